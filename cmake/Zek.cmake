@@ -1,0 +1,123 @@
+# Project-wide helpers: one call adds a library folder, a test, a benchmark or a fuzz target.
+
+set(ZEK_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(ZEK_SANITIZE)
+  set(ZEK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${ZEK_SAN_FLAGS})
+  add_link_options(${ZEK_SAN_FLAGS})
+endif()
+if(ZEK_FUZZ)
+  # Coverage feedback for the code under fuzzing; the libFuzzer driver itself links only into fuzz targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Environment every test and fuzz run gets: no real display or sound device, sanitizer settings.
+set(ZEK_TEST_ENV
+  "SDL_VIDEODRIVER=dummy"
+  "SDL_AUDIODRIVER=dummy"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "ZEK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+)
+
+# zek_library(NAME [DEPS libs...])
+# A static library of every .cpp in the calling folder; an interface library while the folder has none.
+function(zek_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zek_add_test(NAME SOURCES files... LIBS libs...)
+# One GoogleTest executable; each of its cases becomes a ctest test run under the test environment.
+function(zek_add_test name)
+  if(NOT ZEK_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${ZEK_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# zek_add_bench(NAME SOURCES files... LIBS libs...): release builds only; never part of the test run.
+function(zek_add_bench name)
+  if(NOT ZEK_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# zek_add_fuzz(NAME SOURCES files... LIBS libs... [CORPUS dir])
+# A libFuzzer target; the test run executes every file of its seed corpus once.
+function(zek_add_fuzz name)
+  if(NOT ZEK_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+  endif()
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  if(ZEK_TESTS)
+    add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=0 ${ARG_CORPUS})
+    set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${ZEK_TEST_ENV}" TIMEOUT 600)
+  endif()
+endfunction()
+
+# zek_add_tool(NAME SOURCES files... LIBS libs...): a command-line tool built with the project.
+function(zek_add_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# zek_test_folder(LIBS libs...): every *Test.cpp of the calling folder becomes its own test executable,
+# together with the folder's helper sources (*.cpp not ending in Test.cpp).
+function(zek_test_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
+  file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(helpers ${all})
+  if(tests)
+    list(REMOVE_ITEM helpers ${tests})
+  endif()
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    zek_add_test(${n} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
+
+# zek_add_subfolders(): add_subdirectory for every direct subfolder that has a CMakeLists.txt.
+function(zek_add_subfolders)
+  file(GLOB lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(l ${lists})
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()

@@ -1,0 +1,1 @@
+// Keeps the codec library non-empty while its folder fills up.
