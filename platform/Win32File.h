@@ -1,0 +1,61 @@
+// Files and folders.
+//
+// Every path given here may use "\" or "/" between its parts and any letter case: it is resolved part by
+// part against what is on disk, case-insensitively. An exact match wins; otherwise the first match in
+// byte order. A part that does not exist (for instance the last part of a file about to be created)
+// keeps the spelling it was given. A leading drive such as "C:" is not understood and stays a name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Win32Types.h"
+
+#define MAX_PATH 260
+#define _MAX_PATH 260
+#define _MAX_DRIVE 3
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256
+
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+
+// The on-disk path for a game path, with "/" separators.
+std::string PlatformResolvePath(const char* path);
+
+// fopen on the resolved path; null when it cannot be opened.
+FILE* PlatformOpenFile(const char* path, const char* mode);
+
+// What stat tells of a path. The device and inode identify a folder, so loops through links can be seen.
+struct PlatformFileInfo {
+  bool isFolder;
+  uint64_t size;
+  uint64_t device;
+  uint64_t inode;
+  int64_t modifiedSeconds;  // since 1970-01-01 UTC
+};
+bool PlatformStatPath(const char* path, PlatformFileInfo* info);
+
+// The names in a folder (not "." and ".."), sorted by byte order; false when it cannot be listed.
+bool PlatformListFolder(const char* path, std::vector<std::string>* names);
+
+// Writes a file's buffered data through to the disk; false on failure.
+bool PlatformSyncFile(FILE* file);
+// Replaces 'to' by 'from' in one step where the system allows it.
+bool PlatformRenameFile(const char* from, const char* to);
+
+BOOL DeleteFileA(LPCSTR path);
+BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
+BOOL RemoveDirectoryA(LPCSTR path);
+DWORD GetFileAttributesA(LPCSTR path);
+
+// The executable's full path ("/" separators); 0 when it does not fit.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// Splits a path into drive (always empty here), folder (with its trailing separator), base name and
+// extension (with its dot). Each output may be null; each receives at most its _MAX_ size, terminated.
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
