@@ -1,0 +1,247 @@
+#include "platform/Win32File.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int LowerByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerByte((unsigned char)a[i]) != LowerByte((unsigned char)b[i])) return false;
+  }
+  return true;
+}
+
+bool ListSorted(const std::string& folder, std::vector<std::string>* names) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  names->clear();
+  while (struct dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names->push_back(e->d_name);
+  }
+  closedir(dir);
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& part) {
+  if (folder.empty()) return part;
+  if (folder.back() == '/') return folder + part;
+  return folder + "/" + part;
+}
+
+// The on-disk spelling of 'part' inside 'folder': the part itself when it exists as written, else the
+// first case-insensitive match in byte order, else the part unchanged.
+std::string MatchPart(const std::string& folder, const std::string& part) {
+  if (part == "." || part == "..") return part;
+  std::string exact = JoinPath(folder, part);
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return part;
+  std::vector<std::string> names;
+  if (!ListSorted(folder, &names)) return part;
+  for (const std::string& n : names) {
+    if (SameIgnoringCase(n, part)) return n;
+  }
+  return part;
+}
+
+void SetErrorFromErrno() {
+  switch (errno) {
+    case ENOENT: SetLastError(ERROR_FILE_NOT_FOUND); break;
+    case ENOTDIR: SetLastError(ERROR_PATH_NOT_FOUND); break;
+    case EACCES:
+    case EPERM:
+    case ENOTEMPTY:
+    case EBUSY: SetLastError(ERROR_ACCESS_DENIED); break;
+    case EEXIST: SetLastError(ERROR_ALREADY_EXISTS); break;
+    case ENOMEM: SetLastError(ERROR_NOT_ENOUGH_MEMORY); break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); break;
+  }
+}
+
+// Copies at most limit-1 bytes of [begin, end) and terminates.
+void CopyBounded(char* out, size_t limit, const char* begin, const char* end) {
+  if (!out) return;
+  size_t n = (size_t)(end - begin);
+  if (n > limit - 1) n = limit - 1;
+  std::memcpy(out, begin, n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+std::string PlatformResolvePath(const char* path) {
+  if (!path) return std::string();
+  std::string resolved;
+  const char* p = path;
+  bool absolute = (*p == '/' || *p == '\\');
+  if (absolute) {
+    resolved = "/";
+    while (*p == '/' || *p == '\\') ++p;
+  }
+  while (*p) {
+    const char* start = p;
+    while (*p && *p != '/' && *p != '\\') ++p;
+    std::string part(start, p);
+    bool trailingSeparator = (*p != '\0');
+    while (*p == '/' || *p == '\\') ++p;
+    if (part.empty()) continue;
+    resolved = JoinPath(resolved, MatchPart(resolved, part));
+    if (trailingSeparator && *p == '\0') resolved += '/';
+  }
+  return resolved;
+}
+
+FILE* PlatformOpenFile(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  std::string real = PlatformResolvePath(path);
+  FILE* f = std::fopen(real.c_str(), mode);
+  if (!f) return nullptr;
+  // fopen succeeds on a folder for reading; callers expect a file.
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+bool PlatformStatPath(const char* path, PlatformFileInfo* info) {
+  if (!path || !info) return false;
+  std::string real = PlatformResolvePath(path);
+  struct stat st;
+  if (stat(real.c_str(), &st) != 0) return false;
+  info->isFolder = S_ISDIR(st.st_mode);
+  info->size = (uint64_t)st.st_size;
+  info->device = (uint64_t)st.st_dev;
+  info->inode = (uint64_t)st.st_ino;
+  info->modifiedSeconds = (int64_t)st.st_mtime;
+  return true;
+}
+
+bool PlatformListFolder(const char* path, std::vector<std::string>* names) {
+  if (!path || !names) return false;
+  return ListSorted(PlatformResolvePath(path), names);
+}
+
+bool PlatformSyncFile(FILE* file) {
+  if (!file) return false;
+  if (std::fflush(file) != 0) return false;
+  return fsync(fileno(file)) == 0;
+}
+
+bool PlatformRenameFile(const char* from, const char* to) {
+  if (!from || !to) return false;
+  std::string a = PlatformResolvePath(from);
+  std::string b = PlatformResolvePath(to);
+  if (rename(a.c_str(), b.c_str()) != 0) {
+    SetErrorFromErrno();
+    return false;
+  }
+  return true;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string real = PlatformResolvePath(path);
+  struct stat st;
+  if (lstat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (unlink(real.c_str()) != 0) {
+    SetErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes) {
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string real = PlatformResolvePath(path);
+  if (mkdir(real.c_str(), 0777) != 0) {
+    SetErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string real = PlatformResolvePath(path);
+  if (rmdir(real.c_str()) != 0) {
+    SetErrorFromErrno();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  std::string real = PlatformResolvePath(path);
+  struct stat st;
+  if (stat(real.c_str(), &st) != 0) {
+    SetErrorFromErrno();
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  if (access(real.c_str(), W_OK) != 0) return FILE_ATTRIBUTE_READONLY;
+  return FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+  if (!fileName || size == 0) return 0;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return 0;
+  if ((DWORD)n >= size) {
+    // Too long: Windows truncates and terminates; report 0 so callers do not use a cut path.
+    CopyBounded(fileName, size, buf, buf + n);
+    return 0;
+  }
+  std::memcpy(fileName, buf, (size_t)n);
+  fileName[n] = '\0';
+  return (DWORD)n;
+}
+
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
+  if (drive) drive[0] = '\0';
+  if (!path) path = "";
+  const char* end = path + std::strlen(path);
+  const char* lastSep = nullptr;
+  for (const char* p = path; p < end; ++p) {
+    if (*p == '/' || *p == '\\') lastSep = p;
+  }
+  const char* nameStart = lastSep ? lastSep + 1 : path;
+  CopyBounded(dir, _MAX_DIR, path, nameStart);
+  const char* dot = nullptr;
+  for (const char* p = nameStart; p < end; ++p) {
+    if (*p == '.') dot = p;
+  }
+  const char* nameEnd = dot ? dot : end;
+  CopyBounded(fname, _MAX_FNAME, nameStart, nameEnd);
+  CopyBounded(ext, _MAX_EXT, nameEnd, end);
+}

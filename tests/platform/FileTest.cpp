@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Win32File.h"
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+  PlatformFileInfo info;
+  if (!PlatformStatPath(path.c_str(), &info)) return;
+  if (!info.isFolder) {
+    DeleteFileA(path.c_str());
+    return;
+  }
+  std::vector<std::string> names;
+  PlatformListFolder(path.c_str(), &names);
+  for (const std::string& n : names) RemoveTree(path + "/" + n);
+  RemoveDirectoryA(path.c_str());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, f) << path;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::string ReadFile(const char* path) {
+  FILE* f = PlatformOpenFile(path, "rb");
+  if (!f) return "<none>";
+  std::string text;
+  char buf[64];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+// A scratch tree under the test's working folder:
+//   Data/Info/Build.zif, Data/Info/BUILD.ZIF (exact-match candidates), Data/Sound/a.wav, data/x.txt
+class FileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = "filetest_" + std::to_string(std::random_device{}());
+    ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root_ + "/Data").c_str(), nullptr));
+    // Resolution would take "data" for the existing "Data", so the twin is made directly.
+    ASSERT_TRUE(std::filesystem::create_directory(root_ + "/data"));
+    ASSERT_TRUE(CreateDirectoryA((root_ + "/Data/Info").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root_ + "/Data/Sound").c_str(), nullptr));
+    WriteFile(root_ + "/Data/Info/Build.zif", "mixed");
+    WriteFile(root_ + "/Data/Info/BUILD.ZIF", "upper");
+    WriteFile(root_ + "/Data/Sound/a.wav", "wave");
+    WriteFile(root_ + "/data/x.txt", "lower");
+  }
+  void TearDown() override { RemoveTree(root_); }
+
+  std::string root_;
+};
+
+TEST_F(FileTest, ResolvesAnyCaseAndEitherSeparator) {
+  struct Case {
+    const char* given;
+    const char* onDisk;
+  } cases[] = {
+      {"\\DATA\\SOUND\\A.WAV", "/Data/Sound/a.wav"},
+      {"/data/sound\\A.wav", "/data/sound/A.wav"},  // exact "data" wins though it has no Sound in it
+      {"\\dAtA\\X.TXT", "/Data/X.TXT"},  // no exact match: "Data" sorts before "data"
+      {"\\Data\\Info\\build.zif", "/Data/Info/BUILD.ZIF"},  // no exact match: "BUILD.ZIF" < "Build.zif"
+      {"\\Data\\Info\\Build.zif", "/Data/Info/Build.zif"},  // exact match wins
+      {"\\Data\\Info\\BUILD.ZIF", "/Data/Info/BUILD.ZIF"},
+      {"\\data\\x.txt", "/data/x.txt"},
+      {"\\DATA\\NEW\\File.Txt", "/Data/NEW/File.Txt"},  // missing parts keep their spelling
+      {"\\Data\\Info\\", "/Data/Info/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(root_ + c.onDisk, PlatformResolvePath((root_ + c.given).c_str())) << c.given;
+  }
+}
+
+TEST_F(FileTest, OpensStatsAndListsThroughResolvedPaths) {
+  EXPECT_EQ("wave", ReadFile((root_ + "\\DaTa\\SOUND\\A.WAV").c_str()));
+  EXPECT_EQ("mixed", ReadFile((root_ + "\\DATA\\INFO\\Build.zif").c_str()));
+  EXPECT_EQ("<none>", ReadFile((root_ + "\\DATA\\INFO").c_str()));  // a folder is not a file
+  EXPECT_EQ("<none>", ReadFile((root_ + "\\DATA\\INFO\\none.zif").c_str()));
+
+  PlatformFileInfo info;
+  ASSERT_TRUE(PlatformStatPath((root_ + "\\DATA\\SOUND\\A.WAV").c_str(), &info));
+  EXPECT_FALSE(info.isFolder);
+  EXPECT_EQ(4u, info.size);
+  EXPECT_GT(info.modifiedSeconds, 0);
+  PlatformFileInfo folder, again;
+  ASSERT_TRUE(PlatformStatPath((root_ + "\\DATA").c_str(), &folder));
+  ASSERT_TRUE(PlatformStatPath((root_ + "/Data/Sound/..").c_str(), &again));
+  EXPECT_TRUE(folder.isFolder);
+  EXPECT_EQ(folder.device, again.device);
+  EXPECT_EQ(folder.inode, again.inode);
+  EXPECT_FALSE(PlatformStatPath((root_ + "\\nothing").c_str(), &info));
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder((root_ + "\\DATA\\info").c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"BUILD.ZIF", "Build.zif"}), names);
+  ASSERT_TRUE(PlatformListFolder(root_.c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"Data", "data"}), names);
+  EXPECT_FALSE(PlatformListFolder((root_ + "\\nothing").c_str(), &names));
+
+  EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA((root_ + "\\DATA").c_str()));
+  EXPECT_EQ(0u, GetFileAttributesA((root_ + "\\DATA\\SOUND\\A.WAV").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((root_ + "\\nothing").c_str()));
+}
+
+TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
+  FILE* f = PlatformOpenFile((root_ + "\\DATA\\SOUND\\New.tmp").c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  std::fputs("fresh", f);
+  EXPECT_TRUE(PlatformSyncFile(f));
+  std::fclose(f);
+  EXPECT_EQ("fresh", ReadFile((root_ + "/Data/Sound/New.tmp").c_str()));
+
+  // Replacing an existing file by another.
+  EXPECT_TRUE(PlatformRenameFile((root_ + "\\DaTa\\SOUND\\new.TMP").c_str(), (root_ + "\\DATA\\SOUND\\A.WAV").c_str()));
+  EXPECT_EQ("fresh", ReadFile((root_ + "/Data/Sound/a.wav").c_str()));
+  EXPECT_EQ("<none>", ReadFile((root_ + "/Data/Sound/New.tmp").c_str()));
+  EXPECT_FALSE(PlatformRenameFile((root_ + "\\missing").c_str(), (root_ + "\\other").c_str()));
+
+  EXPECT_FALSE(DeleteFileA((root_ + "\\DATA\\SOUND").c_str()));  // not a file
+  EXPECT_FALSE(RemoveDirectoryA((root_ + "\\DATA\\SOUND").c_str()));  // not empty
+  EXPECT_TRUE(DeleteFileA((root_ + "\\DATA\\SOUND\\A.WAV").c_str()));
+  EXPECT_FALSE(DeleteFileA((root_ + "\\DATA\\SOUND\\A.WAV").c_str()));
+  EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+  EXPECT_TRUE(RemoveDirectoryA((root_ + "\\DATA\\SOUND").c_str()));
+  EXPECT_FALSE(CreateDirectoryA((root_ + "\\DATA\\INFO").c_str(), nullptr));  // exists
+  EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+  EXPECT_TRUE(CreateDirectoryA((root_ + "\\DATA\\Saves").c_str(), nullptr));
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder((root_ + "/Data").c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"Info", "Saves"}), names);
+}
+
+TEST(ModuleFileName, GivesThisExecutableOrZeroWhenTooSmall) {
+  char path[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(n, std::strlen(path));
+  EXPECT_EQ('/', path[0]);
+  EXPECT_NE(nullptr, std::strstr(path, "FileTest"));
+  char tiny[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(0u, GetModuleFileNameA(nullptr, tiny, sizeof(tiny)));
+  EXPECT_EQ('\0', tiny[3]);
+}
+
+TEST(SplitPath, SplitsFolderNameAndExtension) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* fname;
+    const char* ext;
+  } cases[] = {
+      {"C:\\Games\\Tyco\\Tyco.exe", "C:\\Games\\Tyco\\", "Tyco", ".exe"},
+      {"/usr/bin/game", "/usr/bin/", "game", ""},
+      {"Save.dir/profile", "Save.dir/", "profile", ""},
+      {"archive.tar.rez", "", "archive.tar", ".rez"},
+      {".hidden", "", "", ".hidden"},
+      {"folder\\", "folder\\", "", ""},
+      {"a/b\\c.d", "a/b\\", "c", ".d"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    char drive[_MAX_DRIVE] = "?", dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
+    _splitpath(c.path, drive, dir, fname, ext);
+    EXPECT_STREQ("", drive) << c.path;
+    EXPECT_STREQ(c.dir, dir) << c.path;
+    EXPECT_STREQ(c.fname, fname) << c.path;
+    EXPECT_STREQ(c.ext, ext) << c.path;
+  }
+  char fname[_MAX_FNAME];
+  _splitpath("x/y.z", nullptr, nullptr, fname, nullptr);
+  EXPECT_STREQ("y", fname);
+
+  std::string longName(600, 'n');
+  char dir[_MAX_DIR], ext[_MAX_EXT];
+  _splitpath((longName + "/" + longName + "." + longName).c_str(), nullptr, dir, fname, ext);
+  EXPECT_EQ(size_t(_MAX_DIR - 1), std::strlen(dir));
+  EXPECT_EQ(size_t(_MAX_FNAME - 1), std::strlen(fname));
+  EXPECT_EQ(size_t(_MAX_EXT - 1), std::strlen(ext));
+}
+
+}  // namespace
