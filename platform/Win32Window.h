@@ -63,6 +63,11 @@
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 
+// WM_SIZE kinds (wParam).
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
 // PeekMessageA.
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -307,3 +312,8 @@ BOOL ClipCursor(const RECT* rect);  // null releases the mouse; a rectangle grab
 SHORT GetAsyncKeyState(int vk);     // high bit: down now
 SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* point);
+
+// Test seams. The desktop size that GetSystemMetrics reports (0, 0: the one SDL reports again), and
+// an empty queue: every posted message and a pending WM_QUIT are dropped.
+void PlatformSetDesktopSize(int width, int height);
+void PlatformFlushMessages();

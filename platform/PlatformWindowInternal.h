@@ -1,0 +1,35 @@
+// What the rest of the platform layer (the display in particular) needs from the windows: the SDL
+// window behind a handle, the mapping of mouse positions onto the client area, and a call when the
+// system asks for the window to be redrawn. Includes SDL; not for the game's code.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/Win32Window.h"
+
+// The SDL window of a live window; null for a null, unknown or destroyed handle.
+SDL_Window* PlatformSdlWindow(HWND hwnd);
+// The live window whose SDL window this is; null otherwise.
+HWND PlatformWindowFromSdl(SDL_Window* window);
+
+// Where the client picture lies in the window, in window pixels, and its logical size. Mouse
+// positions are mapped from the destination rectangle onto 0..clientWidth-1, 0..clientHeight-1.
+// All zero means the identity (window pixels are client coordinates).
+struct PlatformClientMapping {
+  int destX;
+  int destY;
+  int destWidth;
+  int destHeight;
+  int clientWidth;
+  int clientHeight;
+};
+
+// Sets the mapping of a live window (null: identity). The mapping's client size becomes the size
+// that GetClientRect reports. Main thread only.
+void PlatformSetClientMapping(HWND hwnd, const PlatformClientMapping* mapping);
+
+// Called on the main thread, inside PeekMessageA, when the system reports that the window's content
+// was lost (exposed), before the window's WM_PAINT is queued: the display can show its front buffer
+// again there. Null removes the handler.
+typedef void (*PlatformExposeHandler)(HWND hwnd, void* user);
+void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user);
