@@ -1,1 +1,0 @@
-// Keeps the codec library non-empty while its folder fills up.
