@@ -17,7 +17,8 @@ int64_t GetSystemTimeSeconds();
 int64_t GetSystemTimeMs();
 
 // A number in lo..hi from WinRand: lo + WinRand() % (hi - lo + 1), so never above lo + 32767. The range
-// of all 2^32 values gives lo or hi by the random number's low bit; hi < lo gives lo.
+// of all 2^32 values gives hi for an odd random number and lo for an even one; hi < lo gives lo (and
+// draws nothing).
 int RandomRange(int lo, int hi);
 // True when WinRand() % 100 is below percent: 0 never, 100 always.
 bool RandomPercent(int percent);
