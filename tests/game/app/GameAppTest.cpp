@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/ZekWindow.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameWindow.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+// Game time the run lasts before the window is closed: about this many capped frames of 16 ms.
+constexpr DWORD kFrames = 30;
+constexpr DWORD kFramePeriodMs = 16;
+
+// The real application object with its global window and game manager, started as the entry routine
+// starts it, runs its loop on the fake clock until a second thread closes the window after enough
+// frames; the loop must then end with 1 after WM_DESTROY has terminated the game manager and WM_QUIT.
+TEST(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
+  PlatformFlushMessages();
+  // Every clock read moves the fake clock on by 1 ms, so the busy wait of the cap ends; the start lies
+  // just before the counter wraps, so the run crosses the wrap.
+  const DWORD start = 0xFFFFFF00u;
+  PlatformSetFakeTickClock(true, start, 1);
+
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  int width = 1024 + 2 * GetSystemMetrics(SM_CXFRAME);
+  int height = 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, width, height));
+
+  HWND hwnd = g_GameWindow.GetHandle();
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_EQ(&g_GameWindow, g_GameApp.GetWindow());
+  EXPECT_EQ(&g_GameMgr, g_GameApp.GetGameMgr());
+  EXPECT_EQ(&g_GameWindow, CZekWindow::GetCurrent());
+  EXPECT_TRUE(g_GameMgr.IsInitialised());
+  EXPECT_EQ(60u, g_GameMgr.GetFrameRate());
+  EXPECT_FALSE(g_GameMgr.GetUseSleep());
+  EXPECT_TRUE(g_GameApp.IsActive());
+  EXPECT_NE(nullptr, g_GameApp.GetAccelerators());
+  char title[64] = {};
+  GetWindowTextA(hwnd, title, sizeof(title));
+  EXPECT_STREQ("Tycorama Framewick Edition", title);
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  EXPECT_EQ(1024, client.right - client.left);
+  EXPECT_EQ(768, client.bottom - client.top);
+
+  std::atomic<DWORD> closerReads{0};
+  std::thread closer([&] {
+    // A watchdog in real time only keeps a broken loop from hanging the test; the frames are judged below.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      ++closerReads;
+      if (timeGetTime() - start >= kFrames * kFramePeriodMs) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  });
+  DWORD result = g_GameApp.Run();
+  closer.join();
+
+  EXPECT_EQ(1u, result);
+  // The frame loop, not the closing thread, moved the clock through the capped frames.
+  EXPECT_GE(timeGetTime() - start - closerReads.load(), kFrames * kFramePeriodMs);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(g_GameMgr.IsInitialised());  // terminated on WM_DESTROY
+  EXPECT_EQ(nullptr, g_GameApp.GetGameMgr());
+  EXPECT_EQ(nullptr, g_GameWindow.GetGameMgr());
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // WM_QUIT came last
+
+  g_GameApp.Term();
+  EXPECT_EQ(nullptr, CZekWindow::GetCurrent());
+  EXPECT_EQ(nullptr, g_GameWindow.GetHandle());
+  EXPECT_EQ(nullptr, g_GameApp.GetWindow());
+  PlatformSetFakeTickClock(false);
+  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
+}
+
+TEST(GameApp, FailedStartLeavesTheGlobalsTerminatedAndReusable) {
+  PlatformFlushMessages();
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  // A window the application did not make is current: the game's window is refused.
+  CZekWindow squatter;
+  CREATESTRUCTA cs{};
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &CZekApp::WndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = "SQUATTERClass";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  cs.hInstance = instance;
+  cs.lpszClass = "SQUATTERClass";
+  cs.lpszName = "squatter";
+  cs.cx = 10;
+  cs.cy = 10;
+  CZekApp host;
+  ASSERT_TRUE(squatter.Create(&cs, &host, SW_HIDE));
+
+  EXPECT_FALSE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, 1024, 768));
+  EXPECT_EQ(nullptr, g_GameApp.GetWindow());
+  EXPECT_FALSE(g_GameMgr.IsInitialised());
+  EXPECT_EQ(&squatter, CZekWindow::GetCurrent());
+  squatter.Term();
+  UnregisterClassA("SQUATTERClass", instance);
+  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
+
+  // The globals were only terminated: the game starts normally afterwards.
+  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, 1024, 768));
+  EXPECT_TRUE(g_GameMgr.IsInitialised());
+  g_GameApp.Term();
+  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
+  PlatformFlushMessages();
+}
+
+}  // namespace
