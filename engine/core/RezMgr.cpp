@@ -14,6 +14,7 @@
 #include "engine/core/RezMemStream.h"
 #include "engine/core/RezType.h"
 #include "platform/Win32File.h"
+#include "platform/Win32Resource.h"
 
 namespace {
 
@@ -350,6 +351,34 @@ bool CRezMgr::AddFromMemory(const void* data, uint32_t length, bool replace) {
   m_bSorted = false;
   BlockRead read{mem, length, length, replace, {}};
   return ReadDirBlock(m_pRoot, header.rootPos, header.rootSize, read, 0);
+}
+
+namespace {
+
+// The bytes and length of a built-in block; null when it is missing or empty.
+const void* FindBuiltInArchive(HMODULE module, LPCSTR name, LPCSTR resourceType, uint32_t* length) {
+  HRSRC found = FindResourceA(module, name, resourceType ? resourceType : "REZFILE");
+  if (!found) return nullptr;
+  DWORD size = SizeofResource(module, found);
+  if (size == 0) return nullptr;
+  HGLOBAL handle = LoadResource(module, found);
+  if (!handle) return nullptr;
+  *length = size;
+  return LockResource(handle);
+}
+
+}  // namespace
+
+bool CRezMgr::OpenFromResource(HMODULE module, LPCSTR name, LPCSTR resourceType) {
+  uint32_t length = 0;
+  const void* data = FindBuiltInArchive(module, name, resourceType, &length);
+  return data && OpenFromMemory(data, length);
+}
+
+bool CRezMgr::AddFromResource(HMODULE module, LPCSTR name, bool replace, LPCSTR resourceType) {
+  uint32_t length = 0;
+  const void* data = FindBuiltInArchive(module, name, resourceType, &length);
+  return data && AddFromMemory(data, length, replace);
 }
 
 bool CRezMgr::Close() {

@@ -46,10 +46,14 @@ public:
   bool Open(const char* path, bool readOnly = true, bool create = false);
   // As Open over a memory block of 'length' bytes that stays owned by the caller and must outlive the use.
   bool OpenFromMemory(const void* data, uint32_t length);
+  // As OpenFromMemory over a block built into the program (type "REZFILE" when resourceType is null);
+  // a missing or empty block fails.
+  bool OpenFromResource(HMODULE module, LPCSTR name, LPCSTR resourceType = nullptr);
   // Lays the archive in a memory block over the open one. Its header is tested as Open tests it (a refused
   // overlay changes nothing). Resources it names that exist already are replaced when 'replace' is set and
   // kept otherwise; directories it does not list keep their content.
   bool AddFromMemory(const void* data, uint32_t length, bool replace);
+  bool AddFromResource(HMODULE module, LPCSTR name, bool replace, LPCSTR resourceType = nullptr);
   // Closes and deletes every stream and frees the tree; returns the close result of the current stream.
   bool Close();
 

@@ -10,6 +10,7 @@
 #include "engine/core/RezMgr.h"
 #include "engine/core/RezType.h"
 #include "engine/core/RezTestArchive.h"
+#include "platform/Win32Resource.h"
 
 using reztest::Block;
 using reztest::Image;
@@ -430,6 +431,30 @@ TEST(RezMgr, OpensFilesAndClosesEverything) {
   EXPECT_EQ(0u, rez.GetStreamCount());
   EXPECT_FALSE(rez.Open((path + ".missing").c_str()));
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RezMgr, OpensAndLaysBuiltInArchives) {
+  std::vector<uint8_t> partner = reztest::PartnerArchive();
+  std::vector<uint8_t> main = reztest::Build({{"INFO/BUILD.ZIF", "main build"}, {"INFO/GAME.ZIF", "game"}});
+  PlatformAddResource("REZFILE", "RezTestMain", main.data(), main.size());
+  PlatformAddResource("REZFILE", "RezTestPartner", partner.data(), partner.size());
+  PlatformAddResource("OTHERTYPE", "RezTestOther", partner.data(), partner.size());
+  PlatformAddResource("REZFILE", "RezTestEmpty", "", 0);
+  CRezMgr rez;
+  EXPECT_FALSE(rez.OpenFromResource(nullptr, "RezTestMissing"));
+  EXPECT_FALSE(rez.OpenFromResource(nullptr, "RezTestEmpty"));
+  ASSERT_TRUE(rez.OpenFromResource(nullptr, "RezTestMain"));
+  EXPECT_FALSE(rez.AddFromResource(nullptr, "RezTestOther", true));
+  EXPECT_EQ("main build", Data(rez.GetItemFromFilePath("INFO\\BUILD.ZIF")));
+  ASSERT_TRUE(rez.AddFromResource(nullptr, "RezTestPartner", true));
+  EXPECT_EQ(reztest::PartnerBuildText(), Data(rez.GetItemFromFilePath("INFO\\BUILD.ZIF")));
+  EXPECT_EQ("game", Data(rez.GetItemFromFilePath("INFO\\GAME.ZIF")));
+  ASSERT_TRUE(rez.OpenFromResource(nullptr, "RezTestOther", "OTHERTYPE"));
+  EXPECT_EQ(nullptr, rez.GetItemFromFilePath("INFO\\GAME.ZIF"));
 }
 
 }  // namespace
