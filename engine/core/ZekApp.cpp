@@ -67,7 +67,7 @@ bool CZekApp::Create(const ZekAppCreateParams* params, const WNDCLASSA* wndClass
   if (!m_hInstance) return false;
 
   if (m_params.className[0] == '\0')
-    std::snprintf(m_params.className, sizeof(m_params.className), "%.121sClass", m_params.appName);
+    std::snprintf(m_params.className, sizeof(m_params.className), "%sClass", m_params.appName);
   if (m_params.title[0] == '\0') std::snprintf(m_params.title, sizeof(m_params.title), "%s", m_params.appName);
 
   if (wndClass)

@@ -290,11 +290,18 @@ TEST_F(ZekAppTest, ASecondWindowIsRefusedWhileOneIsCurrent) {
 TEST_F(ZekAppTest, QuitTwicePostsOneCloseAndRunEndsAfterDestroy) {
   ASSERT_TRUE(CreateApp(0x115));
   HWND hwnd = Handle();
+  PlatformFlushMessages();
   app.Quit(3, 4);
   app.Quit(5, 6);
   EXPECT_FALSE(app.IsRunning());
   EXPECT_EQ(3u, app.GetExitCode());
   EXPECT_EQ(4u, app.GetExitValue());
+  // Counted in the queue: once the window is gone, a second WM_CLOSE would be dropped unseen.
+  MSG msg;
+  int closes = 0;
+  while (PeekMessageA(&msg, hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++closes;
+  EXPECT_EQ(1, closes);
+  PostMessageA(hwnd, WM_CLOSE, 0, 0);
 
   EXPECT_EQ(1u, app.Run());
   EXPECT_EQ(1, journal.onClose);
@@ -304,7 +311,6 @@ TEST_F(ZekAppTest, QuitTwicePostsOneCloseAndRunEndsAfterDestroy) {
   EXPECT_EQ(nullptr, app.GetGameMgr());
   EXPECT_EQ(1, journal.gameMgrsDeleted);
   EXPECT_EQ(nullptr, app.GetWindow()->GetGameMgr());
-  MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));  // WM_QUIT was the last message
 }
 
