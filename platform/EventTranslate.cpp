@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #ifndef SIZE_RESTORED
 #error "Win32Window.h must define the WM_SIZE kinds"
@@ -44,10 +45,13 @@ WPARAM ButtonMask(Uint32 sdlState) {
 void TranslateKey(const SDL_KeyboardEvent& key, const EventTranslateContext& context, MessageWriter& out) {
   const int vk = VirtualKeyFromSdlKeycode(key.keysym.sym);
   if (vk == 0) return;
-  const int code = static_cast<int>(key.keysym.scancode);
+  // Read as a plain integer: an event from outside may hold a value the enumeration does not.
+  int code = 0;
+  static_assert(sizeof code == sizeof key.keysym.scancode);
+  std::memcpy(&code, &key.keysym.scancode, sizeof code);
   if (code < 0 || code >= SDL_NUM_SCANCODES) return;  // not a key any keyboard has
   bool extended = false;
-  const int scan = ScanCodeFromSdlScancode(key.keysym.scancode, &extended);
+  const int scan = ScanCodeFromSdlScancode(static_cast<SDL_Scancode>(code), &extended);
   const bool up = key.type == SDL_KEYUP;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || key.keysym.sym == SDLK_LALT || key.keysym.sym == SDLK_RALT;
   // As on the system, keys pressed with Alt (and F10, the menu key) are system keys.
