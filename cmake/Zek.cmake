@@ -121,3 +121,16 @@ function(zek_add_subfolders)
     add_subdirectory(${d})
   endforeach()
 endfunction()
+
+# zek_pack_rez(TARGET OUT FOLDER): packs FOLDER into the archive OUT with the rez tool at build time,
+# again whenever a file in the folder changes; TARGET names the step so others can depend on it.
+function(zek_pack_rez target out folder)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*")
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND rez pack ${folder} ${out}
+    DEPENDS rez ${inputs}
+    COMMENT "Packing ${folder} into ${out}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+endfunction()
