@@ -1,0 +1,180 @@
+// Presenting a display device's front page in its window with SDL.
+#include "platform/DDrawPresenter.h"
+
+#include <SDL.h>
+
+#include "platform/PlatformWindowInternal.h"
+
+namespace zekdd {
+namespace {
+
+uint32_t SdlFormatFor(const Format& f) {
+  switch (f.bpp) {
+    case 8:
+      return SDL_PIXELFORMAT_ARGB8888;
+    case 16:
+      return f.r == 0x7C00 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    case 32:
+      return SDL_PIXELFORMAT_RGB888;
+    default:
+      return SDL_PIXELFORMAT_UNKNOWN;
+  }
+}
+
+void OnExpose(HWND hwnd, void*) {
+  if (Presenter* p = FindPresenter(hwnd)) p->Reshow();
+}
+
+}  // namespace
+
+void DesktopSize(int* width, int* height) {
+  *width = GetSystemMetrics(SM_CXSCREEN);
+  *height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+Presenter* FindPresenter(HWND window) {
+  if (!window) return nullptr;
+  for (Device* d : LiveDevices())
+    if (d->GetPresenter() && d->GetPresenter()->Window() == window) return d->GetPresenter();
+  return nullptr;
+}
+
+Presenter::Presenter(HWND window) : window_(window) {
+  static bool exposeHandlerSet = false;
+  if (!exposeHandlerSet) {
+    PlatformSetExposeHandler(&OnExpose, nullptr);
+    exposeHandlerSet = true;
+  }
+}
+
+Presenter::~Presenter() {
+  SDL_Window* win = PlatformSdlWindow(window_);
+  // The window takes its renderer with it when it goes first.
+  if (renderer_ && win && SDL_GetRenderer(win) == renderer_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  if (win) PlatformSetClientMapping(window_, nullptr);
+}
+
+bool Presenter::EnsureRenderer() {
+  SDL_Window* win = PlatformSdlWindow(window_);
+  if (!win) {
+    renderer_ = nullptr;
+    texture_ = nullptr;
+    return false;
+  }
+  if (renderer_ && SDL_GetRenderer(win) == renderer_) return true;
+  renderer_ = nullptr;
+  texture_ = nullptr;
+  if (failed_) return false;
+  renderer_ = SDL_CreateRenderer(win, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    failed_ = true;
+    return false;
+  }
+  if (fullScreen_) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return true;
+}
+
+void Presenter::Show(const PixelView& page, const PALETTEENTRY* palette) {
+  if (page.width < 1 || page.height < 1 || !page.base) return;
+  if (!EnsureRenderer()) return;
+  const uint32_t format = SdlFormatFor(page.format);
+  if (format == SDL_PIXELFORMAT_UNKNOWN) return;
+  if (!texture_ || format != textureFormat_ || page.width != textureWidth_ || page.height != textureHeight_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, page.width, page.height);
+    if (!texture_) return;
+    textureFormat_ = format;
+    textureWidth_ = page.width;
+    textureHeight_ = page.height;
+  }
+  if (page.format.bpp == 8) {
+    converted_.resize(static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
+    for (int y = 0; y < page.height; ++y) {
+      const uint8_t* row = page.base + static_cast<ptrdiff_t>(y) * page.pitch;
+      uint32_t* out = &converted_[static_cast<size_t>(y) * page.width];
+      for (int x = 0; x < page.width; ++x) {
+        const uint8_t i = row[x];
+        out[x] = palette ? (0xFF000000u | (uint32_t{palette[i].peRed} << 16) | (uint32_t{palette[i].peGreen} << 8) |
+                            palette[i].peBlue)
+                         : (0xFF000000u | (uint32_t{i} << 16) | (uint32_t{i} << 8) | i);
+      }
+    }
+    SDL_UpdateTexture(texture_, nullptr, converted_.data(), page.width * 4);
+  } else {
+    SDL_UpdateTexture(texture_, nullptr, page.base, page.pitch);
+  }
+  shown_ = true;
+  Render();
+}
+
+void Presenter::Reshow() {
+  if (!shown_ || !EnsureRenderer() || !texture_) return;
+  Render();
+}
+
+void Presenter::Render() {
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW < 1 || outH < 1) return;
+  // The largest picture of the page's proportions that fits, centred; the rest stays black.
+  const int64_t w = textureWidth_, h = textureHeight_;
+  if (int64_t{outW} * h > int64_t{outH} * w) {
+    destH_ = outH;
+    destW_ = static_cast<int>(w * outH / h);
+  } else {
+    destW_ = outW;
+    destH_ = static_cast<int>(h * outW / w);
+  }
+  destX_ = (outW - destW_) / 2;
+  destY_ = (outH - destH_) / 2;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dest{destX_, destY_, destW_, destH_};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  SDL_RenderPresent(renderer_);
+  ++GetSeams().presentCount;
+  const PlatformClientMapping mapping{destX_, destY_, destW_, destH_, textureWidth_, textureHeight_};
+  PlatformSetClientMapping(window_, &mapping);
+}
+
+void Presenter::SetFullScreen(bool on) {
+  fullScreen_ = on;
+  SDL_Window* win = PlatformSdlWindow(window_);
+  if (!win) return;
+  SDL_SetWindowFullscreen(win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Reshow();
+}
+
+bool Presenter::ReadBack(int* width, int* height, std::vector<uint32_t>* pixels) {
+  if (!shown_ || !EnsureRenderer() || destW_ < 1 || destH_ < 1) return false;
+  pixels->assign(static_cast<size_t>(destW_) * static_cast<size_t>(destH_), 0);
+  const SDL_Rect rect{destX_, destY_, destW_, destH_};
+  if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGB888, pixels->data(), destW_ * 4) != 0) return false;
+  for (uint32_t& p : *pixels) p &= 0x00FFFFFFu;
+  *width = destW_;
+  *height = destH_;
+  return true;
+}
+
+POINT Presenter::ClientOrigin() const {
+  POINT p{0, 0};
+  if (fullScreen_) return p;
+  if (SDL_Window* win = PlatformSdlWindow(window_)) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win, &x, &y);
+    p.x = x;
+    p.y = y;
+  }
+  return p;
+}
+
+}  // namespace zekdd
+
+bool PlatformDDrawReadPresentedFrame(HWND window, int* width, int* height, std::vector<uint32_t>* pixels) {
+  if (!width || !height || !pixels) return false;
+  zekdd::Presenter* p = zekdd::FindPresenter(window);
+  return p && p->ReadBack(width, height, pixels);
+}

@@ -1,0 +1,53 @@
+// Shows a device's front page in its window through SDL: one streaming texture in the page's format
+// (8-bit pages through a palette), letterboxed into the window, no vsync. Platform use only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/DDrawInternal.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace zekdd {
+
+class Presenter {
+ public:
+  explicit Presenter(HWND window);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Shows a page; `palette` (256 entries) is read for 8-bit pages, grey levels when null.
+  void Show(const PixelView& page, const PALETTEENTRY* palette);
+  // Shows the last page again (the window was exposed).
+  void Reshow();
+  // Full screen: the window covers the desktop without a border; off: the window as it was.
+  void SetFullScreen(bool on);
+  bool ReadBack(int* width, int* height, std::vector<uint32_t>* pixels);
+  // The client area's origin on the screen.
+  POINT ClientOrigin() const;
+  HWND Window() const { return window_; }
+
+ private:
+  bool EnsureRenderer();
+  void Render();
+
+  HWND window_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool failed_ = false;
+  bool shown_ = false;
+  bool fullScreen_ = false;
+  uint32_t textureFormat_ = 0;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  std::vector<uint32_t> converted_;
+  int destX_ = 0, destY_ = 0, destW_ = 0, destH_ = 0;
+};
+
+// The presenter showing `window`, if a device presents there.
+Presenter* FindPresenter(HWND window);
+
+}  // namespace zekdd
