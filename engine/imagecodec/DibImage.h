@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "engine/imagecodec/DibFile.h"
+#include "engine/imagecodec/DibGeometry.h"
 
 #define DIBIMAGE_VERSION "DibImage 6.0.0"
 // Largest pixel block that Create accepts: width x height x bpp / 8 bytes.
@@ -248,6 +249,61 @@ public:
   bool SelectionFlip();
   bool SelectionMirror();
   const DibRect& GetSelectionBox() const { return info.rSelectionBox; }
+
+  // --- sampling at sub-pixel positions (method numbers in DibGeometry.h) ----------------------------
+  // Maps a point outside the image by wrap, repeat or mirror; other methods and inside points stay.
+  void OverflowCoordinates(int32_t& x, int32_t& y, int ofMethod) const;
+  void OverflowCoordinates(float& x, float& y, int ofMethod) const;
+  // The pixel at (x, y), or what the overflow method puts there; a null replacement means white with
+  // alpha 0.
+  DibRgbQuad GetPixelColorWithOverflow(int32_t x, int32_t y, int ofMethod = OM_BACKGROUND,
+                                       const DibRgbQuad* rplColor = nullptr) const;
+  // Kernel sums are divided by the sum of their weights, so a flat image samples to its own colour.
+  DibRgbQuad GetPixelColorInterpolated(float x, float y, int inMethod = IM_BILINEAR,
+                                       int ofMethod = OM_BACKGROUND,
+                                       const DibRgbQuad* rplColor = nullptr) const;
+  // The average colour of a w x h area centred at (xc, yc).
+  DibRgbQuad GetAreaColorInterpolated(float xc, float yc, float w, float h, int inMethod,
+                                      int ofMethod = OM_BACKGROUND,
+                                      const DibRgbQuad* rplColor = nullptr) const;
+  static float KernelBSpline(float x);
+  static float KernelCubic(float t);
+  static float KernelGeneralizedCubic(float t, float a = -1.0f);
+  static float KernelLanczosSinc(float t, float r = 6.0f);
+  static float KernelBox(float x);
+  static float KernelHermite(float x);
+  static float KernelHamming(float x);
+  static float KernelSinc(float x);
+  static float KernelBlackman(float x);
+  static float KernelBessel(float x);
+  static float KernelGaussian(float x);
+  static float KernelQuadratic(float x);
+  static float KernelMitchell(float x);
+  static float KernelCatmullRom(float x);
+  static float KernelHanning(float x);
+  static float KernelPower(float x, float a = 2.0f);
+
+  // --- transforms (all false without bits; size and depth changes leave the image as it was when
+  // the new image cannot be created) ----------------------------------------------------------------
+  bool IncreaseBpp(uint32_t nbit);
+  bool GrayScale();
+  bool Flip(bool bFlipSelection = true, bool bFlipAlpha = true);
+  bool Mirror(bool bMirrorSelection = true, bool bMirrorAlpha = true);
+  bool RotateLeft(CDibImage* iDst = nullptr);
+  bool RotateRight(CDibImage* iDst = nullptr);
+  bool Rotate180(CDibImage* iDst = nullptr);
+  // Angle in degrees, positive turning clockwise on screen.
+  bool Rotate2(float angle, int inMethod = IM_BILINEAR, int ofMethod = OM_BACKGROUND,
+               const DibRgbQuad* replColor = nullptr, CDibImage* iDst = nullptr,
+               bool bOptimizeRightAngles = true, bool bKeepOriginalSize = false);
+  bool Negative();
+  bool Resample2(int32_t newx, int32_t newy, int inMethod = IM_BICUBIC2, int ofMethod = OM_REPEAT,
+                 CDibImage* iDst = nullptr, bool disableAveraging = false);
+  bool Light(int32_t brightness, int32_t contrast = 0);
+  bool Gamma(float gamma);
+  // Maps every channel through a table of 256 bytes (the selected pixels in the box, when there is a
+  // selection; the box is clamped to the image).
+  bool Lut(const uint8_t* pLut);
 
 protected:
   void SetDefaults(uint32_t imagetype);
