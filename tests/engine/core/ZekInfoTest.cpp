@@ -17,8 +17,10 @@
 
 #include "engine/core/LogFile.h"
 #include "engine/core/RezFileSource.h"
+#include "engine/core/RezMgr.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Resource.h"
+#include "engine/core/RezTestArchive.h"
 
 namespace {
 
@@ -538,6 +540,36 @@ TEST(ZekInfoSource, ArchiveReadsThroughTheFileSource) {
                                                     "EMPTY.ZIF"}));
   EXPECT_EQ(info.GetInt("build", nullptr, nullptr, "version", 0), 3);
   EXPECT_STREQ(info.GetString("string", "id", "A", "val", nullptr), "b");
+}
+
+TEST(ZekInfoSource, PackedArchiveLoadsThroughTheArchiveManager) {
+  const std::vector<uint8_t> image = reztest::Build({
+      {"INFO/BUILD.ZIF", "[BUILD]\r\nVERSION_SUFFIX=abc\r\nTITLE_LOGO2_X=114\r\n"},
+      {"INFO/META-ENGLISH.ZIF", "[[info\\\\lang-english.zif]]\n[string]\nID=ZIS_OK\nval=OK\n[[x]]\n[y]\nz=1\n"},
+      {"INFO/EMPTY.ZIF", ""},
+  });
+  CRezMgr rezMgr;
+  ASSERT_TRUE(rezMgr.OpenFromMemory(image.data(), static_cast<uint32_t>(image.size())));
+  CRezFileSource source(&rezMgr);
+  CZekInfo info;
+  EXPECT_TRUE(info.Load("info\\build.zif", &source));
+  EXPECT_TRUE(info.Load("info\\lang-english.zif", &source, "INFO\\META-ENGLISH.ZIF"));
+  EXPECT_FALSE(info.Load("INFO\\EMPTY.ZIF", &source));
+  EXPECT_FALSE(info.Load("INFO\\MISSING.ZIF", &source));
+  EXPECT_STREQ(info.GetString("build", nullptr, nullptr, "VERSION_SUFFIX", nullptr), "abc");
+  EXPECT_EQ(info.GetInt("BUILD", nullptr, nullptr, "title_logo2_x", 0), 114);
+  EXPECT_STREQ(info.GetString("string", "ID", "zis_ok", "val", nullptr), "OK");
+  EXPECT_EQ(info.FindType("y"), nullptr);
+}
+
+TEST(ZekInfoSource, PartnerArchiveBuildFileLoads) {
+  const std::vector<uint8_t> image = reztest::PartnerArchive();
+  CRezMgr rezMgr;
+  ASSERT_TRUE(rezMgr.OpenFromMemory(image.data(), static_cast<uint32_t>(image.size())));
+  CRezFileSource source(&rezMgr);
+  CZekInfo info;
+  ASSERT_TRUE(info.Load("INFO\\BUILD.ZIF", &source));
+  EXPECT_STREQ(info.GetString("build", nullptr, nullptr, "PartnerName", nullptr), "Framewick");
 }
 
 std::string MaskPointer(const std::string& log) {
