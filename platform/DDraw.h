@@ -32,14 +32,16 @@
 #include "platform/Win32Types.h"
 
 // Result codes.
-#define MAKE_DDHRESULT(code) ((HRESULT)(0x88760000L + (code)))
+// HRESULT is 32 bits wide on Windows: codes are sign-extended so failures stay negative in a wider type.
+#define ZEK_HRESULT(value) ((HRESULT)(int32_t)(uint32_t)(value))
+#define MAKE_DDHRESULT(code) ZEK_HRESULT(0x88760000u + (code))
 #define S_OK ((HRESULT)0L)
-#define E_FAIL ((HRESULT)0x80004005L)
-#define E_NOTIMPL ((HRESULT)0x80004001L)
-#define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
-#define E_INVALIDARG ((HRESULT)0x80070057L)
-#define E_NOINTERFACE ((HRESULT)0x80004002L)
-#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
+#define E_FAIL ZEK_HRESULT(0x80004005u)
+#define E_NOTIMPL ZEK_HRESULT(0x80004001u)
+#define E_OUTOFMEMORY ZEK_HRESULT(0x8007000Eu)
+#define E_INVALIDARG ZEK_HRESULT(0x80070057u)
+#define E_NOINTERFACE ZEK_HRESULT(0x80004002u)
+#define CLASS_E_NOAGGREGATION ZEK_HRESULT(0x80040110u)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 

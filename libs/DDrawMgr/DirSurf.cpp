@@ -1,0 +1,873 @@
+#include "libs/DDrawMgr/DirSurf.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "libs/DDrawMgr/DDrawError.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/SoftDrawHooks.h"
+#include "libs/DDrawMgr/SurfaceLoaders.h"
+
+namespace {
+
+constexpr int64_t kMaxAlphaBytes = int64_t{256} * 1024 * 1024;
+
+// The display manager that created the latest surface: recreations and work surfaces use its device.
+DDrawMgr* g_latestMgr = nullptr;
+
+RECT BoundsOr(const RECT* rect, const RECT& bounds) { return rect ? *rect : bounds; }
+
+bool RectInside(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
+}
+
+// A colour-format channel back to 8 bits.
+int Expand(DWORD pixel, int shift, int loss) {
+  if (shift < 0) return 0;
+  if (loss < 0) return static_cast<int>((pixel >> (shift - loss)) & 0xFF);
+  const DWORD bits = 8u - static_cast<DWORD>(loss);
+  return static_cast<int>(((pixel >> shift) & ((1u << bits) - 1u)) << loss);
+}
+
+void Unpack16(DWORD pixel, int* r, int* g, int* b) {
+  *r = Expand(pixel, g_colourFormat.redShift, g_colourFormat.redLoss);
+  *g = Expand(pixel, g_colourFormat.greenShift, g_colourFormat.greenLoss);
+  *b = Expand(pixel, g_colourFormat.blueShift, g_colourFormat.blueLoss);
+}
+
+// Remembers recent nearest-entry answers, since pictures repeat their colours.
+class NearestCache {
+ public:
+  explicit NearestCache(const BYTE* palette) : palette_(palette) { std::fill(std::begin(keys_), std::end(keys_), ~0u); }
+  int Find(int r, int g, int b) {
+    const uint32_t key = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+    const uint32_t slot = (key * 2654435761u) >> 20;
+    if (keys_[slot] != key) {
+      keys_[slot] = key;
+      values_[slot] = static_cast<uint8_t>(NearestPaletteIndex(palette_, r, g, b));
+    }
+    return values_[slot];
+  }
+
+ private:
+  const BYTE* palette_;
+  uint32_t keys_[4096];
+  uint8_t values_[4096] = {};
+};
+
+}  // namespace
+
+int NearestPaletteIndex(const BYTE* paletteRgb, int r, int g, int b) {
+  int best = 0;
+  int bestDistance = -1;
+  for (int i = 0; i < 256; ++i) {
+    const int dr = paletteRgb[i * 3] - r, dg = paletteRgb[i * 3 + 1] - g, db = paletteRgb[i * 3 + 2] - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+      if (distance == 0) break;
+    }
+  }
+  return best;
+}
+
+int LoaderCodeForFileName(const char* fileName) {
+  if (!fileName) return 0;
+  const char* slash = std::max(std::strrchr(fileName, '\\'), std::strrchr(fileName, '/'));
+  const char* dot = std::strrchr(slash ? slash : fileName, '.');
+  if (!dot) return 0;
+  static const struct {
+    const char* ext;
+    int code;
+  } kCodes[] = {{".BMP", 1}, {".PCX", 2}, {".PID", 4}, {".PNG", 6}, {".JPG", 5}, {".JP2", 7}, {".TGA", 8}};
+  for (const auto& c : kCodes)
+    if (strcasecmp(dot, c.ext) == 0) return c.code;
+  const char* custom = GetCustomDecoderExtension();
+  if (custom && *custom && strcasecmp(dot, custom) == 0) return 9;
+  return 0;
+}
+
+CDirSurf::CDirSurf() { SetBlitterLevel(-2); }
+
+CDirSurf::~CDirSurf() { CDirSurf::Release(); }
+
+void CDirSurf::ComputeLayout() {
+  m_bpp = static_cast<int>(m_desc.ddpfPixelFormat.dwRGBBitCount);
+  switch (m_bpp) {
+    case 16:
+      m_bytesPerPixel = 2;
+      break;
+    case 24:
+      m_bytesPerPixel = 3;
+      break;
+    case 32:
+      m_bytesPerPixel = 4;
+      break;
+    default:
+      m_bytesPerPixel = 1;
+  }
+  m_rowBytes = static_cast<int>(m_desc.dwWidth) * m_bytesPerPixel;
+  m_pitchPixels = m_desc.lPitch / m_bytesPerPixel;
+  m_bounds = {0, 0, static_cast<LONG>(m_desc.dwWidth), static_cast<LONG>(m_desc.dwHeight)};
+  m_imageSize = static_cast<int>(m_desc.dwHeight) * m_rowBytes;
+  m_colourKey = -1;
+}
+
+void CDirSurf::CreateShadowIfWanted(DDrawMgr* mgr) {
+  if (!mgr || !mgr->GetShadowOption() || !mgr->GetDirectDraw() || !m_surface) return;
+  if (!IsInVideoMemory() || (m_desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE)) return;
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  // The shadow takes the surface's own format, so the two can be copied onto each other.
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+  desc.dwWidth = m_desc.dwWidth;
+  desc.dwHeight = m_desc.dwHeight;
+  desc.ddpfPixelFormat = m_desc.ddpfPixelFormat;
+  desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN;
+  HRESULT hr = mgr->GetDirectDraw()->CreateSurface(&desc, &m_shadowCreated, nullptr);
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    m_shadowCreated = nullptr;
+    return;
+  }
+  hr = m_shadowCreated->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&m_shadow));
+  if (FAILED(hr) || FAILED(m_shadow->GetSurfaceDesc(&m_shadowDesc))) {
+    DDRAW_REPORT(hr);
+    if (m_shadow) m_shadow->Release();
+    m_shadowCreated->Release();
+    m_shadow = nullptr;
+    m_shadowCreated = nullptr;
+  }
+}
+
+bool CDirSurf::Describe(IDirectDrawSurface3* surface) {
+  if (!surface) return false;
+  ReleaseInterfaces();
+  m_surface = surface;
+  m_created = surface;
+  m_state |= 1;
+  m_desc = DDSURFACEDESC{};
+  const HRESULT hr = surface->GetSurfaceDesc(&m_desc);
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    return false;
+  }
+  ComputeLayout();
+  CreateShadowIfWanted(g_latestMgr);
+  return true;
+}
+
+bool CDirSurf::CreateFromDesc(DDrawMgr* mgr, const DDSURFACEDESC* desc) {
+  if (!desc) return false;
+  m_desc = *desc;
+  return CreateSurface(mgr);
+}
+
+bool CDirSurf::Create(DDrawMgr* mgr, int width, int height, int depth, DWORD caps) {
+  if (!mgr || width < 1 || height < 1 || depth < 0) return false;
+  m_desc = DDSURFACEDESC{};
+  m_desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  m_desc.dwWidth = static_cast<DWORD>(width);
+  m_desc.dwHeight = static_cast<DWORD>(height);
+  m_desc.ddsCaps.dwCaps = caps;
+  if (depth != 0 && depth != mgr->GetDepth()) {
+    m_desc.dwFlags |= DDSD_PIXELFORMAT;
+    m_desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+    m_desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    m_desc.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(depth);
+  }
+  return CreateSurface(mgr);
+}
+
+bool CDirSurf::CreateSurface(DDrawMgr* mgr) {
+  g_latestMgr = mgr;
+  if (!mgr || !mgr->GetDirectDraw()) return false;
+  ReleaseInterfaces();
+  m_desc.dwSize = sizeof(DDSURFACEDESC);
+  HRESULT hr = mgr->GetDirectDraw()->CreateSurface(&m_desc, &m_created, nullptr);
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    m_created = nullptr;
+    return false;
+  }
+  hr = m_created->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&m_surface));
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    m_created->Release();
+    m_created = nullptr;
+    m_surface = nullptr;
+    return false;
+  }
+  hr = m_surface->GetSurfaceDesc(&m_desc);
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    ReleaseInterfaces();
+    return false;
+  }
+  ComputeLayout();
+  CreateShadowIfWanted(mgr);
+  return true;
+}
+
+void CDirSurf::ReleaseInterfaces() {
+  if (!(m_state & 1)) {
+    if (m_surface) m_surface->Release();
+    if (m_created) m_created->Release();
+  }
+  m_surface = nullptr;
+  m_created = nullptr;
+  m_state &= ~1u;
+  // The shadow is always this object's own, even for an adopted surface.
+  if (m_shadow) m_shadow->Release();
+  if (m_shadowCreated) m_shadowCreated->Release();
+  m_shadow = nullptr;
+  m_shadowCreated = nullptr;
+}
+
+void CDirSurf::Release() {
+  m_attachments.clear();
+  ReleaseInterfaces();
+  m_alpha.reset();
+  delete m_work;
+  m_work = nullptr;
+}
+
+bool CDirSurf::IsValid() const { return m_surface != nullptr && m_desc.dwWidth > 0 && m_desc.dwHeight > 0; }
+
+bool CDirSurf::Restore() {
+  if (m_restoreFunction && m_restoreFunction(this, m_restoreUser)) return true;
+  // Running the game's handler here could delete this surface in the middle of its own call.
+  DDrawMgr::RequestRestore();
+  return false;
+}
+
+HRESULT CDirSurf::RestoreSurface() {
+  if (!m_surface) return DDERR_INVALIDOBJECT;
+  HRESULT hr = m_surface->Restore();
+  if (hr == DDERR_WRONGMODE) hr = Recreate(true) ? DD_OK : DDERR_GENERIC;
+  if (FAILED(hr)) {
+    DDRAW_REPORT(hr);
+    return hr;
+  }
+  if (m_work) return m_work->RestoreSurface();
+  return DD_OK;
+}
+
+bool CDirSurf::Recreate(bool keepWork) {
+  const DWORD width = m_desc.dwWidth, height = m_desc.dwHeight;
+  ReleaseInterfaces();
+  m_desc = DDSURFACEDESC{};
+  m_desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  m_desc.dwWidth = width;
+  m_desc.dwHeight = height;
+  m_desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  const bool ok = CreateSurface(g_latestMgr);
+  if (!keepWork && m_work) m_work->Recreate(false);
+  return ok;
+}
+
+// ---- Locks ----
+
+void* CDirSurf::LockInterface(IDirectDrawSurface3* surface, const RECT* rect) {
+  if (!surface) return nullptr;
+  DDSURFACEDESC* desc = surface == m_shadow ? &m_shadowDesc : &m_desc;
+  RECT r = rect ? *rect : RECT{};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    desc->dwSize = sizeof(DDSURFACEDESC);
+    const HRESULT hr = surface->Lock(rect ? &r : nullptr, desc, DDLOCK_WAIT | DDLOCK_NOSYSLOCK, nullptr);
+    if (SUCCEEDED(hr)) return desc->lpSurface;
+    if (hr != DDERR_SURFACELOST || attempt == 1) {
+      if (hr != DDERR_SURFACELOST) DDRAW_REPORT(hr);
+      return nullptr;
+    }
+    if (!Restore()) return nullptr;
+  }
+  return nullptr;
+}
+
+void* CDirSurf::Lock(const RECT* rect) { return LockInterface(m_surface, rect); }
+
+void* CDirSurf::LockShadow(const RECT* rect) { return m_shadow ? LockInterface(m_shadow, rect) : nullptr; }
+
+HRESULT CDirSurf::Unlock() {
+  if (!m_surface) return DDERR_INVALIDOBJECT;
+  const HRESULT hr = m_surface->Unlock(nullptr);
+  if (FAILED(hr)) DDRAW_REPORT(hr);
+  return hr;
+}
+
+HRESULT CDirSurf::UnlockShadow() {
+  if (!m_shadow) return DDERR_INVALIDOBJECT;
+  const HRESULT hr = m_shadow->Unlock(nullptr);
+  if (FAILED(hr)) DDRAW_REPORT(hr);
+  return hr;
+}
+
+HRESULT CDirSurf::FlushShadow(const RECT* rect) {
+  if (!m_shadow || !m_surface) return DD_OK;
+  RECT r = BoundsOr(rect, m_bounds);
+  if (r.left < 0 || r.top < 0) return DDERR_INVALIDRECT;
+  HRESULT hr = DD_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    hr = m_surface->BltFast(static_cast<DWORD>(r.left), static_cast<DWORD>(r.top), m_shadow, &r, DDBLTFAST_WAIT);
+    if (hr != DDERR_SURFACELOST || attempt == 1 || !Restore()) break;
+  }
+  if (FAILED(hr) && hr != DDERR_SURFACELOST) DDRAW_REPORT(hr);
+  return hr;
+}
+
+// ---- Rows ----
+
+bool CDirSurf::ImportRows(const void* source, int order) {
+  if (!source || !m_surface) return false;
+  const bool toShadow = ShadowInUse();
+  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  if (!base) return false;
+  const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
+  const int height = GetHeight();
+  const size_t stride = m_importStride > 0 ? static_cast<size_t>(m_importStride) : static_cast<size_t>(m_rowBytes);
+  const auto* src = static_cast<const uint8_t*>(source);
+  for (int i = 0; i < height; ++i) {
+    const int row = order == 2 ? height - 1 - i : i;
+    std::memcpy(base + static_cast<ptrdiff_t>(row) * pitch, src + i * stride, static_cast<size_t>(m_rowBytes));
+  }
+  if (toShadow) {
+    UnlockShadow();
+    FlushShadow(nullptr);
+  } else {
+    Unlock();
+  }
+  return true;
+}
+
+bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* paletteRgb, int order) {
+  if (!source || !m_surface) return false;
+  if (sourceDepth == m_bpp) return ImportRows(source, order);
+  const int target = m_bpp;
+  const bool allowed = (target == 8 && (sourceDepth == 16 || sourceDepth == 24)) ||
+                       (target == 16 && (sourceDepth == 8 || sourceDepth == 24)) ||
+                       (target == 24 && (sourceDepth == 8 || sourceDepth == 16)) ||
+                       (target == 32 && (sourceDepth == 8 || sourceDepth == 24));
+  if (!allowed) return false;
+  if ((sourceDepth == 8 || target == 8) && !paletteRgb) return false;
+  const int sourceBytes = sourceDepth / 8;
+  const int width = GetWidth(), height = GetHeight();
+  const size_t stride =
+      m_importStride > 0 ? static_cast<size_t>(m_importStride) : static_cast<size_t>(width) * sourceBytes;
+  std::unique_ptr<NearestCache> cache;
+  if (target == 8) cache = std::make_unique<NearestCache>(paletteRgb);
+
+  const bool toShadow = ShadowInUse();
+  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  if (!base) return false;
+  const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
+  const auto* src = static_cast<const uint8_t*>(source);
+  for (int i = 0; i < height; ++i) {
+    const int row = order == 2 ? height - 1 - i : i;
+    const uint8_t* in = src + i * stride;
+    uint8_t* out = base + static_cast<ptrdiff_t>(row) * pitch;
+    for (int x = 0; x < width; ++x) {
+      int r = 0, g = 0, b = 0;
+      switch (sourceDepth) {
+        case 8:
+          r = paletteRgb[in[x] * 3];
+          g = paletteRgb[in[x] * 3 + 1];
+          b = paletteRgb[in[x] * 3 + 2];
+          break;
+        case 16:
+          Unpack16(static_cast<DWORD>(in[x * 2] | (in[x * 2 + 1] << 8)), &r, &g, &b);
+          break;
+        default:
+          b = in[x * 3];
+          g = in[x * 3 + 1];
+          r = in[x * 3 + 2];
+      }
+      switch (target) {
+        case 8:
+          out[x] = static_cast<uint8_t>(cache->Find(r, g, b));
+          break;
+        case 16: {
+          const DWORD p = PackColour(r, g, b);
+          out[x * 2] = static_cast<uint8_t>(p);
+          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
+          break;
+        }
+        case 24:
+          out[x * 3] = static_cast<uint8_t>(b);
+          out[x * 3 + 1] = static_cast<uint8_t>(g);
+          out[x * 3 + 2] = static_cast<uint8_t>(r);
+          break;
+        default:
+          out[x * 4] = static_cast<uint8_t>(b);
+          out[x * 4 + 1] = static_cast<uint8_t>(g);
+          out[x * 4 + 2] = static_cast<uint8_t>(r);
+          out[x * 4 + 3] = 0;
+      }
+    }
+  }
+  if (toShadow) {
+    UnlockShadow();
+    FlushShadow(nullptr);
+  } else {
+    Unlock();
+  }
+  return true;
+}
+
+void CDirSurf::FlipRows() {
+  const int height = GetHeight();
+  if (height < 2 || !m_surface) return;
+  const bool toShadow = ShadowInUse();
+  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  if (!base) return;
+  const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
+  std::vector<uint8_t> row(static_cast<size_t>(m_rowBytes));
+  for (int i = 0; i < height / 2; ++i) {
+    uint8_t* a = base + static_cast<ptrdiff_t>(i) * pitch;
+    uint8_t* b = base + static_cast<ptrdiff_t>(height - 1 - i) * pitch;
+    std::memcpy(row.data(), a, row.size());
+    std::memcpy(a, b, row.size());
+    std::memcpy(b, row.data(), row.size());
+  }
+  if (toShadow) {
+    UnlockShadow();
+    FlushShadow(nullptr);
+  } else {
+    Unlock();
+  }
+}
+
+// ---- Fills and keys ----
+
+HRESULT CDirSurf::FillRect(const RECT* rect, DWORD colour) {
+  if (!rect || !m_surface) return DDERR_INVALIDPARAMS;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof(fx);
+  fx.dwFillColor = colour;
+  RECT r = *rect;
+  if (ShadowInUse()) {
+    const HRESULT hr = m_shadow->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    if (FAILED(hr)) {
+      DDRAW_REPORT(hr);
+      return hr;
+    }
+  }
+  HRESULT hr = DD_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    hr = m_surface->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    if (hr != DDERR_SURFACELOST || attempt == 1 || !Restore()) break;
+  }
+  if (FAILED(hr) && hr != DDERR_SURFACELOST) DDRAW_REPORT(hr);
+  return hr;
+}
+
+HRESULT CDirSurf::Fill(DWORD colour) { return FillRect(&m_bounds, colour); }
+
+HRESULT CDirSurf::SetColorKey(long key) {
+  m_colourKey = key;
+  DDCOLORKEY ck{static_cast<DWORD>(key), static_cast<DWORD>(key)};
+  HRESULT result = DD_OK;
+  for (IDirectDrawSurface3* s : {m_surface, m_shadow}) {
+    if (!s) continue;
+    const HRESULT hr = s->SetColorKey(DDCKEY_SRCBLT, key == -1 ? nullptr : &ck);
+    if (FAILED(hr)) {
+      DDRAW_REPORT(hr);
+      result = hr;
+    }
+  }
+  return result;
+}
+
+// ---- Blits ----
+
+IDirectDrawSurface3* CDirSurf::SourceFor(CDirSurf* source, bool toShadow) const {
+  if (source->ShadowInUse()) {
+    if (toShadow) return source->m_shadow;
+    if (source->IsInVideoMemory() && IsInSystemMemory()) return source->m_shadow;
+  }
+  return source->m_surface;
+}
+
+HRESULT CDirSurf::BltInto(IDirectDrawSurface3* target, bool toShadow, const RECT* destRect, CDirSurf* source,
+                          const RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
+  if (!target || !source || !source->m_surface) return DDERR_INVALIDPARAMS;
+  IDirectDrawSurface3* from = SourceFor(source, toShadow);
+  if (source->m_alpha) {
+    if (SoftwareAlphaBlit(destRect, target, source, from, sourceRect, 0)) return DD_OK;
+    DDRAW_REPORT(DDERR_GENERIC);
+    return DDERR_GENERIC;
+  }
+  RECT d = destRect ? *destRect : RECT{};
+  RECT s = sourceRect ? *sourceRect : RECT{};
+  HRESULT hr = DD_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    hr = target->Blt(destRect ? &d : nullptr, from, sourceRect ? &s : nullptr, flags, fx);
+    if (hr != DDERR_SURFACELOST || attempt == 1) break;
+    CDirSurf* lost = (from->IsLost() != DD_OK) ? source : this;
+    if (!lost->Restore()) return hr;
+  }
+  if (FAILED(hr)) DDRAW_REPORT(hr);
+  return hr;
+}
+
+HRESULT CDirSurf::BltFastInto(IDirectDrawSurface3* target, bool toShadow, int x, int y, CDirSurf* source,
+                              const RECT* sourceRect, DWORD flags) {
+  if (!target || !source || !source->m_surface) return DDERR_INVALIDPARAMS;
+  if (x < 0 || y < 0) {
+    DDRAW_REPORT(DDERR_INVALIDRECT);
+    return DDERR_INVALIDRECT;
+  }
+  IDirectDrawSurface3* from = SourceFor(source, toShadow);
+  RECT s = BoundsOr(sourceRect, source->m_bounds);
+  if (source->m_alpha) {
+    const RECT d{x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
+    if (SoftwareAlphaBlit(&d, target, source, from, &s, 0)) return DD_OK;
+    DDRAW_REPORT(DDERR_GENERIC);
+    return DDERR_GENERIC;
+  }
+  HRESULT hr = DD_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    hr = target->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), from, &s, flags);
+    if (hr != DDERR_SURFACELOST || attempt == 1) break;
+    CDirSurf* lost = (from->IsLost() != DD_OK) ? source : this;
+    if (!lost->Restore()) return hr;
+  }
+  if (FAILED(hr)) DDRAW_REPORT(hr);
+  return hr;
+}
+
+HRESULT CDirSurf::BltFrom(CDirSurf* source) {
+  if (!source) return DDERR_INVALIDPARAMS;
+  return BltInto(m_surface, false, &m_bounds, source, &source->m_bounds, DDBLT_WAIT, nullptr);
+}
+
+HRESULT CDirSurf::Blt(const RECT* destRect, CDirSurf* source, const RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
+  return BltInto(m_surface, false, destRect, source, sourceRect, flags, fx);
+}
+
+HRESULT CDirSurf::BltFast(int x, int y, CDirSurf* source, const RECT* sourceRect, DWORD flags) {
+  return BltFastInto(m_surface, false, x, y, source, sourceRect, flags);
+}
+
+HRESULT CDirSurf::BltFromToShadow(CDirSurf* source) {
+  if (!ShadowInUse()) return DD_OK;
+  if (!source) return DDERR_INVALIDPARAMS;
+  return BltInto(m_shadow, true, &m_bounds, source, &source->m_bounds, DDBLT_WAIT, nullptr);
+}
+
+HRESULT CDirSurf::BltToShadow(const RECT* destRect, CDirSurf* source, const RECT* sourceRect, DWORD flags,
+                              DDBLTFX* fx) {
+  if (!ShadowInUse()) return DD_OK;
+  return BltInto(m_shadow, true, destRect, source, sourceRect, flags, fx);
+}
+
+HRESULT CDirSurf::BltFastToShadow(int x, int y, CDirSurf* source, const RECT* sourceRect, DWORD flags) {
+  if (!ShadowInUse()) return DD_OK;
+  return BltFastInto(m_shadow, true, x, y, source, sourceRect, flags);
+}
+
+// ---- Alpha plane and work surface ----
+
+bool CDirSurf::CreateAlphaPlane(BYTE value) {
+  if (m_alpha) return true;
+  const int64_t bytes = int64_t{GetWidth()} * GetHeight();
+  if (GetWidth() < 1 || GetHeight() < 1 || bytes > kMaxAlphaBytes) return false;
+  m_alpha.reset(new (std::nothrow) BYTE[static_cast<size_t>(bytes)]);
+  if (!m_alpha) return false;
+  std::memset(m_alpha.get(), value, static_cast<size_t>(bytes));
+  return true;
+}
+
+bool CDirSurf::FillAlphaPlane(BYTE value) {
+  if (!m_alpha) return false;
+  std::memset(m_alpha.get(), value, static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()));
+  return true;
+}
+
+bool CDirSurf::CopyWithAlpha(const RECT* destRect, CDirSurf* source, const RECT* sourceRect) {
+  if (!source || !m_alpha || !source->m_alpha || !m_surface || !source->m_surface) return false;
+  const RECT d = BoundsOr(destRect, m_bounds);
+  const RECT s = BoundsOr(sourceRect, source->m_bounds);
+  if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top) return false;
+  if (!RectInside(d, GetWidth(), GetHeight()) || !RectInside(s, source->GetWidth(), source->GetHeight())) return false;
+  if (m_bpp != source->m_bpp) return false;
+  const bool destShadow = ShadowInUse();
+  const bool sourceShadow = source->ShadowInUse();
+  auto* out = static_cast<uint8_t*>(destShadow ? LockShadow(&d) : Lock(&d));
+  if (!out) return false;
+  const LONG outPitch = destShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
+  if (source == this && destShadow == sourceShadow) {
+    // One surface cannot be locked twice; rectangles of the same surface are copied through a buffer.
+    std::vector<uint8_t> copy;
+    const size_t rowBytes = static_cast<size_t>(s.right - s.left) * m_bytesPerPixel;
+    auto* base = out - static_cast<ptrdiff_t>(d.top) * outPitch - d.left * m_bytesPerPixel;
+    for (LONG y = 0; y < s.bottom - s.top; ++y) {
+      const uint8_t* from = base + static_cast<ptrdiff_t>(s.top + y) * outPitch + s.left * m_bytesPerPixel;
+      copy.insert(copy.end(), from, from + rowBytes);
+    }
+    for (LONG y = 0; y < d.bottom - d.top; ++y)
+      std::memcpy(out + static_cast<ptrdiff_t>(y) * outPitch, &copy[y * rowBytes], rowBytes);
+  } else {
+    auto* in = static_cast<uint8_t*>(sourceShadow ? source->LockShadow(&s) : source->Lock(&s));
+    if (!in) {
+      destShadow ? UnlockShadow() : Unlock();
+      return false;
+    }
+    const LONG inPitch = sourceShadow ? source->m_shadowDesc.lPitch : source->m_desc.lPitch;
+    const size_t rowBytes = static_cast<size_t>(s.right - s.left) * m_bytesPerPixel;
+    for (LONG y = 0; y < d.bottom - d.top; ++y)
+      std::memmove(out + static_cast<ptrdiff_t>(y) * outPitch, in + static_cast<ptrdiff_t>(y) * inPitch, rowBytes);
+    sourceShadow ? source->UnlockShadow() : source->Unlock();
+  }
+  const size_t alphaRow = static_cast<size_t>(s.right - s.left);
+  for (LONG y = 0; y < d.bottom - d.top; ++y)
+    std::memmove(m_alpha.get() + static_cast<size_t>(d.top + y) * GetWidth() + d.left,
+                 source->m_alpha.get() + static_cast<size_t>(s.top + y) * source->GetWidth() + s.left, alphaRow);
+  if (destShadow) {
+    UnlockShadow();
+    FlushShadow(&d);
+  } else {
+    Unlock();
+  }
+  return true;
+}
+
+bool CDirSurf::BltAlphaPlane(CDirSurf* source, const RECT* sourceRect, int x, int y) {
+  if (!source || !m_alpha || !source->m_alpha) return false;
+  RECT s = BoundsOr(sourceRect, source->m_bounds);
+  // Clip to the source, then to this surface.
+  if (s.left < 0) {
+    x -= s.left;
+    s.left = 0;
+  }
+  if (s.top < 0) {
+    y -= s.top;
+    s.top = 0;
+  }
+  s.right = std::min<LONG>(s.right, source->GetWidth());
+  s.bottom = std::min<LONG>(s.bottom, source->GetHeight());
+  if (x < 0) {
+    s.left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    s.top -= y;
+    y = 0;
+  }
+  s.right = std::min<LONG>(s.right, s.left + (GetWidth() - x));
+  s.bottom = std::min<LONG>(s.bottom, s.top + (GetHeight() - y));
+  if (s.left >= s.right || s.top >= s.bottom) return false;
+  for (LONG row = 0; row < s.bottom - s.top; ++row)
+    std::memmove(m_alpha.get() + static_cast<size_t>(y + row) * GetWidth() + x,
+                 source->m_alpha.get() + static_cast<size_t>(s.top + row) * source->GetWidth() + s.left,
+                 static_cast<size_t>(s.right - s.left));
+  return true;
+}
+
+bool CDirSurf::EnsureWorkSurface() {
+  if (m_work) return true;
+  DDrawMgr* mgr = g_latestMgr ? g_latestMgr : DDrawMgr::GetCurrent();
+  auto* work = new CDirSurf();
+  if (!work->Create(mgr, GetWidth(), GetHeight(), m_bpp, DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN)) {
+    delete work;
+    return false;
+  }
+  if (m_colourKey != -1) work->SetColorKey(m_colourKey);
+  if (m_alpha && !work->CreateAlphaPlane(255)) {
+    delete work;
+    return false;
+  }
+  m_work = work;
+  return true;
+}
+
+// ---- Presentation and state ----
+
+HRESULT CDirSurf::Flip(CDirSurf* override) {
+  if (!m_surface) return DDERR_INVALIDOBJECT;
+  IDirectDrawSurface3* target = override ? override->m_surface : nullptr;
+  HRESULT hr = m_surface->Flip(target, DDFLIP_WAIT);
+  if (hr == DDERR_SURFACELOST) {
+    if (!Restore()) return hr;
+    hr = m_surface->Flip(target, DDFLIP_WAIT);
+  }
+  if (FAILED(hr)) DDRAW_REPORT(hr);
+  return hr;
+}
+
+void CDirSurf::WaitFlipDone() {
+  if (!m_surface) return;
+  while (m_surface->GetFlipStatus(DDGFS_ISFLIPDONE) == DDERR_WASSTILLDRAWING) {
+  }
+}
+
+bool CDirSurf::IsInSystemMemory() const {
+  DDSCAPS caps{};
+  return m_surface && SUCCEEDED(m_surface->GetCaps(&caps)) && (caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+}
+
+bool CDirSurf::IsInVideoMemory() const {
+  DDSCAPS caps{};
+  return m_surface && SUCCEEDED(m_surface->GetCaps(&caps)) && (caps.dwCaps & DDSCAPS_VIDEOMEMORY);
+}
+
+bool CDirSurf::IsLost() const { return !m_surface || m_surface->IsLost() != DD_OK; }
+
+// ---- Image surfaces ----
+
+bool CDirSurfImage::CreateImage(DDrawMgr* mgr, int width, int height, int depth, DWORD caps, long colourKey) {
+  if (!Create(mgr, width, height, depth, caps | DDSCAPS_OFFSCREENPLAIN)) return false;
+  if (colourKey != -1) SetColorKey(colourKey);
+  return true;
+}
+
+bool CDirSurfImage::LoadFromMemory(DDrawMgr* mgr, const void* data, int typeCode, int size, DWORD caps,
+                                   long colourKey) {
+  caps |= DDSCAPS_OFFSCREENPLAIN;
+  bool ok = false;
+  switch (typeCode) {
+    case 1:
+      ok = CreateBmp(this, mgr, data, size, caps);
+      break;
+    case 2:
+      ok = CreatePcx(this, mgr, data, size, caps);
+      break;
+    case 4:
+      ok = CreatePid(this, mgr, data, size, caps, colourKey);
+      break;
+    case 5:
+      ok = CreateJpg(this, mgr, data, size, caps, 0);
+      break;
+    case 6:
+      ok = CreatePng(this, mgr, data, size, caps, 0);
+      break;
+    case 7:
+      ok = CreateJp2(this, mgr, data, size, caps);
+      break;
+    case 8:
+      ok = CreateTga(this, mgr, data, size, caps);
+      break;
+    case 9:
+      ok = CreateCustom(this, mgr, data, size, caps);
+      break;
+    case 10:
+      ok = CreateFromCDibImage(this, mgr, static_cast<CDibImage*>(const_cast<void*>(data)), size, caps);
+      break;
+    default:
+      return false;
+  }
+  if (ok && colourKey != -1 && typeCode != 4) SetColorKey(colourKey);
+  return ok;
+}
+
+bool CDirSurfImage::LoadFromFile(DDrawMgr* mgr, const char* fileName, DWORD caps, long colourKey) {
+  caps |= DDSCAPS_OFFSCREENPLAIN;
+  const int code = LoaderCodeForFileName(fileName);
+  bool ok = false;
+  switch (code) {
+    case 1:
+      ok = CreateBmpFile(this, mgr, fileName, caps);
+      break;
+    case 2:
+      ok = CreatePcxFile(this, mgr, fileName, caps);
+      break;
+    case 4:
+      ok = CreatePidFile(this, mgr, fileName, caps, colourKey);
+      break;
+    case 5:
+      ok = CreateJpgFile(this, mgr, fileName, caps, 0);
+      break;
+    case 6:
+      ok = CreatePngFile(this, mgr, fileName, caps, 0);
+      break;
+    case 7:
+      ok = CreateJp2File(this, mgr, fileName, caps);
+      break;
+    case 8:
+      ok = CreateTgaFile(this, mgr, fileName, caps);
+      break;
+    case 9:
+      ok = CreateCustomFile(this, mgr, fileName, caps);
+      break;
+    default:
+      // No loader claims the name: there is nothing to make a surface from.
+      return false;
+  }
+  if (ok && colourKey != -1) SetColorKey(colourKey);
+  return ok;
+}
+
+bool CDirSurfImage::ReloadFromMemory(DDrawMgr* mgr, const void* data, int typeCode, int size, long extra) {
+  switch (typeCode) {
+    case 1:
+      return LoadBmp(this, mgr, data, size);
+    case 2:
+      return LoadPcx(this, mgr, data, size);
+    case 4:
+      return LoadPid(this, mgr, data, size, extra);
+    case 5:
+      return LoadJpg(this, mgr, data, size, static_cast<int>(extra));
+    case 6:
+      return LoadPng(this, mgr, data, size, static_cast<int>(extra));
+    case 7:
+      return LoadJp2(this, mgr, data, size);
+    case 8:
+      return LoadTga(this, mgr, data, size);
+    case 9:
+      return LoadCustom(this, mgr, data, size);
+    case 10:
+      return LoadFromCDibImage(this, mgr, static_cast<CDibImage*>(const_cast<void*>(data)), size);
+    default:
+      return false;
+  }
+}
+
+bool CDirSurfImage::ReloadFromFile(DDrawMgr* mgr, const char* fileName, long extra) {
+  switch (LoaderCodeForFileName(fileName)) {
+    case 1:
+      return LoadBmpFile(this, mgr, fileName);
+    case 2:
+      return LoadPcxFile(this, mgr, fileName);
+    case 4:
+      return LoadPidFile(this, mgr, fileName, extra);
+    case 5:
+      return LoadJpgFile(this, mgr, fileName, static_cast<int>(extra));
+    case 6:
+      return LoadPngFile(this, mgr, fileName, static_cast<int>(extra));
+    case 7:
+      return LoadJp2File(this, mgr, fileName);
+    case 8:
+      return LoadTgaFile(this, mgr, fileName);
+    case 9:
+      return LoadCustomFile(this, mgr, fileName);
+    default:
+      // Nothing was reloaded, so the pixels are not restored: not a success.
+      return false;
+  }
+}
+
+// ---- Special surfaces ----
+
+bool CDirSurfSpecial::CreateFromDesc(DDrawMgr* mgr, const DDSURFACEDESC* desc) {
+  return CDirSurf::CreateFromDesc(mgr, desc) && ReadChannelMasks();
+}
+
+bool CDirSurfSpecial::CreatePrimary(DDrawMgr* mgr, DWORD extraCaps, DWORD descFlags, int backBufferCount) {
+  m_desc = DDSURFACEDESC{};
+  m_desc.dwFlags = descFlags | DDSD_CAPS;
+  m_desc.ddsCaps.dwCaps = extraCaps | DDSCAPS_PRIMARYSURFACE;
+  m_desc.dwBackBufferCount = backBufferCount > 0 ? static_cast<DWORD>(backBufferCount) : 0;
+  return CreateSurface(mgr) && ReadChannelMasks();
+}
+
+bool CDirSurfSpecial::ReadChannelMasks() {
+  if (!m_surface) return false;
+  const DDPIXELFORMAT& pf = m_desc.ddpfPixelFormat;
+  SetColourFormatFromMasks(pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
+  RebuildBlendTables();
+  return true;
+}

@@ -1,0 +1,489 @@
+// The display manager, its surfaces, the error reporter and palettes on a windowless device.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "libs/DDrawMgr/DDrawError.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/DirPal.h"
+#include "libs/DDrawMgr/DirSurf.h"
+#include "platform/Win32Debug.h"
+#include "platform/Win32Dialog.h"
+#include "platform/Win32Gdi.h"
+#include "platform/Win32Resource.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+std::string g_trace;
+void CaptureTrace(const char* text, void*) { g_trace += text; }
+
+struct Windowless : ::testing::Test {
+  DDrawMgr mgr;
+  void SetUp() override {
+    PlatformDDrawResetTestSeams();
+    g_trace.clear();
+    PlatformSetDebugOutputHook(&CaptureTrace, nullptr);
+  }
+  void TearDown() override {
+    mgr.Term(true);
+    PlatformSetDebugOutputHook(nullptr, nullptr);
+    PlatformDDrawResetTestSeams();
+    DDrawMgr::SetRestoreHandler(nullptr);
+    g_ddErrorTrace = g_ddErrorMessageBox = g_ddErrorBeep = g_ddErrorHook = g_ddErrorVerbose = 0;
+    PlatformStopScriptingMessageBoxes();
+  }
+  void Start(bool shadows = false) {
+    mgr.SetShadowOption(shadows);
+    ASSERT_TRUE(mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
+    ASSERT_TRUE(mgr.ReadPixelFormat());
+  }
+};
+
+std::vector<uint8_t> Bytes(CDirSurf* s) {
+  auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+  std::vector<uint8_t> out;
+  for (int y = 0; y < s->GetHeight(); ++y)
+    out.insert(out.end(), p + y * s->GetDesc().lPitch, p + y * s->GetDesc().lPitch + s->GetRowBytes());
+  s->Unlock();
+  return out;
+}
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
+
+HWND MakeWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &PlainProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "DDrawMgrTestWindow";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  return CreateWindowExA(0, "DDrawMgrTestWindow", "t", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+TEST_F(Windowless, InitLeavesTheFirstFailureCode) {
+  HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    PlatformDDrawFailure call;
+    int code;
+  } rows[] = {{PlatformDDrawFailure::Create, 1001},
+              {PlatformDDrawFailure::QueryDirectDraw2, 1007},
+              {PlatformDDrawFailure::SetCooperativeLevel, 1002},
+              {PlatformDDrawFailure::SetDisplayMode, 1004},
+              {PlatformDDrawFailure::GetDisplayMode, 1005}};
+  for (const auto& row : rows) {
+    DDrawMgr m;
+    PlatformDDrawFailNthCall(row.call, 1);
+    EXPECT_FALSE(m.Init(window, nullptr, 64, 48, 32, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+    EXPECT_EQ(m.GetErrorCode(), row.code);
+    // A later failure keeps the first code.
+    PlatformDDrawFailNthCall(PlatformDDrawFailure::SetDisplayMode, 1);
+    m.SetDisplayMode(64, 48, 32, 0, 0);
+    EXPECT_EQ(m.GetErrorCode(), row.code);
+    m.Term(true);
+    PlatformDDrawResetTestSeams();
+  }
+  DDrawMgr full;
+  ASSERT_TRUE(full.Init(window, DDCREATE_EMULATIONONLY, 64, 48, 16, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+  EXPECT_EQ(full.GetDepth(), 16);
+  EXPECT_FALSE(full.IsWindowed());
+  CDirSurf* front = full.CreatePrimaryChain(2);
+  ASSERT_NE(front, nullptr);
+  CDirSurf* back = full.GetAttachedSurface(front, DDSCAPS_BACKBUFFER);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetWidth(), 64);
+  EXPECT_EQ(back->Fill(0x1234), DD_OK);
+  EXPECT_EQ(front->Flip(nullptr), DD_OK);
+  PlatformDDrawSetFlipStillDrawing(3);
+  front->WaitFlipDone();
+  full.Term(true);
+  DestroyWindow(window);
+}
+
+TEST_F(Windowless, WidthZeroSetsNoModeAndTakesTheDesktopDepth) {
+  PlatformDDrawSetDesktopDepth(16);
+  Start();
+  EXPECT_EQ(mgr.GetDepth(), 16);
+  EXPECT_TRUE(mgr.IsWindowed());
+  EXPECT_EQ(DDrawMgr::GetCurrent(), &mgr);
+  // 565: red 11/3, green 5/2, blue 0/3.
+  EXPECT_EQ(g_colourFormat.redShift, 11);
+  EXPECT_EQ(g_colourFormat.redLoss, 3);
+  EXPECT_EQ(g_colourFormat.greenShift, 5);
+  EXPECT_EQ(g_colourFormat.greenLoss, 2);
+  EXPECT_EQ(g_colourFormat.blueShift, 0);
+  EXPECT_EQ(g_colourFormat.blueLoss, 3);
+}
+
+TEST(ColourFormat, ShiftAndLossPerMaskWithoutNegativeShifts) {
+  struct Row {
+    DWORD mask;
+    int shift, loss;
+  } rows[] = {{0xF800, 11, 3}, {0x07E0, 5, 2}, {0x001F, 0, 3}, {0x7C00, 10, 3}, {0x03E0, 5, 3},
+              {0xFF0000, 16, 0}, {0, -1, 8}, {0xFFF000, 12, -4}};
+  for (const Row& r : rows) {
+    int shift = 0, loss = 0;
+    ChannelShiftAndLoss(r.mask, &shift, &loss);
+    EXPECT_EQ(shift, r.shift) << std::hex << r.mask;
+    EXPECT_EQ(loss, r.loss) << std::hex << r.mask;
+  }
+  SetColourFormatFromMasks(0, 0, 0);  // 8-bit: nothing packs
+  EXPECT_EQ(PackColour(255, 255, 255), 0u);
+  SetColourFormatFromMasks(0xFFF000, 0, 0xFF);  // a 12-bit channel widens
+  EXPECT_EQ(PackColour(0xFF, 0, 0x12), 0xFF0000u | 0x12u);
+  SetColourFormatFromMasks(0xFF0000, 0xFF00, 0xFF);
+  EXPECT_EQ(PackColour(1, 2, 3), 0x010203u);
+}
+
+int g_handlerCalls = 0;
+int CountingHandler() { return ++g_handlerCalls; }
+
+TEST_F(Windowless, RestoreHandlerTraceAndPendingRestore) {
+  Start();
+  EXPECT_EQ(DDrawMgr::CallRestoreHandler(), 0);
+  EXPECT_EQ(g_trace, "WARNING - Surface(s) lost but no restore handler is available\n");
+  g_handlerCalls = 0;
+  DDrawMgr::SetRestoreHandler(&CountingHandler);
+  CDirSurf* s = mgr.CreateSurface(4, 4, 0, 0, -1);
+  ASSERT_NE(s, nullptr);
+  PlatformDDrawMarkLost(s->GetSurface());
+  // No restore function: the call is dropped and a restore is left for the frame.
+  EXPECT_EQ(s->Lock(nullptr), nullptr);
+  EXPECT_EQ(s->Fill(0), DDERR_SURFACELOST);
+  EXPECT_EQ(g_handlerCalls, 0);
+  EXPECT_TRUE(DDrawMgr::IsRestorePending());
+  EXPECT_EQ(DDrawMgr::RunPendingRestore(), 1);
+  EXPECT_EQ(DDrawMgr::RunPendingRestore(), 0);
+  EXPECT_EQ(g_handlerCalls, 1);
+}
+
+struct RestoreProbe {
+  int calls = 0;
+};
+bool RestoreBySurface(CDirSurf* s, void* user) {
+  ++static_cast<RestoreProbe*>(user)->calls;
+  return s->RestoreSurface() == DD_OK;
+}
+
+TEST_F(Windowless, LostDuringLockWithRectangleLocksTheSameRectangleAgain) {
+  Start();
+  CDirSurf* s = mgr.CreateSurface(8, 8, 32, 0, -1);
+  ASSERT_NE(s, nullptr);
+  RestoreProbe probe;
+  s->SetRestoreFunction(&RestoreBySurface, &probe);
+  auto* whole = static_cast<uint8_t*>(s->Lock(nullptr));
+  s->Unlock();
+  PlatformDDrawMarkLost(s->GetSurface());
+  RECT r{2, 3, 5, 6};
+  auto* p = static_cast<uint8_t*>(s->Lock(&r));
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_EQ(p, whole + 3 * s->GetDesc().lPitch + 2 * 4);
+  s->Unlock();
+}
+
+TEST_F(Windowless, ShadowsOnlyForVideoMemoryWithTheOptionAndTheSourceRule) {
+  Start(true);
+  CDirSurf* video = mgr.CreateSurface(2, 1, 32, 0, -1);
+  CDirSurf* system = mgr.CreateSysMemSurface(2, 1, 32, 0, -1);
+  CDirSurf* target = mgr.CreateSysMemSurface(2, 1, 32, 0, -1);
+  ASSERT_TRUE(video && system && target);
+  EXPECT_TRUE(video->HasShadow());
+  EXPECT_FALSE(system->HasShadow());
+  // Make the surface and its shadow differ: system-memory targets read the shadow.
+  video->Fill(0x111111);
+  video->SuspendShadow(true);
+  video->Fill(0x222222);
+  video->SuspendShadow(false);
+  ASSERT_EQ(target->BltFrom(video), DD_OK);
+  EXPECT_EQ(Bytes(target)[0], 0x11);
+  CDirSurf* videoTarget = mgr.CreateSurface(2, 1, 32, 0, -1);
+  ASSERT_EQ(videoTarget->BltFrom(video), DD_OK);
+  EXPECT_EQ(Bytes(videoTarget)[0], 0x22);
+  ASSERT_EQ(videoTarget->BltFastToShadow(0, 0, video, nullptr, DDBLTFAST_WAIT), DD_OK);
+  auto* sh = static_cast<uint8_t*>(videoTarget->LockShadow(nullptr));
+  EXPECT_EQ(sh[0], 0x11);
+  videoTarget->UnlockShadow();
+}
+
+TEST_F(Windowless, ImportRowsInBothOrdersWithAStride) {
+  Start();
+  CDirSurf* s = mgr.CreateSurface(2, 3, 8, 0, -1);
+  ASSERT_NE(s, nullptr);
+  const uint8_t rows[] = {1, 2, 9, 3, 4, 9, 5, 6, 9};
+  s->SetImportStride(3);
+  ASSERT_TRUE(s->ImportRows(rows, 1));
+  EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  ASSERT_TRUE(s->ImportRows(rows, 2));
+  EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{5, 6, 3, 4, 1, 2}));
+}
+
+TEST_F(Windowless, ConvertRowsOnePixelPerPairAndRefusals) {
+  PlatformDDrawSetDesktopDepth(16);
+  Start();
+  uint8_t palette[768] = {};
+  palette[3 * 7] = 255;      // entry 7: red
+  palette[3 * 9 + 1] = 255;  // entry 9: green
+  const uint8_t index7 = 7;
+  const uint8_t bgrRed[3] = {0, 0, 255};
+  const uint8_t p565Green[2] = {0xE0, 0x07};
+  struct Row {
+    int target, source;
+    const void* data;
+    std::vector<uint8_t> expected;
+  } rows[] = {
+      {8, 24, bgrRed, {7}},
+      {8, 16, p565Green, {9}},
+      {16, 8, &index7, {0x00, 0xF8}},
+      {16, 24, bgrRed, {0x00, 0xF8}},
+      {24, 8, &index7, {0, 0, 255}},
+      {24, 16, p565Green, {0, 252, 0}},
+      {32, 8, &index7, {0, 0, 255, 0}},
+      {32, 24, bgrRed, {0, 0, 255, 0}},
+  };
+  for (const Row& r : rows) {
+    CDirSurf* s = mgr.CreateSurface(1, 1, r.target, 0, -1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->ConvertRows(r.data, r.source, palette, 1)) << r.target << "<-" << r.source;
+    EXPECT_EQ(Bytes(s), r.expected) << r.target << "<-" << r.source;
+  }
+  CDirSurf* s32 = mgr.CreateSurface(1, 1, 32, 0, -1);
+  const uint8_t four[4] = {};
+  EXPECT_FALSE(s32->ConvertRows(four, 16, palette, 1));
+  CDirSurf* s8 = mgr.CreateSurface(1, 1, 8, 0, -1);
+  EXPECT_FALSE(s8->ConvertRows(four, 32, palette, 1));
+  EXPECT_FALSE(s8->ConvertRows(bgrRed, 24, nullptr, 1));
+}
+
+TEST(NearestPalette, ExactMatchStopsAndTiesGoToTheLowerIndex) {
+  uint8_t palette[768] = {};
+  for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
+  EXPECT_EQ(NearestPaletteIndex(palette, 10, 0, 0), 10);
+  uint8_t ties[768] = {};
+  for (int i = 0; i < 768; ++i) ties[i] = 200;
+  ties[5 * 3] = 10;
+  ties[6 * 3] = 14;
+  EXPECT_EQ(NearestPaletteIndex(ties, 12, 200, 200), 5);
+  uint8_t flat[768];
+  std::memset(flat, 50, sizeof(flat));
+  EXPECT_EQ(NearestPaletteIndex(flat, 0, 0, 0), 0);
+}
+
+TEST_F(Windowless, FlipRowsAtHeightsOneTwoThree) {
+  Start();
+  for (int h : {1, 2, 3}) {
+    CDirSurf* s = mgr.CreateSurface(1, h, 8, 0, -1);
+    std::vector<uint8_t> rows(h);
+    for (int i = 0; i < h; ++i) rows[i] = static_cast<uint8_t>(i + 1);
+    ASSERT_TRUE(s->ImportRows(rows.data(), 1));
+    s->FlipRows();
+    EXPECT_EQ(Bytes(s), std::vector<uint8_t>(rows.rbegin(), rows.rend())) << h;
+  }
+}
+
+TEST_F(Windowless, CopyWithAlphaRefusalsLeavePixelsAndWorkSurface) {
+  Start();
+  CDirSurf* a = mgr.CreateSurface(4, 4, 32, 0, -1);
+  CDirSurf* b = mgr.CreateSurface(4, 4, 32, 0, -1);
+  a->Fill(0x0A0A0A);
+  b->Fill(0x0B0B0B);
+  RECT small{0, 0, 2, 2}, other{0, 0, 3, 2}, outside{3, 3, 5, 5}, negative{-1, 0, 1, 2};
+  EXPECT_FALSE(a->CopyWithAlpha(&small, b, &small));  // no alpha planes yet
+  ASSERT_TRUE(a->CreateAlphaPlane(10));
+  ASSERT_TRUE(b->CreateAlphaPlane(20));
+  EXPECT_FALSE(a->CopyWithAlpha(&small, b, &other));
+  EXPECT_FALSE(a->CopyWithAlpha(&outside, b, &small));
+  EXPECT_FALSE(a->CopyWithAlpha(&negative, b, &small));
+  EXPECT_EQ(Bytes(a)[0], 0x0A);
+  EXPECT_EQ(a->GetAlphaPlane()[0], 10);
+  EXPECT_TRUE(a->CopyWithAlpha(&small, b, &small));
+  EXPECT_EQ(Bytes(a)[0], 0x0B);
+  EXPECT_EQ(a->GetAlphaPlane()[0], 20);
+  EXPECT_EQ(a->GetAlphaPlane()[2], 10);
+  a->SetColorKey(5);
+  ASSERT_TRUE(a->EnsureWorkSurface());
+  CDirSurf* work = a->GetWorkSurface();
+  ASSERT_NE(work, nullptr);
+  EXPECT_TRUE(work->IsInSystemMemory());
+  EXPECT_EQ(work->GetColorKey(), 5);
+  EXPECT_EQ(work->GetAlphaPlane()[0], 255);
+  ASSERT_TRUE(a->EnsureWorkSurface());
+  EXPECT_EQ(a->GetWorkSurface(), work);
+}
+
+TEST_F(Windowless, LoadCodeThreeAndUnknownExtensionsFail) {
+  Start();
+  const uint8_t data[16] = {};
+  EXPECT_EQ(mgr.CreateImageFromMemory(data, 3, sizeof(data), 0, -1), nullptr);
+  EXPECT_EQ(mgr.CreateImageFromFile("PICTURE", 0, -1), nullptr);
+  EXPECT_EQ(LoaderCodeForFileName("a\\b.c\\PIC.png"), 6);
+  EXPECT_EQ(LoaderCodeForFileName("dir.x/NAME"), 0);
+  CDirSurfImage image;
+  EXPECT_FALSE(image.ReloadFromFile(&mgr, "NOEXTENSION", 0));
+  EXPECT_TRUE(mgr.Surfaces().empty());
+}
+
+TEST_F(Windowless, TermDeletesEverySurfaceAndPalette) {
+  Start();
+  mgr.CreateSurface(4, 4, 0, 0, -1);
+  mgr.CreateSysMemSurface(4, 4, 0, 0, 3);
+  uint8_t rgb[768] = {};
+  ASSERT_NE(mgr.CreatePaletteFromRgb(rgb, DDPCAPS_8BIT), nullptr);
+  EXPECT_EQ(mgr.Surfaces().size(), 2u);
+  mgr.Term(true);
+  EXPECT_TRUE(mgr.Surfaces().empty());
+  EXPECT_TRUE(mgr.Palettes().empty());
+  EXPECT_EQ(DDrawMgr::GetCurrent(), nullptr);
+  EXPECT_EQ(mgr.GetDisplayPalette(), nullptr);
+}
+
+TEST_F(Windowless, BadSizesFailWithoutHugeAllocations) {
+  Start();
+  EXPECT_EQ(mgr.CreateSurface(-5, 4, 0, 0, -1), nullptr);
+  EXPECT_EQ(mgr.CreateSurface(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, -1), nullptr);
+  EXPECT_EQ(mgr.CreateSurface(4, 4, 12, 0, -1), nullptr);
+  CDirSurf* s = mgr.CreateSurface(4, 4, 32, 0, -1);
+  RECT bad{3, 3, 9, 9};
+  EXPECT_EQ(s->FillRect(&bad, 1), DDERR_INVALIDRECT);
+  EXPECT_EQ(s->FillRect(nullptr, 1), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(s->BltFast(-1, 0, s, nullptr, 0), DDERR_INVALIDRECT);
+}
+
+// ---- Reporter ----
+
+TEST_F(Windowless, ReporterFormatsTraceAndBoxThroughThePlatform) {
+  PlatformScriptMessageBoxes({IDOK, IDOK, IDOK});
+  ReportDirectDrawError("file.cpp", 12, DDERR_SURFACELOST);
+  EXPECT_EQ(g_trace, "");
+  EXPECT_TRUE(PlatformScriptedMessageBoxes().empty());
+  g_ddErrorTrace = 1;
+  g_ddErrorMessageBox = 1;
+  struct Row {
+    const char* file;
+    int line;
+    HRESULT code;
+    const char* trace;
+    const char* box;
+  } rows[] = {
+      {"file.cpp", 12, DDERR_SURFACELOST, "file.cpp, line 12: DDERR_SURFACELOST (450) - No message\n",
+       "file.cpp, line 12\n\nDDERR_SURFACELOST (450)\n\nNo message"},
+      {"file.cpp", 0, DDERR_SURFACELOST, "DDERR_SURFACELOST (450) - No message\n",
+       "DDERR_SURFACELOST (450)\n\nNo message"},
+      {nullptr, 7, E_FAIL, "DDERR_GENERIC (16389) - Generic failure\n", "DDERR_GENERIC (16389)\n\nGeneric failure"},
+      {nullptr, 0, E_NOTIMPL, "DDERR_UNSUPPORTED (16385) - Action not supported\n",
+       "DDERR_UNSUPPORTED (16385)\n\nAction not supported"},
+      {nullptr, 0, static_cast<HRESULT>(0x88761234), "Unknown Error Code (4660) - Unknown Error Message\n",
+       "Unknown Error Code (4660)\n\nUnknown Error Message"},
+      {nullptr, 0, DDERR_WASSTILLDRAWING,
+       "DDERR_WASTILLDRAWING (540) - The previous Blt which is transfering information to or from this Surface is "
+       "incomplete\n",
+       nullptr},
+  };
+  PlatformScriptMessageBoxes(std::vector<int>(8, IDOK));
+  for (const Row& r : rows) {
+    g_trace.clear();
+    ReportDirectDrawError(r.file, r.line, r.code);
+    EXPECT_EQ(g_trace, r.trace);
+    const auto boxes = PlatformScriptedMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "DirectDrawMgr");
+    EXPECT_EQ(boxes.back().type, MB_ICONEXCLAMATION);
+    if (r.box) EXPECT_EQ(boxes.back().text, r.box);
+  }
+  EXPECT_EQ(std::string(DirectDrawErrorName(E_OUTOFMEMORY)), "DDERR_OUTOFMEMORY");
+  EXPECT_EQ(std::string(DirectDrawErrorName(E_INVALIDARG)), "DDERR_INVALIDPARAMS");
+}
+
+// ---- Palettes ----
+
+std::string WriteTemp(const char* name, const std::vector<uint8_t>& bytes) {
+  std::string path = ::testing::TempDir() + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST_F(Windowless, PalettesFromEachSource) {
+  Start();
+  std::vector<uint8_t> triples(768);
+  for (int i = 0; i < 768; ++i) triples[i] = static_cast<uint8_t>(i / 3 + i % 3);
+  std::vector<uint8_t> pcx(100, 0xEE);
+  pcx.insert(pcx.end(), triples.begin(), triples.end());
+  std::vector<uint8_t> bmp(54, 0);
+  for (int i = 0; i < 256; ++i) bmp.insert(bmp.end(), {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 0x55});
+  PlatformAddResource("PALETTE", "GAMEPAL", triples.data(), triples.size());
+  struct Row {
+    std::string name;
+    bool bmpOrder;
+  } rows[] = {{WriteTemp("pal_a.PaL", triples), false},
+              {WriteTemp("pal_b.pcx", pcx), false},
+              {WriteTemp("pal_c.BMP", bmp), true},
+              {"GAMEPAL", false}};
+  for (const Row& r : rows) {
+    CDirPal* p = mgr.CreatePaletteFromFile(r.name.c_str(), DDPCAPS_8BIT);
+    ASSERT_NE(p, nullptr) << r.name;
+    const PALETTEENTRY e = p->GetEntries()[3];
+    if (r.bmpOrder) {
+      EXPECT_EQ(e.peRed, 5);
+      EXPECT_EQ(e.peGreen, 4);
+      EXPECT_EQ(e.peBlue, 3);
+    } else {
+      EXPECT_EQ(e.peRed, triples[9]);
+      EXPECT_EQ(e.peGreen, triples[10]);
+      EXPECT_EQ(e.peBlue, triples[11]);
+    }
+    EXPECT_EQ(e.peFlags, 0);
+  }
+  EXPECT_NE(mgr.CreatePaletteFromPcxData(pcx.data(), static_cast<int>(pcx.size()), DDPCAPS_8BIT), nullptr);
+}
+
+TEST_F(Windowless, ShortPaletteSourcesAndBadEntryRangesFail) {
+  Start();
+  std::vector<uint8_t> shortData(767, 1);
+  EXPECT_EQ(mgr.CreatePaletteFromPcxData(shortData.data(), 767, DDPCAPS_8BIT), nullptr);
+  EXPECT_EQ(mgr.CreatePaletteFromPcxData(shortData.data(), -1, DDPCAPS_8BIT), nullptr);
+  EXPECT_EQ(mgr.CreatePaletteFromFile(WriteTemp("short.pal", shortData).c_str(), DDPCAPS_8BIT), nullptr);
+  EXPECT_EQ(mgr.CreatePaletteFromFile(WriteTemp("short.bmp", shortData).c_str(), DDPCAPS_8BIT), nullptr);
+  EXPECT_EQ(mgr.CreatePaletteFromFile("NOSUCHPALETTE", DDPCAPS_8BIT), nullptr);
+  uint8_t rgb[768] = {};
+  CDirPal* p = mgr.CreatePaletteFromRgb(rgb, DDPCAPS_8BIT);
+  ASSERT_NE(p, nullptr);
+  PALETTEENTRY entries[256] = {};
+  EXPECT_EQ(p->SetEntries(250, 7, entries, 0), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(p->SetEntries(-1, 2, entries, 0), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(p->SetEntries(0, 0x7FFFFFFF, entries, 0), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(p->SetEntries(255, 1, entries, 0), DD_OK);
+}
+
+TEST_F(Windowless, CaptureSystemColoursStaysInsideTheEntries) {
+  Start();
+  uint8_t rgb[768];
+  std::memset(rgb, 0x44, sizeof(rgb));
+  struct Row {
+    int size, reserved;
+    bool captured;
+  } rows[] = {{256, 20, true}, {0, 20, false}, {512, 20, true}};
+  for (const Row& r : rows) {
+    std::vector<PALETTEENTRY> system(static_cast<size_t>(r.size), PALETTEENTRY{9, 9, 9, 0});
+    PlatformSetFakeSystemPalette(system, r.reserved);
+    CDirPal* p = mgr.CreatePaletteFromRgb(rgb, DDPCAPS_8BIT);
+    ASSERT_TRUE(p->CaptureSystemColours()) << r.size;
+    const PALETTEENTRY* e = p->GetEntries();
+    EXPECT_EQ(e[0].peRed, r.captured ? 9 : 0x44) << r.size;
+    EXPECT_EQ(e[9].peRed, r.captured ? 9 : 0x44);
+    EXPECT_EQ(e[10].peRed, 0x44);
+    EXPECT_EQ(e[245].peRed, 0x44);
+    EXPECT_EQ(e[255].peRed, r.captured ? 9 : 0x44);
+  }
+  PlatformSetFakeSystemPalette({}, 0);
+}
+
+}  // namespace
