@@ -45,6 +45,14 @@ float UnitFactor(int unit) {
   }
 }
 
+// Any number read from the block as an int: out-of-range and NaN values must not reach a plain cast.
+int32_t ToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
 void CopyText(char* dst, size_t dstSize, const uint8_t* src, uint64_t srcLen) {
   const size_t n = static_cast<size_t>(std::min<uint64_t>(srcLen, dstSize - 1));
   std::memcpy(dst, src, n);
@@ -364,7 +372,7 @@ bool CDibExifInfo::ProcessExifDir(const uint8_t* dirStart, const uint8_t* base, 
         break;
       }
       case TAG_ORIENTATION: {
-        const int o = static_cast<int>(number);
+        const int o = ToInt(number);
         if (o < 1 || o > 8) {
           SetError("Undefined rotation value");
           m_exifinfo->Orientation = 0;
@@ -376,12 +384,12 @@ bool CDibExifInfo::ProcessExifDir(const uint8_t* dirStart, const uint8_t* base, 
       case TAG_XRESOLUTION: m_exifinfo->Xresolution = static_cast<float>(number); break;
       case TAG_YRESOLUTION: m_exifinfo->Yresolution = static_cast<float>(number); break;
       case TAG_RESOLUTIONUNIT: {
-        const float f = UnitFactor(static_cast<int>(number));
+        const float f = UnitFactor(ToInt(number));
         if (f != 0.0f) m_exifinfo->ResolutionUnit = f;
         break;
       }
       case TAG_FOCALPLANEUNITS: {
-        const float f = UnitFactor(static_cast<int>(number));
+        const float f = UnitFactor(ToInt(number));
         if (f != 0.0f) m_exifinfo->FocalplaneUnits = f;
         break;
       }
@@ -402,22 +410,22 @@ bool CDibExifInfo::ProcessExifDir(const uint8_t* dirStart, const uint8_t* base, 
         break;
       case TAG_FOCALLENGTH: m_exifinfo->FocalLength = static_cast<float>(number); break;
       case TAG_SUBJECT_DISTANCE: m_exifinfo->Distance = static_cast<float>(number); break;
-      case TAG_FLASH: m_exifinfo->FlashUsed = (static_cast<int>(number) & 7) ? 1 : 0; break;
-      case TAG_WHITEBALANCE: m_exifinfo->Whitebalance = static_cast<int32_t>(number); break;
-      case TAG_METERING_MODE: m_exifinfo->MeteringMode = static_cast<int32_t>(number); break;
-      case TAG_EXPOSURE_PROGRAM: m_exifinfo->ExposureProgram = static_cast<int32_t>(number); break;
+      case TAG_FLASH: m_exifinfo->FlashUsed = (ToInt(number) & 7) ? 1 : 0; break;
+      case TAG_WHITEBALANCE: m_exifinfo->Whitebalance = ToInt(number); break;
+      case TAG_METERING_MODE: m_exifinfo->MeteringMode = ToInt(number); break;
+      case TAG_EXPOSURE_PROGRAM: m_exifinfo->ExposureProgram = ToInt(number); break;
       case TAG_ISO_EQUIVALENT: {
-        int iso = static_cast<int32_t>(number);
-        if (iso < 50) iso *= 200;  // old cameras store a factor, not the speed
+        int iso = ToInt(number);
+        if (iso > 0 && iso < 50) iso *= 200;  // old cameras store a factor, not the speed
         m_exifinfo->ISOequivalent = iso;
         break;
       }
-      case TAG_COMPRESSION_LEVEL: m_exifinfo->CompressionLevel = static_cast<int32_t>(number); break;
+      case TAG_COMPRESSION_LEVEL: m_exifinfo->CompressionLevel = ToInt(number); break;
       case TAG_BRIGHTNESS: m_exifinfo->Brightness = static_cast<float>(number); break;
       case TAG_EXPOSURE_BIAS: m_exifinfo->ExposureBias = static_cast<float>(number); break;
       case TAG_EXIF_IMAGEWIDTH:
       case TAG_EXIF_IMAGELENGTH: {
-        const int32_t a = static_cast<int32_t>(number);
+        const int32_t a = ToInt(number);
         if (m_ExifImageWidth < a) m_ExifImageWidth = a;
         break;
       }
@@ -426,7 +434,7 @@ bool CDibExifInfo::ProcessExifDir(const uint8_t* dirStart, const uint8_t* base, 
         m_exifinfo->ThumbnailPointer = off < exifLength ? base + off : nullptr;
         break;
       }
-      case TAG_THUMBNAIL_LENGTH: m_exifinfo->ThumbnailSize = static_cast<int32_t>(number); break;
+      case TAG_THUMBNAIL_LENGTH: m_exifinfo->ThumbnailSize = ToInt(number); break;
       case TAG_EXIF_OFFSET:
       case TAG_INTEROP_OFFSET: {
         const uint32_t sub = Get32u(valuePtr);

@@ -348,7 +348,8 @@ bool CDibImage::SetType(uint32_t type) {
 
 namespace {
 int32_t DpiToPelsPerMeter(int32_t dpi) {
-  return static_cast<int32_t>(std::floor(dpi * 39.37007874015748 + 0.5));
+  const double pels = std::floor(dpi * 39.37007874015748 + 0.5);
+  return pels >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(pels);
 }
 }  // namespace
 

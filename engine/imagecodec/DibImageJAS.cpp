@@ -110,6 +110,17 @@ bool ConvertSycc(opj_image_t* image) {
   return true;
 }
 
+// The library spends a fixed cost on every tile, so a small file that splits its picture into tens of
+// thousands of tiny tiles stalls the decode. Tiles must average 1024 pixels once there are more than 4096.
+bool TooManyTiles(opj_codec_t* codec, const opj_image_t* image) {
+  opj_codestream_info_v2_t* cs = opj_get_cstr_info(codec);
+  if (!cs) return true;
+  const uint64_t tiles = static_cast<uint64_t>(cs->tw) * cs->th;
+  opj_destroy_cstr_info(&cs);
+  const uint64_t pixels = static_cast<uint64_t>(image->x1 - image->x0) * (image->y1 - image->y0);
+  return tiles > 4096 && tiles > pixels / 1024;
+}
+
 }  // namespace
 
 CDibImageJAS::CDibImageJAS() : CDibImage(DIB_FORMAT_JP2) {}
@@ -162,6 +173,8 @@ bool CDibImageJAS::Decode(CDibFile* hFile, uint32_t imagetype) {
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
     if (!opj_setup_decoder(codec, &params) || !opj_read_header(stream, codec, &image) || !image) {
+      SetLastError("error: cannot load image data");
+    } else if (TooManyTiles(codec, image)) {
       SetLastError("error: cannot load image data");
     } else {
       ok = DecodeImage(image, DIB_FORMAT_JP2, false);

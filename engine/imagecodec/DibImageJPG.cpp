@@ -13,7 +13,14 @@
 
 namespace {
 constexpr size_t kSourceBufferSize = 4096;
+
+// EXIF resolutions are free floats: out-of-range and NaN quotients become 0 (the default is then kept).
+int32_t DpiFromExif(float resolution, float unit) {
+  const double dpi = static_cast<double>(resolution) / unit;
+  if (!(dpi == dpi) || dpi < 1.0 || dpi >= 2147483647.0) return 0;
+  return static_cast<int32_t>(dpi);
 }
+}  // namespace
 
 struct JpegSource {
   jpeg_source_mgr pub;
@@ -194,10 +201,10 @@ bool CDibImageJPG::DecodeRows() {
 
   if (m_exifinfo.IsExif) {
     if (m_exifinfo.Xresolution != 0 && m_exifinfo.ResolutionUnit != 0) {
-      SetXDPI(static_cast<int32_t>(m_exifinfo.Xresolution / m_exifinfo.ResolutionUnit));
+      SetXDPI(DpiFromExif(m_exifinfo.Xresolution, m_exifinfo.ResolutionUnit));
     }
     if (m_exifinfo.Yresolution != 0 && m_exifinfo.ResolutionUnit != 0) {
-      SetYDPI(static_cast<int32_t>(m_exifinfo.Yresolution / m_exifinfo.ResolutionUnit));
+      SetYDPI(DpiFromExif(m_exifinfo.Yresolution, m_exifinfo.ResolutionUnit));
     }
   } else if (cinfo->density_unit == 0) {
     if (cinfo->X_density > 0 && cinfo->Y_density > 0) {
