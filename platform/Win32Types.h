@@ -29,7 +29,7 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* HANDLE;
 typedef DWORD COLORREF;
-typedef long HRESULT;
+typedef int32_t HRESULT;  // 32 bits, as on Windows: failure codes stay negative
 
 #ifndef TRUE
 #define TRUE 1
