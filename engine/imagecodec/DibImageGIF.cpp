@@ -34,7 +34,6 @@ public:
         const int32_t n = m_file->GetC();
         if (n <= 0) {
           m_done = true;
-          m_ended = n == 0;
           return -1;
         }
         m_len = static_cast<int>(m_file->Read(m_block, 1, static_cast<size_t>(n)));
@@ -53,7 +52,6 @@ public:
   // Passes over what is left of the data, through its terminator.
   void Finish() {
     if (!m_done) SkipSubBlocks(m_file);
-    else if (!m_ended) return;
   }
 
 private:
@@ -61,7 +59,7 @@ private:
   uint8_t m_block[255] = {};
   int m_len = 0, m_pos = 0, m_count = 0;
   uint32_t m_acc = 0;
-  bool m_done = false, m_ended = false;
+  bool m_done = false;  // the terminator or the end of the file was met
 };
 
 struct Frame {
