@@ -103,13 +103,13 @@ struct NetState {
   bool running = false;  // changed under lifeLock
   bool quit = false;
   WORD loopbackPort = 0;
-
-  ~NetState();
 };
 
+// Never destroyed, so objects that close their handles during exit still find it. The thread
+// stops whenever the last handle closes.
 NetState& Net() {
-  static NetState state;
-  return state;
+  static NetState* state = new NetState;
+  return *state;
 }
 
 thread_local bool t_onNetworkThread = false;
@@ -552,11 +552,6 @@ void StopThread(NetState& g) {
   curl_multi_cleanup(g.multi);
   g.multi = nullptr;
   g.running = false;
-}
-
-NetState::~NetState() {
-  std::lock_guard<std::mutex> life(lifeLock);
-  StopThread(*this);
 }
 
 // Caller holds the mutex. An open handle of any kind, or null.
