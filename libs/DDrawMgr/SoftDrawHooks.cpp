@@ -1,12 +1,16 @@
-// Stand-ins until the software drawing arrives: nothing is chosen or built, and alpha-plane blits fail.
+// The surfaces' and display manager's way into the software drawing.
 #include "libs/DDrawMgr/SoftDrawHooks.h"
 
-void RebuildBlendTables() {}
+#include "engine/graphics/AlphaBlitters.h"
+#include "libs/DDrawMgr/SoftDraw.h"
 
-void SetBlitterLevel(int) {}
+void RebuildBlendTables() { RebuildBlendTablesFromColourFormat(); }
 
-void DropAlphaBlitter() {}
+void SetBlitterLevel(int level) { ChooseAlphaBlitter(level); }
 
-bool SoftwareAlphaBlit(const RECT*, IDirectDrawSurface3*, CDirSurf*, IDirectDrawSurface3*, const RECT*, int) {
-  return false;
+void DropAlphaBlitter() { ForgetAlphaBlitter(); }
+
+bool SoftwareAlphaBlit(const RECT* destRect, IDirectDrawSurface3* dest, CDirSurf* source,
+                       IDirectDrawSurface3* sourceInterface, const RECT* sourceRect, int transparency) {
+  return BlendAlphaPlaneOnto(destRect, dest, source, sourceInterface, sourceRect, transparency);
 }
