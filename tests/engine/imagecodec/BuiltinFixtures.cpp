@@ -1,0 +1,460 @@
+#include "BuiltinFixtures.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace builtinfix {
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+// --- TGA -------------------------------------------------------------------------------------------
+
+Bytes WriteTga(const TgaSpec& s, const Bytes& pixels) {
+  Bytes b;
+  b.push_back(static_cast<uint8_t>(s.id.size()));
+  b.push_back(s.mapType);
+  b.push_back(s.imageType);
+  Put16(b, s.mapFirst);
+  Put16(b, s.mapLength);
+  b.push_back(s.mapEntryBits);
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, s.width);
+  Put16(b, s.height);
+  b.push_back(s.depth);
+  b.push_back(s.descriptor);
+  b.insert(b.end(), s.id.begin(), s.id.end());
+  b.insert(b.end(), s.map.begin(), s.map.end());
+  if (s.imageType < 9) {
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+  }
+  const size_t px = (s.depth + 7u) / 8u;
+  const size_t n = pixels.size() / px;
+  auto same = [&](size_t i, size_t j) { return std::memcmp(&pixels[i * px], &pixels[j * px], px) == 0; };
+  for (size_t i = 0; i < n;) {
+    size_t run = 1;
+    while (i + run < n && run < 128 && same(i, i + run)) ++run;
+    if (run >= 2) {
+      b.push_back(static_cast<uint8_t>(127 + run));
+      b.insert(b.end(), pixels.begin() + static_cast<long>(i * px), pixels.begin() + static_cast<long>((i + 1) * px));
+      i += run;
+      continue;
+    }
+    size_t lit = 1;
+    while (i + lit < n && lit < 128 && !(i + lit + 1 < n && same(i + lit, i + lit + 1))) ++lit;
+    b.push_back(static_cast<uint8_t>(lit - 1));
+    b.insert(b.end(), pixels.begin() + static_cast<long>(i * px), pixels.begin() + static_cast<long>((i + lit) * px));
+    i += lit;
+  }
+  return b;
+}
+
+// --- BMP -------------------------------------------------------------------------------------------
+
+Bytes PackBmpRows(int32_t width, int32_t height, uint16_t bpp, const std::vector<uint32_t>& values) {
+  const size_t row = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+  Bytes b(row * static_cast<size_t>(height), 0);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* r = &b[row * static_cast<size_t>(y)];
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t v = values[static_cast<size_t>(y) * width + x];
+      switch (bpp) {
+        case 1: r[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+        case 4: r[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
+        case 8: r[x] = static_cast<uint8_t>(v); break;
+        case 16: r[x * 2] = static_cast<uint8_t>(v); r[x * 2 + 1] = static_cast<uint8_t>(v >> 8); break;
+        case 24: r[x * 3] = static_cast<uint8_t>(v); r[x * 3 + 1] = static_cast<uint8_t>(v >> 8); r[x * 3 + 2] = static_cast<uint8_t>(v >> 16); break;
+        case 32: std::memcpy(r + x * 4, &v, 4); break;
+        default: break;
+      }
+    }
+  }
+  return b;
+}
+
+Bytes WriteBmp(const BmpSpec& s, const Bytes& bits) {
+  Bytes info;
+  const int32_t absH = s.height < 0 ? -s.height : s.height;
+  const uint32_t rows = ((static_cast<uint32_t>(s.width) * s.bpp + 31) / 32) * 4;
+  if (s.headerSize == 12) {
+    Put32(info, 12);
+    Put16(info, static_cast<uint32_t>(s.width));
+    Put16(info, static_cast<uint32_t>(s.height));
+    Put16(info, 1);
+    Put16(info, s.bpp);
+  } else {
+    Put32(info, s.headerSize);
+    Put32(info, static_cast<uint32_t>(s.width));
+    Put32(info, static_cast<uint32_t>(s.height));
+    Put16(info, 1);
+    Put16(info, s.bpp);
+    Put32(info, s.compression);
+    Put32(info, s.sizeImageFromRows ? rows * static_cast<uint32_t>(absH) : 0);
+    Put32(info, static_cast<uint32_t>(s.xppm));
+    Put32(info, static_cast<uint32_t>(s.yppm));
+    Put32(info, s.clrUsed);
+    Put32(info, 0);
+    if (s.headerSize > 40) {
+      // Masks open the extra bytes of the larger headers; the rest is zero.
+      Bytes extra(s.headerSize - 40, 0);
+      if (s.headerSize >= 52) {
+        for (int k = 0; k < 3; ++k) std::memcpy(&extra[4 * k], &s.masks[k], 4);
+      }
+      info.insert(info.end(), extra.begin(), extra.end());
+    } else if (s.compression == 3) {
+      for (uint32_t m : s.masks) Put32(info, m);
+    }
+  }
+  Bytes b;
+  if (s.fileHeader) {
+    const uint32_t off = 14 + static_cast<uint32_t>(info.size() + s.palette.size());
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, off + static_cast<uint32_t>(bits.size()));
+    Put32(b, 0);
+    Put32(b, off);
+  }
+  b.insert(b.end(), info.begin(), info.end());
+  b.insert(b.end(), s.palette.begin(), s.palette.end());
+  b.insert(b.end(), bits.begin(), bits.end());
+  return b;
+}
+
+// --- PCX -------------------------------------------------------------------------------------------
+
+uint16_t PcxBytesPerLine(const PcxSpec& s) {
+  if (s.bytesPerLine) return s.bytesPerLine;
+  uint32_t n = (static_cast<uint32_t>(s.width) * s.bits + 7) / 8;
+  if (n & 1) ++n;
+  return static_cast<uint16_t>(n);
+}
+
+Bytes WritePcx(const PcxSpec& s, const Bytes& lines) {
+  Bytes b(128, 0);
+  b[0] = 10;
+  b[1] = 5;
+  b[2] = 1;
+  b[3] = s.bits;
+  auto at16 = [&](size_t o, uint32_t v) {
+    b[o] = static_cast<uint8_t>(v);
+    b[o + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  at16(4, s.xmin);
+  at16(6, s.ymin);
+  at16(8, static_cast<uint32_t>(s.xmin + s.width - 1));
+  at16(10, static_cast<uint32_t>(s.ymin + s.height - 1));
+  at16(12, s.hres);
+  at16(14, s.vres);
+  std::memcpy(&b[16], s.headerPalette.data(), s.headerPalette.size() < 48 ? s.headerPalette.size() : 48);
+  b[65] = s.planes;
+  at16(66, PcxBytesPerLine(s));
+  at16(68, 1);
+  for (size_t i = 0; i < lines.size();) {
+    size_t run = 1;
+    while (i + run < lines.size() && run < 63 && lines[i + run] == lines[i]) ++run;
+    if (run > 1 || (lines[i] & 0xC0) == 0xC0) {
+      b.push_back(static_cast<uint8_t>(0xC0 | run));
+    }
+    b.push_back(lines[i]);
+    i += run;
+  }
+  if (s.palette256) {
+    b.push_back(s.paletteMarker);
+    Bytes pal = s.palette768;
+    pal.resize(768, 0);
+    b.insert(b.end(), pal.begin(), pal.end());
+  }
+  return b;
+}
+
+// --- GIF -------------------------------------------------------------------------------------------
+
+Bytes GifLzw(const Bytes& indexes, int codeSize, bool clearWhenFull) {
+  Bytes packed;
+  uint32_t acc = 0;
+  int count = 0;
+  int width = codeSize + 1;
+  const int clear = 1 << codeSize, end = clear + 1;
+  auto emit = [&](int code) {
+    acc |= static_cast<uint32_t>(code) << count;
+    count += width;
+    while (count >= 8) {
+      packed.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      count -= 8;
+    }
+  };
+  std::map<std::pair<int, int>, int> dict;
+  int next = clear + 2;
+  emit(clear);
+  if (!indexes.empty()) {
+    int w = indexes[0];
+    for (size_t i = 1; i < indexes.size(); ++i) {
+      const int c = indexes[i];
+      auto it = dict.find({w, c});
+      if (it != dict.end()) {
+        w = it->second;
+        continue;
+      }
+      emit(w);
+      if (next < 4096) {
+        dict[{w, c}] = next++;
+        if (next - 1 == (1 << width) && width < 12) ++width;
+      } else if (clearWhenFull) {
+        emit(clear);
+        dict.clear();
+        next = clear + 2;
+        width = codeSize + 1;
+      }
+      w = c;
+    }
+    emit(w);
+  }
+  emit(end);
+  if (count > 0) packed.push_back(static_cast<uint8_t>(acc));
+  Bytes b;
+  b.push_back(static_cast<uint8_t>(codeSize));
+  for (size_t i = 0; i < packed.size(); i += 255) {
+    const size_t n = packed.size() - i < 255 ? packed.size() - i : 255;
+    b.push_back(static_cast<uint8_t>(n));
+    b.insert(b.end(), packed.begin() + static_cast<long>(i), packed.begin() + static_cast<long>(i + n));
+  }
+  b.push_back(0);
+  return b;
+}
+
+namespace {
+uint8_t TableBits(size_t entries) {
+  uint8_t bits = 0;
+  while ((2u << bits) < entries) ++bits;
+  return bits;
+}
+}  // namespace
+
+Bytes WriteGif(const GifSpec& s) {
+  Bytes b = {'G', 'I', 'F', '8', static_cast<uint8_t>(s.is89a ? '9' : '7'), 'a'};
+  Put16(b, s.width);
+  Put16(b, s.height);
+  const size_t globalEntries = s.globalTable.size() / 3;
+  b.push_back(static_cast<uint8_t>(globalEntries ? (0x80 | 0x70 | TableBits(globalEntries)) : 0));
+  b.push_back(s.background);
+  b.push_back(0);
+  b.insert(b.end(), s.globalTable.begin(), s.globalTable.end());
+  if (s.application) {
+    const char app[] = "NETSCAPE2.0";
+    b.push_back(0x21);
+    b.push_back(0xFF);
+    b.push_back(11);
+    b.insert(b.end(), app, app + 11);
+    b.insert(b.end(), {3, 1, 0, 0, 0});
+  }
+  if (s.comment) {
+    b.insert(b.end(), {0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0});
+  }
+  for (const GifFrame& f : s.frames) {
+    if (f.control || f.transparent >= 0 || f.disposal) {
+      b.insert(b.end(), {0x21, 0xF9, 4});
+      b.push_back(static_cast<uint8_t>((f.disposal << 2) | (f.transparent >= 0 ? 1 : 0)));
+      Put16(b, 10);
+      b.push_back(static_cast<uint8_t>(f.transparent >= 0 ? f.transparent : 0));
+      b.push_back(0);
+    }
+    b.push_back(0x2C);
+    Put16(b, f.left);
+    Put16(b, f.top);
+    Put16(b, f.width);
+    Put16(b, f.height);
+    const size_t localEntries = f.localTable.size() / 3;
+    b.push_back(static_cast<uint8_t>((localEntries ? 0x80 | TableBits(localEntries) : 0) | (f.interlaced ? 0x40 : 0)));
+    b.insert(b.end(), f.localTable.begin(), f.localTable.end());
+    Bytes order;
+    if (f.interlaced) {
+      static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      for (int p = 0; p < 4; ++p) {
+        for (int y = start[p]; y < f.height; y += step[p]) {
+          order.insert(order.end(), f.indexes.begin() + y * f.width, f.indexes.begin() + (y + 1) * f.width);
+        }
+      }
+    } else {
+      order = f.indexes;
+    }
+    int codeSize = f.codeSize;
+    if (!codeSize) {
+      const size_t entries = localEntries ? localEntries : globalEntries;
+      codeSize = TableBits(entries) + 1;
+      if (codeSize < 2) codeSize = 2;
+    }
+    const Bytes lzw = GifLzw(order, codeSize, f.clearWhenFull);
+    b.insert(b.end(), lzw.begin(), lzw.end());
+  }
+  b.push_back(0x3B);
+  return b;
+}
+
+// --- ICO -------------------------------------------------------------------------------------------
+
+Bytes IcoBitmap(int32_t width, int32_t height, uint16_t bpp, const Bytes& palette, const Bytes& xorRows,
+                const Bytes& andRows, uint32_t clrUsed) {
+  Bytes b;
+  Put32(b, 40);
+  Put32(b, static_cast<uint32_t>(width));
+  Put32(b, static_cast<uint32_t>(height * 2));
+  Put16(b, 1);
+  Put16(b, bpp);
+  Put32(b, 0);
+  Put32(b, static_cast<uint32_t>(xorRows.size() + andRows.size()));
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, clrUsed);
+  Put32(b, 0);
+  b.insert(b.end(), palette.begin(), palette.end());
+  b.insert(b.end(), xorRows.begin(), xorRows.end());
+  b.insert(b.end(), andRows.begin(), andRows.end());
+  return b;
+}
+
+Bytes WriteIco(uint16_t type, const std::vector<IcoEntry>& entries) {
+  Bytes b;
+  Put16(b, 0);
+  Put16(b, type);
+  Put16(b, static_cast<uint32_t>(entries.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
+  for (const IcoEntry& e : entries) {
+    b.push_back(e.width);
+    b.push_back(e.height);
+    b.push_back(e.colours);
+    b.push_back(0);
+    Put16(b, e.planes);
+    Put16(b, e.bitCount);
+    Put32(b, static_cast<uint32_t>(e.data.size()));
+    Put32(b, offset);
+    offset += static_cast<uint32_t>(e.data.size());
+  }
+  for (const IcoEntry& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
+  return b;
+}
+
+// --- WBMP ------------------------------------------------------------------------------------------
+
+void PutMultiByte(Bytes& b, uint32_t v) {
+  uint8_t tmp[5];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<uint8_t>(v & 0x7F);
+    v >>= 7;
+  } while (v);
+  while (n > 0) {
+    --n;
+    b.push_back(static_cast<uint8_t>(tmp[n] | (n ? 0x80 : 0)));
+  }
+}
+
+Bytes WriteWbmp(uint32_t type, uint32_t width, uint32_t height, const Bytes& rows) {
+  Bytes b;
+  PutMultiByte(b, type);
+  b.push_back(0);
+  PutMultiByte(b, width);
+  PutMultiByte(b, height);
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+// --- metafiles -------------------------------------------------------------------------------------
+
+Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t inch, bool badChecksum) {
+  Bytes b;
+  Put32(b, 0x9AC6CDD7u);
+  Put16(b, 0);
+  Put16(b, static_cast<uint16_t>(left));
+  Put16(b, static_cast<uint16_t>(top));
+  Put16(b, static_cast<uint16_t>(right));
+  Put16(b, static_cast<uint16_t>(bottom));
+  Put16(b, inch);
+  Put32(b, 0);
+  uint16_t sum = 0;
+  for (int i = 0; i < 10; ++i) sum ^= static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+  Put16(b, badChecksum ? static_cast<uint16_t>(sum ^ 1) : sum);
+  // Metafile header (9 words) and the end record (3 words): 12 words in all.
+  Put16(b, 1);
+  Put16(b, 9);
+  Put16(b, 0x0300);
+  Put32(b, 12);
+  Put16(b, 0);
+  Put32(b, 3);
+  Put16(b, 0);
+  Put32(b, 3);
+  Put16(b, 0);
+  return b;
+}
+
+Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Bytes b;
+  Put32(b, 1);    // EMR_HEADER
+  Put32(b, 100);  // record size
+  Put32(b, static_cast<uint32_t>(left));
+  Put32(b, static_cast<uint32_t>(top));
+  Put32(b, static_cast<uint32_t>(right));
+  Put32(b, static_cast<uint32_t>(bottom));
+  for (int i = 0; i < 4; ++i) Put32(b, 0);  // frame
+  Put32(b, 0x464D4520u);
+  Put32(b, 0x10000);
+  Put32(b, 120);  // bytes in the file
+  Put32(b, 2);    // records
+  Put16(b, 1);    // handles
+  Put16(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 1024);
+  Put32(b, 768);
+  Put32(b, 320);
+  Put32(b, 240);
+  b.resize(100, 0);
+  Put32(b, 14);  // EMR_EOF
+  Put32(b, 20);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 20);
+  return b;
+}
+
+// --- bad input ---------------------------------------------------------------------------------------
+
+std::string CheckBadInput(const Bytes& file, size_t headerBytes, const DecodeFn& decode,
+                          const std::set<std::string>& allowed) {
+  auto judge = [&](const Bytes& data, const std::string& what) -> std::string {
+    std::string error;
+    if (decode(data, error) || allowed.count(error)) return std::string();
+    return what + " failed with \"" + error + "\"";
+  };
+  for (size_t n = 0; n < file.size(); ++n) {
+    const std::string r = judge(Bytes(file.begin(), file.begin() + static_cast<long>(n)), "truncation to " + std::to_string(n));
+    if (!r.empty()) return r;
+  }
+  if (headerBytes > file.size()) headerBytes = file.size();
+  for (size_t i = 0; i < headerBytes; ++i) {
+    const uint8_t original = file[i];
+    const uint8_t values[] = {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFE, 0xFF, static_cast<uint8_t>(original ^ 0xFF),
+                              static_cast<uint8_t>(original + 1), static_cast<uint8_t>(original - 1)};
+    for (uint8_t v : values) {
+      if (v == original) continue;
+      Bytes changed = file;
+      changed[i] = v;
+      const std::string r = judge(changed, "byte " + std::to_string(i) + " = " + std::to_string(v));
+      if (!r.empty()) return r;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace builtinfix
