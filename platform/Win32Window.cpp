@@ -480,7 +480,8 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr && MessageQueueHasWindow(hwnd) ? TRUE : FALSE; }
+// The queue's set of windows: safe from any thread, and true from WM_CREATE through WM_DESTROY.
+BOOL IsWindow(HWND hwnd) { return MessageQueueHasWindow(hwnd) ? TRUE : FALSE; }
 
 BOOL IsIconic(HWND hwnd) {
   Window* w = FindLive(hwnd);

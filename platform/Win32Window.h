@@ -269,7 +269,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
-// SW_SHOWNORMAL on a window not yet shown sends WM_ACTIVATEAPP (1).
+// Returns whether the window was visible before. Showing a window that is not active (any command but
+// SW_HIDE, SW_MINIMIZE and SW_SHOWMINIMIZED) sends WM_ACTIVATEAPP (1); later focus changes reported by
+// the system post WM_ACTIVATEAPP (0 or 1) when the state changes.
 BOOL ShowWindow(HWND hwnd, int command);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL SetForegroundWindow(HWND hwnd);
@@ -278,9 +280,13 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 
-// Messages. PeekMessageA pumps the system's events first, then takes the oldest message matching the
-// window (null: any) and the range (0, 0: all). SendMessageA calls the window procedure at once.
-// PostQuitMessage makes WM_QUIT come after every message already queued.
+// Messages. PeekMessageA pumps the system's events first (on the main thread), then takes the oldest
+// message matching the window (null: any) and the range (0, 0: all); a destroyed window as filter
+// gives FALSE. WM_PAINT is queued once however often the window is exposed before it is taken.
+// PostMessageA accepts a live window or null (a message for no window, which DispatchMessageA
+// ignores) and fails for anything else, or when about a million messages already wait.
+// SendMessageA calls the window procedure at once (0 for a destroyed window).
+// PostQuitMessage makes WM_QUIT come after every posted message, and only to a filter naming no window.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -288,11 +294,15 @@ void PostQuitMessage(int exitCode);
 // Queues WM_CHAR 8, 9, 13 or 27 at the front for the Backspace, Tab, Enter and Escape key downs.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
-// WM_CLOSE destroys the window; Alt+F4 becomes WM_CLOSE; SC_CLOSE and SC_RESTORE act; everything else 0.
+// WM_CLOSE destroys the window; Alt+F4 (WM_SYSKEYDOWN) sends WM_SYSCOMMAND (SC_CLOSE); SC_CLOSE sends
+// WM_CLOSE, SC_RESTORE and SC_MINIMIZE show the window so; everything answers 0.
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Accelerators: the built-in table of that name. A key down (or system key down) whose Ctrl, Alt and
-// Shift set matches an entry exactly sends WM_COMMAND (high word 1, low word the command) and returns 1.
+// Accelerators: the built-in table of that name (a new handle each time; destroy it). A key down (or
+// system key down) whose Ctrl, Alt and Shift set (GetKeyState) matches a virtual-key entry exactly
+// sends WM_COMMAND (high word 1, low word the command) to hwnd and returns 1; an entry without
+// FVIRTKEY matches WM_CHAR (WM_SYSCHAR with FALT) of that character. The key is still for the caller
+// to translate and dispatch.
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
@@ -300,17 +310,25 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
 #define TranslateAccelerator TranslateAcceleratorA
 
 // Menus have no bar here: a loaded menu is a handle, and its commands are reached through accelerators.
+// A window destroys the menu it was created with. Icons and cursors are handles of the built-in
+// resources (null when missing); with no instance, the system's ids (IDC_ARROW...) give tokens.
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyMenu(HMENU menu);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HGDIOBJ GetStockObject(int object);
 
-// Input state and metrics.
+// Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size (0 when the system
+// cannot tell); frames, captions and menus measure 0.
 int GetSystemMetrics(int index);
-BOOL ClipCursor(const RECT* rect);  // null releases the mouse; a rectangle grabs it
-SHORT GetAsyncKeyState(int vk);     // high bit: down now
+BOOL ClipCursor(const RECT* rect);  // null releases the mouse; a rectangle grabs it in the window
+// High bit: the key (or mouse button) is down as of the events pumped so far.
+SHORT GetAsyncKeyState(int vk);
+// High bit: down as of the key and mouse messages taken from the queue so far (what accelerators
+// read); low bit: toggled by each press. Left/right variants of Shift, Ctrl and Alt are kept too.
 SHORT GetKeyState(int vk);
+// The window's position plus the client coordinates of the last mouse message, so that subtracting
+// the window position gives what the mouse messages carry.
 BOOL GetCursorPos(POINT* point);
 
 // Test seams. The desktop size that GetSystemMetrics reports (0, 0: the one SDL reports again), and
