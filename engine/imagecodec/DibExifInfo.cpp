@@ -430,8 +430,8 @@ bool CDibExifInfo::ProcessExifDir(const uint8_t* dirStart, const uint8_t* base, 
         break;
       }
       case TAG_THUMBNAIL_OFFSET: {
-        const uint32_t off = static_cast<uint32_t>(number);
-        m_exifinfo->ThumbnailPointer = off < exifLength ? base + off : nullptr;
+        const int32_t off = ToInt(number);
+        m_exifinfo->ThumbnailPointer = off >= 0 && static_cast<uint32_t>(off) < exifLength ? base + off : nullptr;
         break;
       }
       case TAG_THUMBNAIL_LENGTH: m_exifinfo->ThumbnailSize = ToInt(number); break;
