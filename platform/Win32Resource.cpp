@@ -48,10 +48,16 @@ std::string TypeKey(LPCSTR type) {
   if (IS_INTRESOURCE(type)) {
     switch (reinterpret_cast<uintptr_t>(type)) {
       case 1: return "CURSOR";
+      case 2: return "BITMAP";
       case 3: return "ICON";
       case 4: return "MENU";
+      case 5: return "DIALOG";
+      case 6: return "STRING";
       case 9: return "ACCELERATOR";
       case 10: return "RCDATA";
+      case 12: return "GROUP_CURSOR";
+      case 14: return "GROUP_ICON";
+      case 16: return "VERSION";
       default: break;
     }
   }

@@ -70,6 +70,8 @@ TEST(Resources, AddedEntriesAreFoundByTextOrNumber) {
   PlatformAddResource("Custom", "Data", "first", 5);
   PlatformAddResource("CUSTOM", "DATA", "second", 6);  // hides the first
   PlatformAddResource("EMPTY", "NOTHING", nullptr, 0);
+  PlatformAddResource("Bitmap", "LOGO", "BM", 2);
+  EXPECT_EQ(Bytes(FindResourceA(nullptr, "logo", RT_BITMAP)), "BM");
   EXPECT_EQ(Bytes(FindResourceA(nullptr, MAKEINTRESOURCEA(101), RT_RCDATA)), "one");
   EXPECT_EQ(Bytes(FindResourceA(nullptr, "#101", "rcdata")), "one");
   EXPECT_EQ(Bytes(FindResourceA(nullptr, "data", "custom")), "second");
