@@ -84,7 +84,7 @@ Bytes PackBmpRows(int32_t width, int32_t height, uint16_t bpp, const std::vector
 
 Bytes WriteBmp(const BmpSpec& s, const Bytes& bits) {
   Bytes info;
-  const int32_t absH = s.height < 0 ? -s.height : s.height;
+  const int64_t absH = s.height < 0 ? -static_cast<int64_t>(s.height) : s.height;
   const uint32_t rows = ((static_cast<uint32_t>(s.width) * s.bpp + 31) / 32) * 4;
   if (s.headerSize == 12) {
     Put32(info, 12);
