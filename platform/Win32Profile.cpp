@@ -1,0 +1,238 @@
+#include "platform/Win32Profile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Win32File.h"
+
+namespace {
+
+struct Line {
+  std::string text;     // as read, without its line end
+  bool isSection = false;
+  bool isEntry = false;
+  std::string name;     // section name, or the entry's key, trimmed
+  std::string value;    // the entry's value, trimmed
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+bool SameName(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  std::string tb = Trim(std::string(b, n));
+  if (a.size() != tb.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = (unsigned char)a[i], y = (unsigned char)tb[i];
+    if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+Line ParseLine(const std::string& text) {
+  Line line;
+  line.text = text;
+  std::string t = Trim(text);
+  if (!t.empty() && t[0] == '[') {
+    size_t close = t.find(']');
+    line.isSection = true;
+    line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return line;
+  }
+  size_t eq = t.find('=');
+  if (eq != std::string::npos && t[0] != ';') {
+    line.isEntry = true;
+    line.name = Trim(t.substr(0, eq));
+    line.value = Trim(t.substr(eq + 1));
+  }
+  return line;
+}
+
+// False when the file is missing or unreadable (the lines are then empty).
+bool ReadLines(const char* file, std::vector<Line>* lines) {
+  lines->clear();
+  FILE* f = PlatformOpenFile(file, "rb");
+  if (!f) return false;
+  std::string data;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  std::fclose(f);
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string text = data.substr(pos, end - pos);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines->push_back(ParseLine(text));
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool WriteLines(const char* file, const std::vector<Line>& lines) {
+  std::string target = PlatformResolvePath(file);
+  std::string temp = target + ".new";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  for (const Line& line : lines) {
+    ok = ok && std::fwrite(line.text.data(), 1, line.text.size(), f) == line.text.size();
+    ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
+  }
+  ok = PlatformSyncFile(f) && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || !PlatformRenameFile(temp.c_str(), target.c_str())) {
+    DeleteFileA(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Index of the first section line of that name, or -1.
+int FindSection(const std::vector<Line>& lines, const char* section) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].isSection && SameName(lines[i].name, section)) return (int)i;
+  return -1;
+}
+
+// The end of the section starting at index (the next section line or the end).
+int SectionEnd(const std::vector<Line>& lines, int start) {
+  size_t i = (size_t)start + 1;
+  while (i < lines.size() && !lines[i].isSection) ++i;
+  return (int)i;
+}
+
+int FindKey(const std::vector<Line>& lines, int start, const char* key) {
+  int end = SectionEnd(lines, start);
+  for (int i = start + 1; i < end; ++i)
+    if (lines[(size_t)i].isEntry && SameName(lines[(size_t)i].name, key)) return i;
+  return -1;
+}
+
+std::string Unquoted(const std::string& v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+DWORD CopyOut(const std::string& value, LPSTR out, DWORD size) {
+  size_t n = value.size() < (size_t)size - 1 ? value.size() : (size_t)size - 1;
+  std::memcpy(out, value.data(), n);
+  out[n] = 0;
+  return (DWORD)n;
+}
+
+DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
+  std::string list;
+  for (const std::string& name : names) {
+    list += name;
+    list.push_back('\0');
+  }
+  if (list.size() + 1 <= size) {
+    std::memcpy(out, list.data(), list.size());
+    out[list.size()] = 0;
+    return (DWORD)list.size();
+  }
+  if (size < 2) {
+    out[0] = 0;
+    return 0;
+  }
+  std::memcpy(out, list.data(), (size_t)size - 2);
+  out[size - 2] = 0;
+  out[size - 1] = 0;
+  return size - 2;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size, LPCSTR file) {
+  if (!out || size == 0) return 0;
+  std::vector<Line> lines;
+  if (file) ReadLines(file, &lines);
+  if (!section) {
+    std::vector<std::string> names;
+    for (const Line& line : lines)
+      if (line.isSection) names.push_back(line.name);
+    return CopyList(names, out, size);
+  }
+  int start = FindSection(lines, section);
+  if (!key) {
+    std::vector<std::string> names;
+    if (start >= 0) {
+      int end = SectionEnd(lines, start);
+      for (int i = start + 1; i < end; ++i)
+        if (lines[(size_t)i].isEntry) names.push_back(lines[(size_t)i].name);
+    }
+    return CopyList(names, out, size);
+  }
+  int at = start >= 0 ? FindKey(lines, start, key) : -1;
+  if (at >= 0) return CopyOut(Unquoted(lines[(size_t)at].value), out, size);
+  std::string fallback = defaultValue ? defaultValue : "";
+  while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
+  return CopyOut(fallback, out, size);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
+  if (!section || !key || !file) return (UINT)defaultValue;
+  std::vector<Line> lines;
+  ReadLines(file, &lines);
+  int start = FindSection(lines, section);
+  int at = start >= 0 ? FindKey(lines, start, key) : -1;
+  if (at < 0) return (UINT)defaultValue;
+  std::string v = Unquoted(lines[(size_t)at].value);
+  size_t i = 0;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+  unsigned int result = 0;
+  if (i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X')) {
+    for (i += 2; i < v.size(); ++i) {
+      char c = v[i];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) break;
+      result = result * 16u + (unsigned)d;
+    }
+  } else {
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + (unsigned)(v[i] - '0');
+  }
+  return negative ? 0u - result : result;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!section || !file) return FALSE;
+  std::vector<Line> lines;
+  ReadLines(file, &lines);
+  int start = FindSection(lines, section);
+  if (!key) {
+    if (start < 0) return TRUE;
+    lines.erase(lines.begin() + start, lines.begin() + SectionEnd(lines, start));
+    return WriteLines(file, lines) ? TRUE : FALSE;
+  }
+  int at = start >= 0 ? FindKey(lines, start, key) : -1;
+  if (!value) {
+    if (at < 0) return TRUE;
+    lines.erase(lines.begin() + at);
+    return WriteLines(file, lines) ? TRUE : FALSE;
+  }
+  Line entry = ParseLine(std::string(key) + "=" + value);
+  if (at >= 0) {
+    lines[(size_t)at] = entry;
+  } else if (start >= 0) {
+    int insert = SectionEnd(lines, start);
+    while (insert > start + 1 && Trim(lines[(size_t)insert - 1].text).empty()) --insert;
+    lines.insert(lines.begin() + insert, entry);
+  } else {
+    lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    lines.push_back(entry);
+  }
+  return WriteLines(file, lines) ? TRUE : FALSE;
+}

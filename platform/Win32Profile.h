@@ -1,0 +1,31 @@
+// Settings files in the INI form of the Windows private-profile calls: "[section]" lines and
+// "key=value" lines under them, section and key names compared without case.
+//
+// What callers may rely on:
+// - Every call reads the file afresh and a write replaces the whole file in one step (written
+//   beside it, then renamed over it), so a failed write leaves the old file. Files go through
+//   Win32File's path resolution. Lines may end in CR LF or LF; writes use CR LF.
+// - Values may be long (at least 786431 characters on one line).
+// - Reading trims blanks around names and values and removes one pair of matching quotes ('' or
+//   "") around a value; the first matching section and key win.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+// The value of section/key copied into out (at most size - 1 characters and a zero); the count of
+// characters copied is returned. A missing section, key or file gives the default (null: "")
+// without its trailing blanks. A null key lists the section's key names, a null section the section
+// names: each name ends with a zero, the list with another; when the list does not fit it is cut and
+// size - 2 is returned. Nothing is written and 0 returned when out is null or size is 0.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size, LPCSTR file);
+
+// The value of section/key read as a decimal number (optional sign; "0x" for hexadecimal) up to its
+// first character that is not a digit; 0 for a value that does not start with a number; the
+// default when the key is missing.
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
+
+// Sets section/key to value, adding the section (at the end of the file) and the key (after the
+// section's last entry) when they are missing and creating the file when needed. A null value
+// deletes the key; a null key deletes the whole section. FALSE for a null section or file, or when
+// the file cannot be written.
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

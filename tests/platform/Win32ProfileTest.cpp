@@ -1,0 +1,101 @@
+#include "platform/Win32Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/Win32File.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("zek_profile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    path = (folder / "Settings.ini").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  std::string ReadFile() {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Get(const char* section, const char* key, const char* def = "none") {
+    char out[256];
+    GetPrivateProfileStringA(section, key, def, out, sizeof out, path.c_str());
+    return out;
+  }
+
+  std::filesystem::path folder;
+  std::string path;
+};
+
+TEST_F(ProfileTest, ReadsValuesWithWindowsRules) {
+  WriteFile("; comment\r\n[Misc]\r\n  NumUsers = 3  \r\nQuoted=\"a b \"\r\nHex=0x1F\r\nNeg=-12abc\r\nWord=abc\r\n"
+            "[Net]\nHost=try1.srv5.scores.test\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"misc", "NUMUSERS", "3"}, {"Misc", "Quoted", "a b "}, {"NET", "host", "try1.srv5.scores.test"},
+      {"Misc", "Missing", "none"}, {"Nowhere", "NumUsers", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+  EXPECT_EQ(Get("Misc", "Missing", "dflt  "), "dflt");
+  EXPECT_EQ(GetPrivateProfileIntA("Misc", "NumUsers", 7, path.c_str()), 3u);
+  EXPECT_EQ(GetPrivateProfileIntA("Misc", "Hex", 7, path.c_str()), 31u);
+  EXPECT_EQ((int)GetPrivateProfileIntA("Misc", "Neg", 7, path.c_str()), -12);
+  EXPECT_EQ(GetPrivateProfileIntA("Misc", "Word", 7, path.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileIntA("Misc", "Missing", 7, path.c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileIntA("Misc", "NumUsers", 7, (folder / "none.ini").string().c_str()), 7u);
+}
+
+TEST_F(ProfileTest, CutsLongValuesAndListsNames) {
+  WriteFile("[A]\r\nk1=0123456789\r\nk2=x\r\n[B]\r\n");
+  char out[6];
+  EXPECT_EQ(GetPrivateProfileStringA("A", "k1", "", out, sizeof out, path.c_str()), 5u);
+  EXPECT_STREQ(out, "01234");
+  char list[64];
+  DWORD n = GetPrivateProfileStringA("A", nullptr, "", list, sizeof list, path.c_str());
+  EXPECT_EQ(std::string(list, n + 1), std::string("k1\0k2\0\0", 7));
+  n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, path.c_str());
+  EXPECT_EQ(std::string(list, n + 1), std::string("A\0B\0\0", 5));
+  EXPECT_EQ(GetPrivateProfileStringA("A", "k1", "", out, 0, path.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, WritesReplacesAndDeletes) {
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", "NumUsers", "2", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("User0", "Name", "Ann", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("misc", "Default", "x", path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("MISC", "numusers", "4", path.c_str()));
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nnumusers=4\r\nDefault=x\r\n[User0]\r\nName=Ann\r\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", "Default", nullptr, path.c_str()));
+  EXPECT_EQ(Get("Misc", "Default"), "none");
+  ASSERT_TRUE(WritePrivateProfileStringA("user0", nullptr, nullptr, path.c_str()));
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nnumusers=4\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringA("Gone", "Key", nullptr, path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "Key", "v", path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA("A", "Key", "v", (folder / "no" / "such.ini").string().c_str()));
+}
+
+TEST_F(ProfileTest, KeepsValuesOfMaximumLength) {
+  std::string value(786431, 'q');
+  value[0] = 'a';
+  value.back() = 'z';
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", "Scores0", value.c_str(), path.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", "After", "1", path.c_str()));
+  std::string out(786432, '\0');
+  DWORD n = GetPrivateProfileStringA("Misc", "Scores0", "", out.data(), (DWORD)out.size(), path.c_str());
+  ASSERT_EQ(n, value.size());
+  EXPECT_EQ(out.substr(0, n), value);
+  EXPECT_EQ(Get("Misc", "After"), "1");
+}
+
+}  // namespace
