@@ -44,8 +44,8 @@ public:
 // the failed host have not used, and move to try 1 of the next server once three are used.
 class CZekHostRotation : public CZekHostSource {
 public:
-  static const int kServers = 12;
-  static const int kTries = 3;
+  static constexpr int kServers = 12;
+  static constexpr int kTries = 3;
 
   // Picks the start server from a generator of the rotation's own, seeded with the time in
   // seconds; the process-wide generator is left alone. False for a null or empty domain.

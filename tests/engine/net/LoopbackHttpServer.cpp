@@ -3,6 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include "engine/net/ZekLeaderboard.h"
+#include "engine/net/ZekScramble.h"
 
 namespace {
 
@@ -29,6 +34,50 @@ const char* Reason(int status) {
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
+  }
+}
+
+std::string HostWithoutPort(std::string host) {
+  size_t colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']') == std::string::npos) host.resize(colon);
+  return Lower(host);
+}
+
+std::string Wrap(const std::string& body, bool binary) {
+  if (binary) {
+    std::string out(body.size() + 64, '\0');
+    int n = ScrambleBinaryForPost(body.data(), out.data(), (int)body.size(), (int)out.size(), 0);
+    out.resize((size_t)n);
+    return out;
+  }
+  std::string out(body.size() * 2 + 64, '\0');
+  if (!ScrambleForPost(body.c_str(), out.data(), (int)out.size(), 0)) return "";
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+std::string Unescaped(const std::string& value) {
+  std::string out(value.size() + 1, '\0');
+  if (!UnescapeFormValue(value.c_str(), out.data(), (int)out.size())) return value;
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+std::string Escaped(const std::string& value) {
+  std::string out(value.size() * 4 + 1, '\0');
+  if (!EscapeFormValue(value.c_str(), out.data(), (int)out.size())) return "";
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+// "name[3]" gives name and 3; a plain key gives index 0.
+void SplitKey(const std::string& key, std::string* name, int* index) {
+  size_t open = key.find('[');
+  *index = 0;
+  *name = key;
+  if (open != std::string::npos && key.size() > open + 2 && key.back() == ']') {
+    *name = key.substr(0, open);
+    *index = std::atoi(key.substr(open + 1).c_str());
   }
 }
 
@@ -74,6 +123,113 @@ void LoopbackHttpServer::Stop() {
 void LoopbackHttpServer::SetReply(const ScriptedReply& reply) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_reply = reply;
+}
+
+void LoopbackHttpServer::SetReplyForHost(const std::string& host, const ScriptedReply& reply) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_hostReplies[Lower(host)] = reply;
+}
+
+void LoopbackHttpServer::SetReplyForRequest(int n, const ScriptedReply& reply) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_countReplies[n] = reply;
+}
+
+void LoopbackHttpServer::ServeScoreBoard(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_scorePath = path;
+}
+
+std::vector<ScoreEntry> LoopbackHttpServer::Board(const std::string& board) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_boards[board];
+}
+
+std::vector<std::vector<std::pair<std::string, std::string>>> LoopbackHttpServer::ScoreRequests() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_scoreRequests;
+}
+
+// Caller holds m_lock.
+ScriptedReply LoopbackHttpServer::AnswerScoreBoard(const RecordedRequest& request) {
+  ScriptedReply reply;
+  std::string body = request.body;
+  bool wrapped = body.rfind("action=decrypt&", 0) == 0;
+  bool binary = wrapped && body.find("type=simpbin") != std::string::npos;
+  if (wrapped) {
+    std::string plain(body.size() + 1, '\0');
+    if (binary) {
+      size_t at = 0;
+      for (int i = 0; i < 4 && at != std::string::npos; ++i) at = body.find('=', i ? at + 1 : 0);
+      size_t length = at == std::string::npos ? 0 : body.size() - at - 1;
+      if (!length || !UnscrambleBinary(body.data() + at + 1, plain.data(), (int)length, (int)plain.size(), 0)) {
+        reply.body = "error";
+        return reply;
+      }
+      plain.resize(length);
+      while (!plain.empty() && plain.back() == 0) plain.pop_back();
+    } else {
+      if (!UnscrambleReply(body.c_str(), plain.data(), (int)plain.size(), 0)) {
+        reply.body = "error";
+        return reply;
+      }
+      plain.resize(std::strlen(plain.c_str()));
+    }
+    body = plain;
+  } else {
+    while (!body.empty() && body.back() == 0) body.pop_back();
+  }
+  std::vector<std::pair<std::string, std::string>> fields;
+  size_t pos = 0;
+  while (pos <= body.size()) {
+    size_t amp = body.find('&', pos);
+    if (amp == std::string::npos) amp = body.size();
+    std::string pair = body.substr(pos, amp - pos);
+    size_t eq = pair.find('=');
+    if (eq != std::string::npos) fields.emplace_back(pair.substr(0, eq), Unescaped(pair.substr(eq + 1)));
+    pos = amp + 1;
+  }
+  m_scoreRequests.push_back(fields);
+  std::map<std::string, std::string> plainFields;
+  std::map<int, ScoreEntry> entries;
+  for (const auto& [key, value] : fields) {
+    std::string name;
+    int index;
+    SplitKey(key, &name, &index);
+    if (index > 0) entries[index][name] = value;
+    else plainFields[key] = value;
+  }
+  auto byScore = [](const ScoreEntry& a, const ScoreEntry& b) {
+    auto sa = a.find("score"), sb = b.find("score");
+    long long va = sa == a.end() ? 0 : std::atoll(sa->second.c_str());
+    long long vb = sb == b.end() ? 0 : std::atoll(sb->second.c_str());
+    return va > vb;
+  };
+  std::string out = "retval=ok";
+  std::vector<ScoreEntry>& board = m_boards[plainFields["board"]];
+  if (plainFields["action"] == "addscores") {
+    for (auto& [index, entry] : entries) {
+      board.push_back(entry);
+      std::stable_sort(board.begin(), board.end(), byScore);
+      int rank = 1;
+      for (const ScoreEntry& e : board) {
+        if (!byScore(e, entry)) break;
+        ++rank;
+      }
+      out += "&rank[" + std::to_string(index) + "]=" + std::to_string(rank);
+    }
+  } else if (plainFields["action"] == "getscores") {
+    int start = std::atoi(plainFields["start"].c_str()), end = std::atoi(plainFields["end"].c_str());
+    for (int place = start; place >= 1 && place <= end && place <= (int)board.size(); ++place)
+      for (const auto& [name, value] : board[(size_t)place - 1])
+        out += "&" + name + "[" + std::to_string(place) + "]=" + Escaped(value);
+  } else {
+    out = "error";
+  }
+  reply.body = out;
+  reply.scramble = wrapped;
+  reply.binary = binary;
+  return reply;
 }
 
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() {
@@ -158,11 +314,14 @@ bool LoopbackHttpServer::ReadRequest(LOOPBACK_SOCKET s, RecordedRequest* out) {
 
 void LoopbackHttpServer::Serve(LOOPBACK_SOCKET s) {
   ScriptedReply reply;
+  bool chooseLater;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     reply = m_reply;
+    // Scripts by order or Host are chosen once the request has been read.
+    chooseLater = !m_hostReplies.empty() || !m_countReplies.empty() || !m_scorePath.empty();
   }
-  if (reply.kind == ScriptedReply::kCloseAtOnce) {
+  if (!chooseLater && reply.kind == ScriptedReply::kCloseAtOnce) {
     LoopbackSetResetOnClose(s);
     LoopbackClose(s);
     return;
@@ -172,8 +331,20 @@ void LoopbackHttpServer::Serve(LOOPBACK_SOCKET s) {
   if (ok) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_requests.push_back(request);
+    int n = (int)m_requests.size();
+    auto count = m_countReplies.find(n);
+    auto host = m_hostReplies.find(HostWithoutPort(request.Header("Host")));
+    if (count != m_countReplies.end()) reply = count->second;
+    else if (host != m_hostReplies.end()) reply = host->second;
+    else if (!m_scorePath.empty() && request.path == m_scorePath) reply = AnswerScoreBoard(request);
     m_changed.notify_all();
   }
+  if (ok && reply.kind == ScriptedReply::kCloseAtOnce) {
+    LoopbackSetResetOnClose(s);
+    LoopbackClose(s);
+    return;
+  }
+  if (ok && reply.scramble) reply.body = Wrap(reply.body, reply.binary);
   if (ok && reply.kind == ScriptedReply::kHang) {
     char buf[256];
     while (!m_stop) {
