@@ -5,9 +5,16 @@
 #include <cstring>
 #include <new>
 
+#include "engine/imagecodec/DibImageBMP.h"
+#include "engine/imagecodec/DibImageGIF.h"
+#include "engine/imagecodec/DibImageICO.h"
 #include "engine/imagecodec/DibImageJAS.h"
 #include "engine/imagecodec/DibImageJPG.h"
+#include "engine/imagecodec/DibImagePCX.h"
 #include "engine/imagecodec/DibImagePNG.h"
+#include "engine/imagecodec/DibImageTGA.h"
+#include "engine/imagecodec/DibImageWBMP.h"
+#include "engine/imagecodec/DibImageWMF.h"
 #include "engine/imagecodec/DibMemFile.h"
 
 namespace {
@@ -48,8 +55,15 @@ bool RunJas(CDibImage& decoder, CDibFile* file, uint32_t imagetype) {
 }
 
 const DecoderEntry kDecoders[] = {
+    {DIB_FORMAT_BMP, Make<CDibImageBMP>, RunWithoutType<CDibImageBMP>, false},
+    {DIB_FORMAT_GIF, Make<CDibImageGIF>, RunWithoutType<CDibImageGIF>, true},
     {DIB_FORMAT_JPG, Make<CDibImageJPG>, RunWithoutType<CDibImageJPG>, false},
     {DIB_FORMAT_PNG, Make<CDibImagePNG>, RunWithoutType<CDibImagePNG>, false},
+    {DIB_FORMAT_ICO, Make<CDibImageICO>, RunWithoutType<CDibImageICO>, true},
+    {DIB_FORMAT_TGA, Make<CDibImageTGA>, RunWithoutType<CDibImageTGA>, false},
+    {DIB_FORMAT_PCX, Make<CDibImagePCX>, RunWithoutType<CDibImagePCX>, false},
+    {DIB_FORMAT_WBMP, Make<CDibImageWBMP>, RunWithoutType<CDibImageWBMP>, false},
+    {DIB_FORMAT_WMF, Make<CDibImageWMF>, RunWithoutType<CDibImageWMF>, false},
     {DIB_FORMAT_JP2, Make<CDibImageJAS>, RunJas, true},
     {DIB_FORMAT_PGX, Make<CDibImageJAS>, RunJas, true},
     {DIB_FORMAT_PNM, Make<CDibImageJAS>, RunJas, true},

@@ -205,7 +205,7 @@ TEST(DibImageDecode, RefusesGhostsNullFilesAndUnknownTypes) {
   CDibImage image;
   EXPECT_FALSE(image.Decode(nullptr, DIB_FORMAT_PNG));
   EXPECT_STREQ(image.GetLastError(), "null file handler");
-  for (uint32_t type : {6u, 12u, 16u, 1u, 2u, 5u, 7u, 8u, 9u, 10u}) {
+  for (uint32_t type : {6u, 12u, 16u}) {
     EXPECT_FALSE(image.Decode(png.data(), static_cast<uint32_t>(png.size()), type)) << type;
     EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format") << type;
   }
