@@ -1,5 +1,6 @@
 // The software DirectSound: formats, controls, mixing arithmetic, positions, duplicates, the primary buffer,
 // the device under SDL's dummy driver and the compressed-format conversion.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,9 @@
 #include "platform/DSound.h"
 
 namespace {
+
+// The test run's environment list does not always reach every test; these need the dummy driver.
+const bool g_dummyAudio = SDL_setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 constexpr DWORD kAllControls = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 

@@ -1,8 +1,13 @@
 #include "SoundFixtures.h"
 
+#include <SDL.h>
+
 #include <cstring>
 
 namespace {
+// The test run's environment list does not always reach every test; sound tests need the dummy driver.
+const bool g_dummyAudio = SDL_setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
