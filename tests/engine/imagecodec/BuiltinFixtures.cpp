@@ -155,7 +155,7 @@ Bytes WritePcx(const PcxSpec& s, const Bytes& lines) {
   at16(10, static_cast<uint32_t>(s.ymin + s.height - 1));
   at16(12, s.hres);
   at16(14, s.vres);
-  std::memcpy(&b[16], s.headerPalette.data(), s.headerPalette.size() < 48 ? s.headerPalette.size() : 48);
+  if (!s.headerPalette.empty()) std::memcpy(&b[16], s.headerPalette.data(), s.headerPalette.size() < 48 ? s.headerPalette.size() : 48);
   b[65] = s.planes;
   at16(66, PcxBytesPerLine(s));
   at16(68, 1);
