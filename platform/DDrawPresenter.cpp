@@ -25,6 +25,12 @@ void OnExpose(HWND hwnd, void*) {
   if (Presenter* p = FindPresenter(hwnd)) p->Reshow();
 }
 
+// The renderer lives on the SDL window and cannot be freed once the window is gone.
+void OnWindowDestroy(HWND hwnd, SDL_Window* window, void*) {
+  for (Device* d : LiveDevices())
+    if (d->GetPresenter() && d->GetPresenter()->Window() == hwnd) d->GetPresenter()->DropRenderer(window);
+}
+
 }  // namespace
 
 void DesktopSize(int* width, int* height) {
@@ -40,21 +46,27 @@ Presenter* FindPresenter(HWND window) {
 }
 
 Presenter::Presenter(HWND window) : window_(window) {
-  static bool exposeHandlerSet = false;
-  if (!exposeHandlerSet) {
+  static bool handlersSet = false;
+  if (!handlersSet) {
     PlatformSetExposeHandler(&OnExpose, nullptr);
-    exposeHandlerSet = true;
+    PlatformSetDestroyHandler(&OnWindowDestroy, nullptr);
+    handlersSet = true;
   }
 }
 
 Presenter::~Presenter() {
   SDL_Window* win = PlatformSdlWindow(window_);
-  // The window takes its renderer with it when it goes first.
+  DropRenderer(win);
+  if (win) PlatformSetClientMapping(window_, nullptr);
+}
+
+void Presenter::DropRenderer(SDL_Window* win) {
   if (renderer_ && win && SDL_GetRenderer(win) == renderer_) {
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
   }
-  if (win) PlatformSetClientMapping(window_, nullptr);
+  renderer_ = nullptr;
+  texture_ = nullptr;
 }
 
 bool Presenter::EnsureRenderer() {

@@ -8,6 +8,7 @@
 #include "platform/DDrawInternal.h"
 
 struct SDL_Renderer;
+struct SDL_Window;
 struct SDL_Texture;
 
 namespace zekdd {
@@ -29,6 +30,9 @@ class Presenter {
   // The client area's origin on the screen.
   POINT ClientOrigin() const;
   HWND Window() const { return window_; }
+  // Frees the renderer and its texture made on `window` (this presenter's SDL window, still alive;
+  // called as the window goes). The next frame makes a new one if the window is still there.
+  void DropRenderer(SDL_Window* window);
 
  private:
   bool EnsureRenderer();

@@ -33,3 +33,9 @@ void PlatformSetClientMapping(HWND hwnd, const PlatformClientMapping* mapping);
 // again there. Null removes the handler.
 typedef void (*PlatformExposeHandler)(HWND hwnd, void* user);
 void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user);
+
+// Called on the main thread inside DestroyWindow, after WM_DESTROY and before the SDL window (given,
+// since the handle no longer finds it) is destroyed: whatever was made on the SDL window (a renderer)
+// must be freed here, since it cannot be freed once the window is gone. Null removes the handler.
+typedef void (*PlatformDestroyHandler)(HWND hwnd, SDL_Window* window, void* user);
+void PlatformSetDestroyHandler(PlatformDestroyHandler handler, void* user);

@@ -66,6 +66,8 @@ struct WindowState {
   bool pumping = false;
   PlatformExposeHandler exposeHandler = nullptr;
   void* exposeUser = nullptr;
+  PlatformDestroyHandler destroyHandler = nullptr;
+  void* destroyUser = nullptr;
   int desktopWidth = 0;  // test override
   int desktopHeight = 0;
   int sdlDesktopWidth = 0;  // last size SDL reported
@@ -470,6 +472,7 @@ BOOL DestroyWindow(HWND hwnd) {
     Window& gone = *it->second;
     if (gone.menu != nullptr) DestroyMenu(gone.menu);
     if (gone.sdl != nullptr) {
+      if (s.destroyHandler != nullptr) s.destroyHandler(hwnd, gone.sdl, s.destroyUser);
       SDL_SetWindowGrab(gone.sdl, SDL_FALSE);
       SDL_DestroyWindow(gone.sdl);
     }
@@ -741,4 +744,10 @@ void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user) {
   WindowState& s = S();
   s.exposeHandler = handler;
   s.exposeUser = user;
+}
+
+void PlatformSetDestroyHandler(PlatformDestroyHandler handler, void* user) {
+  WindowState& s = S();
+  s.destroyHandler = handler;
+  s.destroyUser = user;
 }
