@@ -208,9 +208,9 @@ ScriptedReply LoopbackHttpServer::AnswerScoreBoard(const RecordedRequest& reques
   std::string out = "retval=ok";
   std::vector<ScoreEntry>& board = m_boards[plainFields["board"]];
   if (plainFields["action"] == "addscores") {
+    for (auto& [index, entry] : entries) board.push_back(entry);
+    std::stable_sort(board.begin(), board.end(), byScore);
     for (auto& [index, entry] : entries) {
-      board.push_back(entry);
-      std::stable_sort(board.begin(), board.end(), byScore);
       int rank = 1;
       for (const ScoreEntry& e : board) {
         if (!byScore(e, entry)) break;
