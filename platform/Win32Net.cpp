@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -837,4 +838,72 @@ void PlatformNetMapToLoopback(WORD port) {
   NetState& g = Net();
   std::lock_guard<std::mutex> lock(g.mutex);
   g.loopbackPort = port;
+}
+
+BOOL InternetCheckConnectionA(LPCSTR url, DWORD, DWORD, DWORD timeLimitMs, const std::atomic<bool>* stop) {
+  if (!url || !*url) return Fail(ERROR_INVALID_PARAMETER);
+  static std::once_flag once;
+  static bool globalOk = false;
+  std::call_once(once, [] { globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  if (!globalOk) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+  std::string target = url;
+  if (target.find("://") == std::string::npos) target.insert(0, "http://");
+  WORD loopbackPort;
+  {
+    NetState& g = Net();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    loopbackPort = g.loopbackPort;
+  }
+  CURLM* multi = curl_multi_init();
+  CURL* easy = curl_easy_init();
+  curl_slist* connectTo = nullptr;
+  if (loopbackPort) {
+    char mapping[64];
+    std::snprintf(mapping, sizeof mapping, "::127.0.0.1:%u", (unsigned)loopbackPort);
+    connectTo = curl_slist_append(nullptr, mapping);
+  }
+  bool ok = multi && easy && (!loopbackPort || connectTo);
+  ok = ok && curl_easy_setopt(easy, CURLOPT_URL, target.c_str()) == CURLE_OK;
+  if (ok) {
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    if (timeLimitMs) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, (long)timeLimitMs);
+    if (connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+    ok = curl_multi_add_handle(multi, easy) == CURLM_OK;
+  }
+  DWORD error = ERROR_INTERNET_INTERNAL_ERROR;
+  bool connected = false;
+  if (ok) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      CURLMsg* msg = curl_multi_info_read(multi, &left);
+      if (msg && msg->msg == CURLMSG_DONE) {
+        connected = msg->data.result == CURLE_OK;
+        error = connected ? 0 : MapCurlError(msg->data.result);
+        break;
+      }
+      if (stop && stop->load()) {
+        error = ERROR_INTERNET_OPERATION_CANCELLED;
+        break;
+      }
+      auto elapsed = std::chrono::steady_clock::now() - start;
+      if (timeLimitMs && elapsed >= std::chrono::milliseconds(timeLimitMs)) {
+        error = ERROR_INTERNET_TIMEOUT;
+        break;
+      }
+      curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+  }
+  if (easy) curl_easy_cleanup(easy);
+  if (multi) curl_multi_cleanup(multi);
+  curl_slist_free_all(connectTo);
+  if (!connected) return Fail(error);
+  return TRUE;
 }

@@ -29,6 +29,8 @@
 //   until its REQUEST_COMPLETE or until the request handle is closed.
 #pragma once
 
+#include <atomic>
+
 #include "platform/Win32Types.h"
 
 typedef void* HINTERNET;
@@ -116,6 +118,16 @@ BOOL InternetReadFileExA(HINTERNET request, INTERNET_BUFFERSA* buffersOut, DWORD
 // once the end step has completed.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, DWORD* bufferLength, DWORD* index);
 BOOL InternetCloseHandle(HINTERNET handle);
+
+#define FLAG_ICC_FORCE_CONNECTION 0x00000001u
+
+// Can a connection be made now to the host (and port, 80 by default) of url ("http://host[:port]/..."
+// or a bare host)? Makes one TCP connection and closes it at once; nothing is sent. Blocks the
+// calling thread, but never in name resolution: it returns FALSE with ERROR_INTERNET_TIMEOUT once
+// timeLimitMs has passed (0: no limit) and with ERROR_INTERNET_OPERATION_CANCELLED within about
+// 50 ms of *stop becoming true (stop may be null). No proxy is used. The loopback seam applies.
+BOOL InternetCheckConnectionA(LPCSTR url, DWORD flags, DWORD reserved, DWORD timeLimitMs,
+                              const std::atomic<bool>* stop);
 
 // Test seam: while port is not 0, every transfer started afterwards connects to 127.0.0.1:port
 // whatever its host and port (the Host header still names the requested host) and uses no proxy.
