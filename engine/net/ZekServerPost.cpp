@@ -381,35 +381,27 @@ void CZekServerPost::UpdateRecordAttempts(PostRecord* record, bool, int64_t) {
   }
 }
 
-bool CZekServerPost::TakeReply(PostRecord* record, Attempt* attempt) {
-  const char* reply = attempt->reply.data();
-  uint32_t received = attempt->post->GetBytesReceived();
-  int32_t flags = record->flags;
+ZekReplyOutcome CheckServerReply(const char* reply, uint32_t received, int32_t flags, char* out, int32_t outSize) {
+  if (!reply) return kReplyRefused;
   bool plain = true;
-  if (!((flags & kFlagPlainReply) && (flags & kFlagNoCheck))) {
+  if (!((flags & CZekServerPost::kFlagPlainReply) && (flags & CZekServerPost::kFlagNoCheck))) {
     bool passes = StartsWith(reply, "retval=ok") || StartsWith(reply, "ok");
-    if (!passes && !(flags & kFlagPlainReply) && StartsWith(reply, "action=de")) {
+    if (!passes && !(flags & CZekServerPost::kFlagPlainReply) && StartsWith(reply, "action=de")) {
       passes = true;
       plain = false;
     }
-    if (!passes) {
-      if (m_pLogger)
-        m_pLogger->Printf("CZekServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%.64s flags=%i "
-                          "post=%p\n",
-                          attempt->host.c_str(), reply, flags, (void*)record);
-      return false;
-    }
+    if (!passes) return kReplyRefused;
   }
-  if (!record->reply) return true;
+  if (!out || outSize < 1) return kReplyTaken;
   if (plain) {
-    // At most reply size - 1 bytes, so the caller's copy is always terminated.
-    uint32_t n = received < (uint32_t)record->replySize - 1 ? received : (uint32_t)record->replySize - 1;
-    std::memcpy(record->reply, reply, n);
-    record->reply[n] = 0;
-    return true;
+    // At most outSize - 1 bytes, so the caller's copy is always terminated.
+    uint32_t n = received < (uint32_t)outSize - 1 ? received : (uint32_t)outSize - 1;
+    std::memcpy(out, reply, n);
+    out[n] = 0;
+    return kReplyTaken;
   }
   bool ok;
-  if (flags & kFlagBinary) {
+  if (flags & CZekServerPost::kFlagBinary) {
     // The scrambled bytes follow the fourth "=" of the first 64; they must fit with a terminator.
     int equals = 0, dataStart = -1;
     for (uint32_t i = 0; i < received && i < 64; ++i)
@@ -418,19 +410,27 @@ bool CZekServerPost::TakeReply(PostRecord* record, Attempt* attempt) {
         break;
       }
     int64_t dataLength = dataStart < 0 ? -1 : (int64_t)received - dataStart;
-    ok = dataLength >= 1 && dataLength <= record->replySize - 1 &&
-         UnscrambleBinaryReply(reply, record->reply, (int)received, record->replySize - 1, kKeyIndex);
-    if (ok) record->reply[dataLength] = 0;
+    ok = received <= (uint32_t)INT32_MAX && dataLength >= 1 && dataLength <= outSize - 1 &&
+         UnscrambleBinaryReply(reply, out, (int)received, outSize - 1, kKeyIndex);
+    if (ok) out[dataLength] = 0;
   } else {
-    ok = UnscrambleReply(reply, record->reply, record->replySize, kKeyIndex);
+    ok = UnscrambleReply(reply, out, outSize, kKeyIndex);
   }
-  if (!ok) {
-    if (m_pLogger)
-      m_pLogger->Printf("CZekServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
-                        attempt->host.c_str(), flags, (void*)record);
-    return false;
-  }
-  return true;
+  return ok ? kReplyTaken : kReplyUndecodable;
+}
+
+bool CZekServerPost::TakeReply(PostRecord* record, Attempt* attempt) {
+  const char* reply = attempt->reply.data();
+  ZekReplyOutcome outcome = CheckServerReply(reply, attempt->post->GetBytesReceived(), record->flags, record->reply,
+                                             record->replySize);
+  if (outcome == kReplyRefused && m_pLogger)
+    m_pLogger->Printf("CZekServerPost::DoUpdateThread : Failed response check. sUrl=%s response=%.64s flags=%i "
+                      "post=%p\n",
+                      attempt->host.c_str(), reply, record->flags, (void*)record);
+  if (outcome == kReplyUndecodable && m_pLogger)
+    m_pLogger->Printf("CZekServerPost::DoUpdateThread : Decryption failed. sUrl=%s flags=%i post=%p\n",
+                      attempt->host.c_str(), record->flags, (void*)record);
+  return outcome == kReplyTaken;
 }
 
 void CZekServerPost::StartAttempt(PostRecord* record) {

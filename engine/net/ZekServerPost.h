@@ -34,6 +34,13 @@ class CZekHTTPPost;
 
 typedef uint64_t ZekPostHandle;  // 0 = none
 
+// What the service does with an attempt's reply (received bytes, zero-terminated at
+// reply[received]) under the post flags: kReplyRefused when it fails the check, kReplyTaken when it
+// is taken (copied, or unscrambled, into out when out is given: at most outSize - 1 bytes and a
+// zero), kReplyUndecodable when its unscrambling fails or does not fit out.
+enum ZekReplyOutcome { kReplyRefused = 0, kReplyTaken = 1, kReplyUndecodable = 2 };
+ZekReplyOutcome CheckServerReply(const char* reply, uint32_t received, int32_t flags, char* out, int32_t outSize);
+
 class CZekServerPost {
 public:
   static constexpr int32_t kFlagFixedHost = 0x01;
