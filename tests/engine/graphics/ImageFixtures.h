@@ -93,6 +93,19 @@ inline Bytes Bmp(int width, int height, int bpp, const Bytes& rows, const Bytes&
   return b;
 }
 
+// An uncompressed true-colour TGA (image type 2) of 24 or 32 bits; `pixels` are B, G, R (and A) in file
+// order: bottom row first unless `topDown` (descriptor bit 0x20).
+inline Bytes Tga(int width, int height, int bpp, bool topDown, const Bytes& pixels) {
+  Bytes b(18, 0);
+  b[2] = 2;
+  Put16(b, 12, static_cast<uint16_t>(width));
+  Put16(b, 14, static_cast<uint16_t>(height));
+  b[16] = static_cast<uint8_t>(bpp);
+  b[17] = static_cast<uint8_t>((topDown ? 0x20 : 0) | (bpp == 32 ? 8 : 0));
+  b.insert(b.end(), pixels.begin(), pixels.end());
+  return b;
+}
+
 // A PNG from rows top-down; format is a libpng simplified-API format (PNG_FORMAT_RGBA, ...); a colormap
 // (RGB triples) makes a palette PNG.
 inline Bytes Png(int width, int height, uint32_t format, const Bytes& pixels, const Bytes& colormap = {}) {

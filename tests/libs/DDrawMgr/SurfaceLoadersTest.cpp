@@ -133,6 +133,21 @@ std::vector<LoaderCase> Cases() {
       {"PalettePngLoadsAfterRaisingTo24Bits", 32, 6,
        fixtures::Png(2, 1, PNG_FORMAT_RGB_COLORMAP, Body({0, 1}), Body({255, 0, 0, 0, 0, 255})), true,
        [](CDirSurf* s) { EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{0xFF0000, 0x0000FF})); }},
+      {"Tga24BitBottomUpLoadsThroughTheImageObject", 32, 8,
+       fixtures::Tga(2, 2, 24, false, Body({0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255})), true,
+       [](CDirSurf* s) {
+         EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{0x0000FF, 0xFFFFFF}));
+         EXPECT_EQ(Row(s, 1), (std::vector<uint32_t>{0xFF0000, 0x00FF00}));
+         EXPECT_EQ(s->GetAlphaPlane(), nullptr);
+       }},
+      {"Tga24BitTopDownConvertsTo565", 16, 8, fixtures::Tga(2, 1, 24, true, Body({0, 0, 255, 0, 255, 0})), true,
+       [](CDirSurf* s) { EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{0xF800, 0x07E0})); }},
+      {"Tga32BitGetsNoAlphaPlane", 32, 8, fixtures::Tga(2, 1, 32, true, Body({255, 0, 0, 0, 0, 255, 0, 128})), true,
+       [](CDirSurf* s) {
+         EXPECT_EQ(Row(s, 0), (std::vector<uint32_t>{0x0000FF, 0x00FF00}));
+         EXPECT_EQ(s->GetAlphaPlane(), nullptr);
+       }},
+      {"TgaTruncatedPixelsAreRefused", 32, 8, fixtures::Tga(2, 2, 24, false, Body({0, 0, 255})), false, nullptr},
       {"LoaderCodeThreeAlwaysFails", 32, 3, fixtures::Pid(4, 1, 0, Body({1, 2, 3, 4})), false, nullptr},
   };
 }
