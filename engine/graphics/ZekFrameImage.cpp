@@ -366,6 +366,10 @@ bool CZekFrameImage::Draw(CZekSpriteBase* sprite, CZekDrawTarget* target) {
       m_pPacked->m_level = sprite->m_packedLevel;
     }
     const RECT inclusive{source.left, source.top, source.right - 1, source.bottom - 1};
+    // Into the shadow first, as surface frames are: drawn only into the surface, the picture would be
+    // wiped by the next shadow flush.
+    if (targetSurface->ShadowInUse())
+      m_pPacked->DrawToShadow(dest.left, dest.top, targetSurface, inclusive, mirrorX, mirrorY);
     drawn = m_pPacked->Draw(dest.left, dest.top, targetSurface, inclusive, mirrorX, mirrorY);
   } else if (mirrorX || mirrorY) {
     if (m_pSurface->GetAlphaPlane()) {

@@ -177,6 +177,17 @@ bool CZekPackedImage::ConvertTo16() {
 }
 
 bool CZekPackedImage::Draw(int destX, int destY, CDirSurf* target, const RECT& sourceRect, bool mirrorX, bool mirrorY) {
+  return DrawInto(false, destX, destY, target, sourceRect, mirrorX, mirrorY);
+}
+
+bool CZekPackedImage::DrawToShadow(int destX, int destY, CDirSurf* target, const RECT& sourceRect, bool mirrorX,
+                                   bool mirrorY) {
+  if (!target || !target->ShadowInUse()) return false;
+  return DrawInto(true, destX, destY, target, sourceRect, mirrorX, mirrorY);
+}
+
+bool CZekPackedImage::DrawInto(bool shadow, int destX, int destY, CDirSurf* target, const RECT& sourceRect,
+                               bool mirrorX, bool mirrorY) {
   if (!target || m_width < 1) return false;
   if (sourceRect.left < 0 || sourceRect.top < 0 || sourceRect.right > m_width - 1 || sourceRect.bottom > m_height - 1 ||
       sourceRect.left > sourceRect.right || sourceRect.top > sourceRect.bottom)
@@ -239,9 +250,9 @@ bool CZekPackedImage::Draw(int destX, int destY, CDirSurf* target, const RECT& s
   }
   if (mode == 9) return true;
 
-  auto* base = static_cast<uint8_t*>(target->Lock(nullptr));
+  auto* base = static_cast<uint8_t*>(shadow ? target->LockShadow(nullptr) : target->Lock(nullptr));
   if (!base) return false;
-  const LONG pitch = target->GetDesc().lPitch;
+  const LONG pitch = shadow ? target->GetShadowDesc().lPitch : target->GetDesc().lPitch;
   const int redShift = m_is555 ? 10 : 11, greenShift = m_is555 ? 5 : 6;
   auto blend16 = [&](uint16_t dst, uint16_t src) -> uint16_t {
     const int dr = (dst >> redShift) & 31, dg = (dst >> greenShift) & 31, db = dst & 31;
@@ -335,6 +346,6 @@ bool CZekPackedImage::Draw(int destX, int destY, CDirSurf* target, const RECT& s
       x += c;
     }
   }
-  target->Unlock();
+  shadow ? target->UnlockShadow() : target->Unlock();
   return true;
 }

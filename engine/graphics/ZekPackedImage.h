@@ -8,7 +8,7 @@
 // What callers may rely on:
 // - Init refuses displays other than 8 and 16 bits, data shorter than the 32-byte header (800 bytes
 //   with the palette flag 0x80), and 16-bit streams that have no palette to convert through.
-// - Draw locks the target surface itself (not its shadow), draws only inside the target and returns
+// - Draw locks the target surface itself (DrawToShadow its shadow), draws only inside the target and returns
 //   false, drawing nothing, for a source rectangle outside the image, a mode that does not fit the pixel
 //   sizes, or a mode whose table is missing.
 #pragma once
@@ -41,6 +41,10 @@ class CZekPackedImage {
   bool Init(const void* data, int size, int displayDepth);
   // sourceRect is inclusive, in image pixels; the mirrored axes run from the rectangle's other edge.
   bool Draw(int destX, int destY, CDirSurf* target, const RECT& sourceRect, bool mirrorX, bool mirrorY);
+  // The same into the target's system-memory shadow copy; false, drawing nothing, when the target keeps
+  // none or its shadow is suspended. Frame images draw here first so that a later shadow flush keeps
+  // the picture.
+  bool DrawToShadow(int destX, int destY, CDirSurf* target, const RECT& sourceRect, bool mirrorX, bool mirrorY);
   // Parameter 0 takes the process-wide default table of modes 2, 3, 4, 6, 7, 10 and 11 (others keep
   // their table); n >= 1 takes the table registered in slot n (none: the mode has no table).
   void SetMode(uint32_t mode, uint32_t parameter);
@@ -70,4 +74,6 @@ class CZekPackedImage {
 
  private:
   bool ConvertTo16();
+  bool DrawInto(bool shadow, int destX, int destY, CDirSurf* target, const RECT& sourceRect, bool mirrorX,
+                bool mirrorY);
 };

@@ -1,12 +1,16 @@
 // Frame images: creation flags and drawing for a sprite onto an image.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/graphics/RecolorRecord.h"
 #include "engine/graphics/SceneFixture.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSet.h"
+#include "engine/graphics/ZekPackedImage.h"
 #include "engine/graphics/ZekSpriteBase.h"
 
 namespace {
@@ -126,15 +130,22 @@ TEST_F(FrameImageTest, BlinkingWithHalfHiddenPhase) {
 }
 
 TEST_F(FrameImageTest, DrawModeTable) {
+  // The recolour chain lifts the frame's 0x20 channels to 0x80; only the blend modes pass it on.
+  RecolorRangeMapRecord lift;
+  lift.red[0x20] = lift.green[0x20] = lift.blue[0x20] = 0x80;
   const struct {
     const char* name;
     uint32_t flags;
     bool alphaPlane;
     uint32_t expected;
   } rows[] = {
-      {"additive", kDrawAdd, false, 0x303030},
-      {"blend without alpha flag is opaque", kDrawBlend, false, 0x202020},
-      {"alpha 128", kDrawAlpha, false, 0x171717},
+      {"additive ignores the chain", kDrawAdd, false, 0x303030},
+      {"additive with blend flag recolours", kDrawAdd | kDrawBlend, false, 0x909090},
+      {"blend without alpha flag is opaque, recoloured", kDrawBlend, false, 0x808080},
+      // (0x80 * 127 + 0x10 * 129) >> 8
+      {"blend with alpha flag takes alpha and chain", kDrawBlend | kDrawAlpha, false, 0x474747},
+      // (0x20 * 127 + 0x10 * 129) >> 8
+      {"alpha 128 without chain", kDrawAlpha, false, 0x171717},
       {"transparent alpha plane", 0, true, 0x101010},
       {"plain", 0, false, 0x202020},
   };
@@ -148,6 +159,7 @@ TEST_F(FrameImageTest, DrawModeTable) {
     CZekSpriteBase s;
     s.m_x = s.m_y = 10;
     s.m_drawFlags = r.flags;
+    s.m_extra[0] = reinterpret_cast<uintptr_t>(static_cast<RecolorRecord*>(&lift));
     EXPECT_TRUE(f->Draw(&s, &target));
     EXPECT_EQ(At(target.m_pSurface, 9, 9), r.expected);
   }
@@ -224,6 +236,113 @@ TEST_F(FrameImageTest, CopyFromNeedsTheSameSize) {
   EXPECT_TRUE(b->CopyFrom(a));
   EXPECT_EQ(At(b->m_pSurface, 3, 3), 0x123456u);
   EXPECT_FALSE(c->CopyFrom(a));
+}
+
+// Packed frames on an 8-bit display: made from PID data without a surface, drawn for sprites.
+struct PackedFrameTest : SceneFixture {
+  CZekImage target;
+  void Restart(int depth, bool shadows) {
+    mgr.Term(true);
+    StartDevice(depth, false, shadows);
+    target.m_id = 5;
+    target.m_pScene = &scene;
+    ASSERT_TRUE(target.Create(16, 8, 0, 0));
+    target.m_pSurface->Fill(0x33);
+    if (target.m_pSurface->ShadowInUse())
+      target.m_pSurface->BltFastToShadow(0, 0, target.m_pSurface, nullptr, DDBLTFAST_WAIT);
+  }
+  void TearDown() override {
+    target.Release();
+    SceneFixture::TearDown();
+  }
+  std::vector<int> Row(int y, int x0, int count, bool shadow = false) {
+    CDirSurf* s = target.m_pSurface;
+    auto* p = static_cast<uint8_t*>(shadow ? s->LockShadow(nullptr) : s->Lock(nullptr));
+    const LONG pitch = shadow ? s->GetShadowDesc().lPitch : s->GetDesc().lPitch;
+    std::vector<int> out;
+    for (int x = x0; x < x0 + count; ++x) out.push_back(p[y * pitch + x]);
+    shadow ? s->UnlockShadow() : s->Unlock();
+    return out;
+  }
+  CZekFrameImage* Frame(const fixtures::Bytes& pid) {
+    auto* f = new CZekFrameImage();
+    f->m_id = 0;
+    f->m_pScene = &scene;
+    if (f->CreateFromData(pid.data(), 4, static_cast<int>(pid.size()), true, false)) return f;
+    delete f;
+    return nullptr;
+  }
+};
+
+TEST_F(PackedFrameTest, PackedPidMakesAFrameWithoutSurface) {
+  Restart(8, false);
+  const fixtures::Bytes pid = fixtures::Pid(4, 2, 0x20, {0x82, 2, 7, 9, 4, 1, 2, 3, 4}, 3, -2);
+  std::unique_ptr<CZekFrameImage> f(Frame(pid));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_pSurface, nullptr);
+  ASSERT_NE(f->m_pPacked, nullptr);
+  EXPECT_EQ(f->m_bltFlags, 17u);
+  EXPECT_EQ(f->m_width, 4);
+  EXPECT_EQ(f->m_height, 2);
+  EXPECT_EQ(f->m_hotX, 2);
+  EXPECT_EQ(f->m_hotY, 1);
+  EXPECT_EQ(f->m_offsetX, 3);
+  EXPECT_EQ(f->m_offsetY, -2);
+  EXPECT_EQ(f->m_pPacked->m_mode, 1u);
+
+  CZekSpriteBase sprite;
+  sprite.m_x = 4;  // top-left (4 - 2 + 3, 4 - 1 - 2) = (5, 1)
+  sprite.m_y = 4;
+  ASSERT_TRUE(f->Draw(&sprite, &target));
+  EXPECT_EQ(sprite.m_drawnX, 5);
+  EXPECT_EQ(sprite.m_drawnY, 1);
+  EXPECT_EQ(Row(1, 5, 4), (std::vector<int>{0x33, 0x33, 7, 9}));
+  EXPECT_EQ(Row(2, 5, 4), (std::vector<int>{1, 2, 3, 4}));
+
+  // Flag 0x40 sets mode 2 with its default table; none is registered, so the draw fails.
+  std::unique_ptr<CZekFrameImage> tabled(Frame(fixtures::Pid(4, 1, 0x60, {4, 1, 2, 3, 4})));
+  ASSERT_NE(tabled, nullptr);
+  EXPECT_EQ(tabled->m_pPacked->m_mode, 2u);
+  EXPECT_FALSE(tabled->Draw(&sprite, &target));
+  EXPECT_EQ(sprite.m_drawnMarker, -1);
+
+  EXPECT_EQ(Frame(fixtures::Bytes(pid.begin(), pid.begin() + 20)), nullptr) << "no room for the offsets";
+}
+
+TEST_F(PackedFrameTest, PackedPidCannotBeMadeOnThirtyTwoBits) {
+  Restart(32, false);
+  EXPECT_EQ(Frame(fixtures::Pid(4, 1, 0x20, {4, 1, 2, 3, 4})), nullptr);
+}
+
+TEST_F(PackedFrameTest, PackedFrameDrawsIntoTheShadowAndTheSurface) {
+  Restart(8, true);
+  ASSERT_TRUE(target.m_pSurface->ShadowInUse());
+  std::unique_ptr<CZekFrameImage> f(Frame(fixtures::Pid(4, 1, 0x20, {0x82, 2, 7, 9})));
+  ASSERT_NE(f, nullptr);
+  CZekSpriteBase sprite;
+  sprite.m_x = 2;
+  sprite.m_y = 0;
+  ASSERT_TRUE(f->Draw(&sprite, &target));
+  EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{0x33, 0x33, 7, 9}));
+  EXPECT_EQ(Row(0, 0, 4, true), (std::vector<int>{0x33, 0x33, 7, 9}));
+  ASSERT_EQ(target.m_pSurface->FlushShadow(nullptr), DD_OK);
+  EXPECT_EQ(Row(0, 0, 4), (std::vector<int>{0x33, 0x33, 7, 9})) << "a flush keeps the picture";
+
+  // Mirrored: the shadow takes the same mirrored row.
+  sprite.m_y = 1;
+  sprite.m_drawFlags = kDrawMirrorX;
+  ASSERT_TRUE(f->Draw(&sprite, &target));
+  EXPECT_EQ(Row(1, 0, 4, true), (std::vector<int>{9, 7, 0x33, 0x33}));
+  EXPECT_EQ(Row(1, 0, 4), (std::vector<int>{9, 7, 0x33, 0x33}));
+
+  // A suspended shadow is left alone.
+  sprite.m_y = 2;
+  sprite.m_drawFlags = 0;
+  sprite.m_flags = kSpriteSuspendShadow;
+  ASSERT_TRUE(f->Draw(&sprite, &target));
+  EXPECT_EQ(Row(2, 0, 4), (std::vector<int>{0x33, 0x33, 7, 9}));
+  EXPECT_EQ(Row(2, 0, 4, true), (std::vector<int>{0x33, 0x33, 0x33, 0x33}));
+  EXPECT_TRUE(target.m_pSurface->ShadowInUse());
 }
 
 }  // namespace

@@ -79,28 +79,26 @@ TEST_F(ZekImageTest, CreateRecordsItsErrorCodePerKindAndStep) {
     int32_t kind;
     int width, height;
     uint32_t flags, sceneFlags;
-    PlatformDDrawFailure failCall;
+    bool failNextSurface;
     DWORD failCaps;
     uint32_t code;
   } rows[] = {
-      {"back buffer without width", kImageBackBuffer, 0, 10, 0, kSceneWindowed, PlatformDDrawFailure::Create, 0, 4001},
-      {"other image without height", 5, 10, 0, 0, 0, PlatformDDrawFailure::Create, 0, 4002},
-      {"background without width", kImageBackground, -3, 10, 0, 0, PlatformDDrawFailure::Create, 0, 4002},
-      {"windowed back buffer surface fails", kImageBackBuffer, 8, 8, 0, kSceneWindowed,
-       PlatformDDrawFailure::CreateSurface, 0, 4003},
-      {"full-screen back buffer without a primary", kImageBackBuffer, 8, 8, 0, 0, PlatformDDrawFailure::Create, 0, 4003},
-      {"other image surface fails", 5, 8, 8, 0, 0, PlatformDDrawFailure::CreateSurface, 0, 4004},
-      {"system memory asked and refused", 5, 8, 8, kImageSystemMemory, 0, PlatformDDrawFailure::Create,
-       DDSCAPS_SYSTEMMEMORY, 4004},
-      {"video memory not refused", 5, 8, 8, 0, 0, PlatformDDrawFailure::Create, DDSCAPS_SYSTEMMEMORY, 0},
+      {"back buffer without width", kImageBackBuffer, 0, 10, 0, kSceneWindowed, false, 0, 4001},
+      {"other image without height", 5, 10, 0, 0, 0, false, 0, 4002},
+      {"background without width", kImageBackground, -3, 10, 0, 0, false, 0, 4002},
+      {"windowed back buffer surface fails", kImageBackBuffer, 8, 8, 0, kSceneWindowed, true, 0, 4003},
+      {"full-screen back buffer without a primary", kImageBackBuffer, 8, 8, 0, 0, false, 0, 4003},
+      {"other image surface fails", 5, 8, 8, 0, 0, true, 0, 4004},
+      {"system memory asked and refused", 5, 8, 8, kImageSystemMemory, 0, false, DDSCAPS_SYSTEMMEMORY, 4004},
+      {"video memory not refused", 5, 8, 8, 0, 0, false, DDSCAPS_SYSTEMMEMORY, 0},
       {"windowed back buffer in system memory refused", kImageBackBuffer, 8, 8, kImageSystemMemory, kSceneWindowed,
-       PlatformDDrawFailure::Create, DDSCAPS_SYSTEMMEMORY, 4003},
+       false, DDSCAPS_SYSTEMMEMORY, 4003},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     scene.m_errorCode = 0;
     scene.m_flags = r.sceneFlags;
-    if (r.failCall == PlatformDDrawFailure::CreateSurface) PlatformDDrawFailNthCall(r.failCall, 1);
+    if (r.failNextSurface) PlatformDDrawFailNthCall(PlatformDDrawFailure::CreateSurface, 1);
     PlatformDDrawFailCreateSurfaceWithCaps(r.failCaps);
     CZekImage image;
     Bind(image, r.kind);
