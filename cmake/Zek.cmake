@@ -50,10 +50,13 @@ function(zek_add_test name)
   target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # The environment goes in through `cmake -E env` as the test launcher: a list handed to
+  # gtest_discover_tests' PROPERTIES would be split, and only its first entry would reach the tests.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZEK_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ZEK_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # zek_add_bench(NAME SOURCES files... LIBS libs...): release builds only; never part of the test run.
