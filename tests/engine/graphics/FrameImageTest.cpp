@@ -1,5 +1,6 @@
 // Frame images: creation flags and drawing for a sprite onto an image.
 #include <gtest/gtest.h>
+#include <openjpeg.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +15,39 @@
 #include "engine/graphics/ZekSpriteBase.h"
 
 namespace {
+
+// A lossless 24-bit JP2 of w x h in one colour, written through OpenJPEG into `path`.
+bool WriteJp2(const std::string& path, int w, int h, uint8_t red, uint8_t green, uint8_t blue) {
+  opj_image_cmptparm_t parts[3] = {};
+  for (auto& p : parts) {
+    p.dx = p.dy = 1;
+    p.w = static_cast<OPJ_UINT32>(w);
+    p.h = static_cast<OPJ_UINT32>(h);
+    p.prec = 8;
+  }
+  opj_image_t* image = opj_image_create(3, parts, OPJ_CLRSPC_SRGB);
+  if (!image) return false;
+  image->x1 = static_cast<OPJ_UINT32>(w);
+  image->y1 = static_cast<OPJ_UINT32>(h);
+  const uint8_t values[3] = {red, green, blue};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < w * h; ++i) image->comps[c].data[i] = values[c];
+  opj_cparameters_t params;
+  opj_set_default_encoder_parameters(&params);
+  params.tcp_numlayers = 1;
+  params.tcp_rates[0] = 0;
+  params.cp_disto_alloc = 1;
+  params.numresolution = 1;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+  opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+  const bool ok = codec && stream && opj_setup_encoder(codec, &params, image) &&
+                  opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                  opj_end_compress(codec, stream);
+  if (stream) opj_stream_destroy(stream);
+  if (codec) opj_destroy_codec(codec);
+  opj_image_destroy(image);
+  return ok;
+}
 
 struct FrameImageTest : SceneFixture {
   CZekImage target;
@@ -214,6 +248,23 @@ TEST_F(FrameImageTest, SystemMemoryByNameAndLoader) {
   EXPECT_TRUE(f->m_pSurface->IsInSystemMemory());
   EXPECT_EQ(f->m_bltFlags, 17u);
   EXPECT_EQ(sets.AddFrameFromData(jpg.data(), 10, "J", 1, static_cast<int>(jpg.size())), nullptr);
+  const std::string jp2Path = (root / "still.jp2").string();
+  ASSERT_TRUE(WriteJp2(jp2Path, 3, 2, 0x40, 0x80, 0xC0));
+  CZekFrameImage jp2;
+  jp2.m_id = 0;
+  jp2.m_pScene = &scene;
+  std::vector<uint8_t> bytes;
+  {
+    FILE* file = std::fopen(jp2Path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+  }
+  ASSERT_TRUE(jp2.CreateFromData(bytes.data(), 7, static_cast<int>(bytes.size()), false, false));
+  EXPECT_TRUE(jp2.m_pSurface->IsInSystemMemory());
+  EXPECT_EQ(jp2.m_width, 3);
+  EXPECT_EQ(At(jp2.m_pSurface, 2, 1), 0x4080C0u);
 }
 
 TEST_F(FrameImageTest, FlipRowsSwapsWholeRows) {
