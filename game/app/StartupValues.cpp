@@ -1,0 +1,3 @@
+#include "game/app/StartupValues.h"
+
+CStartupValues g_StartupValues;
