@@ -6,6 +6,17 @@
 struct CStartupValues {
   // Data folder (with its trailing separator) where the settings file, saves and the log live.
   char dataFolder[260] = "";
+
+  // Logging switch: the log call writes only while it is on.
+  bool loggingOn = false;
+  // Meta file of the language's localised info files ("" when the language has none) and whether it was
+  // found as a loose file on disk rather than in the main archive.
+  char metaFileName[1088] = "";
+  bool metaFileFromDisk = false;
+  // Number display: thousands separator, currency symbol and whether the symbol follows the number.
+  char thousandsSeparator[64] = ",";
+  char currencySymbol[64] = "$";
+  bool currencyAtEnd = false;
 };
 
 extern CStartupValues g_StartupValues;
