@@ -217,6 +217,18 @@ int CSoundBank::RemoveSoundsWithPrefix(const char* prefix, const char* suffix) {
   return count;
 }
 
+bool CSoundBank::RemoveSound(const char* name) {
+  if (!name) return false;
+  auto found = m_byName.find(name);
+  if (found == m_byName.end()) return false;
+  CSoundBankItem* item = found->second;
+  m_byName.erase(found);
+  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [item](const auto& entry) { return entry.second == item; }),
+                m_items.end());
+  delete item;
+  return true;
+}
+
 CSoundBankItem* CSoundBank::FindSound(const char* name) const {
   if (m_bDisabled || !name) return nullptr;
   auto found = m_byName.find(name);

@@ -111,6 +111,8 @@ public:
   CSoundBankItem* AddSound(const char* name, CRezItem* resource);
   int AddSoundsFromRezDir(CRezDir* dir, const char* prefix, const char* separator);
   int RemoveSoundsWithPrefix(const char* prefix, const char* suffix);
+  // Removes the sound filed under `name` and deletes it with its buffers; false when no item has that name.
+  bool RemoveSound(const char* name);
   bool PlaySound(const char* name);
   bool PlaySoundEx(const char* name, int volumePercent, int panPercent, int frequencyChangePercent, bool loop);
   CSoundBankItem* FindSound(const char* name) const;

@@ -1,0 +1,3 @@
+#include "game/app/MainSceneLinks.h"
+
+CMainSceneLinks g_MainSceneLinks;
