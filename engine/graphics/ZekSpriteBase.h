@@ -1,5 +1,5 @@
-// Placement and draw attributes of a sprite, as the frame image's draw reads and writes them. The sprite
-// list and the logic and image layers build on this base.
+// Placement and draw attributes of a sprite, as the frame image's draw reads and writes them, and the
+// positioning every sprite kind shares. Logic sprites, image sprites and pixel sprites build on this base.
 #pragma once
 
 #include <climits>
@@ -10,12 +10,25 @@
 
 class CZekTileMapMgr;
 
-// Milliseconds between the two last clock-advancing sprite-list updates; blinking counts down by it.
+// Milliseconds between the two last clock-advancing sprite-list updates; blinking, logic waits and
+// animations count down by it. Written by CZekSpriteList::Update.
 extern uint32_t g_zekSpriteFrameDelta;
 
-// Sprite flags (the element flag word) read by drawing.
+// Sprite flags (the element flag word).
 enum : uint32_t {
+  kSpriteNoCollide = 0x1,
+  kSpriteNeverHits = 0x4,
+  kSpriteHasHitPoints = 0x8,
+  kSpriteNeverHit = 0x80,
+  kSpriteUnlisted = 0x800,
+  kSpriteRemove = 0x10000,
+  kSpriteResort = 0x20000,
   kSpriteWorld = 0x40000,
+  kSpriteNoticeRemoval = 0x80000,
+  kSpriteRunAtCreation = 0x200000,
+  kSpriteGrid2 = 0x800000,
+  kSpriteGrid3 = 0x1000000,
+  kSpriteSoundWhenDrawn = 0x2000000,
   kSpriteSuspendShadow = 0x8000000,
 };
 
@@ -34,6 +47,7 @@ enum : uint32_t {
 };
 
 constexpr int32_t kSpriteUnset = INT32_MIN;
+constexpr uint32_t kSpriteBlinkPeriod = 50;
 
 class CZekSpriteBase : public CZekElement {
  public:
@@ -42,6 +56,12 @@ class CZekSpriteBase : public CZekElement {
     m_clip = {kSpriteUnset, 0, 0, 0};
   }
   const char* GetRuntimeClass() const override { return "CZekSpriteBase"; }
+  // Position and drawn marker unset.
+  void Term() override;
+  int GetType() const override { return 0; }
+  // Stores the position; clears the draw offset, the draw flags and the blink countdown; blink period 50;
+  // draw values 0, 1 and 0 (the third is kept); takes the scene's tile map. Always true.
+  virtual bool SetPosition(int32_t x, int32_t y);
 
   int32_t m_drawOffsetX = 0;
   int32_t m_drawOffsetY = 0;
