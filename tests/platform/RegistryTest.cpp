@@ -1,0 +1,156 @@
+#include "platform/Win32Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("zek_registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    path = (folder / "sub" / "Registry.ini").string();
+    PlatformSetRegistryFile(path.c_str());
+  }
+  void TearDown() override {
+    PlatformSetRegistryFile(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  void WriteFile(const std::string& text) {
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  LONG SetText(const char* key, const char* name, const std::string& text) {
+    HKEY h = nullptr;
+    LONG r = RegCreateKeyA(HKEY_CURRENT_USER, key, &h);
+    if (r != ERROR_SUCCESS) return r;
+    r = RegSetValueExA(h, name, 0, REG_SZ, (const BYTE*)text.data(), (DWORD)text.size());
+    RegCloseKey(h);
+    return r;
+  }
+  // The result code, the type and the text read back.
+  LONG Query(const char* key, const char* name, DWORD* type, std::string* out, DWORD bufferSize = 256) {
+    HKEY h = nullptr;
+    LONG r = RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &h);
+    if (r != ERROR_SUCCESS) return r;
+    std::string buf(bufferSize, '\0');
+    DWORD size = bufferSize;
+    r = RegQueryValueExA(h, name, nullptr, type, (BYTE*)buf.data(), &size);
+    RegCloseKey(h);
+    if (r == ERROR_SUCCESS) *out = buf.substr(0, size);
+    return r;
+  }
+
+  std::filesystem::path folder;
+  std::string path;
+};
+
+TEST_F(RegistryTest, TextValuesRoundTripWithTheirType) {
+  const std::string texts[] = {"v1.0", "", "two\nlines\r\tand tab", "trailing blanks  ", "back\\slash \"quoted\"",
+                               "caf\xC3\xA9", std::string(5000, 'z')};
+  for (const std::string& text : texts) {
+    ASSERT_EQ(SetText("Software\\Vantrel\\Ravelport", "Version", text), ERROR_SUCCESS);
+    DWORD type = 0;
+    std::string back;
+    ASSERT_EQ(Query("software/vantrel/RAVELPORT", "version", &type, &back, 6000), ERROR_SUCCESS) << text;
+    EXPECT_EQ(type, (DWORD)REG_SZ);
+    EXPECT_EQ(back, text + std::string(1, '\0'));
+  }
+}
+
+TEST_F(RegistryTest, NumbersKeepTheirTypeAndSizesAreTold) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Test", &h), ERROR_SUCCESS);
+  DWORD value = 0xDEADBEEF;
+  EXPECT_EQ(RegSetValueExA(h, "Count", 0, REG_DWORD, (const BYTE*)&value, 4), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(h, "Short", 0, REG_DWORD, (const BYTE*)&value, 2), ERROR_INVALID_PARAMETER);
+  const BYTE raw[3] = {0, 0xFF, 7};
+  EXPECT_EQ(RegSetValueExA(h, "Raw", 0, REG_BINARY, raw, 3), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(h, nullptr, 0, REG_SZ, (const BYTE*)"default", 7), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(h, "bad=name", 0, REG_SZ, (const BYTE*)"x", 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegFlushKey(h), ERROR_SUCCESS);
+  RegCloseKey(h);
+
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &h), ERROR_SUCCESS);
+  DWORD type = 0, got = 0, size = 4;
+  EXPECT_EQ(RegQueryValueExA(h, "Count", nullptr, &type, (BYTE*)&got, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, (DWORD)REG_DWORD);
+  EXPECT_EQ(got, 0xDEADBEEFu);
+  BYTE back[8] = {};
+  size = 2;
+  EXPECT_EQ(RegQueryValueExA(h, "Raw", nullptr, &type, back, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(RegQueryValueExA(h, "Raw", nullptr, &type, back, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, (DWORD)REG_BINARY);
+  EXPECT_EQ(std::memcmp(back, raw, 3), 0);
+  size = 0;
+  EXPECT_EQ(RegQueryValueExA(h, "", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(RegQueryValueExA(h, "Missing", nullptr, &type, back, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, MissingKeysAndFilesAreNotFound) {
+  HKEY h = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Nothing", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(SetText("Software\\A", "x", "1"), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "Software\\A", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(nullptr, "Software\\A", 0, KEY_READ, &h), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Bad]Key", &h), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software", nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, DamagedLinesReadAsInvalidData) {
+  WriteFile(
+      "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+      "NoType=hello\r\n"
+      "ShortDword=dword:12\r\n"
+      "BadHex=hex(3):0G\r\n"
+      "OddHex=hex(3):012\r\n"
+      "HexAsText=hex(1):41\r\n"
+      "BadEscape=sz:a\\q\r\n"
+      "Zero=sz:a\\x00b\r\n"
+      "Good=sz:fine\r\n"
+      "\x01\x02\xFF garbage without equals\r\n");
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &h), ERROR_SUCCESS);
+  for (const char* name : {"NoType", "ShortDword", "BadHex", "OddHex", "HexAsText", "BadEscape", "Zero"}) {
+    DWORD type = 99;
+    char out[32] = "untouched";
+    DWORD size = sizeof out;
+    EXPECT_EQ(RegQueryValueExA(h, name, nullptr, &type, (BYTE*)out, &size), ERROR_INVALID_DATA) << name;
+    EXPECT_EQ(type, 99u) << name;
+    EXPECT_STREQ(out, "untouched") << name;
+  }
+  DWORD type = 0;
+  char out[32];
+  DWORD size = sizeof out;
+  EXPECT_EQ(RegQueryValueExA(h, "Good", nullptr, &type, (BYTE*)out, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(out, "fine");
+  RegCloseKey(h);
+
+  // Writing into a damaged file still works and keeps the other values.
+  EXPECT_EQ(SetText("Software\\A", "New", "value"), ERROR_SUCCESS);
+  std::string back;
+  EXPECT_EQ(Query("Software\\A", "Good", &type, &back), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, BinaryGarbageFileGivesNoValues) {
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) junk += (char)((i * 7919) & 0xFF);
+  WriteFile(junk);
+  DWORD type = 0;
+  std::string back;
+  EXPECT_NE(Query("Software\\Vantrel\\Ravelport", "Version", &type, &back), ERROR_SUCCESS);
+  EXPECT_EQ(SetText("Software\\Vantrel\\Ravelport", "Version", "v1.0"), ERROR_SUCCESS);
+  EXPECT_EQ(Query("Software\\Vantrel\\Ravelport", "Version", &type, &back), ERROR_SUCCESS);
+}
+
+}  // namespace
