@@ -17,6 +17,13 @@ struct CStartupValues {
   char thousandsSeparator[64] = ",";
   char currencySymbol[64] = "$";
   bool currencyAtEnd = false;
+
+  // Build values read by the options and the profiles: whether the e-mail sign-up is offered
+  // (DO_EMAIL_CAPTURE), the build's version tag (VERSION_SUFFIX, at most 30 characters) and the
+  // registry key below HKEY_CURRENT_USER that holds the version values (REGISTRY_FOLDER).
+  bool emailSignUpEnabled = false;
+  char versionSuffix[31] = "frw";
+  char registryFolder[260] = "Software\\Vantrel\\Ravelport";
 };
 
 extern CStartupValues g_StartupValues;
