@@ -306,6 +306,11 @@ std::unique_ptr<CDibImage> LoadImage(RunContext& ctx, const std::string& name, i
     size_t cut = name.find_last_of("./\\:");
     std::string any = (cut != std::string::npos && name[cut] == '.') ? name.substr(0, cut) : name;
     any += ".*";
+    // Whatever the failed read left behind must not pass for a caller's buffer on the retry.
+    CRezFileSource::FreeData(buffer.data);
+    CRezFileSource::FreeData(buffer.found);
+    buffer.data = nullptr;
+    buffer.found = nullptr;
     if (!ReadResource(ctx.source, any, buffer, size)) return nullptr;
   }
   if (!buffer.data || size <= 0) return nullptr;
