@@ -26,7 +26,7 @@ bool CZekGrid::InitSpriteGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
   m_cellHeight = 1 << m_shiftY;
   const int64_t columns = m_width / m_cellWidth + 1;
   const int64_t rows = m_height / m_cellHeight + 1;
-  if (columns * rows > kMaxBuckets) return false;
+  if (columns > kMaxBuckets || rows > kMaxBuckets || columns * rows > kMaxBuckets) return false;
   m_x0 = x0;
   m_y0 = y0;
   m_x1 = x1;
