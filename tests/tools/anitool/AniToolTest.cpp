@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "AniText.h"
+#include "engine/core/RezMgr.h"
+#include "engine/graphics/SceneFixture.h"
 #include "engine/graphics/ZekAniItem.h"
+#include "engine/graphics/ZekAniMgr.h"
+#include "engine/graphics/ZekLogicMgr.h"
+#include "engine/graphics/ZekSprite.h"
 
 namespace {
 
@@ -123,6 +128,61 @@ TEST(AniToolTest, CommandLineCompilesAndDumpsTheGameSources) {
   EXPECT_NE(std::system((tool + " dump " + source.string() + " 2>/dev/null").c_str()), 0);
   EXPECT_NE(std::system((tool + " 2>/dev/null").c_str()), 0);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t IdleLogic(CZekSprite*) { return 1; }
+
+// The animations the build writes into the main archive, loaded as the game loads its GAME folder.
+struct GameAnimationsTest : SceneFixture {
+  CZekAniMgr anis;
+  CZekLogicMgr logics;
+  CRezMgr rez;
+
+  void SetUp() override {
+    SceneFixture::SetUp();
+    anis.m_pScene = logics.m_pScene = &scene;
+    anis.m_id = logics.m_id = 0;
+    scene.m_pAniMgr = &anis;
+    scene.m_pLogicMgr = &logics;
+    logics.AddLogic(IdleLogic, "Idle", 0);
+    for (int n = 0; n < 4; ++n) ASSERT_NE(sets.AddBlankFrame(2, 2, "FRAMES", n, false), nullptr);
+    ASSERT_TRUE(rez.Open(ANI_ARCHIVE));
+    ASSERT_EQ(anis.LoadDirectory(rez.GetDirFromPath("GAME/ANIS"), "GAME", "_"), 7);
+  }
+  void TearDown() override {
+    anis.Term();
+    logics.Term();
+    SceneFixture::TearDown();
+  }
+  // The frame index after each update of `ms` milliseconds.
+  std::vector<int> Play(const char* name, uint32_t ms, int updates) {
+    CZekSprite sprite(&scene, 1, 0);
+    EXPECT_TRUE(sprite.Init(0, 0, 0, logics.FindLogic("Idle")));
+    sprite.SetImageSet("FRAMES", 2);
+    EXPECT_TRUE(sprite.SetAnimation(name, false)) << name;
+    std::vector<int> seen;
+    for (int i = 0; i < updates; ++i) {
+      sprite.m_player.Update(ms);
+      seen.push_back(sprite.m_frameIndex);
+    }
+    return seen;
+  }
+};
+
+TEST_F(GameAnimationsTest, CyclesLoopForwardsStopAndPrimeLoops) {
+  EXPECT_EQ(Play("GAME_CYCLE100", 50, 6), (std::vector<int>{3, 3, 0, 0, 1, 1}));
+  EXPECT_EQ(Play("GAME_CYCLE50", 50, 4), (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(Play("GAME_CYCLE75", 75, 2), (std::vector<int>{3, 0}));
+  EXPECT_EQ(Play("GAME_CYCLE200", 100, 4), (std::vector<int>{3, 3, 0, 0}));
+  EXPECT_EQ(Play("GAME_FORWARD100", 100, 7), (std::vector<int>{0, 1, 2, 3, 3, 3, 3}));
+  EXPECT_EQ(Play("GAME_FORWARD125", 125, 5), (std::vector<int>{0, 1, 2, 3, 3}));
+  EXPECT_EQ(Play("GAME_PRIME", 100, 6), (std::vector<int>{0, 1, 2, 3, 0, 1}));
+  for (const char* name : {"GAME_CYCLE50", "GAME_FORWARD100", "GAME_PRIME"})
+    EXPECT_NE(anis.Find(name), nullptr) << name;
 }
 
 }  // namespace
