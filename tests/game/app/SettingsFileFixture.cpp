@@ -1,0 +1,31 @@
+#include "SettingsFileFixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/Win32Profile.h"
+
+void SettingsFileTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder = std::filesystem::temp_directory_path() /
+           ("zek_settings_" + std::string(info->test_suite_name()) + "_" + info->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  file = (folder / "TycoramaFramewick.ini").string();
+}
+
+void SettingsFileTest::TearDown() { std::filesystem::remove_all(folder); }
+
+void SettingsFileTest::WriteFile(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::string SettingsFileTest::ReadFile() const {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string SettingsFileTest::Get(const char* section, const char* key, const char* def) const {
+  std::vector<char> out(8192);
+  GetPrivateProfileStringA(section, key, def, out.data(), (DWORD)out.size(), file.c_str());
+  return out.data();
+}
