@@ -1,9 +1,9 @@
 #include "engine/graphics/ZekLogic.h"
 
-#include "engine/graphics/ZekSnapshotStream.h"
-
 #include <cstring>
 #include <new>
+
+#include "engine/graphics/ZekSnapshotStream.h"
 
 CZekLogic::~CZekLogic() { Term(); }
 

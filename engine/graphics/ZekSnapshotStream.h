@@ -26,7 +26,8 @@ class CZekSnapshotStream {
   void WriteText(const char* text, size_t size) {
     std::vector<uint8_t> field(size, 0);
     if (text) {
-      const size_t n = strnlen(text, size - 1);
+      const void* end = std::memchr(text, 0, size - 1);
+      const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : size - 1;
       std::memcpy(field.data(), text, n);
     }
     Write(field.data(), size);
