@@ -1,0 +1,238 @@
+#include "game/app/ScreenPainter.h"
+
+#include <algorithm>
+
+#include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekImageSet.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekText.h"
+#include "engine/imagecodec/DibImage.h"
+#include "game/app/TextDrawRequest.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/DirSurf.h"
+#include "libs/DDrawMgr/SoftDraw.h"
+#include "platform/Win32Time.h"
+
+namespace {
+CDirSurf* g_dialogSurfaces[kDialogSurfaceCount] = {nullptr, nullptr, nullptr};
+DDrawMgr* g_dialogSurfaceMgr = nullptr;
+
+const char kPainterDefaultFont[] = "Comic Sans MS";
+
+bool MatchesDisplayFormat(CDirSurf* surface, DDrawMgr* mgr) {
+  if (surface->GetBpp() != mgr->GetDepth()) return false;
+  if (surface->GetBpp() <= 8) return true;
+  const auto& pf = surface->GetDesc().ddpfPixelFormat;
+  return pf.dwRBitMask == PackColour(255, 0, 0) && pf.dwGBitMask == PackColour(0, 255, 0) &&
+         pf.dwBBitMask == PackColour(0, 0, 255);
+}
+
+void ForgetDialogSurfaces() {
+  for (CDirSurf*& s : g_dialogSurfaces) s = nullptr;
+  g_dialogSurfaceMgr = nullptr;
+}
+}  // namespace
+
+CDirSurf* GetDialogSurface(int index) {
+  return index >= 0 && index < kDialogSurfaceCount ? g_dialogSurfaces[index] : nullptr;
+}
+
+void ReleaseDialogSurfaces() {
+  if (g_dialogSurfaceMgr)
+    for (CDirSurf* s : g_dialogSurfaces)
+      if (s) g_dialogSurfaceMgr->DeleteSurface(s);
+  ForgetDialogSurfaces();
+}
+
+bool CreateMessageBoxStatics(CZekScene* scene) {
+  DDrawMgr* mgr = scene ? scene->m_pDDrawMgr : nullptr;
+  if (!mgr) return false;
+  if (g_dialogSurfaces[0]) {
+    bool same = g_dialogSurfaceMgr == mgr;
+    for (CDirSurf* s : g_dialogSurfaces) same = same && s && MatchesDisplayFormat(s, mgr);
+    if (same) return true;
+    ReleaseDialogSurfaces();
+  }
+  for (CDirSurf*& s : g_dialogSurfaces) {
+    s = mgr->CreateSurface(kDialogSurfaceWidth, kDialogSurfaceHeight, mgr->GetDepth(), 0, -1);
+    if (!s) {
+      g_dialogSurfaceMgr = mgr;
+      ReleaseDialogSurfaces();
+      return false;
+    }
+  }
+  g_dialogSurfaceMgr = mgr;
+  return true;
+}
+
+void RestoreDialogSurfaces() {
+  for (CDirSurf* s : g_dialogSurfaces)
+    if (s) s->Restore();
+}
+
+void DialogSurfacesScreenChanged(CZekScene* scene) {
+  if (!g_dialogSurfaces[0]) return;
+  ForgetDialogSurfaces();
+  CreateMessageBoxStatics(scene);
+}
+
+bool CScreenPainter::SceneReady() const { return m_pScene && m_pScene->m_initialised && m_pScene->m_pDDrawMgr; }
+
+bool CScreenPainter::Init(CZekScene* scene, bool colourKeyed, bool useDialogSurfaces, bool saveBackBuffer) {
+  *this = CScreenPainter();
+  m_pScene = scene;
+  if (!SceneReady()) {
+    m_pScene = nullptr;
+    return false;
+  }
+  m_bColourKeyed = colourKeyed;
+  m_bUsesDialogSurfaces = useDialogSurfaces;
+  m_bSavesBackBuffer = saveBackBuffer;
+  if (useDialogSurfaces) CreateMessageBoxStatics(scene);
+  m_bDirty = true;
+  m_bInitialised = true;
+  return true;
+}
+
+bool CScreenPainter::Term() { return m_bInitialised && SceneReady(); }
+
+void CScreenPainter::SetAlphaMode(bool on, int alpha) {
+  m_bAlphaMode = on;
+  m_nAlpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
+}
+
+void CScreenPainter::SetUpdateRect(bool whole, int left, int top, int right, int bottom) {
+  m_bWholeScreenUpdate = whole;
+  m_updateRect = RECT{left, top, right, bottom};
+  m_bHasUpdateRect = !whole && left > 0 && top > 0 && right > 0 && bottom > 0;
+}
+
+void CScreenPainter::SetClampRect(int left, int top, int right, int bottom, bool on) {
+  m_clampRect = RECT{left, top, right, bottom};
+  m_bClamp = on;
+}
+
+bool CScreenPainter::DrawSurface(int x, int y, CDirSurf* surface, bool alphaPlaneOnly) {
+  if (!SceneReady() || !surface || !m_pTarget) return false;
+  CDirSurf* target = m_pTarget;
+  RECT source{0, 0, surface->GetWidth(), surface->GetHeight()};
+  bool ok;
+  if (alphaPlaneOnly) {
+    ok = target->BltAlphaPlane(surface, &source, x, y);
+  } else {
+    // Blits of the device do not clip: the source is cut to the part that lands on the target.
+    RECT dest{x, y, x + source.right, y + source.bottom};
+    if (dest.left < 0) source.left -= dest.left, dest.left = 0;
+    if (dest.top < 0) source.top -= dest.top, dest.top = 0;
+    if (dest.right > target->GetWidth()) source.right -= dest.right - target->GetWidth(), dest.right = target->GetWidth();
+    if (dest.bottom > target->GetHeight())
+      source.bottom -= dest.bottom - target->GetHeight(), dest.bottom = target->GetHeight();
+    if (source.left >= source.right || source.top >= source.bottom) return false;
+    if (m_bAlphaMode) {
+      ok = BltBlend(target, &dest, surface, &source, m_nAlpha, nullptr);
+    } else if (m_bFastBlit) {
+      const DWORD flags = DDBLTFAST_WAIT | (m_bColourKeyed ? DDBLTFAST_SRCCOLORKEY : 0);
+      if (target->HasShadow()) target->BltFastToShadow(dest.left, dest.top, surface, &source, flags);
+      ok = target->BltFast(dest.left, dest.top, surface, &source, flags) == DD_OK;
+    } else {
+      const DWORD flags = DDBLT_WAIT | (m_bColourKeyed ? DDBLT_KEYSRC : 0);
+      if (target->HasShadow()) target->BltToShadow(&dest, surface, &source, flags, nullptr);
+      ok = target->Blt(&dest, surface, &source, flags, nullptr) == DD_OK;
+    }
+  }
+  m_bDirty = true;
+  return ok;
+}
+
+bool CScreenPainter::DrawImageFrame(int x, int y, CZekImageSet* imageSet, int frame) {
+  if (!imageSet || frame < imageSet->GetLowest() || frame > imageSet->GetHighest()) return false;
+  CZekFrameImage* image = imageSet->GetFrame(frame);
+  if (!image || !image->m_pSurface) return false;
+  return DrawSurface(x, y, image->m_pSurface, false);
+}
+
+bool CScreenPainter::DrawImageFrameCentered(int x, int y, CZekImageSet* imageSet, int frame) {
+  if (!imageSet || frame < imageSet->GetLowest() || frame > imageSet->GetHighest()) return false;
+  CZekFrameImage* image = imageSet->GetFrame(frame);
+  if (!image || !image->m_pSurface) return false;
+  return DrawSurface(x - image->m_pSurface->GetWidth() / 2, y - image->m_pSurface->GetHeight() / 2,
+                     image->m_pSurface, false);
+}
+
+bool CScreenPainter::DrawRequest(CDirSurf* surface, const char* text, int left, int top, int right, int bottom,
+                                 int size, int shadowDx, int shadowDy, const char* fontName, CZekText* textEngine,
+                                 int textAlpha, int shadowAlpha, const int* colour, int formatFlags,
+                                 const int* effect) {
+  Sleep(10);
+  CTextDrawRequest request;
+  if (!request.Init(surface, textEngine)) return false;
+  request.SetFont(fontName ? fontName : kPainterDefaultFont);
+  request.SetSize(size);
+  request.SetClipRect(left, top, right, bottom);
+  request.SetTextAlpha(textAlpha);
+  request.SetShadowAlpha(shadowAlpha);
+  request.SetShadowOffset(shadowDx, shadowDy);
+  if (colour) {
+    request.SetColor(colour[0], colour[1], colour[2]);
+    request.SetFormatFlags(formatFlags);
+  }
+  if (effect) request.SetEffectColor(effect[0], effect[1], effect[2]);
+  return request.Draw(text);
+}
+
+bool CScreenPainter::DrawText(CDirSurf* surface, const char* text, int left, int top, int right, int bottom, int size,
+                              int shadowDx, int shadowDy, const char* fontName, CZekText* textEngine, int textAlpha,
+                              int shadowAlpha) {
+  return DrawRequest(surface, text, left, top, right, bottom, size, shadowDx, shadowDy, fontName, textEngine,
+                     textAlpha, shadowAlpha, nullptr, 0, nullptr);
+}
+
+bool CScreenPainter::DrawTextColored(CDirSurf* surface, const char* text, int left, int top, int right, int bottom,
+                                     int size, int shadowDx, int shadowDy, const char* fontName, CZekText* textEngine,
+                                     int textAlpha, int shadowAlpha, int r, int g, int b, int formatFlags) {
+  const int colour[3] = {r, g, b};
+  return DrawRequest(surface, text, left, top, right, bottom, size, shadowDx, shadowDy, fontName, textEngine,
+                     textAlpha, shadowAlpha, colour, formatFlags, nullptr);
+}
+
+bool CScreenPainter::DrawTextOutlined(CDirSurf* surface, const char* text, int left, int top, int right, int bottom,
+                                      int size, int shadowDx, int shadowDy, const char* fontName,
+                                      CZekText* textEngine, int textAlpha, int shadowAlpha, int r, int g, int b,
+                                      int formatFlags, int effectR, int effectG, int effectB) {
+  const int colour[3] = {r, g, b};
+  const int effect[3] = {effectR, effectG, effectB};
+  return DrawRequest(surface, text, left, top, right, bottom, size, shadowDx, shadowDy, fontName, textEngine,
+                     textAlpha, shadowAlpha, colour, formatFlags, effect);
+}
+
+bool CScreenPainter::FadeSurface(CDirSurf* surface, int percent) {
+  if (!surface) return false;
+  return Fade(surface, std::clamp(percent, 0, 100), nullptr);
+}
+
+bool SetAlphaFromColor(CDibImage* image, int mulR, int mulG, int mulB, int addR, int addG, int addB, int divR,
+                       int divG, int divB, int minR, int minG, int minB, int maxR, int maxG, int maxB, int left,
+                       int top, int right, int bottom) {
+  if (!image || !image->AlphaIsValid()) return false;
+  // A zero divisor has no meaning; the image is left as it is.
+  if (divR == 0 || divG == 0 || divB == 0) return false;
+  const int width = static_cast<int>(image->GetWidth());
+  const int height = static_cast<int>(image->GetHeight());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width - 1);
+  bottom = std::min(bottom, height - 1);
+  for (int y = top; y <= bottom; ++y) {
+    const int row = height - 1 - y;
+    for (int x = left; x <= right; ++x) {
+      const DibRgbQuad c = image->GetPixelColor(x, row, false);
+      const int r = c.rgbRed, g = c.rgbGreen, b = c.rgbBlue;
+      if (r < minR || r > maxR || g < minG || g > maxG || b < minB || b > maxB) continue;
+      const int64_t sum = (static_cast<int64_t>(r) * mulR + addR) / divR +
+                          (static_cast<int64_t>(g) * mulG + addG) / divG +
+                          (static_cast<int64_t>(b) * mulB + addB) / divB;
+      image->AlphaSet(x, row, static_cast<uint8_t>(std::clamp<int64_t>(sum / 3, 0, 255)));
+    }
+  }
+  return true;
+}
