@@ -9,7 +9,9 @@
 
 #include "engine/core/RezFileSource.h"
 #include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ImageFixtures.h"
+#include "engine/graphics/ZekText.h"
 #include "engine/graphics/ZimScript.h"
 
 namespace fs = std::filesystem;
@@ -483,6 +485,44 @@ TEST_F(ZimScriptTest, TextOperationsFailWithoutAnEngine) {
                    "textallimg hello 0 0 Arial 12 12\n",
                    image));
   EXPECT_EQ((Rgb{0, 0, 0}), Px(image, 1, 1));
+}
+
+TEST_F(ZimScriptTest, TextBlocksPlaceTheirImageByFlagsAndOverrides) {
+  Write("img/dot.png", SolidPng(2, 1, 250, 1, 2));
+  Open();
+  const std::string zif =
+      "[text]\nid=abs\nimage=img/dot.png\nxmin_abs=4\nymin_abs=1\nhoriz_center=LEFT\nvert_center=TOP\n"
+      "[text]\nid=rel\nimage=img/dot.png\nxmax_rel=-2\nhoriz_center=RIGHT\nvert_center=BOTTOM\nimage_adj_y=-1\n"
+      "[text]\nid=mid\nimage=img/dot.png\n"
+      "[text]\nid=words\nval=hello\n";
+  CZekInfo info;
+  ASSERT_TRUE(info.Load(zif.data(), (int32_t)zif.size()));
+  CZekText engine;
+  ASSERT_TRUE(engine.Init(&info, &source_, "", false));
+  struct Case {
+    const char* op;
+    int x, y;  // where the image's left pixel lands
+  } cases[] = {
+      {"text abs 0 0 9 5 Sans 8 8", 4, 1},
+      {"text rel 0 0 9 5 Sans 8 8", 6, 4},
+      {"text mid 0 0 9 5 Sans 8 8", 4, 2},
+      {"textallimg mid 2 0 Sans 8 8", 6, 2},
+  };
+  for (const Case& c : cases) {
+    CDibImage image;
+    ZimUsedList used;
+    std::string text = std::string("ZIM 1.0\nstartsize 10 6\n") + c.op + "\n";
+    EXPECT_EQ(2, RunZimScript(&source_, text.data(), (int)text.size(), &image, 9, 24, &engine, &used, 0)) << c.op;
+    EXPECT_EQ((Rgb{250, 1, 2}), Px(image, c.x, c.y)) << c.op;
+    EXPECT_EQ((Rgb{250, 1, 2}), Px(image, c.x + 1, c.y)) << c.op;
+    EXPECT_EQ((Rgb{0, 0, 0}), Px(image, c.x + 2 < 10 ? c.x + 2 : c.x - 1, c.y)) << c.op;
+    EXPECT_NE(nullptr, used.images.Find("img/dot.png")) << c.op;
+  }
+  // A block without "val" or "image", and an id without a block, draw nothing and still count.
+  CDibImage image;
+  std::string text = "ZIM 1.0\nstartsize 4 4\ntext none 0 0 3 3 Sans 8 8\ntext words 0 0 3 3 Sans 8 8\n";
+  EXPECT_EQ(3, RunZimScript(&source_, text.data(), (int)text.size(), &image, 9, 24, &engine, nullptr, 0));
+  engine.Term();
 }
 
 }  // namespace
