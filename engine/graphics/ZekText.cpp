@@ -17,6 +17,7 @@
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekImage.h"
+#include "engine/imagecodec/DibImage.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32File.h"
@@ -242,8 +243,9 @@ struct GlyphMetrics {
   long inkBottom = 0;  // below the baseline
 };
 
-// One locked pixel buffer of a 16-, 24- or 32-bit surface.
+// One locked pixel buffer of a 16-, 24- or 32-bit surface, or a codec-library image (dib set, no buffer).
 struct PixelTarget {
+  CDibImage* dib = nullptr;
   uint8_t* bits = nullptr;
   long pitch = 0;
   int width = 0;
@@ -325,6 +327,25 @@ void BlendPixel(const PixelTarget& t, int x, int y, const int colour[3], int a) 
   WritePixel(p, t.bytes, out);
 }
 
+// The surface blend on an image's pixel get and set; its rows count from the bottom.
+void BlendDibPixel(const PixelTarget& t, int x, int y, const int colour[3], int a) {
+  const int32_t row = t.height - 1 - y;
+  DibRgbQuad c = t.dib->GetPixelColor(x, row, false);
+  uint8_t* channels[3] = {&c.rgbRed, &c.rgbGreen, &c.rgbBlue};
+  for (int i = 0; i < 3; ++i)
+    *channels[i] = static_cast<uint8_t>(a >= 255 ? colour[i] : (*channels[i] * (255 - a) + colour[i] * a + 127) / 255);
+  t.dib->SetPixelColor(x, row, c, false);
+}
+
+bool DescribeDibTarget(CDibImage* image, PixelTarget* t) {
+  if (!image || !image->IsValid() || image->GetWidth() == 0 || image->GetHeight() == 0) return false;
+  if (image->GetWidth() > INT32_MAX || image->GetHeight() > INT32_MAX) return false;
+  t->dib = image;
+  t->width = static_cast<int>(image->GetWidth());
+  t->height = static_cast<int>(image->GetHeight());
+  return true;
+}
+
 struct RunStyle {
   int colour[3];
   int alpha;
@@ -351,7 +372,10 @@ void BlendGlyph(const FT_BitmapGlyph glyph, const CZekFont& font, const RunStyle
       for (int i = 0; i < targetCount; ++i) {
         const PixelTarget& t = targets[i];
         if (x < 0 || y < 0 || x >= t.width || y >= t.height) continue;
-        BlendPixel(t, static_cast<int>(x), static_cast<int>(y), style.colour, a);
+        if (t.dib)
+          BlendDibPixel(t, static_cast<int>(x), static_cast<int>(y), style.colour, a);
+        else
+          BlendPixel(t, static_cast<int>(x), static_cast<int>(y), style.colour, a);
       }
     }
   }
@@ -362,6 +386,24 @@ bool CZekText::DrawText(CZekImage* image, CDirSurf* surface, const char* text, L
                         LONG& bottom, const char* fontName, long width26, long height26, COLORREF colour, int alpha,
                         int shadowDx, int shadowDy, COLORREF shadowColour, int shadowAlpha, int lineSpacing,
                         DWORD flags, int extraAdvance) {
+  return DrawTextInto(image, surface, nullptr, text, left, top, right, bottom, fontName, width26, height26, colour,
+                      alpha, shadowDx, shadowDy, shadowColour, shadowAlpha, lineSpacing, flags, extraAdvance);
+}
+
+bool CZekText::DrawText(CDibImage* image, const char* text, LONG& left, LONG& top, LONG& right, LONG& bottom,
+                        const char* fontName, long width26, long height26, COLORREF colour, int alpha, int shadowDx,
+                        int shadowDy, COLORREF shadowColour, int shadowAlpha, int lineSpacing, DWORD flags,
+                        int extraAdvance) {
+  // Measuring needs no target, so a null image still lays out.
+  if (!image && !(flags & kTextMeasure)) return false;
+  return DrawTextInto(nullptr, nullptr, image, text, left, top, right, bottom, fontName, width26, height26, colour,
+                      alpha, shadowDx, shadowDy, shadowColour, shadowAlpha, lineSpacing, flags, extraAdvance);
+}
+
+bool CZekText::DrawTextInto(CZekImage* image, CDirSurf* surface, CDibImage* dibImage, const char* text, LONG& left,
+                            LONG& top, LONG& right, LONG& bottom, const char* fontName, long width26, long height26,
+                            COLORREF colour, int alpha, int shadowDx, int shadowDy, COLORREF shadowColour,
+                            int shadowAlpha, int lineSpacing, DWORD flags, int extraAdvance) {
   if (!text) return false;
   long w26 = width26 ? width26 : height26;
   long h26 = height26 ? height26 : width26;
@@ -377,7 +419,9 @@ bool CZekText::DrawText(CZekImage* image, CDirSurf* surface, const char* text, L
   if (!entry || !entry->font || !entry->font->m_pFace) return false;
   CZekFont& font = *entry->font;
   FT_Face face = font.m_pFace;
-  if (!measure) {
+  if (!measure && dibImage) {
+    if (!dibImage->IsValid() || dibImage->GetWidth() == 0 || dibImage->GetHeight() == 0) return false;
+  } else if (!measure) {
     if (image) surface = image->m_pSurface;
     if (!surface || !surface->IsValid()) return false;
     const int bpp = surface->GetBpp();
@@ -545,7 +589,9 @@ bool CZekText::DrawText(CZekImage* image, CDirSurf* surface, const char* text, L
   PixelTarget targets[2];
   int targetCount = 0;
   bool lockedMain = false, lockedShadow = false;
-  if (!measure) {
+  if (!measure && dibImage) {
+    if (DescribeDibTarget(dibImage, &targets[0])) targetCount = 1;
+  } else if (!measure) {
     void* bits = surface->Lock(nullptr);
     if (!bits) return false;
     lockedMain = true;
@@ -576,6 +622,7 @@ bool CZekText::DrawText(CZekImage* image, CDirSurf* surface, const char* text, L
     if (listener) {
       listener->m_pSurface = surface;
       listener->m_pImage = image;
+      listener->m_pDibImage = dibImage;
       listener->m_pText = cps.data() + line.start;
       listener->m_nTextLength = line.end - line.start;
       listener->m_nPenX = pen26;

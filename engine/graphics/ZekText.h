@@ -1,5 +1,5 @@
 // The text engine: TrueType fonts through FreeType, laid out in a rectangle and blended into 16-, 24- and
-// 32-bit surfaces (or an image's surface).
+// 32-bit surfaces (or an image's surface), or into an image of the codec library.
 //
 // What callers may rely on:
 // - Fonts come from the info file's "font" blocks, read whole through the archive file source (or from
@@ -11,7 +11,8 @@
 // - Rectangles are inclusive and normalised when reversed; in measure mode (kTextMeasure) they return the
 //   box of the laid-out text and nothing is drawn.
 // - An opaque glyph pixel gets exactly the text colour; partial coverage blends with rounding.
-// - 8-bit surfaces are refused.
+// - 8-bit surfaces are refused. A codec-library image is written through its pixel get and set (rows
+//   counted from the bottom, the alpha plane left alone) with the same blend and gamma as a surface.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "platform/Win32Types.h"
 
+class CDibImage;
 class CDirSurf;
 class CLogFile;
 class CRezFileSource;
@@ -67,6 +69,7 @@ public:
   // Run values.
   CDirSurf* m_pSurface = nullptr;
   CZekImage* m_pImage = nullptr;
+  CDibImage* m_pDibImage = nullptr;
   const uint32_t* m_pText = nullptr;  // the run's code points
   int m_nTextLength = 0;
   long m_nPenX = 0;  // start of the run in 1/64 pixel
@@ -146,6 +149,10 @@ public:
                         LONG& bottom, const char* fontName, long width26, long height26, COLORREF colour, int alpha,
                         int shadowDx, int shadowDy, COLORREF shadowColour, int shadowAlpha, int lineSpacing,
                         DWORD flags, int extraAdvance);
+  // The same drawing into an image of the codec library; rectangles count from its top row.
+  bool DrawText(CDibImage* image, const char* text, LONG& left, LONG& top, LONG& right, LONG& bottom,
+                const char* fontName, long width26, long height26, COLORREF colour, int alpha, int shadowDx,
+                int shadowDy, COLORREF shadowColour, int shadowAlpha, int lineSpacing, DWORD flags, int extraAdvance);
   // The "val" of the "text" block whose "id" is key, drawn as DrawText draws it; false when absent.
   bool DrawTextByKey(CZekImage* image, CDirSurf* surface, const char* key, LONG& left, LONG& top, LONG& right,
                      LONG& bottom, const char* fontName, long width26, long height26, COLORREF colour, int alpha,
@@ -167,6 +174,11 @@ private:
     int start;
     int end;
   };
+  // One of the targets (or none in measure mode).
+  bool DrawTextInto(CZekImage* image, CDirSurf* surface, CDibImage* dibImage, const char* text, LONG& left, LONG& top,
+                    LONG& right, LONG& bottom, const char* fontName, long width26, long height26, COLORREF colour,
+                    int alpha, int shadowDx, int shadowDy, COLORREF shadowColour, int shadowAlpha, int lineSpacing,
+                    DWORD flags, int extraAdvance);
   bool ReadFontData(const char* path, bool fromArchive, std::vector<uint8_t>* data);
   void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 

@@ -13,6 +13,7 @@
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekText.h"
+#include "engine/imagecodec/DibImage.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
 
@@ -435,6 +436,77 @@ TEST_F(ZekTextTest, DrawsByKeyAndOntoImages) {
                              kTextNoWrap, 0));
   EXPECT_EQ(Pixels(s), Pixels(other));
   image.m_pSurface = nullptr;
+}
+
+TEST_F(ZekTextTest, DrawsOntoCodecImagesAsOntoSurfaces) {
+  StartDefaultFont();
+  CDirSurf* s = StartSurface(32);
+  ASSERT_NE(nullptr, s);
+  CDibImage image(200, 120, 24);
+  ASSERT_TRUE(image.IsValid());
+  ASSERT_TRUE(image.AlphaCreate());
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) image.AlphaSet(x, y, 77);
+  struct Case {
+    const char* text;
+    DWORD flags;
+    int alpha;
+    int shadow;
+  } cases[] = {
+      {"Wavy text, anti-aliased", kTextLeft, 255, 0},
+      {"Half seen, with a shadow", kTextBottom, 128, 3},
+      {"Hard edges", kTextRight | kTextTop | kTextNoAntialias, 200, 0},
+  };
+  for (const Case& c : cases) {
+    // The same grey background on both, so the blend's rounding shows.
+    ASSERT_EQ(DD_OK, s->Fill(0x505050));
+    image.Clear(0x50);
+    const RECT area{5, 5, 190, 110};
+    ASSERT_TRUE(Draw(s, c.text, area, c.flags, 0x3264C8, 24 * kPx, c.alpha, c.shadow, c.shadow, 0x102030)) << c.text;
+    RECT r = area;
+    ASSERT_TRUE(text_.DrawText(&image, c.text, r.left, r.top, r.right, r.bottom, nullptr, 0, 24 * kPx, 0x3264C8,
+                               c.alpha, c.shadow, c.shadow, 0x102030, 255, 0, c.flags, 0))
+        << c.text;
+    const std::vector<uint32_t> px = Pixels(s);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) {
+        // Rows of the image count from the bottom.
+        const DibRgbQuad q = image.GetPixelColor(x, 119 - y, false);
+        const uint32_t fromImage = (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+        differing += fromImage != (px[y * 200 + x] & 0xFFFFFF);
+        drawn += fromImage != 0x505050;
+      }
+    EXPECT_EQ(0, differing) << c.text;
+    EXPECT_GT(drawn, 100) << c.text;
+  }
+  int alphaChanged = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) alphaChanged += image.AlphaGet(x, y) != 77;
+  EXPECT_EQ(0, alphaChanged);
+
+  // An opaque glyph's inner pixel is exactly the colour; measuring needs no image; drawing needs one.
+  image.Clear(0);
+  RECT area{0, 0, 199, 119};
+  RECT box = Measure(kBlock, area, kTextNoWrap, 60 * kPx);
+  RECT r = area;
+  ASSERT_TRUE(text_.DrawText(&image, kBlock, r.left, r.top, r.right, r.bottom, nullptr, 0, 60 * kPx, 0x3264C8, 255, 0,
+                             0, 0, 255, 0, kTextNoWrap, 0));
+  const DibRgbQuad centre = image.GetPixelColor((box.left + box.right) / 2, 119 - (box.top + box.bottom) / 2, false);
+  EXPECT_EQ(0xC8, centre.rgbRed);
+  EXPECT_EQ(0x64, centre.rgbGreen);
+  EXPECT_EQ(0x32, centre.rgbBlue);
+  r = area;
+  ASSERT_TRUE(text_.DrawText(static_cast<CDibImage*>(nullptr), kBlock, r.left, r.top, r.right, r.bottom, nullptr, 0,
+                             60 * kPx, 0, 255, 0, 0, 0, 255, 0, kTextNoWrap | kTextMeasure, 0));
+  EXPECT_EQ(box.left, r.left);
+  EXPECT_EQ(box.bottom, r.bottom);
+  r = area;
+  EXPECT_FALSE(text_.DrawText(static_cast<CDibImage*>(nullptr), kBlock, r.left, r.top, r.right, r.bottom, nullptr, 0,
+                              60 * kPx, 0, 255, 0, 0, 0, 255, 0, kTextNoWrap, 0));
+  CDibImage empty;
+  EXPECT_FALSE(text_.DrawText(&empty, kBlock, r.left, r.top, r.right, r.bottom, nullptr, 0, 60 * kPx, 0, 255, 0, 0, 0,
+                              255, 0, kTextNoWrap, 0));
 }
 
 }  // namespace
