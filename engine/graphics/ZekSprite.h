@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/ZekAnimPlayer.h"
@@ -83,6 +84,8 @@ class CZekSprite : public CZekLogicSprite {
   CSoundBankItem* m_pSound = nullptr;
   CZekAnimPlayer m_player;
   std::vector<CZekSprite*> m_children;
+  // The fourth text of a placed-object entry of a tile map; empty for other sprites.
+  std::string m_mapText;
 
  private:
   void ShowIndex(int index);

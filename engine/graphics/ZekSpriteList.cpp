@@ -4,6 +4,7 @@
 
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekTileMapMgr.h"
 #include "engine/graphics/ZekSprite.h"
 #include "libs/DSndMgr/SoundBank.h"
 #include "platform/Win32Time.h"
@@ -235,7 +236,7 @@ int CZekSpriteList::PurgeRemoved() {
 }
 
 void CZekSpriteList::DeleteAllWithNotice() {
-  // The tile map's grids are cleared by the tile map itself once the scene has one.
+  if (m_pScene && m_pScene->m_pTileMapMgr) m_pScene->m_pTileMapMgr->ClearSpriteGrids();
   std::vector<CZekSprite*> listed;
   for (CZekListNode* node = m_list.GetHead(); node; node = node->pNext) listed.push_back(SpriteOf(node));
   for (CZekSprite* sprite : listed)
