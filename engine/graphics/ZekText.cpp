@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -354,6 +355,22 @@ struct RunStyle {
   bool binary;
 };
 
+// Whether a placed outline can touch a target (and the clip): glyphs wholly outside are not rendered, so
+// a long text in a large size costs only what lands on the target.
+bool GlyphMayShow(const FT_Outline& outline, const RunStyle& style, const PixelTarget* targets, int targetCount) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  // Pixel rows grow downwards, the outline's y upwards.
+  const long left = FloorDiv64(box.xMin) - 1, right = CeilDiv64(box.xMax) + 1;
+  const long top = -CeilDiv64(box.yMax) - 1, bottom = -FloorDiv64(box.yMin) + 1;
+  if (style.clipped &&
+      (right < style.clip.left || left > style.clip.right || bottom < style.clip.top || top > style.clip.bottom))
+    return false;
+  for (int i = 0; i < targetCount; ++i)
+    if (right >= 0 && left < targets[i].width && bottom >= 0 && top < targets[i].height) return true;
+  return false;
+}
+
 void BlendGlyph(const FT_BitmapGlyph glyph, const CZekFont& font, const RunStyle& style, PixelTarget* targets,
                 int targetCount) {
   const FT_Bitmap& bm = glyph->bitmap;
@@ -667,7 +684,8 @@ bool CZekText::DrawTextInto(CZekImage* image, CDirSurf* surface, CDibImage* dibI
         ok = false;
         break;
       }
-      if (!skipDrawing && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && targetCount > 0) {
+      if (!skipDrawing && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && targetCount > 0 &&
+          GlyphMayShow(face->glyph->outline, style, targets, targetCount)) {
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) == 0) {
           if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0)

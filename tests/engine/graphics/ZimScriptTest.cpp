@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <openjpeg.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -523,6 +525,195 @@ TEST_F(ZimScriptTest, TextBlocksPlaceTheirImageByFlagsAndOverrides) {
   std::string text = "ZIM 1.0\nstartsize 4 4\ntext none 0 0 3 3 Sans 8 8\ntext words 0 0 3 3 Sans 8 8\n";
   EXPECT_EQ(3, RunZimScript(&source_, text.data(), (int)text.size(), &image, 9, 24, &engine, nullptr, 0));
   engine.Term();
+}
+
+// Scripts drawing text with an engine over the font the build copies next to the tests.
+class ZimTextTest : public ZimScriptTest {
+protected:
+  void SetUp() override {
+    ZimScriptTest::SetUp();
+    const fs::path font = fs::current_path() / "testdata" / "DejaVuSans.ttf";
+    ASSERT_TRUE(fs::exists(font)) << font;
+    fs::create_directories(root_ / "fonts");
+    fs::copy_file(font, root_ / "fonts" / "SANS.TTF");
+    Open();
+  }
+  void TearDown() override {
+    engine_.Term();
+    ZimScriptTest::TearDown();
+  }
+  // Restarts the engine over an info text holding the font block and `blocks`.
+  void StartEngine(const std::string& blocks) {
+    engine_.Term();
+    info_.Free();
+    const std::string zif = "[font]\nname=Sans\nfile=fonts/SANS.TTF\n" + blocks;
+    ASSERT_TRUE(info_.Load(zif.data(), (int32_t)zif.size()));
+    ASSERT_TRUE(engine_.Init(&info_, &source_, "", true));
+    ASSERT_EQ(1, engine_.GetFontCount());
+  }
+  int RunText(const std::string& body, CDibImage& target, ZimUsedList* used = nullptr) {
+    std::string text = "ZIM 1.0\n" + body;
+    return RunZimScript(&source_, text.data(), (int)text.size(), &target, 9, 24, &engine_, used, 0);
+  }
+  // The box of the pixels that differ from `background` (left > right when there are none).
+  struct Ink {
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN, count = 0;
+  };
+  static Ink InkOf(const CDibImage& image, Rgb background) {
+    Ink ink;
+    for (int y = 0; y < (int)image.GetHeight(); ++y)
+      for (int x = 0; x < (int)image.GetWidth(); ++x)
+        if (!(Px(image, x, y) == background)) {
+          ink.left = std::min(ink.left, x);
+          ink.right = std::max(ink.right, x);
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+          ++ink.count;
+        }
+    return ink;
+  }
+  static bool SamePixels(const CDibImage& a, const CDibImage& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    for (int y = 0; y < (int)a.GetHeight(); ++y)
+      for (int x = 0; x < (int)a.GetWidth(); ++x)
+        if (!(Px(a, x, y) == Px(b, x, y))) return false;
+    return true;
+  }
+
+  CZekInfo info_;
+  CZekText engine_;
+};
+
+TEST_F(ZimTextTest, TextBlocksOverrideTheDrawnTextsArguments) {
+  StartEngine(
+      "[text]\nid=abs\nval=Hi there\nxmin_abs=20\nymin_abs=4\nxmax_abs=70\nymax_abs=30\n"
+      "horiz_center=LEFT\nvert_center=TOP\n"
+      "[text]\nid=rel\nval=Hi there\nxmin_rel=5\nymin_rel=2\nxmax_rel=-5\nymax_rel=-2\n"
+      "horiz_center=RIGHT\nvert_center=BOTTOM\n"
+      "[text]\nid=style\nval=Hi there\nfont_size_y=20\nfont_color_red=255\nfont_color_green=0\n"
+      "font_color_blue=0\nfont_opacity=255\nword_wrap=FALSE\nfont_shadow_x=2\nfont_shadow_y=1\n"
+      "font_shadow_color_blue=200\nfont_shadow_opacity=255\nspacing_adj=64\n"
+      "[text]\nid=plain\nval=Hi there\n");
+  // Each block's text equals the raw text drawn with the arguments its overrides give.
+  struct Case {
+    const char* op;
+    const char* same;
+  } cases[] = {
+      {"text abs 0 0 99 39 Sans 12 12", "textraw \"Hi there\" 20 4 70 30 Sans 12 12 255 255 255 85 0 0 0 0 0 127 0 LEFT TOP"},
+      {"text rel 10 6 90 36 Sans 12 12",
+       "textraw \"Hi there\" 15 8 85 34 Sans 12 12 255 255 255 85 0 0 0 0 0 127 0 RIGHT BOTTOM"},
+      {"text style 0 0 99 39 Sans 12 12 0 255 0 100",
+       "textraw \"Hi there\" 0 0 99 39 Sans 12 20 255 0 0 255 2 1 0 0 200 255 0 CENTRE CENTRE FALSE 64"},
+      {"text plain 0 0 99 39 Sans 12 12 0 255 0 255 0 0 0 0 0 127 0 LEFT",
+       "textraw \"Hi there\" 0 0 99 39 Sans 12 12 0 255 0 255 0 0 0 0 0 127 0 LEFT"},
+  };
+  for (const Case& c : cases) {
+    CDibImage viaBlock, direct;
+    ZimUsedList used;
+    EXPECT_EQ(2, RunText(std::string("startsize 100 40\n") + c.op + "\n", viaBlock, &used)) << c.op;
+    EXPECT_EQ(2, RunText(std::string("startsize 100 40\n") + c.same + "\n", direct)) << c.op;
+    EXPECT_GT(InkOf(viaBlock, {0, 0, 0}).count, 20) << c.op;
+    EXPECT_TRUE(SamePixels(viaBlock, direct)) << c.op;
+    ASSERT_NE(nullptr, used.textIds.GetHead()) << c.op;
+    EXPECT_EQ(nullptr, CZekStringList::GetNext(used.textIds.GetHead())) << c.op;
+  }
+  // The overridden region holds the ink, placed by the block's words.
+  CDibImage image;
+  RunText("startsize 100 40\ntext abs 0 0 99 39 Sans 12 12\n", image);
+  Ink ink = InkOf(image, {0, 0, 0});
+  EXPECT_GE(ink.left, 20);
+  EXPECT_LE(ink.left, 22);
+  EXPECT_GE(ink.top, 4);
+  EXPECT_LE(ink.top, 6);
+  EXPECT_LE(ink.right, 70);
+}
+
+TEST_F(ZimTextTest, ScaleToFitShrinksTheFontUntilTheTextFits) {
+  const std::string big = "[text]\nid=big\nval=WWWW\n";
+  const char* op = "startsize 100 40\ntext big 10 5 89 34 Sans 40 40 255 255 255 255 0 0 0 0 0 127 0 C C FALSE\n";
+  struct Case {
+    const char* what;
+    std::string blocks;
+    bool fits;
+    int left, right;  // where the ink must stay when it fits
+  } cases[] = {
+      {"off", big, false, 0, 0},
+      {"from text_defaults",
+       "[text_defaults]\nscale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_increment=64\n"
+       "scale_font_to_fit_rect_min_font_size=64\n" + big,
+       true, 10, 89},
+      {"enabled by the block", "[text]\nid=big\nval=WWWW\nscale_font_to_fit_rect_enabled=TRUE\n", true, 10, 89},
+      {"borders in 1/64 pixel",
+       "[text_defaults]\nscale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_left_border=1280\n"
+       "scale_font_to_fit_rect_right_border=1280\n" + big,
+       true, 30, 69},
+      {"the minimum stops the shrinking",
+       "[text_defaults]\nscale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_min_font_size=1920\n" + big,
+       false, 0, 0},
+      {"an increment and a minimum of 0 still end",
+       "[text_defaults]\nscale_font_to_fit_rect_enabled=true\nscale_font_to_fit_rect_increment=0\n"
+       "scale_font_to_fit_rect_min_font_size=0\n" + big,
+       true, 10, 89},
+  };
+  for (const Case& c : cases) {
+    StartEngine(c.blocks);
+    CDibImage image;
+    EXPECT_EQ(2, RunText(op, image)) << c.what;
+    Ink ink = InkOf(image, {0, 0, 0});
+    ASSERT_GT(ink.count, 20) << c.what;
+    // Glyph edges may round one pixel past the measured box.
+    const bool inside = ink.left >= 9 && ink.right <= 90 && ink.top >= 4 && ink.bottom <= 35;
+    EXPECT_EQ(c.fits, inside) << c.what << " " << ink.left << ".." << ink.right << " x " << ink.top << ".."
+                              << ink.bottom;
+    if (!c.fits) continue;
+    EXPECT_GE(ink.left, c.left - 1) << c.what;
+    EXPECT_LE(ink.right, c.right + 1) << c.what;
+    // Shrunk only as far as needed: the text still spans most of the room it was given.
+    EXPECT_GT(ink.right - ink.left, (c.right - c.left) * 2 / 3) << c.what;
+  }
+  // Raw text takes the settings of text_defaults alone.
+  StartEngine("[text_defaults]\nscale_font_to_fit_rect_enabled=true\n");
+  CDibImage raw;
+  RunText("startsize 100 40\ntextraw WWWW 10 5 89 34 Sans 40 40 255 255 255 255 0 0 0 0 0 127 0 C C FALSE\n", raw);
+  Ink ink = InkOf(raw, {0, 0, 0});
+  EXPECT_GE(ink.left, 9);
+  EXPECT_LE(ink.right, 90);
+}
+
+TEST_F(ZimTextTest, TextWithoutAntiAliasingDrawsWholePixelsOnly) {
+  StartEngine("[text]\nid=hard\nval=Wavy text 123\ndisable_anti_aliasing=TRUE\n"
+              "[text]\nid=soft\nval=Wavy text 123\n");
+  struct Case {
+    const char* op;
+    bool whole;
+  } cases[] = {
+      {"text soft 0 0 119 39 Sans 18 18 200 100 50 85 0 0 0 0 0 127 0 C C TRUE 0 TRUE", true},
+      {"textraw \"Wavy text 123\" 0 0 119 39 Sans 18 18 200 100 50 85 0 0 0 0 0 127 0 C C TRUE 0 true", true},
+      {"text hard 0 0 119 39 Sans 18 18 200 100 50 85", true},
+      {"text soft 0 0 119 39 Sans 18 18 200 100 50 85", false},
+      {"text soft 0 0 119 39 Sans 18 18 200 100 50 85 0 0 0 0 0 127 0 C C TRUE 0 FALSE", false},
+  };
+  for (const Case& c : cases) {
+    CDibImage image;
+    EXPECT_EQ(3, RunText(std::string("startsize 120 40\nfill 40 40 40\n") + c.op + "\n", image)) << c.op;
+    int drawn = 0, partial = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const Rgb p = Px(image, x, y);
+        if (p == Rgb{40, 40, 40}) continue;
+        if (p == Rgb{200, 100, 50})
+          ++drawn;
+        else
+          ++partial;
+      }
+    // At opacity 85 only the threshold brings a pixel to the full colour.
+    if (c.whole) {
+      EXPECT_GT(drawn, 30) << c.op;
+      EXPECT_EQ(0, partial) << c.op;
+    } else {
+      EXPECT_GT(partial, 30) << c.op;
+    }
+  }
 }
 
 }  // namespace
