@@ -1,6 +1,56 @@
 #include "game/app/GameMgr.h"
 
+#include <climits>
+#include <cstdio>
+
+#include "engine/core/LogFile.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/ZekWindow.h"
+#include "engine/graphics/ZekImage.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSpriteList.h"
+#include "engine/net/ZekServerPost.h"
+#include "game/app/DebugTrace.h"
+#include "game/app/DecoderRegistry.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/StartupValues.h"
+#include "game/app/StateFactory.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DSndMgr/GameSoundMgr.h"
+#include "libs/DSndMgr/SoundBank.h"
+#include "platform/Win32Paint.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
 CGameMgr g_GameMgr;
+CZekServerPost g_ServerPost;
+char g_szPendingMessageKey[256] = "";
+
+namespace {
+
+// The survey page opens at most once in a run, however many managers shut down.
+bool g_bSurveyOpened = false;
+
+// The message boxes of the command table: frame 1, body size 16, header given as a key, dim behind.
+constexpr int kBoxFrame = 1;
+constexpr int kBoxBodySize = 16;
+constexpr int kResourceBodyFormat = 17;
+
+// State ids arrive as LPARAM; one that is no int names no state (rather than the state its low bits name).
+bool StateIdFromParam(LPARAM lParam, int* id) {
+  if (lParam < INT_MIN || lParam > INT_MAX) return false;
+  *id = static_cast<int>(lParam);
+  return true;
+}
+
+}  // namespace
+
+CGameMgr::CGameMgr() { CGameMgr::Reset(); }
 
 CGameMgr::~CGameMgr() { CGameMgr::Term(); }
 
@@ -11,4 +61,379 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   return true;
 }
 
-void CGameMgr::Term() { CZekGameMgr::Term(); }
+void CGameMgr::Reset() {
+  m_nFullScreen = 1;
+  m_bMute = 0;
+  m_nReserved = 0;
+  m_nDesktopWidth = 0;
+  m_nDesktopHeight = 0;
+  CZekGameMgr::Reset();
+}
+
+CGameState* CGameMgr::CurrentState() const { return g_GameStateMgr.GetCurrentGameState(); }
+
+HWND CGameMgr::GetMainWindow() const {
+  if (g_hMainWnd) return g_hMainWnd;
+  return m_pWindow ? m_pWindow->GetHandle() : nullptr;
+}
+
+void CGameMgr::Log(const char* line) { g_GameHooks.LogLine(line); }
+
+void CGameMgr::PostClose() { PostMessageA(GetMainWindow(), WM_CLOSE, 0, 0); }
+
+void CGameMgr::RunTwoFrames() {
+  Update();
+  Update();
+}
+
+bool CGameMgr::Update() {
+  Sleep(0);
+  if (g_bDeveloperPause && g_bDeveloperMode) return true;
+  CZekGameMgr::Update();
+  g_GameHooks.UpdateMusicLoader();
+
+  if (!g_bPaused) {
+    g_nFrameTime = GetFrameDelta();
+    g_nGameClock += g_nFrameTime;
+  } else {
+    g_nFrameTime = 0;
+  }
+  g_MainSceneLinks.m_nGameClock = g_nGameClock;
+
+  DWORD tick = GetTickCount();
+  g_nTickDelta = tick - g_nLastTick;
+  g_nLastTick = tick;
+
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(GetMainWindow(), &cursor);
+  g_nCursorX = cursor.x;
+  g_nCursorY = cursor.y;
+
+  ++g_nFrameCounter;
+  if (g_nRedrawFrame != 0 && g_nRedrawFrame == g_nFrameCounter) {
+    g_nRedrawFrame = 0;
+    if (CGameState* state = CurrentState()) {
+      state->PrepareRedraw();
+      state->Draw(0);
+    }
+  }
+
+  // Surfaces lost during the last frame are rebuilt here, before anything draws on them.
+  DDrawMgr::RunPendingRestore();
+  if (CGameState* state = CurrentState()) state->Update();
+
+  if (g_pMainScene && g_pMainScene->m_pSoundBank && g_pMainScene->m_pSoundBank->GetMgr())
+    g_pMainScene->m_pSoundBank->GetMgr()->Update(static_cast<DWORD>(-1));
+  g_bLButtonWentDown = 0;
+  return true;
+}
+
+bool CGameMgr::OnPaint() {
+  if (!m_pWindow) return false;
+  if (IsMainSceneReady() && !g_bDrawingSuspended && (g_pMainScene->m_flags & kSceneWindowed)) {
+    CGameState* state = CurrentState();
+    if (!state || !state->Present()) {
+      CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+      if (back && g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
+      g_GameHooks.PresentScreen();
+    }
+  }
+  PAINTSTRUCT paint;
+  BeginPaint(m_pWindow->GetHandle(), &paint);
+  EndPaint(m_pWindow->GetHandle(), &paint);
+  return true;
+}
+
+bool CGameMgr::OnMouseMove(WPARAM keys, int x, int y) {
+  CGameState* state = CurrentState();
+  return state ? state->OnMouseMove(keys, x, y) : false;
+}
+
+bool CGameMgr::OnLButtonDown(WPARAM keys, int x, int y) {
+  g_bLButtonWentDown = 1;
+  CGameState* state = CurrentState();
+  return state ? state->OnLButtonDown(keys, x, y) : false;
+}
+
+bool CGameMgr::OnRButtonDown(WPARAM keys, int x, int y) {
+  CGameState* state = CurrentState();
+  return state ? state->OnRButtonDown(keys, x, y) : false;
+}
+
+bool CGameMgr::OnLButtonUp(WPARAM keys, int x, int y) {
+  CGameState* state = CurrentState();
+  return state ? state->OnLButtonUp(keys, x, y) : false;
+}
+
+bool CGameMgr::OnRButtonUp(WPARAM keys, int x, int y) {
+  CGameState* state = CurrentState();
+  return state ? state->OnRButtonUp(keys, x, y) : false;
+}
+
+bool CGameMgr::OnKeyDown(WPARAM vk, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  if (!state) return false;
+  if (state->OnKeyDown(vk, lParam)) return true;
+  if (vk == VK_PAUSE && g_bDeveloperMode) {
+    g_bDeveloperPause = g_bDeveloperPause ? 0 : 1;
+    return true;
+  }
+  return false;
+}
+
+bool CGameMgr::OnChar(WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnChar(wParam, lParam) : false;
+}
+
+bool CGameMgr::OnImeChar(WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnImeChar(wParam, lParam) : false;
+}
+
+bool CGameMgr::OnUniChar(WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnUniChar(wParam, lParam) : false;
+}
+
+bool CGameMgr::OnImeComposition(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnImeComposition(hwnd, wParam, lParam) : false;
+}
+
+bool CGameMgr::OnImeStartComposition(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnImeStartComposition(hwnd, wParam, lParam) : false;
+}
+
+bool CGameMgr::OnImeEndComposition(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  CGameState* state = CurrentState();
+  return state ? state->OnImeEndComposition(hwnd, wParam, lParam) : false;
+}
+
+bool CGameMgr::OnCommand(WORD notify, WORD id, LPARAM lParam) {
+  if (CGameState* state = CurrentState())
+    if (state->OnCommand(notify, id, lParam)) return true;
+  return HandleOwnCommand(id, lParam);
+}
+
+void CGameMgr::ShowScoresResetBox() {
+  static constexpr const char* kHeader = "GAME_MESSAGEBOXHEADERS_HIGHSCORES";
+  CRezMgr* archive = GetMainArchive();
+  CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
+  if (archive && sets)
+    if (CRezDir* dir = archive->GetDirFromPath("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES")) sets->LoadSet(dir, kHeader);
+  g_GameHooks.ShowMessageBox(kTagResetScoresConfirm, kHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0,
+                             true, kBoxBodySize, true, kBoxFrame);
+}
+
+bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
+  int stateId = 0;
+  switch (id) {
+    case kCmdTitle:
+    case kCmdTitle2:
+      g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
+      return true;
+    case kCmdExit:
+      RunTwoFrames();
+      PostClose();
+      return false;
+    case kCmdNewGame:
+      RunTwoFrames();
+      if (g_nGameMode < 2) ++m_nRunsPerMode[g_nGameMode];
+      g_nStoredSaveLength = 0;
+      g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
+      return true;
+    case kCmdAbout:
+      g_GameHooks.ShowAboutBox();
+      return true;
+    case kCmdToggleScreen:
+      if (!g_GameHooks.ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
+      return true;
+    case kCmdSelect:
+      RunTwoFrames();
+      g_GameStateMgr.ChangeState(kStateSelect, 0, 0, 0);
+      return true;
+    case kCmdOptionsDim:
+      g_GameHooks.ShowOptions(true);
+      return true;
+    case kCmdChangeState:
+      if (StateIdFromParam(lParam, &stateId)) g_GameStateMgr.ChangeState(stateId, 0, 0, 0);
+      return true;
+    case kCmdPushDialog:
+      if (StateIdFromParam(lParam, &stateId)) g_GameStateMgr.PushDialog(stateId, 0, 0, 0);
+      return true;
+    case kCmdDialogEnded:
+      if (g_nDialogResult == kCmdYes) {
+        if (lParam == kTagQuitConfirm) {
+          PostClose();
+        } else if (lParam == kTagResetScoresConfirm) {
+          for (int table = 0; table < kLocalScoreTables; ++table) g_GameHooks.HighScoreClearEntries(table);
+        }
+      }
+      return true;
+    case kCmdGameMenu:
+      g_GameStateMgr.PushDialog(kStateMenu, 0, 0, 0);
+      return true;
+    case kCmdOptionsEnded:
+      if (lParam == kParamResetScores) ShowScoresResetBox();
+      return true;
+    case kCmdOptions:
+      RunTwoFrames();
+      g_GameStateMgr.PushDialog(kStateOptions, 0, 0, 0);
+      return true;
+    case kCmdRedraw:
+      if (CGameState* state = CurrentState()) {
+        state->PrepareRedraw();
+        state->Draw(0);
+      }
+      return true;
+    case kCmdResourceMessage:
+    case kCmdResourceMessage2:
+      g_GameHooks.ShowMessageBoxRes(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk,
+                                    0, 0, 0, true, kBoxBodySize, true, kBoxFrame, kResourceBodyFormat);
+      return true;
+    case kCmdScoreName:
+      RunTwoFrames();
+      g_GameStateMgr.PushDialog(kStateScoreName, 0, 0, 0);
+      return true;
+    case kCmdScores:
+      RunTwoFrames();
+      g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0);
+      return true;
+    case kCmdFlipToGdi:
+      if (CGameState* state = CurrentState()) state->Draw(0);
+      if (g_pMainScene && g_pMainScene->m_pDDrawMgr && g_pMainScene->m_pDDrawMgr->GetDirectDraw())
+        g_pMainScene->m_pDDrawMgr->GetDirectDraw()->FlipToGDISurface();
+      return true;
+    case kCmdPendingMessage:
+      g_GameHooks.ShowMessageBox(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_QUALDERTARTS", g_szPendingMessageKey, kCmdOk, 0,
+                                 0, 0, true, kBoxBodySize, true, kBoxFrame);
+      return true;
+    case kCmdTitleUnlessThere: {
+      CGameState* state = CurrentState();
+      if (!state || state->GetId() != kStateTitle) g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0);
+      return true;
+    }
+    case kCmdEmailSignUpResult:
+      g_GameHooks.PostEmailSignUp(lParam);
+      return true;
+    case kCmdEmailSignUp:
+      g_GameHooks.ShowEmailSignUp();
+      return true;
+    case kCmdMoreGames:
+      RunTwoFrames();
+      g_GameHooks.OpenWebLink(g_StartupValues.moreGamesUrl, false);
+      return true;
+    case kCmdWebLinkResult:
+      g_GameHooks.LaunchWebLink(lParam);
+      return true;
+    case kCmdWebLinkOnAnswer:
+      g_GameHooks.LaunchWebLinkOnCommand(lParam);
+      return true;
+    case kCmdHoldClose:
+      if (m_pWindow) m_pWindow->SetClosing(true);
+      return true;
+    case kCmdReleaseClose:
+      if (m_pWindow) m_pWindow->SetClosing(false);
+      return true;
+    case kCmdResumeGame:
+      RunTwoFrames();
+      g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
+      return true;
+    case kCmdNothing1:
+    case kCmdNothing1 + 1:
+    case kCmdNothing3:
+      return true;
+    case kCmdMoreGamesOrExit:
+      if (lParam == kCmdMoreGames)
+        g_GameHooks.OpenWebLink(g_StartupValues.moreGamesUrl, true);
+      else
+        PostClose();
+      return true;
+    case kCmdLoadGame:
+      RunTwoFrames();
+      if (!g_GameHooks.LoadGame()) {
+        if (g_nGameMode == 0) {
+          PostMessageA(GetMainWindow(), WM_COMMAND, kCmdChangeState, kStateGlobe);
+          Log("Load game data failure, going to globe screen...\n");
+        } else {
+          g_GameHooks.ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
+        }
+      }
+      return true;
+    case kCmdDownload:
+      RunTwoFrames();
+      g_GameStateMgr.PushDialog(kStateDownload, 0, 0, 0);
+      return true;
+    case kCmdLoadGameFailed:
+      g_GameHooks.ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
+      return true;
+    case kCmdTellFriend:
+      RunTwoFrames();
+      g_GameStateMgr.PushDialog(kStateWorkingTellAFriend, 0, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CGameMgr::Term() {
+  Log("CGameMgr::Term() - Enter\n");
+  Log("Terminating the state manager...\n");
+  g_GameStateMgr.Term();
+  if (g_pPlayState) {
+    Log("Terminating the play state...\n");
+    g_pPlayState->Term();
+  }
+  if (!m_bShutdownPending) {
+    Log("CGameMgr::Term() - Exit (one-shot early return)\n");
+    return;
+  }
+
+  Log("Saving options...\n");
+  g_GameHooks.SaveOptions();
+  Log("Saving users...\n");
+  g_GameHooks.SaveUsers();
+  m_bShutdownPending = false;
+  Log("Terminating the User manager...\n");
+  g_GameHooks.TermUserMgr();
+  Log("Terminating the HighScores manager...\n");
+  Log("Terminating the music loader...\n");
+  g_GameHooks.ClearMusicLoader();
+
+  if (g_StartupValues.surveyLinkOn && !g_bSurveyOpened) {
+    g_bSurveyOpened = true;
+    char address[1024];
+    std::snprintf(address, sizeof(address), "%s", g_StartupValues.surveyLink);
+    g_GameHooks.OpenUrl(address);
+  }
+  g_GameHooks.ReleaseMapCover();
+
+  Log("Terminating HouseImageMgr...\n");
+  g_GameHooks.TermHouseImageMgr();
+  Log("Terminating Quillon...\n");
+  if (g_pMainScene) g_GameHooks.TermScene();
+  g_GameHooks.ReleaseRecolor();
+  Log("Closing RezMgr...\n");
+  if (CRezMgr* archive = GetMainArchive())
+    if (archive->IsOpen()) archive->Close();
+  Log("Terminating ZekText...\n");
+  g_GameHooks.TermTextEngine();
+  Log("Terminating the FreeType library...\n");
+  g_GameHooks.DoneFreeType();
+
+  if (g_pOggSoundDecoder) Log("Deleting the OggVorbis decoder...\n");
+  if (g_pZimImageDecoder) Log("Deleting the Zim decoder...\n");
+  g_GameHooks.DeleteDecoders();
+
+  Log("Terminating the leaderboards...\n");
+  for (int table = kLocalScoreTables; table < kScoreTables; ++table) g_GameHooks.HighScoreTerm(table);
+  Log("Terminating the network communications...\n");
+  g_ServerPost.Term();
+  Log("Terminating the base class...\n");
+  CZekGameMgr::Term();
+  Log("Terminating the log system - END\n");
+  if (g_StartupValues.loggingOn) g_LogFile.Term();
+}

@@ -24,6 +24,13 @@ struct CStartupValues {
   bool emailSignUpEnabled = false;
   char versionSuffix[31] = "frw";
   char registryFolder[260] = "Software\\Vantrel\\Ravelport";
+
+  // Build values of shut-down and the more-games button: whether the survey page opens at the end of a
+  // run (DO_SURVEY_LINK), its address (SURVEY_LINK) and the more-games page (MORE_FRW_URL), at most 1023
+  // characters each.
+  bool surveyLinkOn = false;
+  char surveyLink[1024] = "";
+  char moreGamesUrl[1024] = "";
 };
 
 extern CStartupValues g_StartupValues;

@@ -1,0 +1,80 @@
+// The game manager's and the states' calls into modules that are built apart from them: one table of
+// plain function pointers, filled with the default of each call. A module replaces its entries when it
+// lands; tests replace entries to watch the calls. Every default that stands in for a module not built
+// yet does nothing and answers false (or null), and says which module it waits for.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+class CZekImage;
+
+struct CGameHooks {
+  // The log call: one finished line (written unchanged). Default: the game's log call.
+  void (*LogLine)(const char* line);
+
+  // Options and profiles: the options writer (which also saves and ends the local score tables), the
+  // users written back with the current user as the default, the user manager's Term. Stand-ins.
+  void (*SaveOptions)();
+  void (*SaveUsers)();
+  void (*TermUserMgr)();
+  // Saved games: loads the saved game of the current mode into the save buffer and starts it. Stand-in.
+  bool (*LoadGame)();
+
+  // Dialogs. The message box (state 5): result tag, header, body key (or text, or string resource number),
+  // four button commands, header-is-key flag, body size, dim-behind flag, frame, and for the text and
+  // resource forms the body format (the key form always uses 17). Stand-ins.
+  bool (*ShowMessageBox)(DWORD tag, const char* header, const char* bodyKey, DWORD b1, DWORD b2, DWORD b3,
+                         DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame);
+  bool (*ShowMessageBoxText)(DWORD tag, const char* header, const char* bodyText, DWORD b1, DWORD b2, DWORD b3,
+                             DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame, int bodyFormat);
+  bool (*ShowMessageBoxRes)(DWORD tag, const char* header, UINT bodyResource, DWORD b1, DWORD b2, DWORD b3,
+                            DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame, int bodyFormat);
+  // The OK box: one OK button over the localised text of key.
+  bool (*ShowOkBox)(const char* key, int layout, DWORD tag);
+  bool (*ShowOptions)(bool dim);
+  void (*ShowAboutBox)();
+  void (*ShowEmailSignUp)();
+  void (*PostEmailSignUp)(LPARAM lParam);
+  bool (*OpenWebLink)(const char* address, bool closeAfterwards);
+  void (*LaunchWebLink)(LPARAM lParam);
+  void (*LaunchWebLinkOnCommand)(LPARAM lParam);
+  // Hands an address to the browser. Stand-in.
+  bool (*OpenUrl)(const char* address);
+
+  // Screen mode: the full-screen/window toggle and the map cover's release at shut-down. Stand-ins.
+  bool (*ToggleScreen)();
+  void (*ReleaseMapCover)();
+
+  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Stand-ins.
+  void (*HighScoreTerm)(int table);
+  void (*HighScoreClearEntries)(int table);
+  // House images at shut-down. Stand-in.
+  void (*TermHouseImageMgr)();
+
+  // Music: the fading-track update of each frame and the empty list of shut-down. Default: the music
+  // loader.
+  void (*UpdateMusicLoader)();
+  void (*ClearMusicLoader)();
+  // The two registered decoders deleted. Default: the decoder registry.
+  void (*DeleteDecoders)();
+  // The recolor definitions released. Default: the game's recolor table.
+  void (*ReleaseRecolor)();
+  // The text engine's Term and FreeType done. Stand-ins.
+  void (*TermTextEngine)();
+  void (*DoneFreeType)();
+  // The fps overlay's text drawn into the back buffer: first the shadow rectangle in black, then the text
+  // rectangle in white. Stand-in until the text engine lands: false.
+  bool (*DrawOverlayText)(const char* text, const RECT* shadowRect, const RECT* textRect);
+
+  // The main scene's screen, which the scene does not hold yet: its back-buffer (1) and background (2)
+  // images, null until then; the presentation of the back buffer (false without a screen); and the
+  // scene's Term (until then the scene is only marked as no longer initialised).
+  CZekImage* (*GetScreenImage)(int which);
+  bool (*PresentScreen)();
+  void (*TermScene)();
+};
+
+extern CGameHooks g_GameHooks;
+
+// Every entry back to its default.
+void ResetGameHooks();

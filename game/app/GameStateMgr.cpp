@@ -1,0 +1,17 @@
+#include "game/app/GameStateMgr.h"
+
+#include "game/app/GameState.h"
+#include "game/app/StateFactory.h"
+
+CGameStateMgr g_GameStateMgr;
+
+CZekState* CGameStateMgr::CreateState(int id) {
+  if (m_pFactory) return m_pFactory(id, 0, 0, 0);
+  return CreateGameState(id, 0, 0, 0);
+}
+
+bool CGameStateMgr::ChangeState(int id, DWORD a, DWORD b, DWORD c) { return CZekStateMgr::ChangeState(id, a, b, c); }
+
+CGameState* CGameStateMgr::GetCurrentGameState() const { return static_cast<CGameState*>(m_pCurrentState); }
+
+CGameState* CGameStateMgr::GetSuspendedGameState() const { return static_cast<CGameState*>(m_pSuspendedState); }

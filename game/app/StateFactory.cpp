@@ -1,0 +1,102 @@
+#include "game/app/StateFactory.h"
+
+#include "game/app/PlaceholderState.h"
+
+namespace {
+
+typedef CGameState* (*StateCreator)();
+
+// Until a state's own class is built its creator makes a stand-in: the screen placeholder, or the dialog
+// placeholder for the states that open over another one.
+CGameState* CreateLogoState() { return new CPlaceholderState(); }
+CGameState* CreateLogo2State() { return new CPlaceholderState(); }
+CGameState* CreateTitleState() { return new CPlaceholderState(); }
+CGameState* CreatePlayState() { return new CPlaceholderState(); }
+CGameState* CreateMessageBoxState() { return new CPlaceholderDialogState(); }
+CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
+CGameState* CreateOptionsState() { return new CPlaceholderDialogState(); }
+CGameState* CreateScoreNameState() { return new CPlaceholderDialogState(); }
+CGameState* CreateScoresState() { return new CPlaceholderState(); }
+CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
+CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
+CGameState* CreateNoNetState() { return new CPlaceholderDialogState(); }
+CGameState* CreateLoadingState() { return new CPlaceholderState(); }
+CGameState* CreateNoCommState() { return new CPlaceholderDialogState(); }
+CGameState* CreateGameplayState() { return new CPlaceholderDialogState(); }
+CGameState* CreateQuitState() { return new CPlaceholderDialogState(); }
+CGameState* CreateModeState() { return new CPlaceholderDialogState(); }
+CGameState* CreatePopupTipState() { return new CPlaceholderDialogState(); }
+CGameState* CreateUserNameState() { return new CPlaceholderDialogState(); }
+CGameState* CreateUserListState() { return new CPlaceholderDialogState(); }
+CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
+CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
+CGameState* CreateGlobeState() { return new CPlaceholderState(); }
+CGameState* CreateEndlessState() { return new CPlaceholderState(); }
+CGameState* CreateMailState() { return new CPlaceholderState(); }
+CGameState* CreateLevelState() { return new CPlaceholderState(); }
+CGameState* CreateTravelState() { return new CPlaceholderState(); }
+CGameState* CreateLogo3State() { return new CPlaceholderState(); }
+CGameState* CreateLogo4State() { return new CPlaceholderState(); }
+CGameState* CreateLogo5State() { return new CPlaceholderState(); }
+CGameState* CreateMoreGamesState() { return new CPlaceholderDialogState(); }
+
+struct StateRow {
+  int id;
+  const char* name;
+  StateCreator create;  // null: the name exists, no state does
+};
+
+constexpr StateRow kStates[] = {
+    {kStateLogo, "LOGO", CreateLogoState},
+    {kStateLogo2, "LOGO2", CreateLogo2State},
+    {kStateTitle, "TITLE", CreateTitleState},
+    {kStatePlay, "PLAY", CreatePlayState},
+    {kStateMessageBox, "MESSAGEBOX", CreateMessageBoxState},
+    {kStateMenu, "MENU", CreateMenuState},
+    {kStateOptions, "OPTIONS", CreateOptionsState},
+    {kStateScoreName, "SCORENAME", CreateScoreNameState},
+    {kStateScores, "SCORES", CreateScoresState},
+    {kStateEmailCapture, "EMAILCAPTURE", CreateEmailCaptureState},
+    {kStateNetCheck, "NETCHECK", CreateNetCheckState},
+    {kStateNoNet, "NONET", CreateNoNetState},
+    {kStateSelect, "SELECT", nullptr},
+    {kStateLoading, "LOADING", CreateLoadingState},
+    {kStateNoComm, "NOCOMM", CreateNoCommState},
+    {kStateGameplay, "GAMEPLAY", CreateGameplayState},
+    {kStateDownload, "DOWNLOAD", nullptr},
+    {kStateQuit, "QUIT", CreateQuitState},
+    {kStateMode, "MODE", CreateModeState},
+    {kStatePopupTip, "POPUPTIP", CreatePopupTipState},
+    {kStateUserName, "USERNAME", CreateUserNameState},
+    {kStateUserList, "USERLIST", CreateUserListState},
+    {kStateJoin, "JOIN", nullptr},
+    {kStateTellFriend, "TELLFRIEND", CreateTellFriendState},
+    {kStateWorkingTellAFriend, "WORKINGTELLAFRIEND", CreateWorkingTellAFriendState},
+    {kStateGlobe, "GLOBE", CreateGlobeState},
+    {kStateEndless, "ENDLESS", CreateEndlessState},
+    {kStateMail, "MAIL", CreateMailState},
+    {kStateLevel, "LEVEL", CreateLevelState},
+    {kStateTravel, "TRAVEL", CreateTravelState},
+    {kStateLogo3, "LOGO3", CreateLogo3State},
+    {kStateLogo4, "LOGO4", CreateLogo4State},
+    {kStateLogo5, "LOGO5", CreateLogo5State},
+    {kStateMoreGames, "MOREGAMES", CreateMoreGamesState},
+};
+
+const StateRow* FindRow(int id) {
+  for (const StateRow& row : kStates)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* GetStateName(int id) {
+  const StateRow* row = FindRow(id);
+  return row ? row->name : "Unknown";
+}
+
+CGameState* CreateGameState(int id, DWORD a, DWORD b, DWORD c) {
+  const StateRow* row = FindRow(id);
+  return row && row->create ? row->create() : nullptr;
+}

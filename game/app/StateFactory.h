@@ -1,0 +1,50 @@
+// State ids, their fixed names (also the names of the states' archive directories) and the factory that
+// turns an id into a new state object.
+#pragma once
+
+#include "platform/Win32Types.h"
+
+class CGameState;
+
+enum GameStateId : int {
+  kStateLogo = 1,
+  kStateLogo2 = 2,
+  kStateTitle = 3,
+  kStatePlay = 4,
+  kStateMessageBox = 5,
+  kStateMenu = 6,
+  kStateOptions = 7,
+  kStateScoreName = 8,
+  kStateScores = 9,
+  kStateEmailCapture = 10,
+  kStateNetCheck = 12,
+  kStateNoNet = 13,
+  kStateSelect = 16,
+  kStateLoading = 18,
+  kStateNoComm = 19,
+  kStateGameplay = 21,
+  kStateDownload = 23,
+  kStateQuit = 25,
+  kStateMode = 27,
+  kStatePopupTip = 28,
+  kStateUserName = 29,
+  kStateUserList = 30,
+  kStateJoin = 34,
+  kStateTellFriend = 43,
+  kStateWorkingTellAFriend = 44,
+  kStateGlobe = 46,
+  kStateEndless = 47,
+  kStateMail = 48,
+  kStateLevel = 49,
+  kStateTravel = 50,
+  kStateLogo3 = 51,
+  kStateLogo4 = 52,
+  kStateLogo5 = 53,
+  kStateMoreGames = 54,
+};
+
+// The upper-case name of a state id; "Unknown" for an id without one.
+const char* GetStateName(int id);
+// A new state for the id, constructed and Reset, not yet initialised; null for the ids that have a name
+// but no state (SELECT, DOWNLOAD, JOIN) and for unknown ids. The three words are not used.
+CGameState* CreateGameState(int id, DWORD a, DWORD b, DWORD c);

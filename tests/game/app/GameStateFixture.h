@@ -1,0 +1,43 @@
+// The game-state layer on a headless main scene: a windowless display device with the image-set, ANI
+// and sprite managers, a sound bank on a paused dummy audio device, a folder archive written by the test
+// as the main archive, an 8×8 back buffer and background standing in for the screen, the debug traces
+// and log lines captured, and the fake tick clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/SpriteFixture.h"
+#include "engine/graphics/ZekImage.h"
+#include "libs/DSndMgr/GameSoundMgr.h"
+#include "libs/DSndMgr/SoundBank.h"
+
+// A lossless 24-bit JP2 of w × h in one colour.
+fixtures::Bytes Jp2Bytes(int w, int h, uint8_t red, uint8_t green, uint8_t blue);
+// A canonical 16-bit mono WAVE.
+fixtures::Bytes SmallWave();
+
+struct GameStateFixture : SpriteFixture {
+  static constexpr int kScreenSize = 8;
+
+  CGameSoundMgr soundMgr;
+  CSoundBank bank{nullptr, 0, 0};
+  CRezMgr archive;
+  CZekImage back;
+  CZekImage background;
+  int presents = 0;
+  std::vector<std::string> traces;
+  std::vector<std::string> logLines;
+
+  static GameStateFixture* s_current;
+
+  void SetUp() override;
+  void TearDown() override;
+  // Opens the written folder as the main archive.
+  void OpenArchive();
+  // Traces containing the text.
+  int CountTraces(const std::string& text) const;
+  // The 0x00RRGGBB value at (0, 0) of an image.
+  uint32_t PixelOf(CZekImage& image);
+};
