@@ -1,5 +1,6 @@
 // Runs arbitrary scripts over a small fixed folder archive (a PNG, a TGA, a PCX, a nested script and a
-// script that names itself) with the alpha switch on and created images capped at 256 x 256.
+// script that names itself) with the alpha switch on, created images capped at 256 x 256, and a text
+// engine with one font and a few "text" blocks.
 #include <png.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "engine/core/RezFileSource.h"
 #include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "engine/graphics/ZimScript.h"
 
 namespace {
@@ -19,6 +22,18 @@ using Bytes = std::vector<uint8_t>;
 
 CRezMgr g_rez;
 CRezFileSource g_source;
+CZekInfo g_info;
+CZekText g_text;
+
+// Block ids the seeds use: plain text, scaled to fit, hard-edged, and an image in place of text.
+const char kTextInfo[] =
+    "[font]\nname=Sans\nfile=fonts/sans.ttf\n"
+    "[text_defaults]\nscale_font_to_fit_rect_increment=128\n"
+    "[text]\nid=hello\nval=Hello, world\n"
+    "[text]\nid=fit\nval=Scaled to fit its box\nscale_font_to_fit_rect_enabled=true\n"
+    "scale_font_to_fit_rect_left_border=64\nxmin_rel=1\n"
+    "[text]\nid=hard\nval=No anti-aliasing\ndisable_anti_aliasing=TRUE\nhoriz_center=LEFT\n"
+    "[text]\nid=pic\nimage=img/t.tga\nvert_center=BOTTOM\nimage_adj_x=-1\n";
 
 void Put16(Bytes& b, size_t at, uint16_t v) {
   b[at] = (uint8_t)v;
@@ -85,8 +100,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Write(root / "img" / "x.pcx", Pcx());
   Write(root / "img" / "n.zim", Text("ZIM 1.0\nstartimage img/p.png\ndraw img/t.tga 1 1 true\nfill 1 2 3 0 0 1 1\n"));
   Write(root / "img" / "self.zim", Text("ZIM 1.0\nstartsize 4 4\ndraw img/self.zim 0 0\ndraw img/n.zim 1 1\n"));
+  fs::create_directories(root / "fonts");
+  std::error_code ec;
+  fs::copy_file(ZEK_FUZZ_FONT, root / "fonts" / "sans.ttf", fs::copy_options::overwrite_existing, ec);
   g_rez.Open(root.string().c_str());
   g_source.SetRezMgr(&g_rez);
+  g_info.Load(kTextInfo, (int32_t)(sizeof(kTextInfo) - 1));
+  InitFreeType();
+  g_text.Init(&g_info, &g_source, "", true);
   SetZimScriptAlphaEnabled(true);
   return 0;
 }
@@ -96,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxImageWidth = limits.maxImageHeight = 256;
   ZimUsedList used;
   CDibImage target;
-  RunZimScript(&g_source, reinterpret_cast<const char*>(data), (int)size, &target, 9, 24, nullptr, &used, 0,
+  RunZimScript(&g_source, reinterpret_cast<const char*>(data), (int)size, &target, 9, 24, &g_text, &used, 0,
                limits);
   return 0;
 }
