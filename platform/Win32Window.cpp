@@ -79,6 +79,8 @@ struct WindowState {
   POINT cursor{0, 0};  // client coordinates of the last mouse message
   HWND cursorWindow = nullptr;
   bool grabbed = false;
+  RECT clip{0, 0, 0, 0};  // screen coordinates while grabbed
+  bool swapButtons = false;  // test setting of SM_SWAPBUTTON
 };
 
 WindowState& S() {
@@ -340,6 +342,44 @@ void PumpEvents() {
   s.pumping = false;
 }
 
+// The clip rectangle in the window's own pixels (through the client mapping when the picture is scaled),
+// set as its mouse rectangle; a rectangle that misses the window leaves it just grabbed.
+void ApplyClip(Window& w) {
+  WindowState& s = S();
+  if (w.sdl == nullptr) return;
+  if (!s.grabbed) {
+    SDL_SetWindowMouseRect(w.sdl, nullptr);
+    SDL_SetWindowGrab(w.sdl, SDL_FALSE);
+    return;
+  }
+  SDL_GetWindowPosition(w.sdl, &w.x, &w.y);
+  int left = s.clip.left - w.x;
+  int top = s.clip.top - w.y;
+  int right = s.clip.right - w.x;
+  int bottom = s.clip.bottom - w.y;
+  const PlatformClientMapping& m = w.mapping;
+  if (m.destWidth > 0 && m.destHeight > 0 && m.clientWidth > 0 && m.clientHeight > 0) {
+    left = m.destX + static_cast<int>(static_cast<long long>(left) * m.destWidth / m.clientWidth);
+    right = m.destX + static_cast<int>(static_cast<long long>(right) * m.destWidth / m.clientWidth);
+    top = m.destY + static_cast<int>(static_cast<long long>(top) * m.destHeight / m.clientHeight);
+    bottom = m.destY + static_cast<int>(static_cast<long long>(bottom) * m.destHeight / m.clientHeight);
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(w.sdl, &width, &height);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width);
+  bottom = std::min(bottom, height);
+  if (right > left && bottom > top) {
+    const SDL_Rect area{left, top, right - left, bottom - top};
+    SDL_SetWindowMouseRect(w.sdl, &area);
+  } else {
+    SDL_SetWindowMouseRect(w.sdl, nullptr);
+  }
+  SDL_SetWindowGrab(w.sdl, SDL_TRUE);
+}
+
 POINT CursorScreenPos() {
   WindowState& s = S();
   POINT p = s.cursor;
@@ -435,7 +475,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   SDL_GetWindowPosition(w->sdl, &w->x, &w->y);
-  if (s.grabbed) SDL_SetWindowGrab(w->sdl, SDL_TRUE);
+  if (s.grabbed) ApplyClip(*w);
 
   const HWND handle = reinterpret_cast<HWND>(s.nextHandle);
   s.nextHandle += 0x10;
@@ -665,6 +705,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int GetSystemMetrics(int index) {
   WindowState& s = S();
+  if (index == SM_SWAPBUTTON) return s.swapButtons ? 1 : 0;
   if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;  // no frames, captions or menu bars
   if (s.desktopWidth > 0 && s.desktopHeight > 0) return index == SM_CXSCREEN ? s.desktopWidth : s.desktopHeight;
   const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -685,9 +726,32 @@ int GetSystemMetrics(int index) {
 BOOL ClipCursor(const RECT* rect) {
   WindowState& s = S();
   s.grabbed = rect != nullptr;
-  for (auto& [handle, w] : s.windows) {
-    if (w->sdl != nullptr) SDL_SetWindowGrab(w->sdl, s.grabbed ? SDL_TRUE : SDL_FALSE);
+  if (rect != nullptr) {
+    // Windows orders the edges of a reversed rectangle.
+    s.clip = RECT{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                  std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
   }
+  for (auto& [handle, w] : s.windows) ApplyClip(*w);
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  if (rect == nullptr) return FALSE;
+  WindowState& s = S();
+  if (s.grabbed) {
+    *rect = s.clip;
+  } else {
+    *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  if (point == nullptr) return FALSE;
+  RECT window{};
+  if (!GetWindowRect(hwnd, &window)) return FALSE;
+  point->x += window.left;
+  point->y += window.top;
   return TRUE;
 }
 
@@ -715,6 +779,8 @@ void PlatformSetDesktopSize(int width, int height) {
 }
 
 void PlatformFlushMessages() { MessageQueueClear(); }
+
+void PlatformSetSwapMouseButtons(bool swapped) { S().swapButtons = swapped; }
 
 SDL_Window* PlatformSdlWindow(HWND hwnd) {
   Window* w = FindLive(hwnd);

@@ -123,6 +123,7 @@
 #define SM_CYMENU 15
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_SWAPBUTTON 23
 
 #define BLACK_BRUSH 4
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
@@ -320,8 +321,17 @@ HGDIOBJ GetStockObject(int object);
 
 // Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size (0 when the system
 // cannot tell); frames, captions and menus measure 0.
+// SM_SWAPBUTTON answers 0: the mouse events already carry the logical buttons (a test setting below
+// makes it answer 1).
 int GetSystemMetrics(int index);
-BOOL ClipCursor(const RECT* rect);  // null releases the mouse; a rectangle grabs it in the window
+// A rectangle (screen coordinates, right and bottom exclusive) grabs the mouse and confines it to that
+// part of the windows it covers; null releases it. GetClipCursor reads the rectangle back, or the
+// desktop rectangle while the mouse is free.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
+// Moves a client point of the window into screen coordinates. FALSE for an unknown window or a null
+// point (the point is left as it was).
+BOOL ClientToScreen(HWND hwnd, POINT* point);
 // High bit: the key (or mouse button) is down as of the events pumped so far.
 SHORT GetAsyncKeyState(int vk);
 // High bit: down as of the key and mouse messages taken from the queue so far (what accelerators
@@ -335,3 +345,5 @@ BOOL GetCursorPos(POINT* point);
 // an empty queue: every posted message and a pending WM_QUIT are dropped.
 void PlatformSetDesktopSize(int width, int height);
 void PlatformFlushMessages();
+// What GetSystemMetrics(SM_SWAPBUTTON) answers (false by default).
+void PlatformSetSwapMouseButtons(bool swapped);
