@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/core/RezFileSource.h"
+#include "engine/graphics/ZimScript.h"
 #include "game/app/MainSceneLinks.h"
-#include "game/app/ZimScriptStandIn.h"
 
 CZimImageDecoder::CZimImageDecoder() {
   m_typeCode = kTypeZim;

@@ -1,5 +1,5 @@
 // The registered decoders: Ogg Vorbis resources reach the main sound bank through the game's decoder
-// with its low-memory switches, and image-script resources reach the script decoder through the
+// with its low-memory switches, and image-script resources load through the script decoder and the
 // image-set manager.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "GameSoundFixture.h"
 #include "engine/core/RezDir.h"
 #include "engine/core/RezMgr.h"
+#include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekPaletteMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -17,6 +18,7 @@
 #include "game/app/SoundCues.h"
 #include "game/app/ZimImageDecoder.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/DirSurf.h"
 #include "platform/DDraw.h"
 
 namespace {
@@ -143,9 +145,37 @@ protected:
   CZekPaletteMgr m_palettes;
 };
 
-TEST_F(ScriptImageTest, ScriptResourceReachesTheDecoderAndStaysUnloadedWhenTheScriptFails) {
-  const std::string script = "ZIM 1.0\nstartsize 4 4\n";
+// A 24-bit TGA, rows from the top, of one colour.
+std::vector<uint8_t> SolidTga(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> bytes(18, 0);
+  bytes[2] = 2;
+  bytes[12] = static_cast<uint8_t>(w);
+  bytes[14] = static_cast<uint8_t>(h);
+  bytes[16] = 24;
+  bytes[17] = 0x20;
+  for (int i = 0; i < w * h; ++i) bytes.insert(bytes.end(), {b, g, r});
+  return bytes;
+}
+
+// The frame's pixel (x, y) from the top, as 0x00RRGGBB.
+uint32_t FramePixel(CZekFrameImage* frame, int x, int y) {
+  CDirSurf* surface = frame->GetTargetSurface();
+  auto* bits = static_cast<uint8_t*>(surface->Lock(nullptr));
+  if (!bits) return 0xFFFFFFFFu;
+  const uint8_t* p = bits + y * surface->GetDesc().lPitch + x * surface->GetBytesPerPixel();
+  uint32_t v = 0;
+  for (int b = 0; b < surface->GetBytesPerPixel(); ++b) v |= static_cast<uint32_t>(p[b]) << (8 * b);
+  surface->Unlock();
+  return v & 0xFFFFFF;
+}
+
+TEST_F(ScriptImageTest, ScriptResourcesLoadThroughTheDecoderFromTheMainArchive) {
+  // The script draws an image that it reads from the main archive.
+  const std::string script = "ZIM 1.0\nstartsize 4 3\nfill 255 0 0\ndraw PARTS/DOT.TGA 1 1\n";
+  const std::string broken = "ZIM 2.0\nstartsize 4 3\n";
   WriteFile("SCREENS/TITLE/IMAGES/BACK.ZIM", std::vector<uint8_t>(script.begin(), script.end()));
+  WriteFile("SCREENS/TITLE/IMAGES/BROKEN.ZIM", std::vector<uint8_t>(broken.begin(), broken.end()));
+  WriteFile("PARTS/DOT.TGA", SolidTga(2, 1, 0, 0, 255));
   OpenArchive();
   ASSERT_TRUE(RegisterDecoders());
   CountingZimDecoder counting;
@@ -155,10 +185,26 @@ TEST_F(ScriptImageTest, ScriptResourceReachesTheDecoderAndStaysUnloadedWhenTheSc
   ASSERT_NE(images, nullptr);
   CRezItem* resource = images->FindItem("BACK", CZimImageDecoder::kTypeZim);
   ASSERT_NE(resource, nullptr);
-  EXPECT_EQ(m_sets.AddFrameFromRes(resource, "TITLE_BACK", 0, false), nullptr);
+  CZekFrameImage* frame = m_sets.AddFrameFromRes(resource, "TITLE_BACK", 0, false);
+  ASSERT_NE(frame, nullptr);
   EXPECT_EQ(counting.calls, 1);
   EXPECT_EQ(counting.script, script);
-  EXPECT_EQ(m_sets.FindFrame("TITLE_BACK", 0), nullptr);
+  EXPECT_EQ(m_sets.FindFrame("TITLE_BACK", 0), frame);
+  EXPECT_EQ(frame->GetTargetWidth(), 4);
+  EXPECT_EQ(frame->GetTargetHeight(), 3);
+  ASSERT_NE(frame->GetTargetSurface(), nullptr);
+  EXPECT_EQ(FramePixel(frame, 0, 0), 0xFF0000u);
+  EXPECT_EQ(FramePixel(frame, 1, 1), 0x0000FFu);
+  EXPECT_EQ(FramePixel(frame, 2, 1), 0x0000FFu);
+  EXPECT_EQ(FramePixel(frame, 3, 1), 0xFF0000u);
+  EXPECT_EQ(FramePixel(frame, 3, 2), 0xFF0000u);
+
+  // A script that fails reaches the decoder and leaves no frame.
+  CRezItem* bad = images->FindItem("BROKEN", CZimImageDecoder::kTypeZim);
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(m_sets.AddFrameFromRes(bad, "TITLE_BROKEN", 0, false), nullptr);
+  EXPECT_EQ(counting.calls, 2);
+  EXPECT_EQ(m_sets.FindFrame("TITLE_BROKEN", 0), nullptr);
   CZekImageSetMgr::UnregisterCustomDecoder();
 }
 
