@@ -1,0 +1,347 @@
+#include "game/app/User.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "game/app/GameSystem.h"
+#include "game/app/IniValues.h"
+#include "game/app/StartupValues.h"
+#include "game/play/LevelMgr.h"
+#include "platform/Win32File.h"
+#include "platform/Win32Profile.h"
+
+CUser g_CurrentUser;
+
+namespace {
+
+// Digit texts are read through a buffer of this size; the default text is 1023 zeros.
+constexpr int kArrayTextSize = 1024;
+// Width of the signed progress and level words ("%011i" holds any int32).
+constexpr int kWordWidth = 11;
+
+void CopyText(char* out, int size, const char* text) {
+  std::strncpy(out, text, (size_t)size - 1);
+  out[size - 1] = '\0';
+}
+
+// atoi's reading of exactly `length` characters, clamped to the int32 range.
+int32_t ReadPiece(const char* piece, int length) {
+  int i = 0;
+  while (i < length && (piece[i] == ' ' || piece[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < length && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
+  int64_t value = 0;
+  for (; i < length && piece[i] >= '0' && piece[i] <= '9'; ++i) {
+    value = value * 10 + (piece[i] - '0');
+    if (value > 2147483648LL) value = 2147483648LL;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return (int32_t)value;
+}
+
+void ParsePieces(const char* text, int32_t* values, int count, int width) {
+  size_t length = std::strlen(text);
+  for (int i = 0; i < count; ++i) {
+    size_t start = (size_t)i * (size_t)width;
+    values[i] = start + (size_t)width <= length ? ReadPiece(text + start, width) : 0;
+  }
+}
+
+void FormatWords(char* out, const int32_t* values, int count) {
+  for (int i = 0; i < count; ++i) std::snprintf(out + i * kWordWidth, kWordWidth + 1, "%011i", values[i]);
+  out[count * kWordWidth] = '\0';
+}
+
+void FormatFlags(char* out, const bool* flags, int count) {
+  for (int i = 0; i < count; ++i) out[i] = flags[i] ? '1' : '0';
+  out[count] = '\0';
+}
+
+void ParseFlags(const char* text, bool* flags, int count) {
+  size_t length = std::strlen(text);
+  for (int i = 0; i < count; ++i) flags[i] = (size_t)i < length && text[i] != '0';
+}
+
+// The key's text into out, "0" * 1023 when missing.
+void ReadArrayText(const char* section, const char* key, const char* file, char* out) {
+  static char zeros[kArrayTextSize];
+  if (zeros[0] == '\0') {
+    std::memset(zeros, '0', kArrayTextSize - 1);
+    zeros[kArrayTextSize - 1] = '\0';
+  }
+  GetPrivateProfileStringA(section, key, zeros, out, kArrayTextSize, file);
+}
+
+bool IsSafeGuid(const char* guid) {
+  size_t length = strnlen(guid, CUser::kGuidSize);
+  if (length < 1 || length > (size_t)CUser::kGuidReadMax) return false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = guid[i];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (!hex && c != '-') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FormatDigitArray(char* out, const int32_t* values, int count, int width) {
+  int32_t limit = 1;
+  for (int i = 0; i < width; ++i) limit *= 10;
+  char format[8];
+  std::snprintf(format, sizeof format, "%%0%ii", width);
+  for (int i = 0; i < count; ++i) {
+    int32_t v = values[i] < 0 ? 0 : (values[i] >= limit ? limit - 1 : values[i]);
+    std::snprintf(out + i * width, (size_t)width + 1, format, v);
+  }
+  out[count * width] = '\0';
+}
+
+void ParseDigitArray(const char* text, int32_t* values, int count, int width) {
+  ParsePieces(text, values, count, width);
+}
+
+void CUser::Reset() {
+  std::memset(this, 0, sizeof(CUser));
+  GlobeSelectLevel = 1;
+}
+
+bool CUser::InitNew(const char* name) {
+  if (name == nullptr || name[0] == '\0') return false;
+  char guid[kGuidTextMax + 1];
+  if (!MakeGuidText(guid, true)) return false;
+  Reset();
+  CopyText(Name, sizeof Name, name);
+  CopyText(ScoreName, sizeof ScoreName, name);
+  CopyText(SubmitName, sizeof SubmitName, name);
+  CopyText(Guid, sizeof Guid, guid);
+  return true;
+}
+
+void CUser::CopyFrom(const CUser& other) {
+  if (&other == this) return;
+  int32_t keptConstructions[kNumConstructionCategories];
+  std::memcpy(keptConstructions, AllLevelConstructions, sizeof keptConstructions);
+  std::memcpy(this, &other, sizeof(CUser));
+  for (int i = 7; i < kNumConstructionCategories; ++i) AllLevelConstructions[i] = keptConstructions[i];
+}
+
+bool CUser::Save(const char* section, const char* file) const {
+  if (section == nullptr || file == nullptr) return false;
+  bool ok = WritePrivateProfileStringA(section, "Name", Name, file) != FALSE;
+  ok &= WritePrivateProfileStringA(section, "ScoreName", ScoreName, file) != FALSE;
+  ok &= WritePrivateProfileStringA(section, "SubmitName", SubmitName, file) != FALSE;
+  ok &= WritePrivateProfileStringA(section, "Guid", Guid, file) != FALSE;
+  ok &= WriteIniInt(section, "NumPlays", NumPlays, file);
+  ok &= WriteIniInt(section, "DisableTips", DisableTips, file);
+  ok &= WriteIniInt(section, "MusicMute", MusicMute ? 1 : 0, file);
+  ok &= WriteIniInt(section, "DidSaveGameWarning", DidSaveGameWarning ? 1 : 0, file);
+  ok &= WriteIniInt(section, "DidFinishedGame", DidFinishedGame ? 1 : 0, file);
+  ok &= WriteIniInt(section, "DidFinishedGamePerfect", DidFinishedGamePerfect ? 1 : 0, file);
+  ok &= WriteIniInt(section, "GlobeBonusState", GlobeBonusState, file);
+  ok &= WriteIniInt(section, "GlobeSelectLevel", GlobeSelectLevel != 0 ? 1 : 0, file);
+  ok &= WriteIniInt64(section, "CareerEarnings", CareerEarnings, file);
+
+  char text[kArrayTextSize];
+  FormatDigitArray(text, AllTips, kNumTips, 2);
+  ok &= WritePrivateProfileStringA(section, "AllTips", text, file) != FALSE;
+  FormatDigitArray(text, AllLevelStatus, kNumLevels, 1);
+  ok &= WritePrivateProfileStringA(section, "AllLevelStatus", text, file) != FALSE;
+  FormatDigitArray(text, AllLevelNumPlays, kNumLevels, 3);
+  ok &= WritePrivateProfileStringA(section, "AllLevelNumPlays", text, file) != FALSE;
+  FormatDigitArray(text, AllLevelBestTimes, kNumLevels, 9);
+  ok &= WritePrivateProfileStringA(section, "AllLevelBestTimes", text, file) != FALSE;
+  FormatFlags(text, AllHouseConstructs, kNumHouseConstructs);
+  ok &= WritePrivateProfileStringA(section, "AllHouseConstructs", text, file) != FALSE;
+  FormatFlags(text, AllHouseUpgrades, kNumHouseUpgrades);
+  ok &= WritePrivateProfileStringA(section, "AllHouseUpgrades", text, file) != FALSE;
+  FormatDigitArray(text, AllCasualLevelStatus, kNumCasualLevels, 2);
+  ok &= WritePrivateProfileStringA(section, "AllCasualLevelStatus", text, file) != FALSE;
+  FormatDigitArray(text, AllLevelConstructions, kNumConstructionCategories, 8);
+  ok &= WritePrivateProfileStringA(section, "AllLevelConstructions", text, file) != FALSE;
+  FormatFlags(text, AllGifts, kNumGifts);
+  ok &= WritePrivateProfileStringA(section, "AllGifts", text, file) != FALSE;
+  FormatWords(text, ProgressWords, kNumProgressWords);
+  ok &= WritePrivateProfileStringA(section, "AllProgressWords", text, file) != FALSE;
+  FormatWords(text, LevelWords, kNumLevelWords);
+  ok &= WritePrivateProfileStringA(section, "AllLevelWords", text, file) != FALSE;
+  return ok;
+}
+
+bool CUser::Load(const char* section, const char* file) {
+  if (section == nullptr || file == nullptr) return false;
+  GetPrivateProfileStringA(section, "Name", "", Name, kNameSize, file);
+  GetPrivateProfileStringA(section, "ScoreName", "", ScoreName, kScoreNameSize, file);
+  GetPrivateProfileStringA(section, "SubmitName", "", SubmitName, kScoreNameSize, file);
+  GetPrivateProfileStringA(section, "Guid", "", Guid, kGuidReadMax + 1, file);
+  NumPlays = (int32_t)GetPrivateProfileIntA(section, "NumPlays", 0, file);
+  DisableTips = (int32_t)GetPrivateProfileIntA(section, "DisableTips", 0, file);
+  MusicMute = GetPrivateProfileIntA(section, "MusicMute", 0, file) != 0;
+  DidSaveGameWarning = GetPrivateProfileIntA(section, "DidSaveGameWarning", 0, file) != 0;
+  DidFinishedGame = GetPrivateProfileIntA(section, "DidFinishedGame", 0, file) != 0;
+  DidFinishedGamePerfect = GetPrivateProfileIntA(section, "DidFinishedGamePerfect", 0, file) != 0;
+  GlobeBonusState = (int32_t)GetPrivateProfileIntA(section, "GlobeBonusState", 0, file);
+  GlobeSelectLevel = GetPrivateProfileIntA(section, "GlobeSelectLevel", 0, file) == 1 ? 1 : 0;
+  CareerEarnings = ReadIniInt64(section, "CareerEarnings", 0, file);
+
+  char text[kArrayTextSize];
+  ReadArrayText(section, "AllTips", file, text);
+  ParsePieces(text, AllTips, kNumTips, 2);
+  ReadArrayText(section, "AllLevelStatus", file, text);
+  ParsePieces(text, AllLevelStatus, kNumLevels, 1);
+  ReadArrayText(section, "AllLevelNumPlays", file, text);
+  ParsePieces(text, AllLevelNumPlays, kNumLevels, 3);
+  ReadArrayText(section, "AllLevelBestTimes", file, text);
+  ParsePieces(text, AllLevelBestTimes, kNumLevels, 9);
+  ReadArrayText(section, "AllHouseConstructs", file, text);
+  ParseFlags(text, AllHouseConstructs, kNumHouseConstructs);
+  ReadArrayText(section, "AllHouseUpgrades", file, text);
+  ParseFlags(text, AllHouseUpgrades, kNumHouseUpgrades);
+  ReadArrayText(section, "AllCasualLevelStatus", file, text);
+  ParsePieces(text, AllCasualLevelStatus, kNumCasualLevels, 2);
+  ReadArrayText(section, "AllLevelConstructions", file, text);
+  ParsePieces(text, AllLevelConstructions, kNumConstructionCategories, 8);
+  ReadArrayText(section, "AllGifts", file, text);
+  ParseFlags(text, AllGifts, kNumGifts);
+  ReadArrayText(section, "AllProgressWords", file, text);
+  ParsePieces(text, ProgressWords, kNumProgressWords, kWordWidth);
+  ReadArrayText(section, "AllLevelWords", file, text);
+  ParsePieces(text, LevelWords, kNumLevelWords, kWordWidth);
+  return true;
+}
+
+bool CUser::GetSaveFilePath(char* out, int mode) const {
+  if (out == nullptr || (mode != 0 && mode != 1) || !IsSafeGuid(Guid)) return false;
+  const char* format = mode == 0 ? "%sTycoramaFramewick_Campaign_%s.sav" : "%sTycoramaFramewick_Casual_%s.sav";
+  int n = std::snprintf(out, MAX_PATH, format, g_StartupValues.dataFolder, Guid);
+  if (n < 0 || n >= MAX_PATH) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+int CUser::GetLevelStatus(int level) const {
+  return level >= 1 && level < kNumLevels ? AllLevelStatus[level] : 0;
+}
+
+bool CUser::SetLevelStatus(int level, int status) {
+  if (g_nGameMode != 0 || level < 1 || level >= kNumLevels) return false;
+  AllLevelStatus[level] = status;
+  return true;
+}
+
+bool CUser::RaiseLevelStatus(int level, int status) {
+  if (g_nGameMode != 0 || level < 1 || level >= kNumLevels) return false;
+  if (status > AllLevelStatus[level]) AllLevelStatus[level] = status;
+  return true;
+}
+
+void CUser::AddLevelPlay(int level) {
+  if (g_nGameMode != 0 || level < 0 || level >= kNumLevels) return;
+  if (AllLevelNumPlays[level] < kMaxLevelPlays) ++AllLevelNumPlays[level];
+}
+
+int CUser::GetLastOpenLevel() const {
+  int last = 1;
+  for (int level = 2; level < kNumLevels; ++level) {
+    if (AllLevelStatus[level] == 0) break;
+    last = level;
+  }
+  return last > 30 ? 30 : last;
+}
+
+bool CUser::AreAllLevelsPassed() const { return CountPassedLevels() == 30; }
+
+bool CUser::AreAllLevelsPerfect() const {
+  for (int level = 1; level <= 30; ++level) {
+    if (AllLevelStatus[level] != 3) return false;
+  }
+  return true;
+}
+
+int CUser::CountPassedLevels() const {
+  int count = 0;
+  for (int level = 1; level <= 30; ++level) count += AllLevelStatus[level] >= 2 ? 1 : 0;
+  return count;
+}
+
+void CUser::CompleteTutorialLevels() {
+  for (int level = 1; level <= 3; ++level) {
+    AllLevelStatus[level] = 3;
+    AllLevelNumPlays[level] = 1;
+    AllLevelBestTimes[level] = 30000;
+  }
+}
+
+bool CUser::IsCityLevelOpen(int id) const {
+  if (id < 1) return false;
+  int count = g_nLevelRecordCount < kMaxLevelRecords ? g_nLevelRecordCount : kMaxLevelRecords;
+  for (int i = 0; i < count; ++i) {
+    if (g_LevelRecordIds[i] == id) return GetLevelStatus(i + 1) >= 1;
+  }
+  return false;
+}
+
+int CUser::GetCasualLevelStatus(int map) const {
+  return map >= 1 && map < kNumCasualLevels ? AllCasualLevelStatus[map] : 0;
+}
+
+void CUser::ClearTips() { std::memset(AllTips, 0, sizeof AllTips); }
+
+void CUser::ClearProgress() {
+  std::memset(AllLevelStatus, 0, sizeof AllLevelStatus);
+  std::memset(AllLevelNumPlays, 0, sizeof AllLevelNumPlays);
+  std::memset(AllLevelBestTimes, 0, sizeof AllLevelBestTimes);
+  std::memset(AllGifts, 0, sizeof AllGifts);
+  std::memset(AllHouseConstructs, 0, sizeof AllHouseConstructs);
+  std::memset(AllHouseUpgrades, 0, sizeof AllHouseUpgrades);
+  for (int i = 0; i <= 6; ++i) AllLevelConstructions[i] = 0;
+  std::memset(ProgressWords, 0, sizeof ProgressWords);
+  CareerEarnings = 0;
+  DidFinishedGame = false;
+  DidFinishedGamePerfect = false;
+  AllLevelStatus[1] = 1;
+}
+
+int CUser::FindNewGift() const {
+  bool tutorial = CLevelMgr::IsTutorialLevel(nullptr, -1);
+  for (int gift = 1; gift <= 8; ++gift) {
+    if (AllGifts[gift]) continue;
+    bool earned = false;
+    switch (gift) {
+      case 1: earned = g_CurrentUser.DidFinishedGame; break;
+      case 2: earned = !tutorial; break;
+      case 3: earned = AllLevelConstructions[6] > 50; break;
+      case 4: earned = AllLevelConstructions[1] > 500; break;
+      case 5: earned = IsLevelPerfect(g_nLastLevelPlayed) && !tutorial; break;
+      case 6: earned = CareerEarnings > 500000000LL; break;
+      case 7: earned = CareerEarnings > 10000000LL; break;
+      case 8: earned = CareerEarnings > 1000000LL; break;
+    }
+    if (earned) return gift;
+  }
+  return 0;
+}
+
+int CUser::GetCityRating(int city) const {
+  return city >= 1 && city <= kNumRatedCities ? ProgressWords[city - 1] : 0;
+}
+
+bool CUser::SetCityRating(int city, int rating) {
+  if (city < 1 || city > kNumRatedCities || rating < 0 || rating > 4) return false;
+  ProgressWords[city - 1] = rating;
+  return true;
+}
+
+int CUser::GetGamesStarted(int mode) const {
+  return mode == 0 || mode == 1 ? ProgressWords[kWordGamesStartedCareer + mode] : 0;
+}
+
+void CUser::AddGameStarted(int mode) {
+  if ((mode == 0 || mode == 1) && ProgressWords[kWordGamesStartedCareer + mode] < INT32_MAX) {
+    ++ProgressWords[kWordGamesStartedCareer + mode];
+  }
+}
