@@ -1,0 +1,72 @@
+// The options and counters kept in the settings file (sections Levels, Content, Audio, Display,
+// Internal, Net, Misc and Info) and the version values kept in the registry. Start-up reads them once
+// (Load), shut-down writes them (Save); the options dialog changes the volumes through SetVolumes.
+// One global instance, g_GameOptions.
+//
+// Keys the reader reads but the writer leaves alone (DisableAllAudio, DisableLowMemDS,
+// DisableFreqControl, ForceAudioDS, DisableSysMemToVid, FullScreen32Bit, PreLoadAllImages,
+// DisableOptiBlits) change only through the start-up options dialog or by hand; for them the value held
+// before reading is the default.
+#pragma once
+
+#include <cstdint>
+
+class CZekScene;
+class DSndMgr;
+
+// Below this much physical memory sounds are converted to 8 bits.
+constexpr uint64_t kLowMemoryBytes = 262144000;
+
+class CGameOptions {
+public:
+  static constexpr int kEmailSize = 256;
+  static constexpr int kAppGuidSize = 64;
+  static constexpr int kVersionSuffixSize = 31;
+
+  // Reads every key in order, decides the sound conversion (feeding the Ogg decoder's 8-bit switch),
+  // sets up the eight local score tables and loads them, and makes AppGuid when it is empty.
+  void Load(const char* file);
+  // Writes the registry values, then the keys in order. The scene's sound and display keys are written
+  // only when the scene is up (null: not up). Terminates the local score tables after saving them.
+  void Save(const char* file, const CZekScene* scene);
+  // Applies the conversion decision to a sound manager: force 8 bits and frequency control.
+  void ApplySoundSwitches(DSndMgr* soundMgr) const;
+
+  int32_t lastLevel[2] = {20, 20};
+  int32_t maxLevel[2] = {20, 20};
+  bool alwaysDownload = false;
+  bool neverDownload = false;
+  bool muteSound = false;
+  bool disableAllAudio = false;
+  bool disableLowMemDS = false;
+  bool disableFreqControl = false;
+  bool forceAudioDS = false;
+  bool convertSoundsTo8Bit = false;
+  bool fullScreen = true;
+  bool disableSysMemToVid = false;
+  bool fullScreen32Bit = true;
+  bool preLoadAllImages = false;
+  bool disableOptiBlits = false;
+  bool alwaysConnected = false;
+  int32_t numRuns = 0;
+  int32_t numModeRuns[2] = {0, 0};
+  int32_t numScoreSubmits = 0;
+  // No build allows world records, so this is always on.
+  bool disableWorldRecords = true;
+  bool emailPosted = false;
+  bool didEmailDlg = false;
+  char email[kEmailSize] = "";
+  char appGuid[kAppGuidSize] = "";
+  int64_t lastGetContentTime = 0;
+  char versionSuffix[kVersionSuffixSize] = "";
+};
+
+extern CGameOptions g_GameOptions;
+
+// The game's version text and the values the registry keeps of it.
+constexpr const char* kGameVersionText = "v1.0";
+constexpr const char* kGameTitle = "Tycorama Framewick Edition";
+
+// Clamps both volumes to 0..100, keeps them as the effects and music volumes, and applies the music
+// volume to the main sound bank's group 2 (music and ambient loops) and to the ambient player.
+void SetVolumes(int effects, int music);

@@ -1,0 +1,54 @@
+#include "game/app/LocalScores.h"
+
+#include <cstring>
+
+#include "engine/core/ZekUtil.h"
+#include "game/play/LevelMgr.h"
+
+CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
+int64_t g_nProgramStartTime = 0;
+CHighScoreEntry* g_pNewestScoreEntry = nullptr;
+int g_nDailyRankSlot = 0;
+int g_nAllTimeRankSlot = 0;
+
+namespace {
+const char* const kBoardNames[kNumLocalScoreTables] = {"casual_1", "casual_2", "casual_3", "casual_4",
+                                                        "casual_5", "casual_6", "",         ""};
+// Milliseconds to time-stamp units.
+constexpr int64_t kUnitsPerMs = 10000;
+}  // namespace
+
+const char* GetLocalBoardName(int index) {
+  return index >= 0 && index < kNumLocalScoreTables ? kBoardNames[index] : "";
+}
+
+int GetLevelIndex(int /*mode*/, int level) { return level - 1; }
+
+CHighScoreMgr* GetScoreTable(int mode, int level) {
+  int index = GetLevelIndex(mode, level);
+  return index >= 0 && index < kNumLocalScoreTables ? &g_LocalScoreTables[index] : nullptr;
+}
+
+bool AddLocalScore(const char* name) {
+  if (name == nullptr || name[0] == '\0') return false;
+  CHighScoreMgr* table = GetScoreTable(g_nGameMode, g_nCurrentCasualMap);
+  if (table == nullptr) return false;
+  if (table->IsFull()) table->TrimEntries();
+  int64_t gameEnd = GetSystemTimeAsInt64();
+  int64_t gameStart = gameEnd - (int64_t)g_PlayResults.completionTime * kUnitsPerMs;
+  if (!table->AddEntry(name, g_PlayResults.completionTime, g_PlayResults.workersEmployed,
+                       g_PlayResults.materialsUsed, g_PlayResults.gameGuid, g_PlayResults.installGuid,
+                       g_nProgramStartTime, gameStart, gameEnd, 0, 0)) {
+    return false;
+  }
+  g_pNewestScoreEntry = nullptr;
+  for (CHighScoreEntry* e = table->GetFirstEntry(); e != nullptr; e = table->GetNextEntry()) {
+    if (std::strcmp(e->gameguid, g_PlayResults.gameGuid) == 0) {
+      g_pNewestScoreEntry = e;
+      break;
+    }
+  }
+  g_nDailyRankSlot = 0;
+  g_nAllTimeRankSlot = 0;
+  return true;
+}
