@@ -67,7 +67,8 @@ TEST(LoginName, FitsOnlyWithItsTerminator) {
 class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / "zek_shell_test";
+    folder = std::filesystem::temp_directory_path() /
+             ("zek_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     const char* old = std::getenv("XDG_DATA_HOME");
     hadOld = old != nullptr;

@@ -122,7 +122,8 @@ TEST_F(WebLinkTest, OtherAddressesAreRefused) {
 class RegistryValueTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / "zek_game_registry";
+    folder = std::filesystem::temp_directory_path() /
+             ("zek_game_registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     PlatformSetRegistryFile((folder / "Registry.ini").string().c_str());
   }
