@@ -17,6 +17,7 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -263,6 +264,18 @@ TEST_F(GameMgrTest, RedrawFrameRunsOnceBeforeTheStateUpdate) {
   g_calls.clear();
   Frame(16);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update"}));
+
+  // A restore asked for during a frame runs in the next one, before the state draws.
+  DDrawMgr::SetRestoreHandler([] {
+    Call("Restore");
+    return 1;
+  });
+  DDrawMgr::RequestRestore();
+  g_calls.clear();
+  Frame(16);
+  DDrawMgr::SetRestoreHandler(nullptr);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Restore", "Update"}));
+  EXPECT_FALSE(DDrawMgr::IsRestorePending());
 
   // A redraw frame already passed never fires.
   g_nRedrawFrame = g_nFrameCounter;
