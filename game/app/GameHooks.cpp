@@ -1,21 +1,47 @@
 #include "game/app/GameHooks.h"
 
+#include <cstdio>
+
 #include "engine/graphics/RecolorDefs.h"
+#include "engine/graphics/ZekImage.h"
+#include "engine/graphics/ZekText.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/DebugLog.h"
 #include "game/app/DecoderRegistry.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameSystem.h"
+#include "game/app/MainSceneLinks.h"
 #include "game/app/MusicLoader.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/StartupValues.h"
+#include "game/app/UserMgr.h"
+#include "game/play/HighScoreMgr.h"
 
 namespace {
 
 void LogLineToLog(const char* line) { DebugPrintf("%s", line); }
 
-// Options writer: waits for the options module.
-void NoSaveOptions() {}
-// Profiles written back: waits for the user manager.
-void NoSaveUsers() {}
-void NoTermUserMgr() {}
+// The settings file in the data folder. Start-up always sets the folder up first; without one nothing
+// was read, and nothing is written (least of all into whatever the current folder happens to be).
+bool SettingsFilePath(char* out, size_t size) {
+  if (!g_StartupValues.dataFolder[0]) return false;
+  std::snprintf(out, size, "%s%s", g_StartupValues.dataFolder, "TycoramaFramewick.ini");
+  return true;
+}
+void SaveGameOptions() {
+  char file[512];
+  if (!SettingsFilePath(file, sizeof(file))) return;
+  g_GameOptions.Save(file, g_pMainScene && g_pMainScene->m_initialised ? g_pMainScene : nullptr);
+}
+// The current user goes back into its profile, then every profile is written with it as the default.
+void SaveAllUsers() {
+  char file[512];
+  if (!SettingsFilePath(file, sizeof(file))) return;
+  if (CUser* profile = g_UserMgr.FindUserByGuid(g_CurrentUser.Guid)) profile->CopyFrom(g_CurrentUser);
+  g_UserMgr.Save(file, g_CurrentUser.Guid);
+}
+void TermUsers() { g_UserMgr.Clear(); }
 // Saved games: waits for the saved-game module.
 bool NoLoadGame() { return false; }
 // Message boxes: wait for the dialog layer.
@@ -35,23 +61,41 @@ void NoAboutBox() {}
 void NoEmailSignUp() {}
 void NoLParamHandler(LPARAM) {}
 bool NoWebLink(const char*, bool) { return false; }
-// Browser: waits for the game-system routines.
-bool NoOpenUrl(const char*) { return false; }
 // Screen mode and map cover: wait for the screen-mode module.
 bool NoToggleScreen() { return false; }
 void NoReleaseMapCover() {}
-// Score tables: wait for the high-score manager.
-void NoHighScoreCall(int) {}
+void TermScoreTable(int table) {
+  if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->Term();
+}
+void ClearScoreTable(int table) {
+  if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->ClearEntries();
+}
 // House images: wait for the house image manager.
 void NoTermHouseImageMgr() {}
 void UpdateMusic() { g_MusicLoader.Update(); }
 void ClearMusic() { g_MusicLoader.Clear(); }
 void ReleaseRecolorTable() { g_RecolorTable.Free(); }
-// Text engine and FreeType: wait for the text engine.
-void NoTextEngineCall() {}
-bool NoOverlayText(const char*, const RECT*, const RECT*) { return false; }
+void TermTextEngine() {
+  if (g_MainSceneLinks.m_pTextEngine) g_MainSceneLinks.m_pTextEngine->Term();
+}
+void EndFreeType() { DoneFreeType(); }
 // The scene's screen: waits for the full scene.
 CZekImage* NoScreenImage(int) { return nullptr; }
+// One line in the default font at the top left of each rectangle, without wrapping, opaque.
+bool DrawOverlayWithTextEngine(const char* text, const RECT* shadowRect, const RECT* textRect) {
+  static constexpr long kSize26 = 16 * 64;
+  static constexpr DWORD kFlags = kTextLeft | kTextTop | kTextNoWrap;
+  CZekText* engine = g_MainSceneLinks.m_pTextEngine;
+  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+  if (!engine || !engine->IsInitialised() || !back || !back->m_pSurface) return false;
+  RECT r = *shadowRect;
+  bool drawn = engine->DrawText(back, back->m_pSurface, text, r.left, r.top, r.right, r.bottom, nullptr, kSize26,
+                                kSize26, RGB(0, 0, 0), 255, 0, 0, 0, 0, 0, kFlags, 0);
+  r = *textRect;
+  drawn = engine->DrawText(back, back->m_pSurface, text, r.left, r.top, r.right, r.bottom, nullptr, kSize26, kSize26,
+                           RGB(255, 255, 255), 255, 0, 0, 0, 0, 0, kFlags, 0) && drawn;
+  return drawn;
+}
 bool NoPresent() { return false; }
 void MarkSceneTerminated() {
   if (g_pMainScene) g_pMainScene->m_initialised = false;
@@ -59,9 +103,9 @@ void MarkSceneTerminated() {
 
 constexpr CGameHooks kDefaults = {
     LogLineToLog,
-    NoSaveOptions,
-    NoSaveUsers,
-    NoTermUserMgr,
+    SaveGameOptions,
+    SaveAllUsers,
+    TermUsers,
     NoLoadGame,
     NoMessageBox,
     NoMessageBoxText,
@@ -74,19 +118,19 @@ constexpr CGameHooks kDefaults = {
     NoWebLink,
     NoLParamHandler,
     NoLParamHandler,
-    NoOpenUrl,
+    OpenUrl,
     NoToggleScreen,
     NoReleaseMapCover,
-    NoHighScoreCall,
-    NoHighScoreCall,
+    TermScoreTable,
+    ClearScoreTable,
     NoTermHouseImageMgr,
     UpdateMusic,
     ClearMusic,
     DeleteDecoders,
     ReleaseRecolorTable,
-    NoTextEngineCall,
-    NoTextEngineCall,
-    NoOverlayText,
+    TermTextEngine,
+    EndFreeType,
+    DrawOverlayWithTextEngine,
     NoScreenImage,
     NoPresent,
     MarkSceneTerminated,

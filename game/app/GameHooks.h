@@ -12,8 +12,10 @@ struct CGameHooks {
   // The log call: one finished line (written unchanged). Default: the game's log call.
   void (*LogLine)(const char* line);
 
-  // Options and profiles: the options writer (which also saves and ends the local score tables), the
-  // users written back with the current user as the default, the user manager's Term. Stand-ins.
+  // Options and profiles in the settings file of the data folder: the options writer (which also saves
+  // and ends the local score tables), the users written back with the current user as the default, and
+  // the user manager emptied. Default: the options and the user manager; nothing is written while no
+  // data folder is set.
   void (*SaveOptions)();
   void (*SaveUsers)();
   void (*TermUserMgr)();
@@ -38,14 +40,14 @@ struct CGameHooks {
   bool (*OpenWebLink)(const char* address, bool closeAfterwards);
   void (*LaunchWebLink)(LPARAM lParam);
   void (*LaunchWebLinkOnCommand)(LPARAM lParam);
-  // Hands an address to the browser. Stand-in.
+  // Hands an address to the browser. Default: the game-system opener.
   bool (*OpenUrl)(const char* address);
 
   // Screen mode: the full-screen/window toggle and the map cover's release at shut-down. Stand-ins.
   bool (*ToggleScreen)();
   void (*ReleaseMapCover)();
 
-  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Stand-ins.
+  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables.
   void (*HighScoreTerm)(int table);
   void (*HighScoreClearEntries)(int table);
   // House images at shut-down. Stand-in.
@@ -59,11 +61,12 @@ struct CGameHooks {
   void (*DeleteDecoders)();
   // The recolor definitions released. Default: the game's recolor table.
   void (*ReleaseRecolor)();
-  // The text engine's Term and FreeType done. Stand-ins.
+  // The text engine's Term and FreeType done. Default: the main text engine and the FreeType library.
   void (*TermTextEngine)();
   void (*DoneFreeType)();
-  // The fps overlay's text drawn into the back buffer: first the shadow rectangle in black, then the text
-  // rectangle in white. Stand-in until the text engine lands: false.
+  // The fps overlay's text drawn into the back buffer with the main text engine: first in black in the
+  // shadow rectangle, then in white in the text rectangle. False without a started text engine or a back
+  // buffer.
   bool (*DrawOverlayText)(const char* text, const RECT* shadowRect, const RECT* textRect);
 
   // The main scene's screen, which the scene does not hold yet: its back-buffer (1) and background (2)

@@ -58,6 +58,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   if (!CZekGameMgr::Init(window, commandLine)) return false;
   SetFrameRate(kFrameRate);
   SetUseSleep(false);
+  m_bShutdownPending = true;
   return true;
 }
 

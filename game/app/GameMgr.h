@@ -80,8 +80,9 @@ public:
   ~CGameMgr() override;
 
   bool Init(CZekWindow* window, const char* commandLine) override;
-  // The shut-down of the whole game, each step logged first. A second call terminates the state manager
-  // and the play state again and returns after the one-shot line.
+  // The shut-down of the whole game, each step logged first. Only the first call after a start-up saves
+  // and releases everything; any other call (a second one, or one on a manager that never started)
+  // terminates the state manager and the play state and returns after the one-shot line.
   void Term() override;
   // Full-screen setting 1; mute, the word before it and the desktop size 0; then the base Reset.
   void Reset() override;
@@ -111,7 +112,7 @@ public:
   void RunTwoFrames();
   // The main window's handle (the one the frame data names, else this manager's window's).
   HWND GetMainWindow() const;
-  // False once the one-shot part of Term has run.
+  // True from a successful start-up until the one-shot part of Term has run.
   bool IsShutdownPending() const { return m_bShutdownPending; }
 
   BYTE m_bMute = 0;
@@ -126,14 +127,18 @@ public:
   int32_t m_nHighestLevel[2] = {0, 0};
   DWORD m_nRunsPerMode[2] = {0, 0};
 
+protected:
+  // Armed by start-up. A manager that never started has loaded no options and no profiles, so it must
+  // not write them: the settings file would be overwritten with defaults (a second instance that ends at
+  // once, a start-up that failed early).
+  bool m_bShutdownPending = false;
+
 private:
   CGameState* CurrentState() const;
   void Log(const char* line);
   void PostClose();
   bool HandleOwnCommand(WORD id, LPARAM lParam);
   void ShowScoresResetBox();
-
-  bool m_bShutdownPending = true;
 };
 
 extern CGameMgr g_GameMgr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,9 +16,13 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/ScoreTables.h"
 #include "game/app/StartupValues.h"
+#include "game/app/LocalScores.h"
+#include "game/play/HighScoreMgr.h"
 #include "game/app/StateFactory.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
+#include "platform/Win32Registry.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -72,6 +77,11 @@ struct RecordingState : CGameState {
   bool OnImeStartComposition(HWND, WPARAM, LPARAM) override { return Input("OnImeStartComposition"); }
   bool OnImeEndComposition(HWND, WPARAM, LPARAM) override { return Input("OnImeEndComposition"); }
   bool OnKeyDown(WPARAM, LPARAM) override { return Input("OnKeyDown"); }
+};
+
+// A manager whose start-up is taken as done, so its first Term runs in full.
+struct StartedGameMgr : CGameMgr {
+  StartedGameMgr() { m_bShutdownPending = true; }
 };
 
 CZekState* RecordingFactory(int id, DWORD, DWORD, DWORD) {
@@ -553,7 +563,7 @@ const std::vector<std::string> kFirstTermLines = {
 TEST_F(GameMgrTest, ShutDownLogsEveryStepInOrderOnce) {
   OpenArchive();
   Start(kStateTitle);
-  CGameMgr first;
+  StartedGameMgr first;
   first.Term();
   EXPECT_EQ(logLines, kFirstTermLines);
   std::vector<std::string> expectedCalls = {"SaveOptions", "SaveUsers", "TermUserMgr", "MusicClear",
@@ -587,7 +597,7 @@ TEST_F(GameMgrTest, ShutDownWithAPlayStateAndTheSurveyPageOncePerRun) {
   std::vector<std::string> lines = kFirstTermLines;
   lines.insert(lines.begin() + 2, "Terminating the play state...\n");
 
-  CGameMgr first;
+  StartedGameMgr first;
   first.Term();
   EXPECT_EQ(logLines, lines);
   EXPECT_EQ(play.GetId(), -1);  // terminated
@@ -597,10 +607,20 @@ TEST_F(GameMgrTest, ShutDownWithAPlayStateAndTheSurveyPageOncePerRun) {
 
   // A second manager in the same run does not open it again.
   g_calls.clear();
-  CGameMgr second;
+  StartedGameMgr second;
   second.Term();
   for (const auto& c : g_calls) EXPECT_NE(c, "OpenUrl https://survey.test/");
   g_pPlayState = nullptr;
+}
+
+TEST_F(GameMgrTest, ManagerThatNeverStartedSavesNothing) {
+  Start(kStateTitle);
+  CGameMgr never;
+  never.Term();
+  EXPECT_EQ(logLines, (std::vector<std::string>{"CGameMgr::Term() - Enter\n", "Terminating the state manager...\n",
+                                                "CGameMgr::Term() - Exit (one-shot early return)\n"}));
+  EXPECT_EQ(g_GameStateMgr.GetCurrentState(), nullptr);
+  EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(GameMgrTest, ShutDownWithNothingStarted) {
@@ -608,13 +628,37 @@ TEST_F(GameMgrTest, ShutDownWithNothingStarted) {
   g_MainSceneLinks = CMainSceneLinks{};
   ResetGameHooks();
   g_GameHooks.LogLine = [](const char*) {};
-  CGameMgr bare;
+  std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", root.string().c_str());
+  PlatformSetRegistryFile((root / "Registry.ini").string().c_str());
+  StartedGameMgr bare;
   bare.Term();
   bare.Term();
   EXPECT_FALSE(bare.OnPaint());  // no window
   EXPECT_FALSE(bare.OnCommand(0, 40003, 0));
   EXPECT_TRUE(bare.Update());
+  // The options and the profiles went to the settings file of the data folder.
+  EXPECT_TRUE(std::filesystem::exists(root / "TycoramaFramewick.ini"));
+  PlatformSetRegistryFile(nullptr);
   g_pMainScene = &scene;
+}
+
+TEST_F(GameMgrTest, ScoreTablesAreOneNumberedRange) {
+  EXPECT_EQ(GetScoreTableSlot(0), &g_LocalScoreTables[0]);
+  EXPECT_EQ(GetScoreTableSlot(7), &g_LocalScoreTables[7]);
+  EXPECT_EQ(GetScoreTableSlot(8), &g_ServerScoreTables[0]);
+  EXPECT_EQ(GetScoreTableSlot(23), &g_ServerScoreTables[15]);
+  EXPECT_EQ(GetScoreTableSlot(-1), nullptr);
+  EXPECT_EQ(GetScoreTableSlot(24), nullptr);
+
+  // The reset question answered Yes empties every local table through the default calls.
+  ResetGameHooks();
+  ASSERT_TRUE(g_LocalScoreTables[2].Init("casual_3", 0, 25));
+  ASSERT_TRUE(g_LocalScoreTables[2].AddEntry("Ann", 1000, 3, 4, "g", "i", 0, 0, 0, 0, 0));
+  ASSERT_EQ(g_LocalScoreTables[2].GetCount(), 1);
+  g_nDialogResult = kCmdYes;
+  EXPECT_TRUE(mgr.OnCommand(0, kCmdDialogEnded, kTagResetScoresConfirm));
+  EXPECT_EQ(g_LocalScoreTables[2].GetCount(), 0);
+  g_LocalScoreTables[2].Term();
 }
 
 }  // namespace

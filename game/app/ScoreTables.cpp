@@ -1,0 +1,12 @@
+#include "game/app/ScoreTables.h"
+
+#include "game/app/LocalScores.h"
+#include "game/play/HighScoreMgr.h"
+
+CHighScoreMgr g_ServerScoreTables[kScoreTableCount - kFirstServerScoreTable];
+
+CHighScoreMgr* GetScoreTableSlot(int table) {
+  if (table < 0 || table >= kScoreTableCount) return nullptr;
+  if (table < kFirstServerScoreTable) return &g_LocalScoreTables[table];
+  return &g_ServerScoreTables[table - kFirstServerScoreTable];
+}
