@@ -21,10 +21,11 @@ enum : uint32_t {
 }  // namespace
 
 int32_t ZekGuiLerp(uint32_t t0, uint32_t t1, int32_t a, int32_t b, uint32_t t) {
-  if (t <= t0) return a;
-  if (t >= t1) return b;
-  const int64_t done = static_cast<int64_t>(t) - t0;
-  const int64_t span = static_cast<int64_t>(t1) - t0;
+  // Differences of the millisecond clock, so that a fade across its wrap runs on.
+  if (static_cast<int32_t>(t - t0) <= 0) return a;
+  if (static_cast<int32_t>(t - t1) >= 0) return b;
+  const int64_t done = static_cast<uint32_t>(t - t0);
+  const int64_t span = static_cast<uint32_t>(t1 - t0);
   if (b >= a) return static_cast<int32_t>(a + done * (static_cast<int64_t>(b) - a) / span);
   return static_cast<int32_t>(a - done * (static_cast<int64_t>(a) - b) / span);
 }
@@ -57,7 +58,7 @@ uint32_t ZekGuiSpriteButtonLogic(CZekSprite* sprite) {
     case kStateFadeIn: {
       const uint32_t start = static_cast<uint32_t>(logic->Time[0]);
       const uint32_t end = static_cast<uint32_t>(logic->Time[1]);
-      if (now < end) {
+      if (static_cast<int32_t>(now - end) < 0) {
         // Alpha is a transparency: a fade-in runs it from 255 down to 0.
         sprite->m_alpha = static_cast<uint8_t>(ZekGuiLerp(start, end, 255, 0, now));
         sprite->m_drawFlags |= kDrawAlpha;
@@ -71,7 +72,7 @@ uint32_t ZekGuiSpriteButtonLogic(CZekSprite* sprite) {
     case kStateFadeOut: {
       const uint32_t start = static_cast<uint32_t>(logic->Time[0]);
       const uint32_t end = static_cast<uint32_t>(logic->Time[1]);
-      if (now < end) {
+      if (static_cast<int32_t>(now - end) < 0) {
         sprite->m_alpha = static_cast<uint8_t>(ZekGuiLerp(start, end, 0, 255, now));
         sprite->m_drawFlags |= kDrawAlpha;
         sprite->m_drawFlags &= ~kDrawHidden;

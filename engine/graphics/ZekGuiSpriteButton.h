@@ -16,7 +16,8 @@ class CZekImageSet;
 class CZekScene;
 class CZekSprite;
 
-// a at or before t0, b at or after t1, else a + (t - t0) * (b - a) / (t1 - t0) truncated toward a.
+// a at or before t0, b at or after t1, else a + (t - t0) * (b - a) / (t1 - t0) truncated toward a. Times
+// are read on the wrapping millisecond clock (t1 less than 2^31 ms after t0).
 int32_t ZekGuiLerp(uint32_t t0, uint32_t t1, int32_t a, int32_t b, uint32_t t);
 
 uint32_t ZekGuiSpriteButtonLogic(CZekSprite* sprite);
