@@ -54,8 +54,8 @@ bool CZekImage::Create(int width, int height, int depth, uint32_t flags) {
   if (backBuffer) {
     if (m_pScene && (m_pScene->m_flags & kSceneWindowed))
       surface = MakeSurface(width, height, depth, systemMemory);
-    else if (m_pScene && Mgr() && m_pScene->m_pPrimarySurface)
-      surface = Mgr()->GetAttachedSurface(m_pScene->m_pPrimarySurface, DDSCAPS_BACKBUFFER);
+    else if (m_pScene && Mgr() && m_pScene->GetPrimarySurface())
+      surface = Mgr()->GetAttachedSurface(m_pScene->GetPrimarySurface(), DDSCAPS_BACKBUFFER);
   } else {
     surface = MakeSurface(width, height, depth, systemMemory);
   }
@@ -75,8 +75,8 @@ bool CZekImage::Resize(int width, int height, int depth) {
   DropSurface();
   CDirSurf* surface = nullptr;
   if (m_id == kImageBackBuffer && !(m_pScene->m_flags & kSceneWindowed)) {
-    if (m_pScene->m_pPrimarySurface)
-      surface = Mgr()->GetAttachedSurface(m_pScene->m_pPrimarySurface, DDSCAPS_BACKBUFFER);
+    if (m_pScene->GetPrimarySurface())
+      surface = Mgr()->GetAttachedSurface(m_pScene->GetPrimarySurface(), DDSCAPS_BACKBUFFER);
   } else if (m_id == kImageBackground) {
     surface = MakeSurface(width, height, depth, wasSystemMemory);
   } else {

@@ -71,7 +71,7 @@ void CZekPaletteItem::Release() {
 bool CZekPaletteItem::ApplyToScreen() {
   DDrawMgr* mgr = Mgr();
   if (!mgr || mgr->GetDepth() != 8) return true;
-  CDirSurf* front = m_pScene->m_pPrimarySurface;
+  CDirSurf* front = m_pScene->GetPrimarySurface();
   if (!m_pPalette || !front || !front->GetSurface()) return false;
   const HRESULT hr = front->GetSurface()->SetPalette(m_pPalette->GetPalette());
   if (FAILED(hr)) {

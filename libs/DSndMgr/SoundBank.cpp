@@ -9,6 +9,10 @@
 #include "engine/core/RezDir.h"
 #include "engine/core/RezItem.h"
 #include "engine/core/RezType.h"
+#include "engine/graphics/ZekPrimaryImage.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
+#include "engine/graphics/ZekTileMapMgr.h"
 
 namespace {
 constexpr DWORD kBankBufferFlags = 0x100EA;
@@ -80,9 +84,16 @@ bool CSoundBankItem::PlayEx(int volumePercent, int panPercent, int frequencyChan
 
 bool CSoundBankItem::PlayAt(int x, int centreX, int maxOffset, int spread) {
   if (!g_soundOn || !m_pSound) return false;
-  if (centreX < 1) centreX = kSoundScreenWidth / 2;
-  if (maxOffset < 1) maxOffset = 4 * kSoundScreenWidth;
-  if (spread < 1) spread = kSoundScreenWidth / 3;
+  int screenWidth = kSoundScreenWidth;
+  if (m_pScene && m_pScene->m_pScreen && m_pScene->m_pScreen->m_pPrimary && m_pScene->m_pScreen->m_pPrimary->m_width > 0)
+    screenWidth = m_pScene->m_pScreen->m_pPrimary->m_width;
+  if (centreX < 1) {
+    // The view's x position in the tile-map world; without a map the view is the screen itself.
+    const CZekTileLayer* main = m_pScene && m_pScene->m_pTileMapMgr ? m_pScene->m_pTileMapMgr->GetMainLayer() : nullptr;
+    centreX = main ? static_cast<int>(main->m_x) : screenWidth / 2;
+  }
+  if (maxOffset < 1) maxOffset = 4 * screenWidth;
+  if (spread < 1) spread = screenWidth / 3;
   int64_t d = int64_t{x} - centreX;
   if (std::llabs(d) >= maxOffset || std::llabs(d) >= spread) {
     int64_t limit = std::min(maxOffset, spread);
@@ -98,7 +109,8 @@ CSoundBank::~CSoundBank() {
 }
 
 bool CSoundBank::AttachManager(bool allowNone) {
-  CGameSoundMgr* mgr = m_pSceneMgr && m_pSceneMgr->IsEnabled() ? m_pSceneMgr : nullptr;
+  CGameSoundMgr* source = m_pScene && m_pScene->m_pSoundMgr ? m_pScene->m_pSoundMgr : m_pSceneMgr;
+  CGameSoundMgr* mgr = source && source->IsEnabled() ? source : nullptr;
   if (!allowNone && !mgr) return false;
   m_pMgr = mgr;
   m_bDisabled = mgr == nullptr;

@@ -32,7 +32,7 @@ extern int g_soundEffectsVolume;
 void SetSoundFrameClock(DWORD ms);
 DWORD GetSoundFrameClock();
 
-// The screen width positional plays centre on while the scene has no tile map to ask.
+// The screen width positional plays use while the scene has no screen to ask.
 constexpr int kSoundScreenWidth = 1024;
 
 class CSoundBankItem {
@@ -95,7 +95,7 @@ public:
   CSoundBank(const CSoundBank&) = delete;
   CSoundBank& operator=(const CSoundBank&) = delete;
 
-  // The scene's sound manager, handed over here until the scene owns the bank.
+  // A manager for a bank whose scene has none (a scene assembled by hand); the scene's own comes first.
   void SetSceneSoundMgr(CGameSoundMgr* mgr) { m_pSceneMgr = mgr; }
   // Takes the scene's manager; false when allowNone is false and there is no enabled manager. Without one
   // the bank is disabled. Sets the effects volume to 100.

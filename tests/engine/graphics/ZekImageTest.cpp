@@ -6,7 +6,9 @@
 
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekPaletteItem.h"
+#include "engine/graphics/ZekPrimaryImage.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
 #include "libs/DDrawMgr/DDrawError.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirPal.h"
@@ -18,6 +20,7 @@ namespace {
 struct ZekImageTest : ::testing::Test {
   DDrawMgr mgr;
   CZekScene scene;
+  CZekScreen screen;
   HWND window = nullptr;
 
   void SetUp() override {
@@ -53,8 +56,12 @@ struct ZekImageTest : ::testing::Test {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(mgr.Init(window, nullptr, 32, 16, depth, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
     ASSERT_TRUE(mgr.ReadPixelFormat());
-    scene.m_pPrimarySurface = mgr.CreatePrimaryChain(1);
-    ASSERT_NE(scene.m_pPrimarySurface, nullptr);
+    screen.m_id = 0;
+    screen.m_pScene = &scene;
+    screen.m_pPrimary = new CZekPrimaryImage;
+    screen.m_pPrimary->m_pSurface = mgr.CreatePrimaryChain(1);
+    scene.m_pScreen = &screen;
+    ASSERT_NE(scene.GetPrimarySurface(), nullptr);
     scene.m_hWnd = window;
     scene.m_depth = depth;
   }
@@ -135,7 +142,7 @@ TEST_F(ZekImageTest, FullScreenBackBufferIsTheChainsPageAndRestoresWithItsFront)
   ASSERT_TRUE(back.Create(32, 16, 32, 0));
   IDirectDrawSurface* page = nullptr;
   DDSCAPS caps{DDSCAPS_BACKBUFFER};
-  ASSERT_EQ(scene.m_pPrimarySurface->GetSurface()->GetAttachedSurface(&caps, &page), DD_OK);
+  ASSERT_EQ(scene.GetPrimarySurface()->GetSurface()->GetAttachedSurface(&caps, &page), DD_OK);
   EXPECT_EQ(static_cast<IDirectDrawSurface*>(back.m_pSurface->GetSurface()), page);
   page->Release();
   EXPECT_TRUE(back.RestoreIfLost()) << "not lost";
@@ -215,7 +222,7 @@ TEST_F(ZekImageTest, PaletteItemsActivateAndApplyToTheScreenAtEightBits) {
   ASSERT_TRUE(quiet.ApplyToScreen());
   EXPECT_EQ(mgr.GetDisplayPalette(), quiet.GetPalette());
   IDirectDrawPalette* attached = nullptr;
-  ASSERT_EQ(scene.m_pPrimarySurface->GetSurface()->GetPalette(&attached), DD_OK);
+  ASSERT_EQ(scene.GetPrimarySurface()->GetSurface()->GetPalette(&attached), DD_OK);
   EXPECT_EQ(attached, quiet.GetPalette()->GetPalette());
   PALETTEENTRY shown{};
   ASSERT_EQ(attached->GetEntries(0, 100, 1, &shown), DD_OK);
@@ -239,7 +246,7 @@ TEST_F(ZekImageTest, ApplyToScreenAtSixteenBitsDoesNothing) {
   EXPECT_TRUE(item.ApplyToScreen());
   EXPECT_EQ(mgr.GetDisplayPalette(), nullptr);
   IDirectDrawPalette* attached = nullptr;
-  EXPECT_TRUE(FAILED(scene.m_pPrimarySurface->GetSurface()->GetPalette(&attached)));
+  EXPECT_TRUE(FAILED(scene.GetPrimarySurface()->GetSurface()->GetPalette(&attached)));
   ASSERT_TRUE(item.CreateFromEntries(entries, 16, 1));
   EXPECT_EQ(mgr.GetDisplayPalette(), item.GetPalette()) << "activation sets the display palette at any depth";
 }
