@@ -1,0 +1,8 @@
+#include "game/play/PlayStateFlags.h"
+
+int g_nPlayStateValue = 0;
+BYTE g_bPlayInputLButton = 0;
+BYTE g_bPlayInputRButton = 0;
+BYTE g_bPlayInputKey = 0;
+BYTE g_bPlayInputClick = 0;
+BYTE g_bWorkerPersonShowing = 0;

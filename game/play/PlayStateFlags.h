@@ -1,0 +1,23 @@
+// What the play state publishes for the generic logics: its phase and the input flags its handlers set,
+// and the worker person's showing flag. Stand-in values until the play simulation is built: only their
+// meaning is fixed here, the play code writes them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+// 2 while the level is being played; 9, 10 and 11 are further play phases.
+extern int g_nPlayStateValue;
+// Set by the play state's handlers when the player presses the left or right button or a key, or clicks;
+// cleared by the play state.
+extern BYTE g_bPlayInputLButton;
+extern BYTE g_bPlayInputRButton;
+extern BYTE g_bPlayInputKey;
+extern BYTE g_bPlayInputClick;
+// Non-zero while the play screen's worker person is shown.
+extern BYTE g_bWorkerPersonShowing;
+
+inline bool AnyPlayInput() {
+  return g_bPlayInputLButton || g_bPlayInputRButton || g_bPlayInputKey || g_bPlayInputClick;
+}
