@@ -8,6 +8,7 @@
 
 #include "engine/core/RezItem.h"
 #include "engine/core/RezType.h"
+#include "engine/graphics/ZekTileMapMgr.h"
 #include "engine/graphics/RecolorRecord.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekPackedImage.h"
@@ -330,7 +331,22 @@ bool CZekFrameImage::Draw(CZekSpriteBase* sprite, CZekDrawTarget* target) {
   // Clip box, inclusive; a clip rectangle is also kept inside the target, which BltFast does not clip to.
   int64_t clipLeft = 0, clipTop = 0;
   int64_t clipRight = int64_t{target->GetTargetWidth()} - 1, clipBottom = int64_t{target->GetTargetHeight()} - 1;
-  if (sprite->m_clip.left != kSpriteUnset) {
+  const CZekTileLayer* layer = (sprite->m_flags & kSpriteWorld) && sprite->m_pTileMap ? sprite->m_pTileMap->GetMainLayer() : nullptr;
+  if (layer) {
+    // A world sprite is placed through the layer's wrap and scroll and kept inside the map's view.
+    int32_t screenX = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+    int32_t screenY = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    layer->WorldToScreen(&screenX, &screenY);
+    x = screenX;
+    y = screenY;
+    const RECT& view = sprite->m_pTileMap->m_view;
+    if (view.left != kTileViewUnset) {
+      clipLeft = std::max<int64_t>(clipLeft, view.left);
+      clipTop = std::max<int64_t>(clipTop, view.top);
+      clipRight = std::min<int64_t>(clipRight, view.right);
+      clipBottom = std::min<int64_t>(clipBottom, view.bottom);
+    }
+  } else if (sprite->m_clip.left != kSpriteUnset) {
     clipLeft = std::max<int64_t>(clipLeft, sprite->m_clip.left);
     clipTop = std::max<int64_t>(clipTop, sprite->m_clip.top);
     clipRight = std::min<int64_t>(clipRight, sprite->m_clip.right);
