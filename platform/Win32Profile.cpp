@@ -207,8 +207,13 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   return negative ? 0u - result : result;
 }
 
+// A line break would end the line early and write the rest as lines of its own: a typed name could
+// add sections and keys.
+static bool HasLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section || !file) return FALSE;
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return FALSE;
   std::vector<Line> lines;
   ReadLines(file, &lines);
   int start = FindSection(lines, section);

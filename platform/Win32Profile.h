@@ -26,6 +26,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 
 // Sets section/key to value, adding the section (at the end of the file) and the key (after the
 // section's last entry) when they are missing and creating the file when needed. A null value
-// deletes the key; a null key deletes the whole section. FALSE for a null section or file, or when
-// the file cannot be written.
+// deletes the key; a null key deletes the whole section. FALSE for a null section or file, for a
+// section, key or value holding CR or LF (the file is left untouched), or when the file cannot be
+// written.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);

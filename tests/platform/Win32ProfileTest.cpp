@@ -99,3 +99,30 @@ TEST_F(ProfileTest, KeepsValuesOfMaximumLength) {
 }
 
 }  // namespace
+
+TEST_F(ProfileTest, RefusesLineBreaksThatWouldAddLines) {
+  WriteFile("[User0]\r\nName=Ann\r\n");
+  const std::string before = ReadFile();
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"User0", "Name", "Bob\r\n[Misc]\r\nNumUsers=5"},
+      {"User0", "Name", "Bob\nDisableWorldRecords=0"},
+      {"User0", "Name", "Bob\r"},
+      {"User0", "Na\nme", "Bob"},
+      {"User0\r\n[Misc]", "Name", "Bob"},
+      {"User0\n", "Name", nullptr},
+      {"Us\rer0", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, path.c_str()))
+        << c.section << "/" << (c.key ? c.key : "(null)");
+    EXPECT_EQ(ReadFile(), before);
+  }
+  EXPECT_EQ(Get("Misc", "NumUsers"), "none");
+  EXPECT_EQ(Get("User0", "Name"), "Ann");
+  ASSERT_TRUE(WritePrivateProfileStringA("User0", "Name", "Bob \"O'Neil\" ; [x]", path.c_str()));
+  EXPECT_EQ(Get("User0", "Name"), "Bob \"O'Neil\" ; [x]") << "other characters still pass";
+}
