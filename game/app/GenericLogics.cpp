@@ -360,19 +360,11 @@ uint32_t PopupPartyHintLogic(CZekSprite* s) {
   return 1;
 }
 
-uint32_t PopupCursorHintLogic(CZekSprite* s) {
+namespace {
+
+// The cursor hint's states after its first call.
+void CursorHintStep(CZekSprite* s, int32_t now) {
   CZekLogic* l = s->m_pLogic;
-  const int32_t now = Now();
-  if (l->m_state == 0) {
-    Hide(s);
-    s->m_flags |= kSpriteNoCollide;
-    l->m_state = kStateFadeInStep;
-    l->Time[0] = now + 16000;
-    l->Time[2] = now;
-    l->Time[3] = now + 750;
-    l->Param[5] = s->m_x;
-    l->Param[6] = s->m_y;
-  }
   switch (l->m_state) {
     case kStateFadeInStep:
       SetAlpha(s, Interp(l->Time[2], l->Time[3], 255, 48));
@@ -392,10 +384,30 @@ uint32_t PopupCursorHintLogic(CZekSprite* s) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+uint32_t PopupCursorHintLogic(CZekSprite* s) {
+  CZekLogic* l = s->m_pLogic;
+  const int32_t now = Now();
+  if (l->m_state == 0) {
+    Hide(s);
+    s->m_flags |= kSpriteNoCollide;
+    l->m_state = kStateFadeInStep;
+    l->Time[0] = now + 16000;
+    l->Time[2] = now;
+    l->Time[3] = now + 750;
+    l->Param[5] = s->m_x;
+    l->Param[6] = s->m_y;
+  } else {
+    CursorHintStep(s, now);
+  }
   s->m_x = g_nCursorX;
   s->m_y = g_nCursorY - 32;
   return 1;
 }
+
 
 uint32_t AniAlphaForwardLogic(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;

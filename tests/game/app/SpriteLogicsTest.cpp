@@ -196,7 +196,7 @@ TEST_F(SpriteLogics, CursorHintFollowsTheCursorAt48) {
   g_nCursorX = 300;
   g_nCursorY = 200;
   CZekSprite* s = Make("PopupCursorHintLogic");
-  Expect(s, {{0, 255, false, 20001, false}, {750, 48, false, 15, false}});
+  Expect(s, {{0, -1, true, 20001, false}, {375, 152, false, 20001, false}, {750, 48, false, 15, false}});
   EXPECT_EQ(s->m_x, 300);
   EXPECT_EQ(s->m_y, 168);
   g_nCursorX = 310;
