@@ -5,7 +5,9 @@
 #include "engine/graphics/RecolorDefs.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekText.h"
+#include "engine/graphics/ZekPrimaryImage.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
 #include "game/app/DebugLog.h"
 #include "game/app/DecoderRegistry.h"
 #include "game/app/GameFrame.h"
@@ -79,8 +81,12 @@ void TermTextEngine() {
   if (g_MainSceneLinks.m_pTextEngine) g_MainSceneLinks.m_pTextEngine->Term();
 }
 void EndFreeType() { DoneFreeType(); }
-// The scene's screen: waits for the full scene.
-CZekImage* NoScreenImage(int) { return nullptr; }
+CZekScreen* MainScreen() { return g_pMainScene ? g_pMainScene->m_pScreen : nullptr; }
+CZekImage* MainScreenImage(int which) {
+  CZekScreen* screen = MainScreen();
+  if (!screen) return nullptr;
+  return which == kImageBackground ? screen->m_pBackground : screen->m_pBack;
+}
 // One line in the default font at the top left of each rectangle, without wrapping, opaque.
 bool DrawOverlayWithTextEngine(const char* text, const RECT* shadowRect, const RECT* textRect) {
   static constexpr long kSize26 = 16 * 64;
@@ -96,10 +102,16 @@ bool DrawOverlayWithTextEngine(const char* text, const RECT* shadowRect, const R
                            RGB(255, 255, 255), 255, 0, 0, 0, 0, 0, kFlags, 0) && drawn;
   return drawn;
 }
-bool NoPresent() { return false; }
-void MarkSceneTerminated() {
-  if (g_pMainScene) g_pMainScene->m_initialised = false;
+bool PresentMainScreen() {
+  CZekScreen* screen = MainScreen();
+  if (!screen || !screen->m_pPrimary) return false;
+  screen->m_pPrimary->Present();
+  return true;
 }
+void TermMainScene() {
+  if (g_pMainScene) g_pMainScene->Term();
+}
+bool MainSceneReady() { return g_pMainScene && g_pMainScene->m_initialised && g_pMainScene->IsReady(); }
 
 constexpr CGameHooks kDefaults = {
     LogLineToLog,
@@ -131,9 +143,10 @@ constexpr CGameHooks kDefaults = {
     TermTextEngine,
     EndFreeType,
     DrawOverlayWithTextEngine,
-    NoScreenImage,
-    NoPresent,
-    MarkSceneTerminated,
+    MainScreenImage,
+    PresentMainScreen,
+    TermMainScene,
+    MainSceneReady,
 };
 
 }  // namespace

@@ -69,12 +69,13 @@ struct CGameHooks {
   // buffer.
   bool (*DrawOverlayText)(const char* text, const RECT* shadowRect, const RECT* textRect);
 
-  // The main scene's screen, which the scene does not hold yet: its back-buffer (1) and background (2)
-  // images, null until then; the presentation of the back buffer (false without a screen); and the
-  // scene's Term (until then the scene is only marked as no longer initialised).
+  // The main scene's screen: its back-buffer (1) and background (2) images, null without a screen; the
+  // frame presented through the screen's primary image (false without one); the scene's Term; and
+  // whether the scene is ready (started and its members in place).
   CZekImage* (*GetScreenImage)(int which);
   bool (*PresentScreen)();
   void (*TermScene)();
+  bool (*SceneReady)();
 };
 
 extern CGameHooks g_GameHooks;

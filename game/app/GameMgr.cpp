@@ -22,7 +22,6 @@
 #include "game/app/StateFactory.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
-#include "libs/DSndMgr/SoundBank.h"
 #include "platform/Win32Paint.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -124,8 +123,7 @@ bool CGameMgr::Update() {
   DDrawMgr::RunPendingRestore();
   if (CGameState* state = CurrentState()) state->Update();
 
-  if (g_pMainScene && g_pMainScene->m_pSoundBank && g_pMainScene->m_pSoundBank->GetMgr())
-    g_pMainScene->m_pSoundBank->GetMgr()->Update(static_cast<DWORD>(-1));
+  if (g_pMainScene && g_pMainScene->m_pSoundMgr) g_pMainScene->m_pSoundMgr->Update(static_cast<DWORD>(-1));
   g_bLButtonWentDown = 0;
   return true;
 }

@@ -38,7 +38,7 @@ CRezDir* SubFolder(CRezDir* folder, const char* name) { return folder ? folder->
 
 }  // namespace
 
-bool IsMainSceneReady() { return g_pMainScene && g_pMainScene->m_initialised; }
+bool IsMainSceneReady() { return g_GameHooks.SceneReady(); }
 
 CGameState::CGameState() { CGameState::Reset(); }
 

@@ -78,5 +78,5 @@ protected:
   char m_szScreenImage[kScreenImageNameSize];
 };
 
-// True while the main scene exists and is initialised.
+// True while the main scene exists, is initialised and has its members (through the hook table).
 bool IsMainSceneReady();

@@ -84,6 +84,8 @@ CZekImage* FixtureScreenImage(int which) {
   if (!f) return nullptr;
   return which == kImageBackground ? &f->background : &f->back;
 }
+// The hand-built scene has no screen of its own: started is ready.
+bool FixtureSceneReady() { return g_pMainScene && g_pMainScene->m_initialised; }
 bool FixturePresent() {
   if (GameStateFixture::s_current) ++GameStateFixture::s_current->presents;
   return true;
@@ -99,6 +101,7 @@ void GameStateFixture::SetUp() {
   bank.SetSceneSoundMgr(&soundMgr);
   ASSERT_TRUE(bank.AttachManager(false));
   scene.m_pSoundBank = &bank;
+  scene.m_pSoundMgr = &soundMgr;
   for (CZekImage* image : {&back, &background}) {
     image->m_id = image == &back ? kImageBackBuffer : kImageBackground;
     image->m_pScene = &scene;
@@ -108,6 +111,7 @@ void GameStateFixture::SetUp() {
   g_GameHooks.LogLine = CaptureLog;
   g_GameHooks.GetScreenImage = FixtureScreenImage;
   g_GameHooks.PresentScreen = FixturePresent;
+  g_GameHooks.SceneReady = FixtureSceneReady;
   PlatformSetDebugOutputHook(CaptureTrace, &traces);
   g_MainSceneLinks = CMainSceneLinks{};
   g_MainSceneLinks.m_pMainArchive = &archive;
@@ -124,6 +128,7 @@ void GameStateFixture::TearDown() {
   PlatformSetDebugOutputHook(nullptr, nullptr);
   ResetGameHooks();
   g_pMainScene = nullptr;
+  scene.m_pSoundMgr = nullptr;
   g_pPlayState = nullptr;
   g_MainSceneLinks = CMainSceneLinks{};
   back.Release();

@@ -1,0 +1,199 @@
+// The game-state layer on a real scene started on a window under the dummy drivers, with every screen
+// call left at its default: state pictures and screen pictures are checked in the frame the display
+// device actually showed.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GameStateFixture.h"
+#include "engine/core/RezMgr.h"
+#include "engine/graphics/ImageFixtures.h"
+#include "engine/graphics/SceneFixture.h"
+#include "engine/graphics/ZekImage.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/StateFactory.h"
+#include "platform/DDraw.h"
+#include "platform/DSound.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+fixtures::Bytes GreyPng(uint8_t v) {
+  return fixtures::Png(kWidth, kHeight, PNG_FORMAT_GRAY, fixtures::Bytes(kWidth * kHeight, v));
+}
+fixtures::Bytes GreyJpeg(uint8_t v) { return fixtures::Jpeg(kWidth, kHeight, 3, fixtures::Bytes(kWidth * kHeight * 3, v)); }
+fixtures::Bytes GreyPcx(uint8_t v) { return SceneFixture::SolidPcx(kWidth, kHeight, v); }
+fixtures::Bytes GreyJp2(uint8_t v) { return Jp2Bytes(kWidth, kHeight, v, v, v); }
+
+struct SceneStatesTest : ::testing::Test {
+  HWND window = nullptr;
+  CZekScene scene;
+  CRezMgr archive;
+  std::filesystem::path root;
+
+  void SetUp() override {
+    PlatformDDrawResetTestSeams();
+    ZekDirectSoundSetFailures(false, false, false);
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &DefWindowProcA;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "SceneStatesTestWindow";
+      RegisterClassA(&wc);
+      registered = true;
+    }
+    window = CreateWindowExA(0, "SceneStatesTestWindow", "states", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth,
+                             kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(scene.Init(window, kWidth, kHeight, 32, kSceneWindowed));
+    ResetGameHooks();
+    g_GameHooks.LogLine = [](const char*) {};
+    ResetGameFrame();
+    g_bDrawingSuspended = 0;
+    g_MainSceneLinks = CMainSceneLinks{};
+    g_MainSceneLinks.m_pMainArchive = &archive;
+    g_pMainScene = &scene;
+    root = std::filesystem::path(testing::TempDir()) / ("scenestates_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(root);
+  }
+  void TearDown() override {
+    g_GameStateMgr.Term();
+    ResetGameHooks();
+    g_pMainScene = nullptr;
+    g_MainSceneLinks = CMainSceneLinks{};
+    archive.Close();
+    scene.Term();
+    DestroyWindow(window);
+    PlatformDDrawResetTestSeams();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  void Write(const std::string& relative, const fixtures::Bytes& bytes) {
+    const std::filesystem::path p = root / relative;
+    std::filesystem::create_directories(p.parent_path());
+    FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // The green channel of the shown frame's middle pixel, or -1 when nothing was shown.
+  int ShownGrey() const {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    if (!PlatformDDrawReadPresentedFrame(window, &w, &h, &pixels) || w <= 0 || h <= 0) return -1;
+    return static_cast<int>((pixels[static_cast<size_t>((h / 2) * w + w / 2)] >> 8) & 0xFF);
+  }
+};
+
+TEST_F(SceneStatesTest, DefaultsReachTheScenesScreen) {
+  EXPECT_TRUE(IsMainSceneReady());
+  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackBuffer), scene.m_pScreen->m_pBack);
+  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackground), scene.m_pScreen->m_pBackground);
+  const int before = PlatformDDrawPresentCount();
+  EXPECT_TRUE(g_GameHooks.PresentScreen());
+  EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
+
+  // A scene without its screen is not ready, and nothing is presented.
+  CZekScreen* screen = scene.m_pScreen;
+  scene.m_pScreen = nullptr;
+  EXPECT_FALSE(IsMainSceneReady());
+  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackBuffer), nullptr);
+  EXPECT_FALSE(g_GameHooks.PresentScreen());
+  scene.m_pScreen = screen;
+
+  g_GameHooks.TermScene();
+  EXPECT_FALSE(scene.m_initialised);
+  EXPECT_EQ(scene.m_pScreen, nullptr);
+  EXPECT_FALSE(IsMainSceneReady());
+  EXPECT_FALSE(g_GameHooks.PresentScreen());
+  g_pMainScene = nullptr;
+  EXPECT_FALSE(IsMainSceneReady());
+  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackground), nullptr);
+}
+
+TEST_F(SceneStatesTest, LoadingThenLogoShowEachPicture) {
+  Write("LOADING/SCREENS/LOADING.PNG", GreyPng(0x50));
+  Write("LOGO/SCREENS/LOGO.PCX", GreyPcx(0x90));
+  Write("LOGO/IMAGES/MARK/MARK1.PCX", SceneFixture::SolidPcx(4, 4, 1));
+  ASSERT_TRUE(archive.Open(root.string().c_str()));
+
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
+  CGameState* loading = g_GameStateMgr.GetCurrentGameState();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_STREQ(loading->GetScreenImageName(), "LOADING");
+  // The picture went into the background: the first frame restores the back buffer from it, the second
+  // shows it.
+  loading->Update();
+  loading->Update();
+  EXPECT_NEAR(ShownGrey(), 0x50, 2);
+
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLogo, 0, 0, 0));
+  CGameState* logo = g_GameStateMgr.GetCurrentGameState();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->GetId(), kStateLogo);
+  EXPECT_STREQ(logo->GetScreenImageName(), "LOGO");
+  EXPECT_NE(scene.m_pImageSetMgr->FindSet("LOGO_MARK"), nullptr);
+  logo->Update();
+  logo->Update();
+  EXPECT_NEAR(ShownGrey(), 0x90, 2);
+
+  // Drawing suspended: no frame is shown.
+  const int before = PlatformDDrawPresentCount();
+  g_bDrawingSuspended = 1;
+  logo->Update();
+  EXPECT_EQ(PlatformDDrawPresentCount(), before);
+  g_bDrawingSuspended = 0;
+}
+
+TEST_F(SceneStatesTest, ScreenPicturesAreTakenInTypeOrderAndShown) {
+  constexpr uint8_t kPcx = 0x30, kJpg = 0x60, kPng = 0x90, kJp2 = 0xC0;
+  Write("LOGO/SCREENS/A.PCX", GreyPcx(kPcx));
+  Write("LOGO/SCREENS/A.PNG", GreyPng(kPng));
+  Write("LOGO/SCREENS/B.JPG", GreyJpeg(kJpg));
+  Write("LOGO/SCREENS/B.PNG", GreyPng(kPng));
+  Write("LOGO/SCREENS/C.PNG", GreyPng(kPng));
+  Write("LOGO/SCREENS/D.JP2", GreyJp2(kJp2));
+  Write("LOGO/SCREENS/F.PNG", fixtures::Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
+  ASSERT_TRUE(archive.Open(root.string().c_str()));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLogo, 0, 0, 0));
+  CGameState* logo = g_GameStateMgr.GetCurrentGameState();
+  ASSERT_NE(logo, nullptr);
+
+  const struct {
+    const char* name;
+    bool shown;
+    int grey;
+  } cases[] = {
+      {"A", true, kPcx}, {"B", true, kJpg}, {"C", true, kPng}, {"D", true, kJp2}, {"E", false, 0}, {"F", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = PlatformDDrawPresentCount();
+    EXPECT_EQ(logo->ShowScreenImage(c.name, kImageBackBuffer, true), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
+      EXPECT_NEAR(ShownGrey(), c.grey, 3);
+      EXPECT_STREQ(logo->GetScreenImageName(), c.name);
+    } else {
+      EXPECT_EQ(PlatformDDrawPresentCount(), before);
+    }
+  }
+}
+
+}  // namespace
