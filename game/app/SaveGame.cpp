@@ -1,0 +1,174 @@
+#include "game/app/SaveGame.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/ZekScene.h"
+#include "engine/net/ZekScramble.h"
+#include "game/app/DebugLog.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "platform/Win32File.h"
+
+CSavedGames g_SavedGames;
+
+namespace {
+
+constexpr int kPathSize = 512;
+constexpr int kPlayStateId = 4;
+
+bool IsSceneReady() { return g_pMainScene != nullptr && g_pMainScene->IsReady(); }
+
+bool StartPlayState() { return g_GameStateMgr.ChangeState(kPlayStateId, 0, 0, 0); }
+
+size_t WriteWithFwrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
+
+}  // namespace
+
+CSavedGames::CSavedGames()
+    : LoadPending(0), WriteSnapshot(nullptr), StartPlay(StartPlayState), WriteImage(WriteWithFwrite) {}
+
+bool CSavedGames::GetPath(char* out, int mode, const char* caller) {
+  g_UserMgr.EnsureDefaultUser();
+  if (g_CurrentUser.GetSaveFilePath(out, mode)) return true;
+  DebugPrintf("CGameMgr::%s() - No save file path for this profile and mode!", caller);
+  return false;
+}
+
+bool CSavedGames::StoreGame() {
+  if (WriteSnapshot == nullptr || !IsSceneReady()) return false;
+  BYTE* end = WriteSnapshot(m_snapshot);
+  // A writer that ran past the buffer (or returned nothing) leaves no snapshot to trust.
+  if (end == nullptr || end < m_snapshot || end - m_snapshot > kImageSize) {
+    g_nStoredSaveLength = 0;
+    return false;
+  }
+  g_nStoredSaveLength = static_cast<DWORD>(end - m_snapshot);
+  return true;
+}
+
+bool CSavedGames::SaveGame() {
+  if (WriteSnapshot == nullptr || g_nStoredSaveLength == 0 || !IsSceneReady()) return false;
+  char path[kPathSize];
+  if (!GetPath(path, static_cast<int>(g_nGameMode), "SaveGame")) return false;
+  // Above this the scrambled text reaches the two stamps, which would overwrite letters of it.
+  if (g_nStoredSaveLength > static_cast<DWORD>(kMaxSnapshot)) {
+    DebugPrintf("CGameMgr::SaveGame() - Save data too large! (%u / %i)", static_cast<unsigned>(g_nStoredSaveLength),
+                kMaxSnapshot);
+    return false;
+  }
+  std::memset(m_image, 0, sizeof(m_image));
+  if (!ScrambleBuffer(m_snapshot, static_cast<int>(g_nStoredSaveLength), reinterpret_cast<char*>(m_image), kImageSize,
+                      0)) {
+    return false;
+  }
+  m_image[kModeOffset] = static_cast<BYTE>(g_nGameMode);
+  m_image[kVersionOffset] = static_cast<BYTE>(kVersion);
+
+  char temp[kPathSize + 8];
+  std::snprintf(temp, sizeof(temp), "%s.tmp", path);
+  FILE* file = PlatformOpenFile(temp, "wb");
+  if (file == nullptr) return false;
+  // The count written is compared and the data reaches the disk before the old save is replaced.
+  bool ok = WriteImage(m_image, kImageSize, file) == static_cast<size_t>(kImageSize);
+  ok = ok && std::fflush(file) == 0 && PlatformSyncFile(file);
+  ok = (std::fclose(file) == 0) && ok;
+  ok = ok && PlatformRenameFile(temp, path);
+  if (!ok) {
+    DeleteFileA(temp);
+    DebugPrintf("CGameMgr::SaveGame() - Unable to write the save file!");
+    return false;
+  }
+  return true;
+}
+
+SaveImageStatus CheckSaveImage(const BYTE* data, size_t size, BYTE* snapshot, int* versionOut, int* modeOut,
+                               int* lengthOut) {
+  constexpr size_t kImage = CSavedGames::kImageSize;
+  if (data == nullptr || size < kImage) return SaveImageStatus::kShortRead;
+  int version = static_cast<signed char>(data[CSavedGames::kVersionOffset]);
+  if (versionOut != nullptr) *versionOut = version;
+  if (version != CSavedGames::kVersion) return SaveImageStatus::kVersionMismatch;
+  int mode = data[CSavedGames::kModeOffset];
+  if (mode != 0 && mode != 1) return SaveImageStatus::kInvalidMode;
+  if (modeOut != nullptr) *modeOut = mode;
+  // The unscrambler reads up to a zero byte: the extra one ends a file that holds none.
+  std::vector<char> letters(kImage + 1, '\0');
+  std::memcpy(letters.data(), data, kImage);
+  int length = 0;
+  if (!UnscrambleBuffer(letters.data(), snapshot, static_cast<int>(kImage), &length, 0)) {
+    return SaveImageStatus::kDecryptFailed;
+  }
+  if (lengthOut != nullptr) *lengthOut = length;
+  return SaveImageStatus::kOk;
+}
+
+bool CSavedGames::LoadGame() {
+  if (!IsSceneReady()) return false;
+  char path[kPathSize];
+  if (!GetPath(path, static_cast<int>(g_nGameMode), "LoadGame")) return false;
+  FILE* file = PlatformOpenFile(path, "rb");
+  if (file == nullptr) return false;
+  std::memset(m_snapshot, 0, sizeof(m_snapshot));
+  size_t read = std::fread(m_image, 1, kImageSize, file);
+  std::fclose(file);
+
+  int version = 0;
+  int mode = 0;
+  int length = 0;
+  switch (CheckSaveImage(m_image, read, m_snapshot, &version, &mode, &length)) {
+    case SaveImageStatus::kShortRead:
+      DebugPrintf("CGameMgr::LoadGame() - Unable to read all the data from the save file!");
+      return false;
+    case SaveImageStatus::kVersionMismatch:
+      DebugPrintf("CGameMgr::LoadGame() - Save file version mismatch! (%i / %i)", version, kVersion);
+      return false;
+    case SaveImageStatus::kInvalidMode:
+      DebugPrintf("CGameMgr::LoadGame() - Invalid game mode in save data!");
+      return false;
+    case SaveImageStatus::kDecryptFailed:
+      // The mode is taken before the unscramble, as a load that got this far always did.
+      g_nGameMode = static_cast<DWORD>(mode);
+      DebugPrintf("CGameMgr::LoadGame() - Unable to decrypt the save data!");
+      return false;
+    case SaveImageStatus::kOk:
+      break;
+  }
+  g_nGameMode = static_cast<DWORD>(mode);
+  g_nStoredSaveLength = static_cast<DWORD>(length);
+  LoadPending = 1;
+  if (StartPlay != nullptr) StartPlay();
+  return true;
+}
+
+bool CSavedGames::SaveGameExists(int mode) {
+  char path[kPathSize];
+  if (!GetPath(path, mode, "SaveGameExists")) return false;
+  FILE* file = PlatformOpenFile(path, "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+bool CSavedGames::DeleteSaveGame(int mode) {
+  char path[kPathSize];
+  if (!GetPath(path, mode, "DeleteSaveGame")) return false;
+  char temp[kPathSize + 8];
+  std::snprintf(temp, sizeof(temp), "%s.tmp", path);
+  DeleteFileA(temp);
+  return DeleteFileA(path) != FALSE;
+}
+
+void CSavedGames::SetScoreName(const char* name) {
+  g_UserMgr.EnsureDefaultUser();
+  if (name == nullptr) name = "";
+  std::strncpy(g_CurrentUser.ScoreName, name, kScoreNameMax);
+  g_CurrentUser.ScoreName[kScoreNameMax] = '\0';
+}
+
+const char* CSavedGames::GetScoreName() {
+  g_UserMgr.EnsureDefaultUser();
+  return g_CurrentUser.ScoreName;
+}

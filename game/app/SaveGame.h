@@ -1,0 +1,83 @@
+// Saved games: one 210000-byte scrambled file per profile and game mode in the data folder.
+//
+// File image: the scrambled snapshot (a zero-terminated text of lower-case letters, 2 * length + 4
+// bytes at most) with the format version 31 at byte 209905 and the game mode (0 or 1) at byte 209910.
+// Every path comes from CUser::GetSaveFilePath of the current user, so a profile whose Guid is not a
+// plain hexadecimal-and-"-" text gets no file at all (the call is false and logged).
+//
+// A save is written to "<file>.tmp", flushed to the disk and then renamed over the save, so a failed
+// save (short write, full disk, refused rename) keeps the previous save byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/Win32Types.h"
+
+class CSavedGames {
+public:
+  static constexpr int kImageSize = 210000;
+  static constexpr int kVersionOffset = 209905;
+  static constexpr int kModeOffset = 209910;
+  static constexpr int kVersion = 31;
+  // Longest snapshot whose scrambled text ends before the version stamp.
+  static constexpr int kMaxSnapshot = 104950;
+  static constexpr int kScoreNameMax = 17;
+
+  // Writes the running game into buffer and returns the position after its last byte. Stands for the
+  // play state's SaveGame; null while no play state exists.
+  using SnapshotWriter = BYTE* (*)(BYTE* buffer);
+  // Starts the play state after a load (it then reads the snapshot because LoadPending is set).
+  using PlayStarter = bool (*)();
+  // The bytes of one save image handed to the file; returns the count written.
+  using ImageWriter = size_t (*)(const void* data, size_t size, FILE* file);
+
+  CSavedGames();
+
+  // Needs a play state and a ready scene: the play state writes its snapshot into the buffer and the
+  // stored length (g_nStoredSaveLength) becomes its size. False when the snapshot would not fit.
+  bool StoreGame();
+  // Needs a stored snapshot and a ready scene: the current mode's file gets the scrambled snapshot. False
+  // (and the previous save kept) for a snapshot above kMaxSnapshot bytes, a bad path, or any file failure.
+  bool SaveGame();
+  // Reads the current mode's file, checks size, version and mode, sets the game mode, unscrambles the
+  // snapshot, sets LoadPending and starts the play state. False (LoadPending untouched) on any failure.
+  bool LoadGame();
+  // Whether the file of mode 0 or 1 opens for reading.
+  bool SaveGameExists(int mode);
+  // Removes the file of that mode and a temporary left by an interrupted save; true when the save went.
+  bool DeleteSaveGame(int mode);
+  // The current profile's score name: at most 17 characters are kept.
+  void SetScoreName(const char* name);
+  const char* GetScoreName();
+
+  // The snapshot buffer (its first g_nStoredSaveLength bytes are the stored snapshot).
+  BYTE* GetSnapshot() { return m_snapshot; }
+  // Set by a successful load; the play state clears it when it has loaded the snapshot.
+  BYTE LoadPending;
+
+  // Replaceable calls: the play state's snapshot writer (null: no play state), the start of play after a
+  // load (default: state 4 through the state manager) and the writer of the file's bytes (default fwrite).
+  SnapshotWriter WriteSnapshot;
+  PlayStarter StartPlay;
+  ImageWriter WriteImage;
+
+private:
+  // The path of mode for the current user (made sure to exist); logs and returns false when refused.
+  bool GetPath(char* out, int mode, const char* caller);
+
+  BYTE m_snapshot[kImageSize];
+  BYTE m_image[kImageSize + 1];
+};
+
+extern CSavedGames g_SavedGames;
+
+// What a save image holds, as LoadGame checks it.
+enum class SaveImageStatus { kOk, kShortRead, kVersionMismatch, kInvalidMode, kDecryptFailed };
+
+// Checks size bytes of a save file as LoadGame does, in its order (size, version, mode, unscramble), without
+// touching the game. *versionOut gets the version byte (signed) once the size passed, *modeOut the mode once
+// it passed, and the snapshot (at most kImageSize bytes) with its length on success. Reads nothing past
+// size; the unscrambler gets a copy with a zero byte after the image.
+SaveImageStatus CheckSaveImage(const BYTE* data, size_t size, BYTE* snapshot, int* versionOut, int* modeOut,
+                               int* lengthOut);

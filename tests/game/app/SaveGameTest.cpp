@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/LogFile.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameFrame.h"
+#include "game/app/SaveGame.h"
+#include "game/app/StartupValues.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "platform/Win32File.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scene that answers ready without a display: saving needs nothing else of it.
+class ReadyScene : public CZekScene {
+public:
+  bool IsReady() const override { return true; }
+};
+
+// The play state's snapshot as these tests write it: a known pattern of the chosen length, then the
+// codes-used flag, as the play state carries it.
+int g_snapshotLength = 0;
+BYTE* WritePattern(BYTE* buffer) {
+  for (int i = 0; i < g_snapshotLength; ++i) buffer[i] = static_cast<BYTE>(i * 7 + 3);
+  return buffer + g_snapshotLength;
+}
+
+int g_playStarts = 0;
+bool CountPlayStart() {
+  ++g_playStarts;
+  return true;
+}
+
+size_t ShortWrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size / 2, file); }
+
+class SaveGameTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) / ("savegame_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+    std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", folder_.c_str());
+    log_ = folder_ / "test.log";
+    ASSERT_TRUE(g_LogFile.Init(log_.c_str(), true, false));
+    g_StartupValues.loggingOn = true;
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
+    std::strcpy(g_CurrentUser.Guid, "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
+    g_pMainScene = &scene_;
+    g_nGameMode = 0;
+    g_nStoredSaveLength = 0;
+    g_SavedGames.LoadPending = 0;
+    g_SavedGames.WriteSnapshot = WritePattern;
+    g_SavedGames.StartPlay = CountPlayStart;
+    saved_writer_ = g_SavedGames.WriteImage;
+    g_playStarts = 0;
+  }
+  void TearDown() override {
+    g_SavedGames.WriteImage = saved_writer_;
+    g_SavedGames.WriteSnapshot = nullptr;
+    g_pMainScene = nullptr;
+    g_StartupValues.loggingOn = false;
+    g_LogFile.Term();
+    g_StartupValues.dataFolder[0] = '\0';
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  bool StoreAndSave(int length, int mode) {
+    g_snapshotLength = length;
+    g_nGameMode = static_cast<DWORD>(mode);
+    return g_SavedGames.StoreGame() && g_SavedGames.SaveGame();
+  }
+  std::string SavePath(int mode) const {
+    char path[MAX_PATH];
+    EXPECT_TRUE(g_CurrentUser.GetSaveFilePath(path, mode));
+    return path;
+  }
+  static std::vector<BYTE> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool SnapshotHoldsPattern(int length) {
+    if (g_nStoredSaveLength != static_cast<DWORD>(length)) return false;
+    const BYTE* data = g_SavedGames.GetSnapshot();
+    for (int i = 0; i < length; ++i)
+      if (data[i] != static_cast<BYTE>(i * 7 + 3)) return false;
+    return true;
+  }
+
+  fs::path folder_;
+  fs::path log_;
+  ReadyScene scene_;
+  CSavedGames::ImageWriter saved_writer_ = nullptr;
+};
+
+TEST_F(SaveGameTest, RoundTripWritesTheStampedImageAndStartsPlay) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(StoreAndSave(1000, mode));
+    std::vector<BYTE> file = ReadBytes(SavePath(mode));
+    ASSERT_EQ(file.size(), 210000u);
+    EXPECT_EQ(file[209905], 31);
+    EXPECT_EQ(file[209910], mode);
+    // Past the scrambled text the image is zero, never stale memory.
+    EXPECT_EQ(file[2 * 1000 + 2], 0);
+    EXPECT_EQ(file[150000], 0);
+
+    g_nGameMode = static_cast<DWORD>(mode);
+    std::memset(g_SavedGames.GetSnapshot(), 0xEE, 2000);
+    g_nStoredSaveLength = 0;
+    g_SavedGames.LoadPending = 0;
+    ASSERT_TRUE(g_SavedGames.LoadGame());
+    EXPECT_TRUE(SnapshotHoldsPattern(1000));
+    EXPECT_EQ(g_SavedGames.LoadPending, 1);
+    EXPECT_EQ(g_nGameMode, static_cast<DWORD>(mode));
+  }
+  EXPECT_EQ(g_playStarts, 2);
+  EXPECT_FALSE(fs::exists(SavePath(0) + ".tmp"));
+}
+
+TEST_F(SaveGameTest, LoadRefusesDamagedFiles) {
+  ASSERT_TRUE(StoreAndSave(500, 0));
+  const std::vector<BYTE> good = ReadBytes(SavePath(0));
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<BYTE>&);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"209999 bytes", [](std::vector<BYTE>& b) { b.resize(209999); },
+       "CGameMgr::LoadGame() - Unable to read all the data from the save file!"},
+      {"version 30", [](std::vector<BYTE>& b) { b[209905] = 30; },
+       "CGameMgr::LoadGame() - Save file version mismatch! (30 / 31)"},
+      {"version 32", [](std::vector<BYTE>& b) { b[209905] = 32; },
+       "CGameMgr::LoadGame() - Save file version mismatch! (32 / 31)"},
+      {"version -31", [](std::vector<BYTE>& b) { b[209905] = 0xE1; },
+       "CGameMgr::LoadGame() - Save file version mismatch! (-31 / 31)"},
+      {"mode 2", [](std::vector<BYTE>& b) { b[209910] = 2; },
+       "CGameMgr::LoadGame() - Invalid game mode in save data!"},
+      {"one changed letter", [](std::vector<BYTE>& b) { b[100] = b[100] == 'a' ? 'b' : 'a'; },
+       "CGameMgr::LoadGame() - Unable to decrypt the save data!"},
+      {"no zero byte at all",
+       [](std::vector<BYTE>& b) {
+         for (size_t i = 0; i < b.size(); ++i)
+           if (i != 209905 && i != 209910) b[i] = 'q';
+       },
+       "CGameMgr::LoadGame() - Unable to decrypt the save data!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> bytes = good;
+    c.damage(bytes);
+    WriteBytes(SavePath(0), bytes);
+    g_nGameMode = 0;
+    g_SavedGames.LoadPending = 0;
+    EXPECT_FALSE(g_SavedGames.LoadGame());
+    EXPECT_EQ(g_SavedGames.LoadPending, 0);
+    EXPECT_NE(Log().find(c.line), std::string::npos);
+  }
+  EXPECT_EQ(g_playStarts, 0);
+}
+
+TEST_F(SaveGameTest, SnapshotsAbove104950BytesAreRefused) {
+  ASSERT_TRUE(StoreAndSave(104950, 1));
+  g_nStoredSaveLength = 0;
+  ASSERT_TRUE(g_SavedGames.LoadGame());
+  EXPECT_TRUE(SnapshotHoldsPattern(104950));
+
+  const std::vector<BYTE> before = ReadBytes(SavePath(1));
+  EXPECT_FALSE(StoreAndSave(104951, 1));
+  EXPECT_NE(Log().find("CGameMgr::SaveGame() - Save data too large! (104951 / 104950)"), std::string::npos);
+  EXPECT_EQ(ReadBytes(SavePath(1)), before);
+}
+
+TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave) {
+  ASSERT_TRUE(StoreAndSave(800, 0));
+  const std::vector<BYTE> before = ReadBytes(SavePath(0));
+  g_SavedGames.WriteImage = ShortWrite;
+  EXPECT_FALSE(StoreAndSave(900, 0));
+  EXPECT_EQ(ReadBytes(SavePath(0)), before);
+  EXPECT_FALSE(fs::exists(SavePath(0) + ".tmp"));
+}
+
+TEST_F(SaveGameTest, SaveNeedsASnapshotAPlayStateAndAReadyScene) {
+  g_snapshotLength = 10;
+  EXPECT_FALSE(g_SavedGames.SaveGame());  // nothing stored yet
+  g_pMainScene = nullptr;
+  EXPECT_FALSE(g_SavedGames.StoreGame());
+  EXPECT_FALSE(g_SavedGames.LoadGame());
+  g_pMainScene = &scene_;
+  g_SavedGames.WriteSnapshot = nullptr;
+  EXPECT_FALSE(g_SavedGames.StoreGame());
+  EXPECT_FALSE(fs::exists(SavePath(0)));
+}
+
+TEST_F(SaveGameTest, UnsafeGuidsTouchNoFile) {
+  ASSERT_TRUE(StoreAndSave(100, 0));
+  const auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder_.parent_path() / folder_.filename()))
+      names.push_back(e.path().string());
+    return names;
+  };
+  fs::create_directories(folder_ / "a");
+  const std::vector<std::string> before = listing();
+  for (const char* guid : {"../x", "a/b", ""}) {
+    SCOPED_TRACE(guid);
+    std::strcpy(g_CurrentUser.Guid, guid);
+    g_nGameMode = 0;
+    EXPECT_FALSE(g_SavedGames.SaveGame());
+    EXPECT_FALSE(g_SavedGames.LoadGame());
+    EXPECT_FALSE(g_SavedGames.SaveGameExists(0));
+    EXPECT_FALSE(g_SavedGames.DeleteSaveGame(0));
+    EXPECT_EQ(listing(), before);
+  }
+  EXPECT_NE(Log().find("CGameMgr::SaveGame() - No save file path for this profile and mode!"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_.parent_path() / "x"));
+}
+
+TEST_F(SaveGameTest, SavingTwiceReplacesTheFileAndSparesTheOtherMode) {
+  ASSERT_TRUE(StoreAndSave(300, 1));
+  const std::vector<BYTE> casual = ReadBytes(SavePath(1));
+  ASSERT_TRUE(StoreAndSave(300, 0));
+  const std::vector<BYTE> first = ReadBytes(SavePath(0));
+  ASSERT_TRUE(StoreAndSave(301, 0));
+  EXPECT_NE(ReadBytes(SavePath(0)), first);
+  EXPECT_EQ(ReadBytes(SavePath(0)).size(), 210000u);
+  EXPECT_EQ(ReadBytes(SavePath(1)), casual);
+
+  WriteBytes(SavePath(0) + ".tmp", {1, 2, 3});
+  EXPECT_TRUE(g_SavedGames.SaveGameExists(0));
+  EXPECT_TRUE(g_SavedGames.DeleteSaveGame(0));
+  EXPECT_FALSE(g_SavedGames.SaveGameExists(0));
+  EXPECT_FALSE(fs::exists(SavePath(0) + ".tmp"));
+  EXPECT_TRUE(g_SavedGames.SaveGameExists(1));
+  EXPECT_FALSE(g_SavedGames.SaveGameExists(2));
+}
+
+TEST_F(SaveGameTest, ScoreNameKeepsSeventeenCharacters) {
+  g_SavedGames.SetScoreName("ABCDEFGHIJKLMNOPQRST");
+  EXPECT_STREQ(g_SavedGames.GetScoreName(), "ABCDEFGHIJKLMNOPQ");
+  g_SavedGames.SetScoreName("Bo");
+  EXPECT_STREQ(g_SavedGames.GetScoreName(), "Bo");
+}
+
+}  // namespace
