@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/app/EditField.h"
+#include "platform/Win32Time.h"
+
+namespace {
+
+class EditFieldTest : public ::testing::Test {
+protected:
+  void SetUp() override { PlatformSetFakeTickClock(true, 10000); }
+  void TearDown() override { PlatformSetFakeTickClock(false); }
+};
+
+TEST_F(EditFieldTest, MaximumLengthRefusesTheNextCharacter) {
+  CEditField field;
+  ASSERT_TRUE(field.Init(7, 10, 20, 13, 250));
+  EXPECT_TRUE(field.Dirty);
+  for (int i = 0; i < 13; ++i) EXPECT_TRUE(field.AddChar(static_cast<char>('a' + i)));
+  EXPECT_FALSE(field.AddChar('z'));
+  EXPECT_STREQ(field.GetText(), "abcdefghijklm");
+  EXPECT_TRUE(field.Backspace());
+  EXPECT_TRUE(field.AddChar('Z'));
+  EXPECT_STREQ(field.GetText(), "abcdefghijklZ");
+
+  CEditField empty;
+  empty.Init(1, 0, 0, 62, 250);
+  EXPECT_FALSE(empty.Backspace());
+  // A maximum beyond the buffer still leaves the text terminated.
+  empty.Init(1, 0, 0, 100000, 250);
+  for (int i = 0; i < 600; ++i) empty.AddChar('x');
+  EXPECT_EQ(std::string(empty.GetText()).size(), 511u);
+}
+
+TEST_F(EditFieldTest, CaretShowsOnlyWhileFocusedAndVisible) {
+  CEditField field;
+  field.Init(1, 0, 0, 13, 250);
+  field.AddChar('B');
+  field.AddChar('o');  // caret restarted: visible until 250 ms from now
+  EXPECT_STREQ(field.GetDisplayText(), "Bo");  // not focused
+  field.Focused = 1;
+  EXPECT_STREQ(field.GetDisplayText(), "Bo_");
+
+  field.Dirty = 0;
+  PlatformAdvanceFakeTicks(249);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "Bo_");
+  EXPECT_FALSE(field.Dirty);
+  PlatformAdvanceFakeTicks(1);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "Bo");
+  EXPECT_TRUE(field.Dirty);
+  PlatformAdvanceFakeTicks(250);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "Bo_");
+
+  // Typing during the hidden phase shows the caret at once.
+  PlatformAdvanceFakeTicks(250);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "Bo");
+  field.Backspace();
+  EXPECT_STREQ(field.GetDisplayText(), "B_");
+
+  field.Clear();
+  EXPECT_STREQ(field.GetDisplayText(), "");
+  EXPECT_EQ(field.MaxLength, 0u);
+  EXPECT_FALSE(field.AddChar('a'));
+}
+
+}  // namespace
