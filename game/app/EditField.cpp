@@ -43,8 +43,7 @@ bool CEditField::Backspace() {
 
 void CEditField::Update() {
   uint32_t now = GetTickCount();
-  // Unsigned difference, so the blink goes on across the tick counter's wrap.
-  if (static_cast<int32_t>(now - NextToggle) >= 0) {
+  if (now >= NextToggle) {
     CaretVisible = CaretVisible ? 0 : 1;
     Dirty = 1;
     NextToggle = now + BlinkMs;
