@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSet.h"
+#include "engine/graphics/ZekPrimaryImage.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
 #include "engine/graphics/ZekText.h"
 #include "engine/imagecodec/DibImage.h"
 #include "game/app/TextDrawRequest.h"
@@ -76,6 +79,11 @@ void DialogSurfacesScreenChanged(CZekScene* scene) {
   CreateMessageBoxStatics(scene);
 }
 
+CDirSurf* CScreenPainter::BackgroundSurface() const {
+  CZekScreen* screen = m_pScene ? m_pScene->m_pScreen : nullptr;
+  return screen && screen->m_pBackground ? screen->m_pBackground->m_pSurface : nullptr;
+}
+
 bool CScreenPainter::SceneReady() const { return m_pScene && m_pScene->m_initialised && m_pScene->m_pDDrawMgr; }
 
 bool CScreenPainter::Init(CZekScene* scene, bool colourKeyed, bool useDialogSurfaces, bool saveBackBuffer) {
@@ -96,6 +104,48 @@ bool CScreenPainter::Init(CZekScene* scene, bool colourKeyed, bool useDialogSurf
 
 bool CScreenPainter::Term() { return m_bInitialised && SceneReady(); }
 
+bool CScreenPainter::Present(bool force) {
+  if (!m_bInitialised || (!m_bDirty && !force)) return false;
+  if (force) m_bClamp = false;
+  if (!SceneReady() || !m_pScene->m_pScreen) return false;
+  CZekScreen* screen = m_pScene->m_pScreen;
+  CZekImage* background = screen->m_pBackground;
+  if (!background || !background->m_pSurface) return false;
+  if ((m_pScene->m_flags & kSceneWindowed) || m_bWholeScreenUpdate) {
+    CZekImage* back = screen->m_pBack;
+    if (!back || !back->m_pSurface || !screen->m_pPrimary) return false;
+    back->BltFastRect(background, &back->m_rect);
+    screen->m_pPrimary->Present();
+  } else {
+    CDirSurf* front = m_pScene->GetPrimarySurface();
+    if (!front) return false;
+    if (IDirectDraw2* dd = m_pScene->m_pDDrawMgr->GetDirectDraw()) dd->FlipToGDISurface();
+    CDirSurf* source = background->m_pSurface;
+    RECT rect{0, 0, std::min(source->GetWidth(), front->GetWidth()), std::min(source->GetHeight(), front->GetHeight())};
+    if (m_bHasUpdateRect) {
+      RECT wanted = m_updateRect;
+      if (m_bClamp) {
+        wanted.left = std::max(wanted.left, m_clampRect.left);
+        wanted.top = std::max(wanted.top, m_clampRect.top);
+        wanted.right = std::min(wanted.right, m_clampRect.right);
+        wanted.bottom = std::min(wanted.bottom, m_clampRect.bottom);
+      }
+      // Blits of the device do not clip: the rectangle stays on both surfaces.
+      rect.left = std::max(wanted.left, rect.left);
+      rect.top = std::max(wanted.top, rect.top);
+      rect.right = std::min(wanted.right, rect.right);
+      rect.bottom = std::min(wanted.bottom, rect.bottom);
+    }
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+      if (front->HasShadow()) front->BltToShadow(&rect, source, &rect, DDBLT_WAIT, nullptr);
+      front->Blt(&rect, source, &rect, DDBLT_WAIT, nullptr);
+    }
+  }
+  m_bDirty = false;
+  m_bClamp = false;
+  return true;
+}
+
 void CScreenPainter::SetAlphaMode(bool on, int alpha) {
   m_bAlphaMode = on;
   m_nAlpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
@@ -113,8 +163,9 @@ void CScreenPainter::SetClampRect(int left, int top, int right, int bottom, bool
 }
 
 bool CScreenPainter::DrawSurface(int x, int y, CDirSurf* surface, bool alphaPlaneOnly) {
-  if (!SceneReady() || !surface || !m_pTarget) return false;
-  CDirSurf* target = m_pTarget;
+  if (!SceneReady() || !surface) return false;
+  CDirSurf* target = m_pTarget ? m_pTarget : BackgroundSurface();
+  if (!target) return false;
   RECT source{0, 0, surface->GetWidth(), surface->GetHeight()};
   bool ok;
   if (alphaPlaneOnly) {

@@ -1,8 +1,8 @@
 // Drawing of dialogs: images and text blitted onto a target surface, and the three process-wide dialog
 // surfaces that keep a copy of the screen under a dialog.
 //
-// Until the scene has its screen, a painter draws only onto a target set with SetTarget (drawing calls
-// fail without one) and cannot present; the back-buffer copy of Init is not made.
+// Drawing goes onto the target set with SetTarget, else onto the scene's background image (drawing
+// fails without either); presenting needs the scene's screen.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +71,12 @@ public:
   // The surface's percentage fade, percent limited to 0..100.
   bool FadeSurface(CDirSurf* surface, int percent);
 
+  // Only when initialised and dirty or forced (forcing drops the clamp). In a window, or with the whole
+  // screen to update, the background image goes onto the back buffer and the frame is presented; in
+  // full screen the update rectangle (clamped when the clamp is on), else the whole background image,
+  // is copied onto the visible surface. Clears dirty and the clamp.
+  bool Present(bool force);
+
   bool IsDirty() const { return m_bDirty; }
 
   bool m_bInitialised = false;
@@ -91,6 +97,7 @@ public:
 
 private:
   bool SceneReady() const;
+  CDirSurf* BackgroundSurface() const;
   bool DrawRequest(CDirSurf* surface, const char* text, int left, int top, int right, int bottom, int size,
                    int shadowDx, int shadowDy, const char* fontName, CZekText* textEngine, int textAlpha,
                    int shadowAlpha, const int* colour, int formatFlags, const int* effect);

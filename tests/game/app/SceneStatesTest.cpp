@@ -1,11 +1,13 @@
-// The game-state layer on a real scene started on a window under the dummy drivers, with every screen
-// call left at its default: state pictures and screen pictures are checked in the frame the display
-// device actually showed.
+// The game-state layer and the dialog painter on a real scene started on a window under the dummy
+// drivers, with every screen call left at its default: state pictures, screen pictures and painted
+// dialogs are checked in the frame the display device actually showed (or on the visible surface in
+// full screen).
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -18,11 +20,13 @@
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekScreen.h"
+#include "libs/DDrawMgr/DirSurf.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/ScreenPainter.h"
 #include "game/app/StateFactory.h"
 #include "platform/DDraw.h"
 #include "platform/DSound.h"
@@ -98,6 +102,26 @@ struct SceneStatesTest : ::testing::Test {
     std::vector<uint32_t> pixels;
     if (!PlatformDDrawReadPresentedFrame(window, &w, &h, &pixels) || w <= 0 || h <= 0) return -1;
     return static_cast<int>((pixels[static_cast<size_t>((h / 2) * w + w / 2)] >> 8) & 0xFF);
+  }
+  static void Fill(CDirSurf* s, uint32_t v) {
+    auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+    ASSERT_NE(p, nullptr);
+    for (int y = 0; y < s->GetHeight(); ++y)
+      for (int x = 0; x < s->GetWidth(); ++x) std::memcpy(p + y * s->GetDesc().lPitch + x * 4, &v, 4);
+    s->Unlock();
+  }
+  static uint32_t Pixel(CDirSurf* s, int x, int y) {
+    auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+    uint32_t v = 0;
+    if (p) std::memcpy(&v, p + y * s->GetDesc().lPitch + x * 4, 4);
+    s->Unlock();
+    return v & 0xFFFFFF;
+  }
+  int ShownPixel() const {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    if (!PlatformDDrawReadPresentedFrame(window, &w, &h, &pixels) || w <= 0 || h <= 0) return -1;
+    return static_cast<int>(pixels[static_cast<size_t>((h / 2) * w + w / 2)] & 0xFFFFFF);
   }
 };
 
@@ -193,6 +217,72 @@ TEST_F(SceneStatesTest, ScreenPicturesAreTakenInTypeOrderAndShown) {
     } else {
       EXPECT_EQ(PlatformDDrawPresentCount(), before);
     }
+  }
+}
+
+TEST_F(SceneStatesTest, PainterPresentsItsBackgroundInAWindow) {
+  CZekScreen* screen = scene.m_pScreen;
+  Fill(screen->m_pBackground->m_pSurface, 0x123456);
+  CScreenPainter painter;
+  EXPECT_FALSE(painter.Present(true));
+  ASSERT_TRUE(painter.Init(&scene, false, false, false));
+  // A new painter is dirty; even a rectangle is presented whole in a window.
+  painter.SetUpdateRect(false, 1, 1, 4, 4);
+  int before = PlatformDDrawPresentCount();
+  EXPECT_TRUE(painter.Present(false));
+  EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
+  EXPECT_EQ(ShownPixel(), 0x123456);
+  EXPECT_FALSE(painter.IsDirty());
+  before = PlatformDDrawPresentCount();
+  EXPECT_FALSE(painter.Present(false));
+  EXPECT_EQ(PlatformDDrawPresentCount(), before);
+
+  // Without a target, drawing lands on the background image and makes the painter dirty again.
+  Fill(screen->m_pBack->m_pSurface, 0x00A0B0);
+  EXPECT_TRUE(painter.DrawSurface(0, 0, screen->m_pBack->m_pSurface, false));
+  Fill(screen->m_pBack->m_pSurface, 0);
+  EXPECT_TRUE(painter.Present(false));
+  EXPECT_EQ(ShownPixel(), 0x00A0B0);
+  EXPECT_TRUE(painter.Present(true));
+
+  // No screen: nothing presented.
+  painter.m_bDirty = true;
+  scene.m_pScreen = nullptr;
+  EXPECT_FALSE(painter.Present(true));
+  scene.m_pScreen = screen;
+}
+
+TEST_F(SceneStatesTest, PainterCopiesItsRectangleInFullScreen) {
+  ASSERT_TRUE(scene.Init(window, 640, 480, 32, 0));
+  CDirSurf* front = scene.GetPrimarySurface();
+  ASSERT_NE(front, nullptr);
+  CDirSurf* background = scene.m_pScreen->m_pBackground->m_pSurface;
+  Fill(background, 0x336699);
+  CScreenPainter painter;
+  ASSERT_TRUE(painter.Init(&scene, false, false, false));
+
+  const struct {
+    const char* name;
+    RECT update;
+    bool clamp;
+    bool force;
+    POINT copied, kept;
+  } cases[] = {
+      {"rectangle", {10, 10, 20, 20}, false, false, {15, 15}, {25, 25}},
+      {"clamped", {10, 10, 20, 20}, true, false, {13, 13}, {17, 17}},
+      {"forced drops the clamp", {10, 10, 20, 20}, true, true, {17, 17}, {25, 25}},
+      {"a zero value means the whole background", {0, 10, 100, 100}, false, false, {300, 300}, {-1, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(front, 0);
+    painter.SetUpdateRect(false, c.update.left, c.update.top, c.update.right, c.update.bottom);
+    painter.SetClampRect(12, 12, 15, 15, c.clamp);
+    painter.m_bDirty = true;
+    EXPECT_TRUE(painter.Present(c.force));
+    EXPECT_EQ(Pixel(front, c.copied.x, c.copied.y), 0x336699u);
+    if (c.kept.x >= 0) EXPECT_EQ(Pixel(front, c.kept.x, c.kept.y), 0u);
+    EXPECT_FALSE(painter.m_bClamp);
   }
 }
 
