@@ -97,9 +97,21 @@ bool CScreenPainter::Init(CZekScene* scene, bool colourKeyed, bool useDialogSurf
   m_bUsesDialogSurfaces = useDialogSurfaces;
   m_bSavesBackBuffer = saveBackBuffer;
   if (useDialogSurfaces) CreateMessageBoxStatics(scene);
+  if (saveBackBuffer) SaveBackBuffer();
   m_bDirty = true;
   m_bInitialised = true;
   return true;
+}
+
+void CScreenPainter::SaveBackBuffer() {
+  CZekScreen* screen = m_pScene->m_pScreen;
+  CDirSurf* back = screen && screen->m_pBack ? screen->m_pBack->m_pSurface : nullptr;
+  CDirSurf* copy = GetDialogSurface(kDialogBackBufferCopy);
+  if (!back || !copy) return;
+  // Blits of the device do not clip: only the part both surfaces hold.
+  const RECT rect{0, 0, std::min(back->GetWidth(), copy->GetWidth()), std::min(back->GetHeight(), copy->GetHeight())};
+  if (copy->HasShadow()) copy->BltFastToShadow(0, 0, back, &rect, DDBLTFAST_WAIT);
+  copy->BltFast(0, 0, back, &rect, DDBLTFAST_WAIT);
 }
 
 bool CScreenPainter::Term() { return m_bInitialised && SceneReady(); }

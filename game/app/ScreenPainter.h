@@ -37,7 +37,8 @@ void DialogSurfacesScreenChanged(CZekScene* scene);
 class CScreenPainter {
 public:
   // Needs an initialised scene with a display manager; with useDialogSurfaces makes or remakes the
-  // dialog surfaces. Marks itself dirty.
+  // dialog surfaces; with saveBackBuffer copies the screen's back buffer into the back-buffer copy
+  // (when both exist). Marks itself dirty.
   bool Init(CZekScene* scene, bool colourKeyed, bool useDialogSurfaces, bool saveBackBuffer);
   // The scene's ready answer when initialised; false otherwise.
   bool Term();
@@ -98,6 +99,7 @@ public:
 private:
   bool SceneReady() const;
   CDirSurf* BackgroundSurface() const;
+  void SaveBackBuffer();
   bool DrawRequest(CDirSurf* surface, const char* text, int left, int top, int right, int bottom, int size,
                    int shadowDx, int shadowDy, const char* fontName, CZekText* textEngine, int textAlpha,
                    int shadowAlpha, const int* colour, int formatFlags, const int* effect);

@@ -82,6 +82,7 @@ struct SceneStatesTest : ::testing::Test {
     g_pMainScene = nullptr;
     g_MainSceneLinks = CMainSceneLinks{};
     archive.Close();
+    ReleaseDialogSurfaces();
     scene.Term();
     DestroyWindow(window);
     PlatformDDrawResetTestSeams();
@@ -250,6 +251,18 @@ TEST_F(SceneStatesTest, PainterPresentsItsBackgroundInAWindow) {
   scene.m_pScreen = nullptr;
   EXPECT_FALSE(painter.Present(true));
   scene.m_pScreen = screen;
+}
+
+TEST_F(SceneStatesTest, PainterKeepsACopyOfTheBackBufferWhenAsked) {
+  Fill(scene.m_pScreen->m_pBack->m_pSurface, 0x4080C0);
+  CScreenPainter painter;
+  ASSERT_TRUE(painter.Init(&scene, false, true, false));
+  CDirSurf* copy = GetDialogSurface(kDialogBackBufferCopy);
+  ASSERT_NE(copy, nullptr);
+  Fill(copy, 0);
+  ASSERT_TRUE(painter.Init(&scene, false, true, true));
+  EXPECT_EQ(Pixel(copy, 5, 5), 0x4080C0u);
+  EXPECT_EQ(Pixel(copy, kWidth + 5, kHeight + 5), 0u);
 }
 
 TEST_F(SceneStatesTest, PainterCopiesItsRectangleInFullScreen) {
