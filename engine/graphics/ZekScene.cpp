@@ -240,3 +240,7 @@ bool CZekScene::SwitchToFullScreen() {
 void CZekScene::DrawImageSprites() {
   if (m_pImageSpriteList && m_pScreen) m_pImageSpriteList->DrawAll(m_pScreen->m_pBack, m_pScreen->m_pBackground);
 }
+
+void CZekScene::DrawSprites() {
+  if (m_pSpriteList && m_pScreen && m_pScreen->m_pBack) m_pSpriteList->DrawAll(m_pScreen->m_pBack);
+}

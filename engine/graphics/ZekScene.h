@@ -83,6 +83,9 @@ class CZekScene {
   bool SwitchToFullScreen();
   // The image-sprite container's draw: into the back-buffer image first, the background image second.
   void DrawImageSprites();
+  // Every sprite of the sprite list, in list order, onto the screen's back-buffer image; the last step of
+  // a full redraw. Nothing without a screen, a back buffer or a sprite list.
+  void DrawSprites();
 
   // Keeps the first failure's code; later ones are dropped.
   void SetErrorCode(uint32_t code) {
