@@ -26,7 +26,7 @@ struct PngSpec {
 
 // Rows are top line first, each packed as libpng expects (big-endian 16-bit samples).
 Bytes WritePng(const PngSpec& spec, const std::vector<Bytes>& rows);
-// A deterministic pattern for the spec's format, top line first.
+// A deterministic pattern in the format the PngSpec describes, top line first.
 std::vector<Bytes> PatternRows(const PngSpec& spec);
 
 struct JpegSpec {
