@@ -322,12 +322,30 @@ HRESULT CDirSurf::FlushShadow(const RECT* rect) {
 
 // ---- Rows ----
 
+// Row writes go into the shadow when one is in use (and are then flushed to the surface), else into
+// the surface itself.
+uint8_t* CDirSurf::BeginRowWrite(bool* toShadow, LONG* pitch) {
+  *toShadow = ShadowInUse();
+  auto* base = static_cast<uint8_t*>(*toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  *pitch = *toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
+  return base;
+}
+
+void CDirSurf::EndRowWrite(bool toShadow) {
+  if (toShadow) {
+    UnlockShadow();
+    FlushShadow(nullptr);
+  } else {
+    Unlock();
+  }
+}
+
 bool CDirSurf::ImportRows(const void* source, int order) {
   if (!source || !m_surface) return false;
-  const bool toShadow = ShadowInUse();
-  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  bool toShadow = false;
+  LONG pitch = 0;
+  uint8_t* base = BeginRowWrite(&toShadow, &pitch);
   if (!base) return false;
-  const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
   const int height = GetHeight();
   const size_t stride = m_importStride > 0 ? static_cast<size_t>(m_importStride) : static_cast<size_t>(m_rowBytes);
   const auto* src = static_cast<const uint8_t*>(source);
@@ -335,12 +353,7 @@ bool CDirSurf::ImportRows(const void* source, int order) {
     const int row = order == 2 ? height - 1 - i : i;
     std::memcpy(base + static_cast<ptrdiff_t>(row) * pitch, src + i * stride, static_cast<size_t>(m_rowBytes));
   }
-  if (toShadow) {
-    UnlockShadow();
-    FlushShadow(nullptr);
-  } else {
-    Unlock();
-  }
+  EndRowWrite(toShadow);
   return true;
 }
 
@@ -361,10 +374,10 @@ bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* pale
   std::unique_ptr<NearestCache> cache;
   if (target == 8) cache = std::make_unique<NearestCache>(paletteRgb);
 
-  const bool toShadow = ShadowInUse();
-  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  bool toShadow = false;
+  LONG pitch = 0;
+  uint8_t* base = BeginRowWrite(&toShadow, &pitch);
   if (!base) return false;
-  const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
   const auto* src = static_cast<const uint8_t*>(source);
   for (int i = 0; i < height; ++i) {
     const int row = order == 2 ? height - 1 - i : i;
@@ -409,12 +422,7 @@ bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* pale
       }
     }
   }
-  if (toShadow) {
-    UnlockShadow();
-    FlushShadow(nullptr);
-  } else {
-    Unlock();
-  }
+  EndRowWrite(toShadow);
   return true;
 }
 

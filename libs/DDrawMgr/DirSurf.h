@@ -131,6 +131,9 @@ class CDirSurf {
   int m_listPosition = -1;
 
  protected:
+  // Locks the shadow or the surface for whole-surface row writes; EndRowWrite unlocks (and flushes the shadow).
+  uint8_t* BeginRowWrite(bool* toShadow, LONG* pitch);
+  void EndRowWrite(bool toShadow);
   void ComputeLayout();
   void CreateShadowIfWanted(DDrawMgr* mgr);
   void ReleaseInterfaces();
