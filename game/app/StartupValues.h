@@ -1,36 +1,115 @@
-// Values the game's start-up reads from the build parameters, the settings and the command line, kept in
-// one place for the modules that read them later. Start-up fills it; until then each field holds the
-// default the game uses when the value is absent. Modules add their fields here as they need them.
+// Values the game's start-up reads from the start-up file, the build parameters, the settings and the
+// command line, kept in one place for the modules that read them later. Start-up fills every field;
+// until then each field holds the default the game uses when the value is absent.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
 struct CStartupValues {
+  // --- Entry (start-up file) ---
+  // Company folder inside the common application-data folder (DataPathSubName, at most 254 characters).
+  char dataPathSubName[255] = "Vantrel";
+  // The window has no menu (nowindowmenu).
+  bool noWindowMenu = false;
+
+  // --- Folders and files ---
+  // Full path of the executable, and its folder with the trailing separator.
+  char exePath[260] = "";
+  char exeFolder[256] = "";
   // Data folder (with its trailing separator) where the settings file, saves and the log live.
   char dataFolder[260] = "";
+  // The settings file: the data folder and "TycoramaFramewick.ini".
+  char settingsFile[260] = "";
 
+  // --- Switches ---
+  // Developer mode (the command-line switch); mirrored in the frame data's g_bDeveloperMode.
+  bool developerMode = false;
   // Logging switch: the log call writes only while it is on.
   bool loggingOn = false;
+  // The Windows version code taken at start-up (compared with the translation table's range and the
+  // IME version).
+  DWORD windowsVersion = 0;
+  // Start time (UTC file time) and start tick count of this run.
+  uint64_t startTime = 0;
+  DWORD startTick = 0;
+  // Set at the very end of a successful start-up.
+  bool initialised = false;
+
+  // --- Language ---
+  // Language name ([language] default) and whether it is English (ignoring case).
+  char language[1024] = "english";
+  bool englishLanguage = true;
   // Meta file of the language's localised info files ("" when the language has none) and whether it was
   // found as a loose file on disk rather than in the main archive.
   char metaFileName[1088] = "";
   bool metaFileFromDisk = false;
+  // Region ([locale] region) and the score-board host ([servers] highscore).
+  char region[1024] = "northamerica";
+  char scoreHost[1024] = "scores.vantrel.com";
   // Number display: thousands separator, currency symbol and whether the symbol follows the number.
   char thousandsSeparator[64] = ",";
   char currencySymbol[64] = "$";
   bool currencyAtEnd = false;
 
-  // Build values read by the options and the profiles: whether the e-mail sign-up is offered
-  // (DO_EMAIL_CAPTURE), the build's version tag (VERSION_SUFFIX, at most 30 characters) and the
-  // registry key below HKEY_CURRENT_USER that holds the version values (REGISTRY_FOLDER).
+  // --- Build parameters (block BUILD unless said otherwise) ---
+  // Title screen: the more-games button and its place (MORE_GAMES_BUTTON, _X, _Y).
+  bool moreGamesButton = true;
+  int moreGamesButtonX = 0;
+  int moreGamesButtonY = 0;
+  // The page listing the series' games (MORE_FRW_URL).
+  char moreGamesUrl[1024] = "http://www.vantrel.com/allfrw.jsp";
+  // Title screen: the maker's button (VANTREL_BUTTON).
+  bool vantrelButton = false;
+  // E-mail sign-up: offered (DO_EMAIL_CAPTURE), posted twice (REDUNDANT_EMAIL_POST), its server
+  // (EMAIL_SERVER), request path (EMAIL_FILE) and form body with %s for the address (EMAIL_POST_STRING).
   bool emailSignUpEnabled = false;
-  char versionSuffix[31] = "frw";
+  bool redundantEmailPost = true;
+  char emailServer[1024] = "email.vantrel.com";
+  char emailFile[1024] = "/ZekEMailPost/ZekEMailPost";
+  char emailPostString[1024] = "email=%s&game=ravelport&source=Zek&version=1.0";
+  // Start on the title screen (SKIP_LOGO_1); whether logo screens 2 to 5 follow (DO_LOGO_2 .. DO_LOGO_5;
+  // index 0 and 1 unused).
+  bool skipLogo1 = false;
+  bool doLogo[6] = {false, false, true, true, true, false};
+  // Registry key below HKEY_CURRENT_USER of the options and the channel id (REGISTRY_FOLDER).
   char registryFolder[260] = "Software\\Vantrel\\Ravelport";
-
-  // Build values of shut-down and the more-games button: whether the survey page opens at the end of a
-  // run (DO_SURVEY_LINK), its address (SURVEY_LINK) and the more-games page (MORE_FRW_URL), at most 1023
-  // characters each.
+  // The build's version tag (VERSION_SUFFIX, at most 30 characters).
+  char versionSuffix[31] = "frw";
+  // Channel id of the score-board requests (CHANNEL_ID, then the registry's ChannelID).
+  char channelId[129] = "";
+  // Title screen hides the version text (DISABLE_TITLE_SCREEN_VERSION_DISPLAY); the score screen hides
+  // the online tabs (REMOVE_INTERNET_HIGH_SCORE_TABS).
+  bool disableTitleVersion = false;
+  bool removeInternetScoreTabs = false;
+  // Image files in the executable folder shown instead of the built-in loading and title pictures
+  // (EXTERNAL_LOADING_SCREEN, EXTERNAL_TITLE_SCREEN).
+  char externalLoadingScreen[1024] = "";
+  char externalTitleScreen[1024] = "";
+  // Shut-down opens the survey page (DO_SURVEY_LINK) at SURVEY_LINK.
   bool surveyLinkOn = false;
   char surveyLink[1024] = "";
-  char moreGamesUrl[1024] = "";
+  // Title screen: a second logo at a place (DO_TITLE_LOGO2, TITLE_LOGO2_X, TITLE_LOGO2_Y).
+  bool doTitleLogo2 = false;
+  int titleLogo2X = 114;
+  int titleLogo2Y = 710;
+  // Version suffixes of the partner (block PARTNER) and the localisation (block LOCALIZE).
+  char partnerVersionSuffix[1024] = "";
+  char localizeVersionSuffix[1024] = "";
+  // The input method editor is attached only in text dialogs (ENABLE_IME_ONLY_IN_TEXT_DIALOGS; its
+  // default is true when the language is not English), or below this Windows version code
+  // (ENABLE_IME_MIN_VERSION).
+  bool enableImeOnlyInTextDialogs = false;
+  int enableImeMinVersion = 1500;
+
+  // --- Version ---
+  // "v1.0" with the suffixes, and the same with the build's time stamp.
+  char versionText[1024] = "v1.0";
+  char versionTextWithStamp[2048] = "";
+
+  // The main window's input context, saved when start-up detaches it (null when it stays attached).
+  void* savedImeContext = nullptr;
 };
 
 extern CStartupValues g_StartupValues;
