@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -212,10 +213,30 @@ DWORD GetFileAttributesA(LPCSTR path) {
   return FILE_ATTRIBUTE_NORMAL;
 }
 
+namespace {
+std::mutex g_modulePathLock;
+bool g_hasModulePathOverride = false;
+std::string g_modulePathOverride;
+}  // namespace
+
+void PlatformSetModulePathOverride(const char* path) {
+  std::lock_guard<std::mutex> hold(g_modulePathLock);
+  g_hasModulePathOverride = path != nullptr;
+  g_modulePathOverride = path ? path : "";
+}
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   if (!fileName || size == 0) return 0;
   char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  ssize_t n = 0;
+  {
+    std::lock_guard<std::mutex> hold(g_modulePathLock);
+    if (g_hasModulePathOverride) {
+      n = static_cast<ssize_t>(std::min(g_modulePathOverride.size(), sizeof(buf) - 1));
+      std::memcpy(buf, g_modulePathOverride.data(), static_cast<size_t>(n));
+    }
+  }
+  if (n == 0) n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   if (n <= 0) return 0;
   if ((DWORD)n >= size) {
     // Too long: Windows truncates and terminates; report 0 so callers do not use a cut path.

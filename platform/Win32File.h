@@ -53,8 +53,10 @@ BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
 BOOL RemoveDirectoryA(LPCSTR path);
 DWORD GetFileAttributesA(LPCSTR path);
 
-// The executable's full path ("/" separators); 0 when it does not fit.
+// The executable's full path ("/" separators), or the test override below; 0 when it does not fit.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// Test seam: the path GetModuleFileNameA reports (copied); null restores the executable's own.
+void PlatformSetModulePathOverride(const char* path);
 
 // Splits a path into drive (always empty here), folder (with its trailing separator), base name and
 // extension (with its dot). Each output may be null; each receives at most its _MAX_ size, terminated.

@@ -15,6 +15,10 @@ extern char** environ;
 namespace {
 std::mutex g_recorderLock;
 std::vector<std::vector<std::string>>* g_recorder = nullptr;
+std::mutex g_folderLock;
+bool g_folderOverridden = false;
+bool g_hasFolderOverride = false;
+std::string g_folderOverride;
 
 bool MakeFolders(const std::string& folder) {
   for (size_t pos = folder.find('/', 1);; pos = folder.find('/', pos + 1)) {
@@ -34,7 +38,18 @@ BOOL SHGetSpecialFolderPathA(HWND /*owner*/, LPSTR path, int folder, BOOL create
   if (path == nullptr || folder != CSIDL_COMMON_APPDATA) return FALSE;
   std::string result;
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') {
+  bool overridden = false;
+  {
+    std::lock_guard<std::mutex> hold(g_folderLock);
+    if (g_folderOverridden) {
+      if (!g_hasFolderOverride) return FALSE;
+      result = g_folderOverride;
+      overridden = true;
+    }
+  }
+  if (overridden) {
+    if (result.empty()) return FALSE;
+  } else if (data != nullptr && data[0] == '/') {
     result = data;
   } else {
     const char* home = std::getenv("HOME");
@@ -73,4 +88,11 @@ bool PlatformOpenUrl(const char* address) {
 void PlatformSetUrlOpenerRecorder(std::vector<std::vector<std::string>>* recorder) {
   std::lock_guard<std::mutex> hold(g_recorderLock);
   g_recorder = recorder;
+}
+
+void PlatformSetSpecialFolderOverride(bool enabled, const char* path) {
+  std::lock_guard<std::mutex> hold(g_folderLock);
+  g_folderOverridden = enabled;
+  g_hasFolderOverride = enabled && path != nullptr;
+  g_folderOverride = g_hasFolderOverride ? path : "";
 }

@@ -13,6 +13,9 @@
 // MAX_PATH bytes). With create the folder and its parents are made when missing. FALSE for any other
 // folder id, a null path, a folder that does not fit, or (with create) one that cannot be made.
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
+// Test seam: while enabled, folder 35 is `path` (created as above when asked), or missing (FALSE)
+// when `path` is null. Disabled restores the XDG data folder.
+void PlatformSetSpecialFolderOverride(bool enabled, const char* path = nullptr);
 
 // Starts the desktop's opener ("xdg-open") with the address as its one argument. No shell reads the
 // address, so quotes, ";" and the like reach the opener unchanged. Returns once the process has

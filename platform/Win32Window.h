@@ -332,7 +332,9 @@ BOOL GetClipCursor(RECT* rect);
 // Moves a client point of the window into screen coordinates. FALSE for an unknown window or a null
 // point (the point is left as it was).
 BOOL ClientToScreen(HWND hwnd, POINT* point);
-// High bit: the key (or mouse button) is down as of the events pumped so far.
+// High bit: the key (or mouse button) is down as of the events pumped so far. Keys reach a window only
+// while it has the focus, so before any window of the process has had it (at start-up, for instance)
+// every key reads as not held.
 SHORT GetAsyncKeyState(int vk);
 // High bit: down as of the key and mouse messages taken from the queue so far (what accelerators
 // read); low bit: toggled by each press. Left/right variants of Shift, Ctrl and Alt are kept too.
