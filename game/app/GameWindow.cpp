@@ -1,12 +1,52 @@
 #include "game/app/GameWindow.h"
 
 #include "engine/core/ZekGameMgr.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/ScreenMode.h"
+#include "platform/Win32Window.h"
+#include "platform/Win32WindowPlace.h"
 
 CGameWindow g_GameWindow;
 
 CGameWindow::~CGameWindow() { CGameWindow::Term(); }
 
-bool CGameWindow::PreFilter(UINT msg, WPARAM wParam, LPARAM lParam) { return false; }
+namespace {
+
+// Full screen and windowed as the main scene is; with no scene the game is in neither.
+bool MainSceneWindowed() { return g_pMainScene && (g_pMainScene->m_flags & kSceneWindowed); }
+bool MainSceneFullScreen() { return g_pMainScene && !(g_pMainScene->m_flags & kSceneWindowed); }
+
+}  // namespace
+
+bool CGameWindow::PreFilter(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return g_bPaintOnErase && OnPaint();
+    case WM_DISPLAYCHANGE:
+      OnDisplayChange();
+      return true;
+    case WM_NCLBUTTONDBLCLK:
+      return true;
+    case WM_SYSCOMMAND: {
+      const WPARAM command = wParam & 0xFFF0;
+      if (command == SC_KEYMENU) return MainSceneFullScreen();
+      if (command == SC_MAXIMIZE && MainSceneWindowed()) {
+        ShowWindow(m_hWnd, SW_RESTORE);
+        SetForegroundWindow(m_hWnd);
+        PostMessageA(m_hWnd, WM_COMMAND, kCmdToggleScreen, 0);
+        return true;
+      }
+      return false;
+    }
+    case WM_INITMENU:
+      GetMenu(m_hWnd);
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool CGameWindow::OnClose() {
   if (m_bClosing) return true;

@@ -4,6 +4,17 @@
 
 #include "engine/core/ZekWindow.h"
 
+// Messages the window filter answers.
+#ifndef WM_DISPLAYCHANGE
+#define WM_DISPLAYCHANGE 0x007E
+#endif
+#ifndef WM_NCLBUTTONDBLCLK
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#endif
+#ifndef WM_INITMENU
+#define WM_INITMENU 0x0116
+#endif
+
 class CGameWindow : public CZekWindow {
 public:
   // Posted as a WM_COMMAND id to the window when the application becomes active again.
@@ -12,7 +23,14 @@ public:
   CGameWindow() = default;
   ~CGameWindow() override;
 
-  // Stand-in until the window filter is built: lets every message through.
+  // The first look at every message; true consumes it:
+  // - WM_ERASEBKGND when painting on erase is on (g_bPaintOnErase) and OnPaint painted;
+  // - WM_DISPLAYCHANGE, after the game followed the new desktop (OnDisplayChange);
+  // - WM_NCLBUTTONDBLCLK (the caption never maximises the window);
+  // - WM_SYSCOMMAND SC_KEYMENU in full screen (no system menu over the game);
+  // - WM_SYSCOMMAND SC_MAXIMIZE in a window: the window is restored, brought to the front and command
+  //   40009 posted, so the maximise box switches to full screen;
+  // - WM_INITMENU.
   bool PreFilter(UINT msg, WPARAM wParam, LPARAM lParam) override;
   bool OnClose() override;
   // Offers the key to the game manager once: a second offer would toggle the developer pause twice and
