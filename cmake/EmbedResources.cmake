@@ -1,5 +1,8 @@
 # Writes a C++ source holding every resource of a manifest as a byte array, plus the table that the
 # resource lookup reads. Run with -DMANIFEST=<resources.txt> -DOUTPUT=<file.cpp>.
+# With -DREGISTER=ON the source instead hands each resource to PlatformAddResource while the program
+# starts: resources built after the platform library (archives packed by the project's own tools) reach
+# the same lookup from a library that only the game links.
 # Manifest lines: TYPE NAME FILE (FILE relative to the manifest's folder); a line starting with '#' is a comment.
 # The output is rewritten only when its text changes, so an unchanged manifest rebuilds nothing.
 
@@ -8,6 +11,7 @@ file(STRINGS "${MANIFEST}" lines)
 
 set(arrays "")
 set(rows "")
+set(calls "")
 set(count 0)
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^[ \t]*#.*$" "" line "${line}")
@@ -34,6 +38,7 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
   string(APPEND arrays "// ${type} ${name} from ${path}\nconst unsigned char kResource${count}[] = {\n  ${bytes}0x00};\n\n")
   string(APPEND rows "    {\"${type}\", \"${name}\", kResource${count}, ${size}},\n")
+  string(APPEND calls "    PlatformAddResource(\"${type}\", \"${name}\", kResource${count}, ${size});\n")
   math(EXPR count "${count} + 1")
 endforeach()
 
@@ -41,7 +46,12 @@ if(count EQUAL 0)
   set(rows "    {nullptr, nullptr, nullptr, 0},\n")
 endif()
 
-set(text "// Written by the build from resources/resources.txt; not to be edited.\n#include \"platform/BuiltinResources.h\"\n\nnamespace {\n${arrays}}  // namespace\n\nconst PlatformBuiltinResource g_platformBuiltinResources[] = {\n${rows}};\nconst size_t g_platformBuiltinResourceCount = ${count};\n")
+if(REGISTER)
+  get_filename_component(manifestName "${MANIFEST}" NAME)
+  set(text "// Written by the build from ${manifestName}; not to be edited.\n#include \"platform/Win32Resource.h\"\n\nnamespace {\n${arrays}struct BuiltinRegistration {\n  BuiltinRegistration() {\n${calls}  }\n};\n\nconst BuiltinRegistration g_builtinRegistration;\n}  // namespace\n")
+else()
+  set(text "// Written by the build from resources/resources.txt; not to be edited.\n#include \"platform/BuiltinResources.h\"\n\nnamespace {\n${arrays}}  // namespace\n\nconst PlatformBuiltinResource g_platformBuiltinResources[] = {\n${rows}};\nconst size_t g_platformBuiltinResourceCount = ${count};\n")
+endif()
 
 set(old "")
 if(EXISTS "${OUTPUT}")
