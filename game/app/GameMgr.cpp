@@ -53,14 +53,6 @@ CGameMgr::CGameMgr() { CGameMgr::Reset(); }
 
 CGameMgr::~CGameMgr() { CGameMgr::Term(); }
 
-bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
-  if (!CZekGameMgr::Init(window, commandLine)) return false;
-  SetFrameRate(kFrameRate);
-  SetUseSleep(false);
-  m_bShutdownPending = true;
-  return true;
-}
-
 void CGameMgr::Reset() {
   m_nFullScreen = 1;
   m_bMute = 0;
@@ -386,15 +378,18 @@ void CGameMgr::Term() {
     Log("Terminating the play state...\n");
     g_pPlayState->Term();
   }
-  if (!m_bShutdownPending) {
+  if (!m_bShutdownPending && !m_bReleasePending) {
     Log("CGameMgr::Term() - Exit (one-shot early return)\n");
     return;
   }
+  m_bReleasePending = false;
 
-  Log("Saving options...\n");
-  g_GameHooks.SaveOptions();
-  Log("Saving users...\n");
-  g_GameHooks.SaveUsers();
+  if (m_bShutdownPending) {
+    Log("Saving options...\n");
+    g_GameHooks.SaveOptions();
+    Log("Saving users...\n");
+    g_GameHooks.SaveUsers();
+  }
   m_bShutdownPending = false;
   Log("Terminating the User manager...\n");
   g_GameHooks.TermUserMgr();
@@ -414,12 +409,16 @@ void CGameMgr::Term() {
   g_GameHooks.TermHouseImageMgr();
   Log("Terminating Quillon...\n");
   if (g_pMainScene) g_GameHooks.TermScene();
+  g_MainSceneLinks.m_pImageSetMgr = nullptr;
+  g_MainSceneLinks.m_pMainSoundBank = nullptr;
   g_GameHooks.ReleaseRecolor();
   Log("Closing RezMgr...\n");
   if (CRezMgr* archive = GetMainArchive())
     if (archive->IsOpen()) archive->Close();
+  g_MainSceneLinks.m_pMainArchive = nullptr;
   Log("Terminating ZekText...\n");
   g_GameHooks.TermTextEngine();
+  g_MainSceneLinks.m_pTextEngine = nullptr;
   Log("Terminating the FreeType library...\n");
   g_GameHooks.DoneFreeType();
 
@@ -433,6 +432,9 @@ void CGameMgr::Term() {
   g_ServerPost.Term();
   Log("Terminating the base class...\n");
   CZekGameMgr::Term();
-  Log("Terminating the log system - END\n");
-  if (g_StartupValues.loggingOn) g_LogFile.Term();
+  // The last line goes straight into the log as it stops; without a log it goes to the log call.
+  if (g_StartupValues.loggingOn && g_LogFile.IsInitialized())
+    StopLogFile();
+  else
+    Log("Terminating the log system - END\n");
 }

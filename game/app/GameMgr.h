@@ -4,8 +4,8 @@
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
 // current state and steps the sound fades. It routes input to the current state, dispatches the window
 // commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
-// (Term). Start-up (Init) is a stand-in until the start-up sequence is built: the frame cap of 60 frames
-// per second, waited out by busy waiting.
+// (Term). Start-up (Init) is the game's start-up sequence (GameStartup.cpp): true once the starting
+// state has been entered.
 #pragma once
 
 #include <cstdint>
@@ -80,9 +80,10 @@ public:
   ~CGameMgr() override;
 
   bool Init(CZekWindow* window, const char* commandLine) override;
-  // The shut-down of the whole game, each step logged first. Only the first call after a start-up saves
-  // and releases everything; any other call (a second one, or one on a manager that never started)
-  // terminates the state manager and the play state and returns after the one-shot line.
+  // The shut-down of the whole game, each step logged first. The first call after a start-up releases
+  // everything, and saves the options and profiles only when that start-up succeeded; any other call (a
+  // second one, or one on a manager that never started) terminates the state manager and the play state
+  // and returns after the one-shot line.
   void Term() override;
   // Full-screen setting 1; mute, the word before it and the desktop size 0; then the base Reset.
   void Reset() override;
@@ -132,6 +133,8 @@ protected:
   // not write them: the settings file would be overwritten with defaults (a second instance that ends at
   // once, a start-up that failed early).
   bool m_bShutdownPending = false;
+  // Set as start-up begins: what it started is released by the next Term, even after a failure.
+  bool m_bReleasePending = false;
 
 private:
   CGameState* CurrentState() const;

@@ -13,6 +13,19 @@ struct CStartupValues {
   char dataPathSubName[255] = "Vantrel";
   // The window has no menu (nowindowmenu).
   bool noWindowMenu = false;
+  // Desktop metrics the entry keeps: the system text line height (height + external leading) and average
+  // character width, the screen size, the menu and caption heights, the frame width and height; the
+  // instance handle and, once created, the main window.
+  int textLineHeight = 0;
+  int averageCharWidth = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int menuHeight = 0;
+  int captionHeight = 0;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  HINSTANCE instance = nullptr;
+  HWND mainWindow = nullptr;
 
   // --- Folders and files ---
   // Full path of the executable, and its folder with the trailing separator.

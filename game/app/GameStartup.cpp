@@ -1,0 +1,658 @@
+#include "game/app/GameStartup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cctype>
+
+#include "engine/core/CharRemap.h"
+#include "engine/core/LogFile.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/core/ZekUtil.h"
+#include "engine/core/ZekWindow.h"
+#include "engine/graphics/RecolorDefs.h"
+#include "engine/graphics/ZekAniMgr.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekText.h"
+#include "engine/net/ZekServerPost.h"
+#include "game/app/DataFolder.h"
+#include "game/app/DebugLog.h"
+#include "game/app/DebugTrace.h"
+#include "game/app/DecoderRegistry.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/GameSystem.h"
+#include "game/app/LocText.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxes.h"
+#include "game/app/MusicLoader.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/ScreenMode.h"
+#include "game/app/ScreenPainter.h"
+#include "game/app/SpriteLogics.h"
+#include "game/app/StartupValues.h"
+#include "game/app/StateFactory.h"
+#include "game/app/UserMgr.h"
+#include "game/play/HighScoreMgr.h"
+#include "game/play/HouseImageMgr.h"
+#include "game/play/HouseModel.h"
+#include "game/playui/SpriteGroup.h"
+#include "libs/DDrawMgr/LoaderSwitches.h"
+#include "libs/DSndMgr/GameSoundMgr.h"
+#include "libs/DSndMgr/SoundBank.h"
+#include "platform/Win32Debug.h"
+#include "platform/Win32File.h"
+#include "platform/Win32Gdi.h"
+#include "platform/Win32Ime.h"
+#include "platform/Win32Module.h"
+#include "platform/Win32Profile.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+CRezMgr g_StartupArchive;
+CZekScene* g_pStartupScene = nullptr;
+CZekText g_StartupTextEngine;
+StartupSceneInit g_SceneInitOverride = nullptr;
+
+constexpr const char* kAppName = "TYCORAMAFRAMEWICK";
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// A windowed start needs a desktop at least this high.
+constexpr int kMinWindowedDesktopHeight = 800;
+constexpr int kServerScoreTableSize = 20;
+constexpr int kServerBoards = 6;
+
+// Equal texts, ASCII letters compared without case.
+bool EqualsNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+// Copies at most the buffer's size minus one, always terminated.
+template <size_t N>
+void CopyText(char (&out)[N], const char* text) {
+  std::snprintf(out, N, "%s", text ? text : "");
+}
+
+// The block lookups of the build parameters: each key defaults to its current value.
+void ReadBuildBool(const char* type, const char* key, bool* value) {
+  *value = g_GameInfo.GetBool(type, nullptr, nullptr, key, *value);
+}
+void ReadBuildInt(const char* key, int* value) { *value = g_GameInfo.GetInt("BUILD", nullptr, nullptr, key, *value); }
+template <size_t N>
+void ReadBuildString(const char* type, const char* key, char (&value)[N]) {
+  char current[N];
+  CopyText(current, value);
+  // Strings keep at most 1023 characters, and never more than their field holds.
+  char read[1024];
+  std::snprintf(read, sizeof(read), "%s", g_GameInfo.GetString(type, nullptr, nullptr, key, current));
+  CopyText(value, read);
+}
+
+void ReadBuildParameters() {
+  CStartupValues& v = g_StartupValues;
+  ReadBuildBool("BUILD", "MORE_GAMES_BUTTON", &v.moreGamesButton);
+  ReadBuildInt("MORE_GAMES_BUTTON_X", &v.moreGamesButtonX);
+  ReadBuildInt("MORE_GAMES_BUTTON_Y", &v.moreGamesButtonY);
+  ReadBuildString("BUILD", "MORE_FRW_URL", v.moreGamesUrl);
+  ReadBuildBool("BUILD", "VANTREL_BUTTON", &v.vantrelButton);
+  ReadBuildBool("BUILD", "DO_EMAIL_CAPTURE", &v.emailSignUpEnabled);
+  ReadBuildBool("BUILD", "REDUNDANT_EMAIL_POST", &v.redundantEmailPost);
+  ReadBuildString("BUILD", "EMAIL_SERVER", v.emailServer);
+  ReadBuildString("BUILD", "EMAIL_FILE", v.emailFile);
+  ReadBuildString("BUILD", "EMAIL_POST_STRING", v.emailPostString);
+  ReadBuildBool("BUILD", "SKIP_LOGO_1", &v.skipLogo1);
+  ReadBuildBool("BUILD", "DO_LOGO_2", &v.doLogo[2]);
+  ReadBuildBool("BUILD", "DO_LOGO_3", &v.doLogo[3]);
+  ReadBuildBool("BUILD", "DO_LOGO_4", &v.doLogo[4]);
+  ReadBuildBool("BUILD", "DO_LOGO_5", &v.doLogo[5]);
+  ReadBuildString("BUILD", "REGISTRY_FOLDER", v.registryFolder);
+  ReadBuildString("BUILD", "VERSION_SUFFIX", v.versionSuffix);
+  ReadBuildString("BUILD", "CHANNEL_ID", v.channelId);
+  ReadBuildBool("BUILD", "DISABLE_TITLE_SCREEN_VERSION_DISPLAY", &v.disableTitleVersion);
+  ReadBuildBool("BUILD", "REMOVE_INTERNET_HIGH_SCORE_TABS", &v.removeInternetScoreTabs);
+  ReadBuildString("BUILD", "EXTERNAL_LOADING_SCREEN", v.externalLoadingScreen);
+  ReadBuildString("BUILD", "EXTERNAL_TITLE_SCREEN", v.externalTitleScreen);
+  ReadBuildBool("BUILD", "DO_SURVEY_LINK", &v.surveyLinkOn);
+  ReadBuildString("BUILD", "SURVEY_LINK", v.surveyLink);
+  ReadBuildBool("BUILD", "DO_TITLE_LOGO2", &v.doTitleLogo2);
+  ReadBuildInt("TITLE_LOGO2_X", &v.titleLogo2X);
+  ReadBuildInt("TITLE_LOGO2_Y", &v.titleLogo2Y);
+  ReadBuildString("PARTNER", "PARTNER_VERSION_SUFFIX", v.partnerVersionSuffix);
+  ReadBuildString("LOCALIZE", "LOCALIZE_VERSION_SUFFIX", v.localizeVersionSuffix);
+  // Its default follows the language read just before.
+  v.enableImeOnlyInTextDialogs = !v.englishLanguage;
+  ReadBuildBool("BUILD", "ENABLE_IME_ONLY_IN_TEXT_DIALOGS", &v.enableImeOnlyInTextDialogs);
+  ReadBuildInt("ENABLE_IME_MIN_VERSION", &v.enableImeMinVersion);
+}
+
+// Step 9's optional overlays, each an archive built into the program.
+void AddOverlay(CRezMgr& archive, const char* label, const char* resourceName) {
+  DebugPrintf("Attempting to add optional %s rez file...\n", label);
+  if (archive.AddFromResource(nullptr, resourceName, false, "REZFILE"))
+    DebugPrintf("Added %s rez file\n", label);
+  else
+    DebugPrintf("%s rez file not found\n", label);
+}
+
+// Step 11: the loose file beside the executable, else the archive's copy under "info\".
+void LoadMergedInfoFile(CRezFileSource* source, const char* name) {
+  char loose[MAX_PATH + 64];
+  std::snprintf(loose, sizeof(loose), "%s%s", g_StartupValues.exeFolder, name);
+  if (g_GameInfo.Load(loose, nullptr, nullptr)) return;
+  char inArchive[64];
+  std::snprintf(inArchive, sizeof(inArchive), "info\\%s", name);
+  g_GameInfo.Load(inArchive, source, nullptr);
+}
+
+// Step 14: the language's texts, through its meta file when there is one.
+void LoadLanguageTexts(CRezFileSource* source) {
+  CStartupValues& v = g_StartupValues;
+  char langFile[1088];
+  char archivePath[1088];
+  char metaName[1088];
+  std::snprintf(langFile, sizeof(langFile), "lang-%s.zif", v.language);
+  std::snprintf(archivePath, sizeof(archivePath), "info\\%s", langFile);
+  std::snprintf(metaName, sizeof(metaName), "meta-%s.zif", v.language);
+
+  // Loose files are read from the executable's folder only; the meta file keeps that full path, so the
+  // later loads of localised info files read the same file.
+  char looseMeta[MAX_PATH + 1088];
+  std::snprintf(looseMeta, sizeof(looseMeta), "%s%s", v.exeFolder, metaName);
+  if (g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
+    CopyText(v.metaFileName, looseMeta);
+    v.metaFileFromDisk = true;
+    DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
+    return;
+  }
+  std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%s.zif", v.language);
+  v.metaFileFromDisk = false;
+  char looseLang[MAX_PATH + 1088];
+  std::snprintf(looseLang, sizeof(looseLang), "%s%s", v.exeFolder, langFile);
+  if (g_GameInfo.Load(looseLang, nullptr, nullptr)) {
+    DebugPrintf("loaded %s from file in exe directory\n", langFile);
+    return;
+  }
+  if (g_GameInfo.Load(archivePath, source, v.metaFileName)) {
+    DebugPrintf("loaded %s section from meta file %s\n", langFile, v.metaFileName);
+    return;
+  }
+  v.metaFileName[0] = '\0';
+  if (g_GameInfo.Load(archivePath, source, nullptr))
+    DebugPrintf("loaded %s\n", archivePath);
+  else
+    DebugPrintf("failed to load %s\n", archivePath);
+}
+
+// Step 22: the character translation table for the Windows versions the build names.
+void LoadTranslationTable(CRezFileSource* source) {
+  int low = g_GameInfo.GetInt("TRANSLATIONTABLE", nullptr, nullptr, "VERSION_LOW", 0);
+  int high = g_GameInfo.GetInt("TRANSLATIONTABLE", nullptr, nullptr, "VERSION_HIGH", 0);
+  char file[1024];
+  std::snprintf(file, sizeof(file), "%s", g_GameInfo.GetString("TRANSLATIONTABLE", nullptr, nullptr, "FILE", ""));
+  g_LogFile.Printf("translation table low = %i high = %i file = %s\n", low, high, file);
+  int version = static_cast<int>(g_StartupValues.windowsVersion);
+  if (low <= version && version <= high && file[0]) {
+    InitCharRemapTable();
+    if (LoadCharRemapTable(source, file))
+      DebugPrintf("Translation table loaded successfully.\n");
+    else
+      DebugPrintf("Translation table failed to load!\n");
+  }
+}
+
+// Step 24: the daily and the all-time table of each of the six casual boards.
+void SetUpServerScoreTables() {
+  constexpr int kDailyBase = 0;
+  constexpr int kAllTimeBase = kScoreTableCount - kFirstServerScoreTable - 8;
+  char board[64];
+  for (int n = 1; n <= kServerBoards; ++n) {
+    std::snprintf(board, sizeof(board), "casual_%i_daily", n);
+    g_ServerScoreTables[kDailyBase + n - 1].Init(board, 0, kServerScoreTableSize);
+    std::snprintf(board, sizeof(board), "casual_%i_alltime", n);
+    g_ServerScoreTables[kAllTimeBase + n - 1].Init(board, 0, kServerScoreTableSize);
+  }
+}
+
+// Step 27's questions: true for Yes (go to full screen). Anything but Yes counts as No.
+bool AskSwitchToFullScreen(const char* key, HWND window) {
+  return ShowLocalisedSystemBox(key, "GAME_TITLE", window, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool InitScene(CZekScene* scene, HWND window, int depth, uint32_t flags) {
+  if (g_SceneInitOverride) return g_SceneInitOverride(scene, window, kScreenWidth, kScreenHeight, depth, flags);
+  return scene->Init(window, kScreenWidth, kScreenHeight, depth, flags);
+}
+
+// Step 34: one global folder; the count loaded, or -1 when the archive has no such folder.
+CRezDir* GlobalFolder(const char* path) {
+  CRezMgr* archive = GetMainArchive();
+  return archive ? archive->GetDirFromPath(path) : nullptr;
+}
+
+void LoadGlobalFolders(CZekScene* scene) {
+  DebugPrintf("Loading global images...\n");
+  if (CRezDir* dir = GlobalFolder("GAME_IMAGES")) {
+    int count = scene->m_pImageSetMgr ? scene->m_pImageSetMgr->LoadDirTree(dir, "GAME", "_") : 0;
+    DebugTrace("Added %i global game image sets\n", count);
+  } else {
+    DebugTrace("No GAME_IMAGES sub-dir found in the rez file\n");
+  }
+
+  if (!g_pMapCoverGroup) g_pMapCoverGroup = new CSpriteGroup(scene, true);
+
+  DebugPrintf("Loading global sounds...\n");
+  if (CRezDir* dir = GlobalFolder("GAME_SOUNDS")) {
+    int count = scene->m_pSoundBank ? scene->m_pSoundBank->AddSoundsFromRezDir(dir, "GAME", "_") : 0;
+    DebugTrace("Added %i global game sounds\n", count);
+  } else {
+    DebugTrace("No GAME_SOUNDS sub-dir found in the rez file\n");
+  }
+
+  DebugPrintf("Loading global animations...\n");
+  if (CRezDir* dir = GlobalFolder("GAME_ANIS")) {
+    int count = scene->m_pAniMgr ? scene->m_pAniMgr->LoadDirectory(dir, "GAME", "_") : 0;
+    DebugTrace("Added %i global game anis\n", count);
+  } else {
+    DebugTrace("No GAME_ANIS sub-dir found in the rez file\n");
+  }
+}
+
+void SetSoundIntervals(CSoundBank* bank) {
+  if (!bank) return;
+  static constexpr struct {
+    const char* name;
+    DWORD ms;
+  } kIntervals[] = {
+      {"GAME_A_SHORT_SOUND", 33},           {"GAME_HOUSE_TRAININCOME", 100}, {"GAME_HOUSE_COLLECTRENT1", 100},
+      {"GAME_HOUSE_COLLECTRENT2", 100},     {"GAME_BAR_GOALCHECK", 100},     {"GAME_BAR_GOALUNCHECK", 100},
+      {"GAME_HOUSE_DAMAGEAPPEAR", 100},     {"GAME_HOUSE_ADDEARNINGSLAND", 300},
+  };
+  for (const auto& entry : kIntervals)
+    if (CSoundBankItem* item = bank->FindSound(entry.name)) item->SetInterval(entry.ms);
+}
+
+}  // namespace
+
+CRezMgr& GetStartupArchive() { return g_StartupArchive; }
+
+CZekScene& GetStartupScene() {
+  // Made on first use and kept for the process: the scene's constructor resets process-wide clocks.
+  if (!g_pStartupScene) g_pStartupScene = new CZekScene();
+  return *g_pStartupScene;
+}
+
+CZekText& GetStartupTextEngine() { return g_StartupTextEngine; }
+
+void SetStartupSceneInitForTest(StartupSceneInit init) { g_SceneInitOverride = init; }
+
+bool HasDeveloperSwitch(const char* commandLine) {
+  return commandLine && std::strstr(commandLine, kDeveloperSwitch) != nullptr;
+}
+
+void BuildVersionText(char* out, size_t size, const char* partnerSuffix, const char* buildSuffix,
+                      const char* localizeSuffix) {
+  if (!out || size == 0) return;
+  std::snprintf(out, size, "%s", kBaseVersionText);
+  for (const char* suffix : {partnerSuffix, buildSuffix, localizeSuffix}) {
+    if (!suffix || !suffix[0]) continue;
+    size_t used = std::strlen(out);
+    std::snprintf(out + used, size - used, ".%s", suffix);
+  }
+}
+
+const char* GetBuildTimeStamp() {
+  static char stamp[64] = "";
+  if (stamp[0]) return stamp;
+  static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  char month[4] = "";
+  int day = 1, year = 1970, hour = 0, minute = 0, second = 0;
+  std::sscanf(__DATE__, "%3s %d %d", month, &day, &year);
+  std::sscanf(__TIME__, "%d:%d:%d", &hour, &minute, &second);
+  const char* found = std::strstr(kMonths, month);
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = found ? static_cast<int>((found - kMonths) / 3) : 0;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_sec = second;
+  when.tm_isdst = -1;
+  std::mktime(&when);  // fills in the weekday
+  std::strftime(stamp, sizeof(stamp), "%a %b %d %H:%M:%S %Y", &when);
+  return stamp;
+}
+
+bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix) {
+  if (!storedSuffix || !storedSuffix[0]) return false;
+  const char* build = buildSuffix ? buildSuffix : "";
+  if (EqualsNoCase(storedSuffix, build)) return false;
+  for (const char* kept : {"zek", "int"})
+    if (EqualsNoCase(storedSuffix, kept) || EqualsNoCase(build, kept)) return false;
+  return true;
+}
+
+bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
+  CStartupValues& v = g_StartupValues;
+
+  // Whatever happens from here, shut-down releases what was started.
+  m_bReleasePending = true;
+
+  // 1. Logging off; images keep their alpha channels; the Windows version; the executable folder.
+  v.loggingOn = false;
+  g_pngAlphaSwitch = true;
+  g_decodedImageAlphaSwitch = true;
+  v.windowsVersion = static_cast<DWORD>(GetOsVersionCode());
+  char exePath[256] = "";
+  GetModuleFileNameA(nullptr, exePath, sizeof(exePath));
+  CopyText(v.exePath, exePath);
+  GetExecutableFolder(v.exeFolder, sizeof(v.exeFolder));
+
+  // 2, 3. Data folder and settings file.
+  GetDataFolder(v.dataFolder, sizeof(v.dataFolder));
+  std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  const char* settings = v.settingsFile;
+
+  // 4. Developer mode.
+  v.developerMode = HasDeveloperSwitch(commandLine);
+  if (v.developerMode) g_bDeveloperMode = 1;
+
+  // 5. Logging.
+  if (GetPrivateProfileIntA("Internal", "EnableLogging", 0, settings) != 0) {
+    v.loggingOn = true;
+    StartLogFile(v.dataFolder, v.exePath, true);
+  }
+
+  // 6. The engine frame base.
+  DebugPrintf("CGameMgr::Init() - Enter\n");
+  if (!CZekGameMgr::Init(window, commandLine)) return false;
+
+  // 7. Frame timing, the main window, the start time and the desktop.
+  SetUseSleep(GetPrivateProfileIntA("Internal", "EnableSleep", 0, settings) != 0);
+  HWND mainWindow = window->GetHandle();
+  g_hMainWnd = mainWindow;
+  v.startTime = static_cast<uint64_t>(GetSystemTimeAsInt64());
+  v.startTick = GetTickCount();
+  m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
+  m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
+  m_nPaletteDisplay = 0;
+  if (HDC info = CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
+    m_nPaletteDisplay = (GetDeviceCaps(info, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
+    DeleteDC(info);
+  }
+  SetFrameRate(kFrameRate);
+  std::srand(GetTickCount());
+
+  // 8. No "not responding" ghost window over a busy game.
+  if (HMODULE user32 = LoadLibraryA("user32.dll"))
+    if (FARPROC proc = GetProcAddress(user32, "DisableProcessWindowsGhosting")) reinterpret_cast<void (*)()>(proc)();
+
+  // 9. Resource archives.
+  DebugPrintf("Initializing RezMgr by opening the main rez file...\n");
+  CRezMgr& archive = g_StartupArchive;
+  archive.Close();
+  bool opened = archive.OpenFromResource(nullptr, "MAIN", "REZFILE");
+  char mainPath[MAX_PATH + 32];
+  std::snprintf(mainPath, sizeof(mainPath), "%s%s.rez", v.exeFolder, kAppName);
+  if (!opened) opened = archive.Open(mainPath);
+  if (!opened) {
+    char line[MAX_PATH + 64];
+    std::snprintf(line, sizeof(line), "ERROR - Can't open MAIN rez file: %s\n", mainPath);
+    OutputDebugStringA(line);
+    DebugPrintf("Unable to add external main rez file.\n");
+    ShowSystemBox("ERROR - Can't load main data file. Please re-install the game.", "TYCORAMA Framewick Edition",
+                  mainWindow, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  DebugPrintf("Added MAIN rez file\n");
+  g_MainSceneLinks.m_pMainArchive = &archive;
+  AddOverlay(archive, "PARTNER", "PARTNER");
+  AddOverlay(archive, "LOCALIZE", "TycoramaFramewickL");
+  AddOverlay(archive, "EXTRA", "EXTRA");
+  CRezFileSource source(&archive);
+
+  // 10. FreeType.
+  DebugPrintf("Initializing FreeType library...\n");
+  InitFreeType();
+
+  // 11. The merged info files (a fresh object for every start-up).
+  DebugPrintf("Loading zif files...\n");
+  g_GameInfo.Free();
+  g_GameInfo.SetLogFile(&g_LogFile);
+  for (const char* name : {"game.zif", "build.zif", "config.zif", "partner.zif", "localize.zif", "ingamead.zif"})
+    LoadMergedInfoFile(&source, name);
+
+  // 12. Language file and recolor definitions.
+  char looseLanguage[MAX_PATH + 16];
+  std::snprintf(looseLanguage, sizeof(looseLanguage), "%slanguage.zif", v.exeFolder);
+  if (g_GameInfo.Load(looseLanguage, nullptr, nullptr))
+    g_LogFile.Printf("loaded info\\language.zif from file in exe directory\n");
+  else if (g_GameInfo.Load("info\\language.zif", &source, nullptr))
+    g_LogFile.Printf("loaded info\\language.zif\n");
+  else
+    g_LogFile.Printf("failed to load info\\language.zif\n");
+  g_GameInfo.Load("info\\recolor.zif", &source, nullptr);
+  g_RecolorTable.Free();
+  g_RecolorTable.Load(&g_GameInfo);
+
+  // 13. Language.
+  ReadBuildString("language", "default", v.language);
+  v.englishLanguage = EqualsNoCase(v.language, "english");
+
+  // 14. Localised texts.
+  LoadLanguageTexts(&source);
+  g_GameInfo.DumpToLog();
+
+  // 15. Region and score-board host.
+  ReadBuildString("locale", "region", v.region);
+  ReadBuildString("servers", "highscore", v.scoreHost);
+
+  // 16. The developers' check for untranslated texts.
+  if (g_GameInfo.GetBool("debug", nullptr, nullptr, "relpacexchartest", false))
+    for (const char* type : {"text", "text1", "text2", "text3", "text4", "text5", "text6", "string"})
+      g_GameInfo.ReplaceChars(type, "val", 'X', " ");
+
+  // 17. Build parameters.
+  DebugPrintf("Loading build parameter overrides...\n");
+  ReadBuildParameters();
+
+  // 18. Number settings.
+  GetLocText("THOUSANDS_SEPARATOR", v.thousandsSeparator, sizeof(v.thousandsSeparator), ",");
+  GetLocText("CURRENCY_SYMBOL", v.currencySymbol, sizeof(v.currencySymbol), "$");
+  v.currencyAtEnd = g_GameInfo.GetBool("string", "ID", "CURRENCY_SYMBOL_AT_END", "VAL", false);
+
+  // 19. Channel id from the registry.
+  DebugPrintf("Loading build parameter overrides from the registry...\n");
+  char channel[129];
+  if (ReadRegString("ChannelID", v.registryFolder, channel, sizeof(channel))) CopyText(v.channelId, channel);
+
+  // 20. Version texts.
+  BuildVersionText(v.versionText, sizeof(v.versionText), v.partnerVersionSuffix, v.versionSuffix,
+                   v.localizeVersionSuffix);
+  DebugPrintf("Version string is %s...\n", v.versionText);
+  std::snprintf(v.versionTextWithStamp, sizeof(v.versionTextWithStamp), "%s (%s)", v.versionText,
+                GetBuildTimeStamp());
+  DebugPrintf("Version string with time stamp is %s\n", v.versionTextWithStamp);
+  if (v.channelId[0])
+    DebugPrintf("Channel ID is %s\n", v.channelId);
+  else
+    DebugPrintf("Channel ID is empty");
+
+  // 21. Text engine.
+  DebugPrintf("Initializing ZekText...\n");
+  g_StartupTextEngine.Term();
+  g_StartupTextEngine.Init(&g_GameInfo, &source, kSystemFontsFolder, true);
+  g_MainSceneLinks.m_pTextEngine = &g_StartupTextEngine;
+
+  // 22. Translation table.
+  LoadTranslationTable(&source);
+
+  // 23. Window title.
+  DebugPrintf("Performing version adjustments...\n");
+  SetWindowTitle();
+
+  // 24. Network layer and score boards.
+  DebugPrintf("Initializing network communications...\n");
+  g_ServerPost.SetLogger(v.loggingOn ? &g_LogFile : nullptr);
+  g_ServerPost.Init();
+  SetUpServerScoreTables();
+
+  // 25. Options.
+  DebugPrintf("Loading option settings...\n");
+  g_GameOptions.Load(settings);
+  m_nFullScreen = g_GameOptions.fullScreen ? 1 : 0;
+  m_bMute = g_GameOptions.muteSound ? 1 : 0;
+  m_nNumRuns = static_cast<DWORD>(g_GameOptions.numRuns);
+  m_nNumScoreSubmits = static_cast<DWORD>(g_GameOptions.numScoreSubmits);
+  for (int mode = 0; mode < 2; ++mode) {
+    m_nLastLevel[mode] = g_GameOptions.lastLevel[mode];
+    m_nHighestLevel[mode] = g_GameOptions.maxLevel[mode];
+    m_nRunsPerMode[mode] = static_cast<DWORD>(g_GameOptions.numModeRuns[mode]);
+  }
+
+  // 26. Profiles; those of another build's version are dropped.
+  DebugPrintf("Initializing and loading the user manager...\n");
+  g_UserMgr.Clear();
+  g_UserMgr.Load(settings);
+  g_UserMgr.EnsureDefaultUser();
+  if (ShouldDropProfiles(g_GameOptions.versionSuffix, v.versionSuffix)) {
+    g_UserMgr.Clear();
+    g_UserMgr.EnsureDefaultUser();
+  }
+  // 27. A window needs a true-colour desktop that holds it.
+  DebugPrintf("Checking for valid window mode settings...\n");
+  if (!m_nFullScreen) {
+    if (m_nPaletteDisplay) {
+      if (AskSwitchToFullScreen("ERROR_DESKTOP_BITDEPTH", mainWindow)) {
+        m_nFullScreen = 1;
+      } else {
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        return false;
+      }
+    }
+    if (!m_nFullScreen && m_nDesktopHeight < kMinWindowedDesktopHeight) {
+      if (AskSwitchToFullScreen("ERROR_DESKTOP_RESOLUTION", mainWindow)) {
+        m_nFullScreen = 1;
+      } else {
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+        return false;
+      }
+    }
+    g_GameOptions.fullScreen = m_nFullScreen != 0;
+  }
+
+  // 28. Display and sound.
+  uint32_t flags = m_nFullScreen ? kSceneShadowCopies : (kSceneShadowCopies | kSceneWindowed);
+  if (g_GameOptions.disableSysMemToVid) flags &= ~static_cast<uint32_t>(kSceneShadowCopies);
+  if (g_GameOptions.preLoadAllImages) flags |= kSceneLoadIlFrames;
+  flags |= kSceneCapLogicWait | kSceneSoundPriority;
+  int depth = g_GameOptions.fullScreen32Bit ? 32 : 16;
+  DebugPrintf("Initializing QUILLON with Flags value = %i\n", static_cast<int>(flags));
+  DebugPrintf("StartFullScreen = %s\n", m_nFullScreen ? "true" : "false");
+  // The options reader set the effects volume; the sound bank's start puts its own in.
+  int effectsVolume = g_soundEffectsVolume;
+  CZekScene* scene = &GetStartupScene();
+  scene->Term();  // whatever an earlier, failed start-up left
+  g_pMainScene = scene;
+  bool sceneUp = InitScene(scene, mainWindow, depth, flags);
+  if (!sceneUp && m_nFullScreen && depth != 16) {
+    DebugPrintf("Trying to initialize QUILLON again but in full-screen 16-bit color this time...\n");
+    scene->Term();
+    sceneUp = InitScene(scene, mainWindow, 16, flags);
+    if (!sceneUp) {
+      scene->Term();
+      sceneUp = InitScene(scene, mainWindow, 16, flags | kSceneWindowed);
+    }
+  }
+  if (!sceneUp) {
+    DebugPrintf("ERROR - Can't initialize QUILLON32!\n");
+    ShowLocalisedSystemBox("ERROR_CANTINITQUILLON", "GAME_TITLE", mainWindow, MB_OK | MB_ICONERROR);
+    return false;
+  }
+
+  // 29. Restoration, transparency, volume and the audio switches.
+  scene->SetRestoreHandler(RestorationCallback);
+  if (scene->m_pImageSetMgr) scene->m_pImageSetMgr->SetTransparentColor(255, 0, 255);
+  g_MainSceneLinks.m_pImageSetMgr = scene->m_pImageSetMgr;
+  g_MainSceneLinks.m_pMainSoundBank = scene->m_pSoundBank;
+  g_soundEffectsVolume = effectsVolume;
+  if (g_GameOptions.disableAllAudio) {
+    g_LogFile.Printf("All audio is disabled.\n");
+    g_soundOn = false;
+  } else if (CGameSoundMgr* soundMgr = scene->m_pSoundMgr) {
+    const char* device = soundMgr->GetDeviceName();
+    if (device)
+      g_LogFile.Printf("Sound Device Name is %s\n", device);
+    else
+      g_LogFile.Printf("Sound Device Name is NULL\n");
+    if ((device && EqualsNoCase(device, "Emu10k1m.sys")) || g_GameOptions.disableFreqControl) {
+      g_LogFile.Printf("Frequency control is disabled.\n");
+      soundMgr->SetFrequencyControlDisabled(true);
+    }
+  }
+  DebugPrintf("QUILLON has been successfully initialized.\n");
+
+  // 30. Decoders.
+  DebugPrintf("Adding OggVorbis sound decoder...\n");
+  DebugPrintf("Adding Zim decoder...\n");
+  RegisterDecoders();
+
+  // 31. Sprite logics.
+  DebugPrintf("Adding logics...\n");
+  RegisterSpriteLogics(scene);
+
+  // 32. House data.
+  DebugPrintf("Setting up house data...\n");
+  LocalizeHouseModelNames();
+
+  // 33. State manager, showing the loading screen while the global folders load.
+  DebugPrintf("Initializing the State manager...\n");
+  if (!g_GameStateMgr.Init(nullptr)) return false;
+  g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0);
+
+  // 34. Global images, the map cover, sounds and animations.
+  LoadGlobalFolders(scene);
+
+  // 35. Message-box drawing statics.
+  DebugPrintf("Initializing message box draw statics...\n");
+  CreateMessageBoxStatics(scene);
+
+  // 36, 37. Primary sound format and the repeat intervals.
+  CSoundBank* bank = scene->m_pSoundBank;
+  if (bank && bank->SetPrimaryFormatFromFirstSound(true, false))
+    DebugPrintf("Successfully set primary audio buffer format to first sound's settings\n");
+  else
+    DebugPrintf("WARNING - Unable to set the primary buffer format for the sounds!\n");
+  SetSoundIntervals(bank);
+
+  // 38, 39. Music loader and house images.
+  DebugPrintf("Initializing the music loader...\n");
+  g_MusicLoader.Clear();
+  DebugPrintf("Initializing the house image manager...\n");
+  g_HouseImageMgr.Init();
+
+  // 40. Starting state.
+  int first = v.skipLogo1 ? kStateTitle : kStateLogo;
+  DebugPrintf("Setting starting state (%i)...\n", first);
+  if (!g_GameStateMgr.ChangeState(first, 0, 0, 0)) return false;
+
+  // 41. Up; the input method editor only in text dialogs where the build or the system asks for it.
+  v.initialised = true;
+  if (v.enableImeOnlyInTextDialogs ||
+      (static_cast<int>(v.windowsVersion) < v.enableImeMinVersion && !v.englishLanguage))
+    v.savedImeContext = ImmAssociateContext(mainWindow, nullptr);
+
+  // 42. From here on shut-down writes the options and profiles back: they hold what was read.
+  m_bShutdownPending = true;
+  DebugPrintf("CGameMgr::Init() - Exit\n");
+  return true;
+}

@@ -1,0 +1,3 @@
+#include "game/play/HouseModel.h"
+
+void LocalizeHouseModelNames() {}
