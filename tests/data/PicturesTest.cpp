@@ -1,0 +1,114 @@
+// Pictures of the main archive: PNG only, transparency keyed on exactly (255, 0, 255) with hard edges,
+// and the two start-up placeholders as documented for the checks of presented frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "data/DataSet.h"
+#include "tools/artgen/Placeholders.h"
+
+namespace {
+
+bool IsPicturePath(const std::string& path) {
+  return path.rfind("GAME/IMAGES/", 0) == 0 || path.find("/SCREENS/") != std::string::npos;
+}
+
+uint32_t Key(const uint8_t* p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
+
+bool IsTransparent(const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
+
+TEST(Pictures, EveryPictureIsAnOpaquePng) {
+  int count = 0;
+  for (const std::string& path : ListDataPaths(false)) {
+    if (!IsPicturePath(path)) continue;
+    ++count;
+    EXPECT_EQ(UpperExtension(path), "PNG") << path << ": only a lossless format keeps the key colour exact";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+    // An alpha channel would give the frame an alpha plane instead of the colour key.
+    EXPECT_FALSE(picture.hasAlpha) << path;
+  }
+  EXPECT_EQ(count, 8);
+}
+
+// Transparent pixels are exactly the key colour; no pixel is nearly the key (it would show as a pink
+// fringe), and the colours along the edge of the transparent area also occur away from it, so no
+// smoothing blends the key into the picture.
+TEST(Pictures, TransparencyIsTheExactKeyWithHardEdges) {
+  for (const std::string& path : ListDataPaths(false)) {
+    if (path.rfind("GAME/IMAGES/", 0) != 0) continue;
+    RgbaPicture pic;
+    ASSERT_TRUE(DecodePng(ReadDataFile(path), &pic)) << path;
+    ASSERT_GT(pic.width, 2);
+    ASSERT_GT(pic.height, 2);
+    EXPECT_TRUE(IsTransparent(pic.At(0, 0))) << path << ": a panel's corner shows the background";
+    EXPECT_TRUE(IsTransparent(pic.At(pic.width - 1, pic.height - 1))) << path;
+    std::set<uint32_t> edgeColours, innerColours;
+    int nearKey = 0;
+    for (int y = 0; y < pic.height; ++y) {
+      for (int x = 0; x < pic.width; ++x) {
+        const uint8_t* p = pic.At(x, y);
+        if (IsTransparent(p)) continue;
+        const int distance = (255 - p[0]) + p[1] + (255 - p[2]);
+        if (distance < 96) ++nearKey;
+        bool edge = false;
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + dx[k], ny = y + dy[k];
+          edge = edge || (nx >= 0 && ny >= 0 && nx < pic.width && ny < pic.height && IsTransparent(pic.At(nx, ny)));
+        }
+        (edge ? edgeColours : innerColours).insert(Key(p));
+      }
+    }
+    EXPECT_EQ(nearKey, 0) << path << ": pixels close to the key colour";
+    for (uint32_t c : edgeColours) EXPECT_EQ(innerColours.count(c), 1u) << path << std::hex << ": blended edge colour " << c;
+  }
+}
+
+// Documented pixels of the two placeholders; the probes tell the two apart in a presented frame.
+TEST(Pictures, PlaceholdersHoldTheirDocumentedPixels) {
+  struct Case {
+    const char* path;
+    ArtRgb (*pixel)(int, int);
+  };
+  const Case kCases[] = {{"LOADING/SCREENS/LOADING.PNG", LoadingPixel}, {"LOGO/SCREENS/LOGO.PNG", LogoPixel}};
+  for (const Case& c : kCases) {
+    RgbaPicture pic;
+    ASSERT_TRUE(DecodePng(ReadDataFile(c.path), &pic)) << c.path;
+    ASSERT_EQ(pic.width, kScreenWidth) << c.path;
+    ASSERT_EQ(pic.height, kScreenHeight) << c.path;
+    int wrong = 0;
+    for (int y = 0; y < pic.height; ++y) {
+      for (int x = 0; x < pic.width; ++x) {
+        const uint8_t* p = pic.At(x, y);
+        const ArtRgb want = c.pixel(x, y);
+        wrong += (p[0] != want.r || p[1] != want.g || p[2] != want.b) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.path;
+  }
+  // A 16-bit display may move a channel by up to 8: every probe differs by far more between the two.
+  const int kProbes[][2] = {{64, 100}, {704, 100}, {832, 300}, {32, 544}, {96, 544}, {512, 384}};
+  for (const auto& probe : kProbes) {
+    const ArtRgb a = LoadingPixel(probe[0], probe[1]), b = LogoPixel(probe[0], probe[1]);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 48) << probe[0] << "," << probe[1];
+    EXPECT_FALSE(b == kTransparent);
+  }
+}
+
+// Each header banner fits inside the message box of the same frame, which it crowns.
+TEST(Pictures, HeadersFitTheirMessageBoxes) {
+  for (int frame = 0; frame < kMessageBoxFrames; ++frame) {
+    RgbaPicture box, header;
+    const std::string n = std::to_string(frame) + ".PNG";
+    ASSERT_TRUE(DecodePng(ReadDataFile("GAME/IMAGES/MESSAGEBOXES/" + n), &box)) << frame;
+    ASSERT_TRUE(DecodePng(ReadDataFile("GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT/" + n), &header)) << frame;
+    EXPECT_LT(header.width, box.width) << frame;
+    // The body starts 60 pixels down and the buttons sit 38 pixels above the bottom.
+    EXPECT_GE(box.height, 200) << frame;
+  }
+}
+
+}  // namespace
