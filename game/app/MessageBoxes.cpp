@@ -6,6 +6,7 @@
 #include "engine/core/ZekUtil.h"
 #include "game/app/DebugLog.h"
 #include "game/app/LocText.h"
+#include "game/app/MessageBoxRequest.h"
 
 bool g_bUseSystemCodePage = true;
 
@@ -23,6 +24,20 @@ void ToSystemCodePage(char* text, int size) {
   char converted[(kSystemBodyMax + 1) * 3];
   if (!Utf16ToUtf8(wide, converted, static_cast<int>(sizeof(converted)), 1)) return;
   std::snprintf(text, static_cast<size_t>(size), "%s", converted);
+}
+
+constexpr const char* kDefaultHeader = "GAME_MESSAGEBOXHEADERS_DEFAULT";
+constexpr DWORD kCommandOk = 42032;
+constexpr DWORD kCommandYes = 42036;
+constexpr DWORD kCommandNo = 42037;
+constexpr int kDrawnBodySize = 16;
+constexpr int kLongBodyMax = 4095;
+constexpr int kBodyMax = 2047;
+constexpr int kTitleMax = 255;
+
+bool DrawnBox(DWORD tag, const char* header, const char* body, DWORD b1, DWORD b2, bool headerIsKey, int layout) {
+  return ShowMessageBoxText(tag, header, body, b1, b2, 0, 0, headerIsKey, kDrawnBodySize, true, layout,
+                            kMessageBoxDefaultFormat);
 }
 
 }  // namespace
@@ -48,4 +63,50 @@ int ShowLocalisedSystemBox(const char* bodyKey, const char* captionKey, HWND own
     ToSystemCodePage(caption, sizeof(caption));
   }
   return MessageBoxA(owner, body, caption, flags);
+}
+
+bool ShowOkBox(const char* bodyKey, int layout, DWORD resultTag) {
+  static char body[kLongBodyMax + 1];
+  GetLocText(bodyKey, body, sizeof(body), "");
+  g_bMessageBoxFadeIn = true;
+  return DrawnBox(resultTag, kDefaultHeader, body, kCommandOk, 0, true, layout);
+}
+
+bool ShowOkBoxWithTitle(const char* titleKey, const char* bodyKey, int layout, DWORD resultTag) {
+  char title[kTitleMax + 1];
+  char body[kBodyMax + 1];
+  GetLocText(titleKey, title, sizeof(title), "");
+  GetLocText(bodyKey, body, sizeof(body), "");
+  g_bMessageBoxFadeIn = true;
+  return DrawnBox(resultTag, title, body, kCommandOk, 0, false, layout);
+}
+
+bool ShowOkBoxWithHeader(const char* headerKey, const char* bodyKey, int layout, DWORD resultTag) {
+  char body[kBodyMax + 1];
+  GetLocText(bodyKey, body, sizeof(body), "");
+  g_bMessageBoxFadeIn = true;
+  return DrawnBox(resultTag, headerKey, body, kCommandOk, 0, true, layout);
+}
+
+bool ShowOkText(const char* text, int layout, DWORD resultTag) {
+  if (!text) return false;
+  return DrawnBox(resultTag, kDefaultHeader, text, kCommandOk, 0, true, layout);
+}
+
+bool ShowYesNoBox(const char* headerKey, const char* text, int layout, DWORD resultTag) {
+  return DrawnBox(resultTag, headerKey, text, kCommandYes, kCommandNo, true, layout);
+}
+
+bool ShowYesNoBoxWithTitle(const char* titleKey, const char* bodyKey, int layout, DWORD resultTag) {
+  char title[kTitleMax + 1];
+  char body[kBodyMax + 1];
+  GetLocText(titleKey, title, sizeof(title), "");
+  GetLocText(bodyKey, body, sizeof(body), "");
+  return DrawnBox(resultTag, title, body, kCommandYes, kCommandNo, false, layout);
+}
+
+bool ShowYesNoBoxWithHeader(const char* headerKey, const char* bodyKey, int layout, DWORD resultTag) {
+  char body[kBodyMax + 1];
+  GetLocText(bodyKey, body, sizeof(body), "");
+  return DrawnBox(resultTag, headerKey, body, kCommandYes, kCommandNo, true, layout);
 }

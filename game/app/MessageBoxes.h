@@ -21,3 +21,23 @@ int AskYesNo(const char* text, const char* caption, HWND owner);
 // has none) and whose caption is the localised text of captionKey (at most 126 characters, "Tycorama
 // Framewick Edition" when the key has none). The answer as ShowSystemBox gives it.
 int ShowLocalisedSystemBox(const char* bodyKey, const char* captionKey, HWND owner, UINT flags);
+
+// The game's drawn message box (state 5), opened through ShowMessageBoxText with body size 16, the screen
+// dimmed behind it, frame = layout and body format 17. Localised texts missing from the language come
+// out empty. Each returns whether the box opened (false while another dialog is open). The three OK forms
+// ask for the fade-in first.
+//
+// One OK button under the default header image over the localised text of bodyKey (4095 characters).
+bool ShowOkBox(const char* bodyKey, int layout, DWORD resultTag);
+// One OK button; the header is the localised text of titleKey (255), the body of bodyKey (2047).
+bool ShowOkBoxWithTitle(const char* titleKey, const char* bodyKey, int layout, DWORD resultTag);
+// One OK button under the header image set headerKey over the localised text of bodyKey (2047).
+bool ShowOkBoxWithHeader(const char* headerKey, const char* bodyKey, int layout, DWORD resultTag);
+// One OK button under the default header image over the given text; nothing is shown for null.
+bool ShowOkText(const char* text, int layout, DWORD resultTag);
+// Yes and No under the header image set headerKey over the given text.
+bool ShowYesNoBox(const char* headerKey, const char* text, int layout, DWORD resultTag);
+// Yes and No; the header is the localised text of titleKey (255), the body of bodyKey (2047).
+bool ShowYesNoBoxWithTitle(const char* titleKey, const char* bodyKey, int layout, DWORD resultTag);
+// Yes and No under the header image set headerKey over the localised text of bodyKey (2047).
+bool ShowYesNoBoxWithHeader(const char* headerKey, const char* bodyKey, int layout, DWORD resultTag);
