@@ -97,8 +97,8 @@ bool SwitchMode(bool toFullScreen) {
   return toFullScreen ? g_pMainScene->SwitchToFullScreen() : g_pMainScene->SwitchToWindowed();
 }
 
-// Everything drawn on the display's surfaces made again after the display was rebuilt in a mode. False
-// only when the global images cannot be made.
+// Everything drawn on the display's surfaces made again after the display was rebuilt (in a new mode, or
+// in the old one after a failed switch). False only when the global images cannot be made.
 bool RecreateForNewMode() {
   CZekImageSetMgr* sets = ImageSets();
   if (sets) sets->SetTransparentColor(255, 0, 255);
@@ -144,6 +144,9 @@ bool ToggleScreen() {
   g_bDrawingSuspended = 1;
   g_bToggling = 1;
   if (!SwitchMode(wasWindowed)) {
+    // A failed switch has rebuilt the display in the old mode, taking every surface with it: the images
+    // are made again there, or they would point at surfaces that are gone.
+    RecreateForNewMode();
     g_bDrawingSuspended = 0;
     g_bToggling = 0;
     return false;
