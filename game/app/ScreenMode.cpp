@@ -174,7 +174,7 @@ bool OnDisplayChange() {
   g_GameMgr.m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
   g_GameMgr.m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
   g_GameMgr.m_nPaletteDisplay = 0;
-  if (HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr)) {
+  if (HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
     g_GameMgr.m_nPaletteDisplay = (GetDeviceCaps(display, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
     DeleteDC(display);
   }

@@ -192,7 +192,7 @@ protected:
     PlatformFlushMessages();
     PlatformDDrawResetTestSeams();
     PlatformSetDesktopSize(0, 0);
-    PlatformSetFakeSystemPalette({}, 0);
+    PlatformSetPaletteDesktop(false);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
@@ -413,8 +413,7 @@ TEST_F(ScreenModeTest, ADisplayChangeRefitsTheWindowOrGoesFullScreenWhenTheDeskt
     }
     g_events.clear();
     PlatformSetDesktopSize(c.width, c.height);
-    PlatformSetFakeSystemPalette(c.palette ? std::vector<PALETTEENTRY>(256) : std::vector<PALETTEENTRY>{},
-                                 c.palette ? 20 : 0);
+    PlatformSetPaletteDesktop(c.palette);
 
     EXPECT_TRUE(OnDisplayChange());
     EXPECT_EQ(g_GameMgr.m_nDesktopWidth, c.width);
