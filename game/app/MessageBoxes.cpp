@@ -7,6 +7,7 @@
 #include "game/app/DebugLog.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "platform/Win32CodePage.h"
 
 bool g_bUseSystemCodePage = true;
 
@@ -16,13 +17,16 @@ constexpr int kSystemBodyMax = 510;
 constexpr int kSystemCaptionMax = 126;
 constexpr const char* kDefaultCaption = "Tycorama Framewick Edition";
 
-// UTF-8 to UTF-16 and on to the system code page. The platform's code page is UTF-8, so the second step
-// is the way back; a text the first step refuses (not UTF-8 at all) is passed on unchanged.
+// UTF-8 to UTF-16 and on to the system code page. A text the first step refuses (not UTF-8 at all) is
+// passed on unchanged.
 void ToSystemCodePage(char* text, int size) {
   uint16_t wide[kSystemBodyMax + 1];
   if (!Utf8ToUtf16(text, wide, kSystemBodyMax + 1, 1)) return;
   char converted[(kSystemBodyMax + 1) * 3];
-  if (!Utf16ToUtf8(wide, converted, static_cast<int>(sizeof(converted)), 1)) return;
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, converted, static_cast<int>(sizeof(converted)), nullptr,
+                                    nullptr);
+  if (n <= 0) return;
+  // The count includes the terminator; the text ends at its first zero either way.
   std::snprintf(text, static_cast<size_t>(size), "%s", converted);
 }
 
@@ -66,7 +70,7 @@ int ShowLocalisedSystemBox(const char* bodyKey, const char* captionKey, HWND own
 }
 
 bool ShowOkBox(const char* bodyKey, int layout, DWORD resultTag) {
-  static char body[kLongBodyMax + 1];
+  char body[kLongBodyMax + 1];
   GetLocText(bodyKey, body, sizeof(body), "");
   g_bMessageBoxFadeIn = true;
   return DrawnBox(resultTag, kDefaultHeader, body, kCommandOk, 0, true, layout);

@@ -12,6 +12,7 @@
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -84,7 +85,7 @@ void CLogoStandInState::MoveOn() {
 
 // --- Title ------------------------------------------------------------------------------------------
 
-const char* CTitleStandInState::VersionText() { return "v1.0"; }
+const char* CTitleStandInState::VersionText() { return g_StartupValues.versionText; }
 
 bool CTitleStandInState::Init(int id, DWORD a, DWORD b, DWORD c) {
   if (!CGameState::Init(id, a, b, c)) return false;
@@ -126,8 +127,9 @@ bool CTitleStandInState::Paint() {
     const int w = surface->GetWidth();
     const int h = surface->GetHeight();
     DrawCentred(surface, engine, title, "Title", kTitleSize, 0, h / 2 - 60, w - 1, h / 2, kCentredBoth);
-    DrawCentred(surface, engine, VersionText(), "Title", kVersionSize, 0, h / 2 + 10, w - 1, h / 2 + 50,
-                kCentredBoth);
+    if (!g_StartupValues.disableTitleVersion)
+      DrawCentred(surface, engine, VersionText(), "Title", kVersionSize, 0, h / 2 + 10, w - 1, h / 2 + 50,
+                  kCentredBoth);
   }
   return true;
 }

@@ -25,8 +25,9 @@ private:
 };
 
 // Stand-in for the title screen (state 3; replaced by the real title screen). Paints the screen black
-// with the localised GAME_TITLE and, below it, the version text, centred, in the font "Title"; again after
-// a full redraw, a mode change and lost surfaces.
+// with the localised GAME_TITLE and, below it, the version text of start-up (unless the build hides it on
+// the title screen), centred, in the font "Title"; again after a full redraw, a mode change and lost
+// surfaces.
 class CTitleStandInState : public CGameState {
 public:
   bool Init(int id, DWORD a, DWORD b, DWORD c) override;

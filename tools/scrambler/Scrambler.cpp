@@ -16,6 +16,10 @@
 //   scrambler unbinaryreply FILE   the bytes of a binary-form reply kept in a file
 //   scrambler key                  input table and output table as hex bytes (one line each), then the alphabets
 //   scrambler genkey SEED          C++ source of a new key drawn from SEED
+//   scrambler savecheck FILE       a saved game checked as the game loads it: "size N", "version N",
+//                                  "mode N" and "snapshot N" (its length), each line once its check was
+//                                  reached; exit status 1 with the reason when a check fails
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "engine/net/ZekScramble.h"
+#include "game/app/SaveGame.h"
 
 namespace {
 
@@ -34,7 +39,8 @@ int Usage() {
                "usage: scrambler text STRING | untext LETTERS | textfile FILE | untextfile FILE |\n"
                "                 binary STRING | unbinary HEX | binaryfile FILE | unbinaryfile FILE |\n"
                "                 post STRING | postfile FILE | postbinary FILE | unreply REPLY |\n"
-               "                 unreplyfile FILE | unbinaryreply FILE | key | genkey SEED\n");
+               "                 unreplyfile FILE | unbinaryreply FILE | key | genkey SEED |\n"
+               "                 savecheck FILE\n");
   return 2;
 }
 
@@ -232,6 +238,35 @@ int GenKey(const char* seedText) {
   return 0;
 }
 
+// Only the image's bytes are read, however large the file is: the game reads no more either.
+int SaveCheck(const char* path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    std::fprintf(stderr, "scrambler: cannot read %s\n", path);
+    return 1;
+  }
+  const std::streamoff fileSize = in.tellg();
+  if (fileSize < 0) return Malformed("cannot tell the file's size");
+  const size_t want = std::min<size_t>(static_cast<size_t>(fileSize), CSavedGames::kImageSize);
+  std::vector<BYTE> image(want);
+  in.seekg(0);
+  if (want && !in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(want)))
+    return Malformed("cannot read the file");
+  std::vector<BYTE> snapshot(CSavedGames::kImageSize);
+  int version = 0, mode = 0, length = 0;
+  const SaveImageStatus status = CheckSaveImage(image.data(), want, snapshot.data(), &version, &mode, &length);
+  std::printf("size %lld\n", static_cast<long long>(fileSize));
+  if (status == SaveImageStatus::kShortRead)
+    return Malformed("short save file: the game reads 210000 bytes");
+  std::printf("version %d\n", version);
+  if (status == SaveImageStatus::kVersionMismatch) return Malformed("version mismatch: the game reads version 31");
+  std::printf("mode %d\n", status == SaveImageStatus::kInvalidMode ? image[CSavedGames::kModeOffset] : mode);
+  if (status == SaveImageStatus::kInvalidMode) return Malformed("invalid game mode: 0 or 1 expected");
+  if (status == SaveImageStatus::kDecryptFailed) return Malformed("unable to decrypt the save data");
+  std::printf("snapshot %d\n", length);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +287,7 @@ int main(int argc, char** argv) {
   if (verb == "post") return Post(arg);
   if (verb == "unreply") return Unreply(arg);
   if (verb == "genkey") return GenKey(argv[2]);
+  if (verb == "savecheck") return SaveCheck(argv[2]);
   bool isFileVerb = verb == "textfile" || verb == "untextfile" || verb == "binaryfile" || verb == "unbinaryfile" ||
                     verb == "postfile" || verb == "postbinary" || verb == "unreplyfile" || verb == "unbinaryreply";
   if (!isFileVerb) return Usage();

@@ -19,6 +19,7 @@
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/StandInStates.h"
+#include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32Time.h"
@@ -204,6 +205,15 @@ TEST_F(TitleStandInTest, TitleAndVersionInWhiteOnBlackAndPaintedAgainOnRedraw) {
   EXPECT_TRUE(g_GameStateMgr.GetCurrentGameState()->Draw(1));
   EXPECT_EQ(CountRows(bigBackground_, 0, 20).black, kWidth * 20);
   EXPECT_GT(CountRows(bigBackground_, kHeight / 2 - 60, kHeight / 2).white, 100);
+}
+
+TEST_F(TitleStandInTest, BuildThatHidesTheVersionShowsTheTitleAlone) {
+  const CStartupValues saved = g_StartupValues;
+  g_StartupValues.disableTitleVersion = true;
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+  g_StartupValues = saved;
+  EXPECT_GT(CountRows(bigBackground_, kHeight / 2 - 60, kHeight / 2).white, 100);
+  EXPECT_EQ(CountRows(bigBackground_, kHeight / 2, kHeight).black, kWidth * kHeight / 2);
 }
 
 TEST_F(TitleStandInTest, WithoutATextEngineTheScreenIsStillBlack) {
