@@ -1,4 +1,5 @@
-// The folder opener: the path reaches the desktop's opener as one argument, and only absolute paths do.
+// The folder opener: the resolved path reaches the desktop's opener as one argument, and only absolute
+// paths do.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,9 +20,13 @@ TEST(FolderOpener, HandsAnAbsolutePathOverAsOneArgument) {
   EXPECT_FALSE(PlatformOpenFolder("--help"));
   EXPECT_FALSE(PlatformOpenFolder("http://example.invalid/"));
   EXPECT_FALSE(PlatformOpenFolder("/tmp/line\nbreak"));
+  EXPECT_FALSE(PlatformOpenFolder("relative\\folder\\"));
+  EXPECT_TRUE(PlatformOpenFolder("/no-such-root\\Vantrel\\TycoramaFramewick\\"));
   PlatformSetUrlOpenerRecorder(nullptr);
-  ASSERT_EQ(started.size(), 1u);
+  ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", "/home/a b/it's; rm -rf $HOME/TycoramaFramewick/"}));
+  // Game paths use either separator; the opener gets the system's.
+  EXPECT_EQ(started[1], (std::vector<std::string>{"xdg-open", "/no-such-root/Vantrel/TycoramaFramewick/"}));
 }
 
 }  // namespace
