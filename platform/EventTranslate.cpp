@@ -147,7 +147,9 @@ void TranslateWindowEvent(const SDL_WindowEvent& window, const EventTranslateCon
       out.Add(WM_SIZE, SIZE_MINIMIZED, 0);
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      out.Add(WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(context));
+      // The maximise box: the window procedure decides, as with the system's command; what it passes
+      // on, DefWindowProcA carries out.
+      out.Add(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
       break;
     case SDL_WINDOWEVENT_RESTORED:
       out.Add(WM_SIZE, SIZE_RESTORED, ClientSizeParam(context));

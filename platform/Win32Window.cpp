@@ -15,6 +15,8 @@
 #include "platform/EventTranslate.h"
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindowInternal.h"
+#include "platform/SingleInstance.h"
+#include "platform/Win32Gdi.h"
 #include "platform/WindowResources.h"
 #include "platform/Win32Window.h"
 
@@ -51,6 +53,7 @@ struct Window {
   SDL_Window* sdl = nullptr;
   bool shown = false;
   bool iconic = false;
+  bool maximized = false;
   bool active = false;
   bool destroying = false;
   PlatformClientMapping mapping{};
@@ -81,6 +84,12 @@ struct WindowState {
   bool grabbed = false;
   RECT clip{0, 0, 0, 0};  // screen coordinates while grabbed
   bool swapButtons = false;  // test setting of SM_SWAPBUTTON
+  HWND lastForeground = nullptr;  // test record of SetForegroundWindow
+  int announcedWidth = 0;  // the desktop size the windows were last told of (0: none yet)
+  int announcedHeight = 0;
+  HCURSOR shownCursor = nullptr;
+  SDL_Cursor* arrowCursor = nullptr;
+  SDL_Cursor* waitCursor = nullptr;
 };
 
 WindowState& S() {
@@ -174,6 +183,10 @@ bool StartSdl() {
 void StopSdlWhenUnused() {
   WindowState& s = S();
   if (!s.sdlUp || !s.windows.empty()) return;
+  if (s.arrowCursor != nullptr) SDL_FreeCursor(s.arrowCursor);
+  if (s.waitCursor != nullptr) SDL_FreeCursor(s.waitCursor);
+  s.arrowCursor = s.waitCursor = nullptr;
+  s.announcedWidth = s.announcedHeight = 0;
   SDL_QuitSubSystem(kSdlSubsystems);
   s.sdlUp = false;
   s.mouseButtons = 0;
@@ -269,9 +282,32 @@ void ReleaseEventData(SDL_Event& e) {
   if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
 }
 
+// Tells every window of a new desktop size, once per change; the first size seen is only noted.
+void CheckDesktopSize() {
+  WindowState& s = S();
+  if (s.windows.empty()) return;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (width <= 0 || height <= 0 || (width == s.announcedWidth && height == s.announcedHeight)) return;
+  const bool known = s.announcedWidth > 0;
+  s.announcedWidth = width;
+  s.announcedHeight = height;
+  if (!known) return;
+  const HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  const WPARAM bits = static_cast<WPARAM>(GetDeviceCaps(ic, BITSPIXEL));
+  DeleteDC(ic);
+  for (auto& [handle, w] : s.windows) {
+    if (!w->destroying) MessageQueuePost(handle, WM_DISPLAYCHANGE, bits, MAKELPARAM(width, height));
+  }
+}
+
 void DeliverEvent(const SDL_Event& e) {
   WindowState& s = S();
   UpdateAsyncState(e);
+  if (e.type == SDL_DISPLAYEVENT ||
+      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+    CheckDesktopSize();
+  }
   const Uint32 id = SdlEventWindowId(e);
   Window* w = id != 0 ? FindBySdlId(id) : MainWindow();
   if (w == nullptr) return;
@@ -305,8 +341,12 @@ void DeliverEvent(const SDL_Event& e) {
         w->x = static_cast<SHORT>(LOWORD(m.lParam));
         w->y = static_cast<SHORT>(HIWORD(m.lParam));
         break;
+      case WM_SYSCOMMAND:
+        if ((m.wParam & 0xFFF0) == SC_MAXIMIZE) w->maximized = true, w->iconic = false;
+        break;
       case WM_SIZE:
         w->iconic = m.wParam == SIZE_MINIMIZED;
+        if (m.wParam == SIZE_RESTORED) w->maximized = false;
         if (m.wParam != SIZE_MINIMIZED && !Mapped(w->mapping)) {
           w->width = LOWORD(m.lParam);
           w->height = HIWORD(m.lParam);
@@ -339,6 +379,7 @@ void PumpEvents() {
     }
     handled += n;
   }
+  PlatformPollSingleInstance();
   s.pumping = false;
 }
 
@@ -491,6 +532,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (FindLive(handle) == nullptr) return nullptr;  // the window procedure destroyed it already
+  CheckDesktopSize();  // notes the desktop the window starts on
   if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOWNORMAL);
   return handle;
 }
@@ -550,12 +592,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_SHOWMAXIMIZED:
       SDL_ShowWindow(w->sdl);
       SDL_MaximizeWindow(w->sdl);
+      w->maximized = true;
+      w->iconic = false;
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
       SDL_ShowWindow(w->sdl);
-      if (w->iconic) SDL_RestoreWindow(w->sdl);
+      if (w->iconic || w->maximized) SDL_RestoreWindow(w->sdl);
       w->iconic = false;
+      w->maximized = false;
       break;
     default:
       SDL_ShowWindow(w->sdl);
@@ -575,7 +620,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   for (auto& [handle, w] : S().windows) {
     if (w->destroying) continue;
     if (c != nullptr && !SameTextNoCase(w->className, c->name.c_str())) continue;
-    if (windowName != nullptr && !SameTextNoCase(w->title, windowName)) continue;
+    // A game renames its window while it runs, so with a class the title cannot tell windows apart.
+    if (c == nullptr && windowName != nullptr && !SameTextNoCase(w->title, windowName)) continue;
     return handle;
   }
   return nullptr;
@@ -585,6 +631,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   Window* w = FindLive(hwnd);
   if (w == nullptr) return FALSE;
   SDL_RaiseWindow(w->sdl);
+  S().lastForeground = hwnd;
   return TRUE;
 }
 
@@ -695,6 +742,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+          if (Window* w = FindLive(hwnd)) {
+            SendMessageA(hwnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(ClientWidth(*w), ClientHeight(*w)));
+          }
+          break;
         default: break;
       }
       return 0;
@@ -776,11 +829,34 @@ void PlatformSetDesktopSize(int width, int height) {
   WindowState& s = S();
   s.desktopWidth = std::max(width, 0);
   s.desktopHeight = std::max(height, 0);
+  CheckDesktopSize();
 }
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  WindowState& s = S();
+  const HCURSOR before = s.shownCursor;
+  s.shownCursor = cursor;
+  if (s.sdlUp && std::this_thread::get_id() == s.sdlThread) {
+    if (cursor == nullptr) {
+      SDL_ShowCursor(SDL_DISABLE);
+    } else {
+      const bool wait = cursor == LoadCursorA(nullptr, IDC_WAIT);
+      SDL_Cursor*& shape = wait ? s.waitCursor : s.arrowCursor;
+      if (shape == nullptr) shape = SDL_CreateSystemCursor(wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+      if (shape != nullptr) SDL_SetCursor(shape);
+      SDL_ShowCursor(SDL_ENABLE);
+    }
+  }
+  return before;
+}
+
+HCURSOR GetCursor() { return S().shownCursor; }
 
 void PlatformFlushMessages() { MessageQueueClear(); }
 
 void PlatformSetSwapMouseButtons(bool swapped) { S().swapButtons = swapped; }
+
+HWND PlatformLastForegroundWindow() { return S().lastForeground; }
 
 SDL_Window* PlatformSdlWindow(HWND hwnd) {
   Window* w = FindLive(hwnd);

@@ -23,6 +23,8 @@
 #define WM_ERASEBKGND 0x0014
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
+#define WM_DISPLAYCHANGE 0x007E
+#define WM_NCLBUTTONDBLCLK 0x00A3
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -38,6 +40,7 @@
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+#define WM_INITMENU 0x0116
 #define WM_MOUSEFIRST 0x0200
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -127,6 +130,7 @@
 
 #define BLACK_BRUSH 4
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
 
 // Virtual keys.
 #define VK_LBUTTON 0x01
@@ -274,13 +278,23 @@ BOOL IsIconic(HWND hwnd);
 // SW_HIDE, SW_MINIMIZE and SW_SHOWMINIMIZED) sends WM_ACTIVATEAPP (1); later focus changes reported by
 // the system post WM_ACTIVATEAPP (0 or 1) when the state changes.
 BOOL ShowWindow(HWND hwnd, int command);
+// With a class name, the first live window of that class (any case), whatever its title: the title is
+// ignored, since a running game may have renamed its window. Without one, the first window with that
+// title (any case). Only this process's windows are seen (SingleInstance.h covers other processes).
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// Raises the window; TRUE for a live window.
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 
+// Messages from the system (besides input and the frame messages):
+// - the maximise box gives WM_SYSCOMMAND (SC_MAXIMIZE), after the system maximised the window; a window
+//   procedure may undo that (ShowWindow SW_RESTORE) or pass it on to DefWindowProcA;
+// - a new desktop size (a display event of the system, or PlatformSetDesktopSize below) posts
+//   WM_DISPLAYCHANGE to every window: wParam the desktop's bits per pixel (GetDeviceCaps BITSPIXEL),
+//   lParam MAKELPARAM(width, height).
 // Messages. PeekMessageA pumps the system's events first (on the main thread), then takes the oldest
 // message matching the window (null: any) and the range (0, 0: all); a destroyed window as filter
 // gives FALSE. WM_PAINT is queued once however often the window is exposed before it is taken.
@@ -296,7 +310,8 @@ void PostQuitMessage(int exitCode);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 // WM_CLOSE destroys the window; Alt+F4 (WM_SYSKEYDOWN) sends WM_SYSCOMMAND (SC_CLOSE); SC_CLOSE sends
-// WM_CLOSE, SC_RESTORE and SC_MINIMIZE show the window so; everything answers 0.
+// WM_CLOSE, SC_RESTORE and SC_MINIMIZE show the window so, SC_MAXIMIZE shows it maximised and sends
+// WM_SIZE (SIZE_MAXIMIZED, client size); everything answers 0.
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Accelerators: the built-in table of that name (a new handle each time; destroy it). A key down (or
@@ -317,6 +332,10 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyMenu(HMENU menu);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// The cursor shown over the game's windows (null: none); returns the one before. IDC_WAIT of the
+// system shows the busy cursor, any other the arrow. GetCursor gives the current one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 HGDIOBJ GetStockObject(int object);
 
 // Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size (0 when the system
@@ -343,9 +362,12 @@ SHORT GetKeyState(int vk);
 // the window position gives what the mouse messages carry.
 BOOL GetCursorPos(POINT* point);
 
-// Test seams. The desktop size that GetSystemMetrics reports (0, 0: the one SDL reports again), and
+// Test seams. The desktop size that GetSystemMetrics reports (0, 0: the one SDL reports again; a
+// change of the size reported, while windows exist, posts WM_DISPLAYCHANGE as a real change would), and
 // an empty queue: every posted message and a pending WM_QUIT are dropped.
 void PlatformSetDesktopSize(int width, int height);
 void PlatformFlushMessages();
 // What GetSystemMetrics(SM_SWAPBUTTON) answers (false by default).
 void PlatformSetSwapMouseButtons(bool swapped);
+// The window the last successful SetForegroundWindow raised (null before any).
+HWND PlatformLastForegroundWindow();

@@ -292,6 +292,7 @@ TEST(EventTranslate, WindowEventsGiveFrameMessages) {
       {"resized (size changed follows)", WindowEvent(SDL_WINDOWEVENT_RESIZED, 800, 600), true, {}},
       {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), true, {{WM_SIZE, {SIZE_MINIMIZED, 0}}}},
       {"restored", WindowEvent(SDL_WINDOWEVENT_RESTORED), true, {{WM_SIZE, {SIZE_RESTORED, 0x00C80140}}}},
+      {"maximised", WindowEvent(SDL_WINDOWEVENT_MAXIMIZED), true, {{WM_SYSCOMMAND, {SC_MAXIMIZE, 0}}}},
       {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), false, {{WM_ACTIVATEAPP, {1, 0}}}},
       {"focus gained while active", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), true, {}},
       {"focus lost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), true, {{WM_ACTIVATEAPP, {0, 0}}}},

@@ -489,15 +489,19 @@ TEST(Metrics, DesktopSizeFromTheHookOrSdlAndNoFrames) {
   for (int index : {SM_CXFRAME, SM_CYFRAME, SM_CYCAPTION, SM_CYMENU, -1, 9999}) EXPECT_EQ(GetSystemMetrics(index), 0);
 }
 
-TEST(Window, FindWindowByClassAndTitle) {
+TEST(Window, FindWindowByClassIgnoresTheTitle) {
   TestWindow w;
   std::string lower = w.ClassName();
   for (char& c : lower) c = static_cast<char>(tolower(c));
   EXPECT_EQ(FindWindowA(lower.c_str(), "TEST WINDOW"), w.hwnd);
   EXPECT_EQ(FindWindowA(w.ClassName(), nullptr), w.hwnd);
-  EXPECT_EQ(FindWindowA(w.ClassName(), "Other title"), nullptr);
+  SetWindowTextA(w.hwnd, "Renamed while running");
+  EXPECT_EQ(FindWindowA(w.ClassName(), "Test window"), w.hwnd);
+  EXPECT_EQ(FindWindowA(nullptr, "renamed while running"), w.hwnd);
+  EXPECT_EQ(FindWindowA(nullptr, "Test window"), nullptr);
   EXPECT_EQ(FindWindowA("NoSuchClass", nullptr), nullptr);
   EXPECT_TRUE(SetForegroundWindow(w.hwnd));
+  EXPECT_EQ(PlatformLastForegroundWindow(), w.hwnd);
   EXPECT_TRUE(ClipCursor(nullptr));
   RECT r{0, 0, 10, 10};
   EXPECT_TRUE(ClipCursor(&r));
