@@ -18,6 +18,7 @@
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/ScreenPainter.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
@@ -408,6 +409,8 @@ void CGameMgr::Term() {
   Log("Terminating HouseImageMgr...\n");
   g_GameHooks.TermHouseImageMgr();
   Log("Terminating Quillon...\n");
+  // The message-box surfaces live on the scene's display; they go before it does.
+  ReleaseDialogSurfaces();
   if (g_pMainScene) g_GameHooks.TermScene();
   g_MainSceneLinks.m_pImageSetMgr = nullptr;
   g_MainSceneLinks.m_pMainSoundBank = nullptr;

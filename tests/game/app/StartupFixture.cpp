@@ -1,0 +1,147 @@
+#include "StartupFixture.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameStartup.h"
+#include "game/app/GameState.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/StartupValues.h"
+#include "game/app/UserMgr.h"
+#include "platform/SingleInstance.h"
+#include "platform/Win32Debug.h"
+#include "platform/Win32Dialog.h"
+#include "platform/Win32File.h"
+#include "platform/Win32Ime.h"
+#include "platform/Win32Shell.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+
+namespace fs = std::filesystem;
+
+fs::path ShippedData() {
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  return fs::path(source ? source : ".") / "data" / "TYCORAMAFRAMEWICK.rez";
+}
+
+fs::path BuildGameFolder() {
+  PlatformSetModulePathOverride(nullptr);
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, sizeof(self));
+  return fs::path(self).parent_path().parent_path().parent_path().parent_path() / "game";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+bool ContainsInOrder(const std::string& text, const std::vector<std::string>& parts, std::string* missing) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    size_t found = text.find(part, at);
+    if (found == std::string::npos) {
+      if (missing) *missing = part;
+      return false;
+    }
+    at = found + part.size();
+  }
+  return true;
+}
+
+namespace {
+void CaptureDebugLine(const char* text, void* user) {
+  static_cast<std::vector<std::string>*>(user)->push_back(text ? text : "");
+}
+}  // namespace
+
+void StartupFixture::SetUp() {
+  static std::atomic<int> serial{0};
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+  root = fs::temp_directory_path() / ("zek-startup-" + std::to_string(serial++) + "-" + name);
+  fs::remove_all(root);
+  exeFolder = root / "exe";
+  appData = root / "appdata";
+  fs::create_directories(exeFolder);
+  fs::create_directories(appData);
+  fs::create_directory_symlink(ShippedData(), exeFolder / "TYCORAMAFRAMEWICK.rez");
+
+  g_StartupValues = CStartupValues();
+  g_GameOptions = CGameOptions();
+  g_bDeveloperMode = 0;
+  PlatformFlushMessages();
+  PlatformSetModulePathOverride((exeFolder / "TycoramaFramewick").string().c_str());
+  PlatformSetSpecialFolderOverride(true, appData.string().c_str());
+  PlatformSetDesktopSize(1280, 1024);
+  PlatformSetDebugOutputHook(CaptureDebugLine, &debugLines);
+  PlatformSetSingleInstanceFolder(root.string().c_str());
+  PlatformScriptMessageBoxes({});
+  PlatformResetIme();
+}
+
+void StartupFixture::TearDown() {
+  StopGame();
+  SetStartupSceneInitForTest(nullptr);
+  PlatformStopScriptingMessageBoxes();
+  PlatformSetDebugOutputHook(nullptr, nullptr);
+  PlatformSetSingleInstanceFolder(nullptr);
+  PlatformSetSpecialFolderOverride(false);
+  PlatformSetModulePathOverride(nullptr);
+  PlatformSetDesktopSize(0, 0);
+  PlatformFlushMessages();
+  PlatformResetIme();
+  g_StartupValues = CStartupValues();
+  g_bDeveloperMode = 0;
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+fs::path StartupFixture::DataFolder() const { return appData / "Vantrel" / "TycoramaFramewick"; }
+
+void StartupFixture::WriteSettings(const std::string& text) { WriteFile(SettingsFile(), text); }
+
+void StartupFixture::WriteLoose(const std::string& name, const std::string& text) { WriteFile(exeFolder / name, text); }
+
+void StartupFixture::UseExecutableFolder(const fs::path& folder) {
+  PlatformSetModulePathOverride((folder / "TycoramaFramewick").string().c_str());
+}
+
+bool StartupFixture::StartGame(const char* commandLine) {
+  int width = 1024 + 2 * GetSystemMetrics(SM_CXFRAME);
+  int height = 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  started = g_GameApp.Init(GetModuleHandleA(nullptr), CGameApp::kTitle, CGameApp::kAppName, commandLine,
+                           kWindowFlags, width, height);
+  return started;
+}
+
+void StartupFixture::StopGame() {
+  g_GameApp.Term();
+  // The class stays registered after a run; the next start in this process registers it again.
+  UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
+  started = false;
+}
+
+int StartupFixture::CurrentStateId() const {
+  CGameState* state = g_GameStateMgr.GetCurrentGameState();
+  return state ? state->GetId() : -1;
+}
+
+}  // namespace startup_test

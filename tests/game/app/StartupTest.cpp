@@ -1,0 +1,364 @@
+// Start-up on the shipped data, one case per road through the sequence.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStartup.h"
+#include "game/app/LocText.h"
+#include "game/app/StartupValues.h"
+#include "game/app/StateFactory.h"
+#include "game/app/UserMgr.h"
+#include "platform/Win32Dialog.h"
+#include "platform/Win32Ime.h"
+#include "platform/Win32Profile.h"
+#include "platform/Win32Shell.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLoggingWindowed = "[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n";
+
+// Scene attempts seen by the display seam: (depth, flags); the attempts numbered in `failing` fail.
+struct SceneAttempt {
+  int depth;
+  uint32_t flags;
+};
+std::vector<SceneAttempt> g_attempts;
+std::vector<int> g_failing;
+bool RecordingSceneInit(CZekScene* scene, HWND window, int width, int height, int depth, uint32_t flags) {
+  g_attempts.push_back({depth, flags});
+  for (int n : g_failing)
+    if (n == static_cast<int>(g_attempts.size())) return false;
+  return scene->Init(window, width, height, depth, flags);
+}
+void FailSceneAttempts(std::vector<int> failing) {
+  g_attempts.clear();
+  g_failing = std::move(failing);
+  SetStartupSceneInitForTest(RecordingSceneInit);
+}
+
+std::string LocText(const char* key) {
+  char text[256] = "";
+  CopyLocText(text, key);
+  return text;
+}
+
+// A profile named Alice in the settings file, with the stored version tag.
+void StoreProfile(const fs::path& settings, const char* storedSuffix) {
+  fs::create_directories(settings.parent_path());
+  g_UserMgr.Clear();
+  g_UserMgr.AddUser("Alice", true);
+  g_UserMgr.Save(settings.string().c_str(), g_UserMgr.GetUser(0)->Guid);
+  WritePrivateProfileStringA("Misc", "VersionSuffix", storedSuffix, settings.string().c_str());
+  WritePrivateProfileStringA("Display", "FullScreen", "0", settings.string().c_str());
+  g_UserMgr.Clear();
+}
+
+struct StartupCase {
+  const char* name;
+  std::function<void(class StartupTest&)> arrange;
+  const char* commandLine;
+  bool starts;
+  std::function<void(class StartupTest&)> check;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupTest : public StartupFixture, public ::testing::WithParamInterface<StartupCase> {
+ public:
+  using StartupFixture::appData;
+  using StartupFixture::DataFolder;
+  using StartupFixture::debugLines;
+  using StartupFixture::exeFolder;
+  using StartupFixture::LogFile;
+  using StartupFixture::SettingsFile;
+  using StartupFixture::WriteLoose;
+  using StartupFixture::WriteSettings;
+  using StartupFixture::CurrentStateId;
+};
+
+std::string Boxes() {
+  std::string all;
+  for (const auto& box : PlatformScriptedMessageBoxes()) all += box.caption + "|" + box.text + "\n";
+  return all;
+}
+
+const StartupCase kCases[] = {
+    {"DeveloperSwitchInsideAWordTurnsDeveloperModeOn", [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); },
+     "x-VXUBKGA:655y", true,
+     [](StartupTest&) {
+       EXPECT_TRUE(g_StartupValues.developerMode);
+       EXPECT_EQ(1, g_bDeveloperMode);
+     }},
+    {"DeveloperSwitchInLowerCaseDoesNothing", [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); },
+     "-vxubkga:655", true, [](StartupTest&) { EXPECT_FALSE(g_StartupValues.developerMode); }},
+    {"LoggingOffLeavesAnOldLogUntouched",
+     [](StartupTest& t) {
+       t.WriteSettings("[Internal]\nEnableLogging=0\n[Display]\nFullScreen=0\n");
+       WriteFile(t.LogFile(), "old run\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_FALSE(g_StartupValues.loggingOn);
+       EXPECT_EQ("old run\n", ReadFile(t.LogFile()));
+     }},
+    {"LoggingOnReplacesAnOldLog",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       WriteFile(t.LogFile(), "old run\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       std::string log = ReadFile(t.LogFile());
+       EXPECT_EQ(0u, log.find("Logging intitialized (with flushing)\nApplication ")) << log.substr(0, 200);
+       EXPECT_EQ(std::string::npos, log.find("old run"));
+     }},
+    {"WithoutAnApplicationDataFolderEverythingLivesBesideTheExecutable",
+     [](StartupTest& t) {
+       PlatformSetSpecialFolderOverride(true, nullptr);
+       WriteFile(t.exeFolder / "TycoramaFramewick.ini", kLoggingWindowed);
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_EQ((t.exeFolder.string() + "/"), std::string(g_StartupValues.dataFolder));
+       EXPECT_TRUE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
+       EXPECT_FALSE(fs::exists(t.appData / "Vantrel"));
+     }},
+    {"LooseBuildFileReplacesTheArchiveCopyEntirely",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif", "[BUILD]\nVANTREL_BUTTON=true\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_TRUE(g_StartupValues.vantrelButton);
+       // The archive copy turns the later logos off; it was not read at all.
+       EXPECT_TRUE(g_StartupValues.doLogo[2]);
+       EXPECT_EQ(kStateLogo, t.CurrentStateId());
+     }},
+    {"ShippedBuildFileTurnsTheLaterLogosOff", [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
+     [](StartupTest& t) {
+       for (int n = 2; n <= 5; ++n) EXPECT_FALSE(g_StartupValues.doLogo[n]) << n;
+       EXPECT_STREQ("v1.0.frw", g_StartupValues.versionText);
+       EXPECT_EQ(kStateLogo, t.CurrentStateId());
+     }},
+    {"SkipLogo1StartsOnTheTitleScreen",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif", "[BUILD]\nSKIP_LOGO_1=true\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_EQ(kStateTitle, t.CurrentStateId());
+       EXPECT_NE(std::string::npos, ReadFile(t.LogFile()).find("Setting starting state (3)...\n"));
+     }},
+    {"OnlyThePartnerSuffixFollowsTheVersion",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif", "[BUILD]\nVERSION_SUFFIX=\n");
+       t.WriteLoose("partner.zif", "[PARTNER]\nPARTNER_VERSION_SUFFIX=pt\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_STREQ("v1.0.pt", g_StartupValues.versionText);
+       std::string stamp = std::string("v1.0.pt (") + GetBuildTimeStamp() + ")";
+       EXPECT_STREQ(stamp.c_str(), g_StartupValues.versionTextWithStamp);
+     }},
+    {"AllThreeSuffixesFollowInPartnerBuildLocalizeOrder",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif", "[BUILD]\nVERSION_SUFFIX=bd\nCHANNEL_ID=ch7\n");
+       t.WriteLoose("partner.zif", "[PARTNER]\nPARTNER_VERSION_SUFFIX=pt\n");
+       t.WriteLoose("localize.zif", "[LOCALIZE]\nLOCALIZE_VERSION_SUFFIX=lc\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_STREQ("v1.0.pt.bd.lc", g_StartupValues.versionText);
+       EXPECT_NE(std::string::npos, ReadFile(t.LogFile()).find("Channel ID is ch7\nInitializing ZekText...\n"));
+     }},
+    {"StoredSuffixInOtherCaseKeepsTheProfiles", [](StartupTest& t) { StoreProfile(t.SettingsFile(), "FRW"); }, "",
+     true, [](StartupTest&) { EXPECT_NE(nullptr, g_UserMgr.FindUserByName("Alice")); }},
+    {"StoredSuffixThatDiffersDropsTheProfiles", [](StartupTest& t) { StoreProfile(t.SettingsFile(), "abc"); }, "",
+     true,
+     [](StartupTest&) {
+       EXPECT_EQ(nullptr, g_UserMgr.FindUserByName("Alice"));
+       EXPECT_EQ(1, g_UserMgr.GetCount());  // the default user made again
+     }},
+    {"StoredSuffixZekKeepsTheProfiles", [](StartupTest& t) { StoreProfile(t.SettingsFile(), "zek"); }, "", true,
+     [](StartupTest&) { EXPECT_NE(nullptr, g_UserMgr.FindUserByName("Alice")); }},
+    {"WindowOnA768HighDesktopAnsweredYesStartsInFullScreen",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(1024, 768);
+       PlatformScriptMessageBoxes({IDYES});
+     },
+     "", true,
+     [](StartupTest&) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size());
+       EXPECT_EQ(LocText("ERROR_DESKTOP_RESOLUTION"), PlatformScriptedMessageBoxes()[0].text);
+       EXPECT_EQ(LocText("GAME_TITLE"), PlatformScriptedMessageBoxes()[0].caption);
+       EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, PlatformScriptedMessageBoxes()[0].type);
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
+       EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
+     }},
+    {"WindowOnA768HighDesktopAnsweredNoEndsWithoutSavingAnything",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(1024, 768);
+       PlatformScriptMessageBoxes({IDNO});
+     },
+     "", false,
+     [](StartupTest& t) {
+       EXPECT_EQ(1u, PlatformScriptedMessageBoxes().size());
+       std::string log = ReadFile(t.LogFile());
+       EXPECT_NE(std::string::npos, log.find("Checking for valid window mode settings...\n"));
+       EXPECT_EQ(std::string::npos, log.find("Initializing QUILLON"));
+       EXPECT_EQ(std::string::npos, log.find("Saving options"));
+       EXPECT_EQ(kLoggingWindowed, ReadFile(t.SettingsFile()));
+     }},
+    {"Failed32BitFullScreenFallsBackTo16Bit",
+     [](StartupTest& t) {
+       t.WriteSettings("[Internal]\nEnableLogging=1\n");
+       FailSceneAttempts({1});
+     },
+     "", true,
+     [](StartupTest& t) {
+       ASSERT_EQ(2u, g_attempts.size());
+       EXPECT_EQ(32, g_attempts[0].depth);
+       EXPECT_EQ(16, g_attempts[1].depth);
+       EXPECT_EQ(0x1480u, g_attempts[0].flags);
+       EXPECT_EQ(0x1480u, g_attempts[1].flags);
+       EXPECT_NE(std::string::npos,
+                 ReadFile(t.LogFile()).find("Trying to initialize QUILLON again but in full-screen 16-bit color"));
+     }},
+    {"Failed16BitFullScreenFallsBackToA16BitWindow",
+     [](StartupTest& t) {
+       t.WriteSettings("[Internal]\nEnableLogging=1\n");
+       FailSceneAttempts({1, 2});
+     },
+     "", true,
+     [](StartupTest&) {
+       ASSERT_EQ(3u, g_attempts.size());
+       EXPECT_EQ(16, g_attempts[2].depth);
+       EXPECT_EQ(0x1680u, g_attempts[2].flags);
+       EXPECT_NE(0u, g_pMainScene->m_flags & kSceneWindowed);
+     }},
+    {"Failed16BitWindowIsNotTriedAgain",
+     [](StartupTest& t) {
+       t.WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\nFullScreen32Bit=0\n");
+       FailSceneAttempts({1});
+     },
+     "", false,
+     [](StartupTest&) {
+       ASSERT_EQ(1u, g_attempts.size());
+       EXPECT_EQ(16, g_attempts[0].depth);
+       EXPECT_EQ(0x1680u, g_attempts[0].flags);
+     }},
+    {"EveryDisplayAttemptFailingShowsTheLocalisedError",
+     [](StartupTest& t) {
+       t.WriteSettings("[Internal]\nEnableLogging=1\n");
+       FailSceneAttempts({1, 2, 3});
+     },
+     "", false,
+     [](StartupTest& t) {
+       EXPECT_EQ(3u, g_attempts.size());
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size());
+       const PlatformMessageBoxRecord box = PlatformScriptedMessageBoxes()[0];
+       EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+       EXPECT_FALSE(box.text.empty());
+       EXPECT_NE(std::string::npos, ReadFile(t.LogFile()).find("ERROR - Can't initialize QUILLON32!\n"));
+     }},
+    {"NoMainArchiveReportsThreeWays",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       fs::remove(t.exeFolder / "TYCORAMAFRAMEWICK.rez");
+     },
+     "", false,
+     [](StartupTest& t) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       const PlatformMessageBoxRecord box = PlatformScriptedMessageBoxes()[0];
+       EXPECT_EQ("ERROR - Can't load main data file. Please re-install the game.", box.text);
+       EXPECT_EQ("TYCORAMA Framewick Edition", box.caption);
+       EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+       std::string debugger;
+       for (const std::string& line : t.debugLines) debugger += line;
+       EXPECT_NE(std::string::npos, debugger.find("ERROR - Can't open MAIN rez file: "));
+       std::string log = ReadFile(t.LogFile());
+       EXPECT_NE(std::string::npos, log.find("Unable to add external main rez file.\n"));
+       EXPECT_NE(std::string::npos, log.find("Terminating the log system - END\n"));
+     }},
+    {"FrenchWithoutFrenchFilesStillStarts",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("language.zif", "[language]\ndefault=french\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_STREQ("french", g_StartupValues.language);
+       EXPECT_FALSE(g_StartupValues.englishLanguage);
+       EXPECT_TRUE(g_StartupValues.enableImeOnlyInTextDialogs);
+       EXPECT_EQ(nullptr, ImmGetContext(g_hMainWnd));  // detached until a text dialog opens
+       EXPECT_NE(nullptr, g_StartupValues.savedImeContext);
+       std::string log = ReadFile(t.LogFile());
+       EXPECT_NE(std::string::npos, log.find("loaded info\\language.zif from file in exe directory\n"));
+       EXPECT_NE(std::string::npos, log.find("failed to load info\\lang-french.zif\n"));
+     }},
+};
+
+TEST_P(StartupTest, Runs) {
+  const StartupCase& c = GetParam();
+  c.arrange(*this);
+  EXPECT_EQ(c.starts, StartGame(c.commandLine));
+  c.check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+
+// The version text's suffix rule on its own.
+TEST(StartupVersionText, AddsEachNonEmptySuffixInPartnerBuildLocalizeOrder) {
+  struct Row {
+    const char* partner;
+    const char* build;
+    const char* localize;
+    const char* expected;
+  } rows[] = {
+      {"", "", "", "v1.0"},           {"pt", "", "", "v1.0.pt"},      {"", "bd", "", "v1.0.bd"},
+      {"", "", "lc", "v1.0.lc"},      {"pt", "bd", "lc", "v1.0.pt.bd.lc"}, {nullptr, "bd", nullptr, "v1.0.bd"},
+  };
+  for (const Row& row : rows) {
+    char text[64];
+    BuildVersionText(text, sizeof(text), row.partner, row.build, row.localize);
+    EXPECT_STREQ(row.expected, text);
+  }
+}
+
+TEST(StartupProfiles, DropOnlyForADifferentStoredSuffixWithoutZekOrInt) {
+  struct Row {
+    const char* stored;
+    const char* build;
+    bool dropped;
+  } rows[] = {{"", "frw", false},   {"FRW", "frw", false}, {"abc", "frw", true}, {"zek", "frw", false},
+              {"abc", "INT", false}, {"Zek", "", false},   {"abc", "", true}};
+  for (const Row& row : rows)
+    EXPECT_EQ(row.dropped, ShouldDropProfiles(row.stored, row.build)) << row.stored << " / " << row.build;
+}
+
+TEST(StartupSwitch, DeveloperSwitchIsACaseSensitiveSubstring) {
+  EXPECT_TRUE(HasDeveloperSwitch("-VXUBKGA:655"));
+  EXPECT_TRUE(HasDeveloperSwitch("run-VXUBKGA:655now"));
+  EXPECT_FALSE(HasDeveloperSwitch("-vxubkga:655"));
+  EXPECT_FALSE(HasDeveloperSwitch(nullptr));
+}
+
+}  // namespace
+}  // namespace startup_test
