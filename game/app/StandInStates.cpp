@@ -34,7 +34,7 @@ CDirSurf* ScreenSurface(int which) {
   return image ? image->m_pSurface : nullptr;
 }
 
-// One white text, centred both ways in the band, in the given font and pixel size.
+// One white text in the band, placed by the request format, in the given font and pixel size.
 void DrawCentred(CDirSurf* surface, CZekText* engine, const char* text, const char* font, int size, int left, int top,
                  int right, int bottom, int format) {
   CTextDrawRequest request;
