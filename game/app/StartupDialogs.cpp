@@ -18,6 +18,7 @@
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/FolderOpener.h"
 #include "platform/Win32DialogBox.h"
+#include "platform/Win32File.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32Window.h"
 
@@ -39,7 +40,6 @@ constexpr int kCareerLevels = 30;
 constexpr int kCasualLevels = 8;
 
 constexpr int kCmdOk = 42032;
-constexpr int kDataFolderSize = 260;
 constexpr int kAboutBodySize = 12;
 constexpr int kAboutFrame = 2;
 constexpr int kAboutBodyFormat = 16;
@@ -47,8 +47,8 @@ constexpr const char* kVersionText = "v1.0";
 
 // The settings the start-up options edit, as read from and written to the settings file.
 struct StartupSettings {
-  char dataFolder[kDataFolderSize] = "";
-  char file[kDataFolderSize + 32] = "";
+  char dataFolder[MAX_PATH] = "";
+  char file[MAX_PATH + 32] = "";
   bool fullScreen = true;
   bool disableOptiBlits = false;
   bool fullScreen32Bit = true;

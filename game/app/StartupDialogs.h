@@ -4,10 +4,7 @@
 // by CDialogPainter.
 #pragma once
 
-#include <cstddef>
-
-// Command of the About box (window menu and Ctrl+A) and the tag its message box closes with.
-constexpr int kCmdAbout = 40007;
+// The tag the About box closes with.
 constexpr int kAboutResultTag = 42064;
 // Posted to the main window when the level jump is confirmed: the play screen starts the chosen level.
 constexpr int kCmdStartChosenLevel = 43034;

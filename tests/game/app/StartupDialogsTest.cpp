@@ -288,6 +288,29 @@ TEST_F(GotoLevelTest, CancelChangesNothingAndPostsNothing) {
   EXPECT_TRUE(TakeCommands().empty());
 }
 
+TEST_F(GotoLevelTest, OpensAboveTheMainWindowAndPostsToIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "GotoLevelOwner";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND main = CreateWindowExA(0, "GotoLevelOwner", "Game", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  TakeCommands();
+  g_hMainWnd = main;
+  g_nGameMode = 0;
+  EXPECT_TRUE(Run({Action::Key(VK_RETURN)}));
+  PlatformDialogRecord r = PlatformLastDialogRecord();
+  EXPECT_TRUE(r.hadOwner);
+  EXPECT_TRUE(r.keptAboveOwner);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, main, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, WPARAM{43034});
+  EXPECT_EQ(msg.lParam, 0);
+  g_hMainWnd = nullptr;
+  DestroyWindow(main);
+  UnregisterClassA("GotoLevelOwner", nullptr);
+}
+
 TEST(LevelFromText, ReadsTheNumberAndKeepsItInTheModesRange) {
   const struct {
     const char* text;
