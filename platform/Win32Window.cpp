@@ -304,10 +304,6 @@ void CheckDesktopSize() {
 void DeliverEvent(const SDL_Event& e) {
   WindowState& s = S();
   UpdateAsyncState(e);
-  if (e.type == SDL_DISPLAYEVENT ||
-      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
-    CheckDesktopSize();
-  }
   const Uint32 id = SdlEventWindowId(e);
   Window* w = id != 0 ? FindBySdlId(id) : MainWindow();
   if (w == nullptr) return;
@@ -379,6 +375,9 @@ void PumpEvents() {
     }
     handled += n;
   }
+  // Not every system reports a new desktop mode with an event of its own, but it comes with some event
+  // (a display, move or size event of the windows), after which the desktop size is read again.
+  if (handled > 0) CheckDesktopSize();
   PlatformPollSingleInstance();
   s.pumping = false;
 }
