@@ -84,6 +84,7 @@ class StartupTest : public StartupFixture, public ::testing::WithParamInterface<
   using StartupFixture::WriteLoose;
   using StartupFixture::WriteSettings;
   using StartupFixture::CurrentStateId;
+  using StartupFixture::StopGame;
 };
 
 std::string Boxes() {
@@ -311,6 +312,26 @@ const StartupCase kCases[] = {
        std::string log = ReadFile(t.LogFile());
        EXPECT_NE(std::string::npos, log.find("loaded info\\language.zif from file in exe directory\n"));
        EXPECT_NE(std::string::npos, log.find("failed to load info\\lang-french.zif\n"));
+     }},
+    {"GarbageSettingsFileStartsWithTheDefaults",
+     [](StartupTest& t) {
+       std::string garbage = "\x01\x02[Display\nFullScreen\n[[[]]]=\n\xff\xfe";
+       garbage += std::string(5000, 'Z');
+       garbage += "\n[Internal]EnableLogging=banana\n";
+       t.WriteSettings(garbage);
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_FALSE(g_StartupValues.loggingOn);
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);  // the default: full screen
+       EXPECT_EQ(kStateLogo, t.CurrentStateId());
+     }},
+    {"EmptyDataFolderStartsWithTheDefaultsAndSavesThemAtTheEnd", [](StartupTest&) {}, "", true,
+     [](StartupTest& t) {
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
+       EXPECT_EQ(1, g_UserMgr.GetCount());  // a default user
+       t.StopGame();
+       EXPECT_NE(std::string::npos, ReadFile(t.SettingsFile()).find("NumRuns=1"));
      }},
 };
 
