@@ -93,6 +93,8 @@ const char* WindowRefusalKey() {
   return nullptr;
 }
 
+void ShowCursorOf(LPCSTR which) { SetCursor(LoadCursorA(nullptr, which)); }
+
 bool SwitchMode(bool toFullScreen) {
   return toFullScreen ? g_pMainScene->SwitchToFullScreen() : g_pMainScene->SwitchToWindowed();
 }
@@ -124,6 +126,7 @@ bool ToggleAllowed() {
 }
 
 bool RestorationFailed() {
+  ShowCursorOf(IDC_ARROW);
   g_bRestoring = 0;
   return false;
 }
@@ -152,19 +155,21 @@ bool ToggleScreen() {
     return false;
   }
 
-  bool ok = RecreateForNewMode();
-  if (!ok) {
+  ShowCursorOf(IDC_WAIT);
+  if (!RecreateForNewMode()) {
     // The display was already rebuilt in the new mode: without going back, the game would be left in a
     // mode whose images could not be made, while it reports staying in the old one.
     if (SwitchMode(!wasWindowed)) RecreateForNewMode();
     g_bDrawingSuspended = 0;
     g_bToggling = 0;
+    ShowCursorOf(IDC_ARROW);
     return false;
   }
 
   g_bDrawingSuspended = 0;
   g_bToggling = 0;
   if (CGameState* current = g_GameStateMgr.GetCurrentGameState()) current->Draw(0);
+  ShowCursorOf(IDC_ARROW);
   return true;
 }
 
@@ -205,6 +210,7 @@ bool RestorationHandler() {
   g_bRestoring = 1;
 
   DebugPrintf("RestorationHandler() - Restore the pages...\n");
+  ShowCursorOf(IDC_WAIT);
   if (!g_pMainScene->m_pScreen || !g_pMainScene->m_pScreen->Restore()) {
     DebugPrintf("RestorationHandler() - Page restoration failed\n");
     return RestorationFailed();
@@ -229,6 +235,7 @@ bool RestorationHandler() {
 
   // The house images reload here once the house image manager exists.
   g_nRedrawFrame = g_nFrameCounter + 1;
+  ShowCursorOf(IDC_ARROW);
   g_bRestoring = 0;
   g_nRestorationEnabled = 1;
   DebugPrintf("RestorationHandler() - SUCCESS\n");

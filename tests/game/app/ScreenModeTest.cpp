@@ -52,8 +52,17 @@ constexpr int kHeight = 48;
 
 // What the test window, the states and the message-box hook saw, in order.
 std::vector<std::string> g_events;
+// The cursor each state saw while it was remade or restored.
+std::vector<std::string> cursorsSeen;
 // The state id whose OnRestore answers false (0: none).
 int g_failRestoreOf = 0;
+
+std::string CursorName() {
+  HCURSOR cursor = GetCursor();
+  if (cursor == LoadCursorA(nullptr, IDC_WAIT)) return "wait";
+  if (cursor == LoadCursorA(nullptr, IDC_ARROW)) return "arrow";
+  return "other";
+}
 
 std::string Mode() {
   if (!g_pMainScene) return "none";
@@ -66,10 +75,12 @@ public:
   bool OnScreenChange() override {
     g_events.push_back("screenchange " + std::to_string(GetId()) + " " + Mode() + " suspended " +
                        std::to_string(g_bDrawingSuspended) + " toggling " + std::to_string(g_bToggling));
+    cursorsSeen.push_back(CursorName());
     return CGameState::OnScreenChange();
   }
   bool OnRestore() override {
     g_events.push_back("restore " + std::to_string(GetId()) + " restoring " + std::to_string(g_bRestoring));
+    cursorsSeen.push_back(CursorName());
     if (GetId() == g_failRestoreOf) return false;
     return CGameState::OnRestore();
   }
@@ -111,6 +122,8 @@ protected:
   void SetUp() override {
     PlatformDDrawResetTestSeams();
     g_events.clear();
+    cursorsSeen.clear();
+    SetCursor(nullptr);
     g_failRestoreOf = 0;
     static bool registered = false;
     if (!registered) {
@@ -300,6 +313,8 @@ TEST_F(ScreenModeTest, ARoundTripRemakesEverythingInEachModeWhileDrawingIsSuspen
                                       "screenchange 6 full suspended 1 toggling 1", "draw 6 0 suspended 0"}),
             g_events);
   EXPECT_TRUE(Traced("1 global game image sets recreated due to screen change\n"));
+  EXPECT_EQ((std::vector<std::string>{"wait", "wait"}), cursorsSeen);
+  EXPECT_EQ(CursorName(), "arrow");
   EXPECT_TRUE(FrameHasSurface("GAME_BUTTONS", 1));
   EXPECT_TRUE(FrameHasSurface(kMapCoverImageSet, 1));
   EXPECT_EQ(g_nMapCoverId, 5);
@@ -374,6 +389,7 @@ TEST_F(ScreenModeTest, AFailedImageRecreationLandsBackInTheOldModeWithItsImagesR
     EXPECT_EQ((std::vector<std::string>{"screenchange 3 " + std::string(from) + " suspended 1 toggling 1"}), g_events);
     EXPECT_EQ(g_bDrawingSuspended, 0);
     EXPECT_EQ(g_bToggling, 0);
+    EXPECT_EQ(CursorName(), "arrow");
   }
 
   g_GameStateMgr.Term();
@@ -590,6 +606,8 @@ TEST_F(ScreenModeTest, AMarkedLossIsRestoredAtTheFrameStartWithTheLinesInOrderAn
   EXPECT_EQ(DDrawMgr::RunPendingRestore(), 1);
   EXPECT_EQ(kRestoredLines, LogLines());
   EXPECT_EQ((std::vector<std::string>{"restore 3 restoring 1", "restore 6 restoring 1"}), g_events);
+  EXPECT_EQ((std::vector<std::string>{"wait", "wait"}), cursorsSeen);
+  EXPECT_EQ(CursorName(), "arrow");
   EXPECT_TRUE(Traced("Restored 1 global game image sets\n"));
   EXPECT_EQ(g_nRedrawFrame, 42u);
   EXPECT_EQ(g_bRestoring, 0);
@@ -610,6 +628,7 @@ TEST_F(ScreenModeTest, APageFailureLogsItAndEveryLaterRestorationIsRefused) {
   EXPECT_EQ(g_bRestoring, 0);
   EXPECT_EQ(g_nRestorationEnabled, 0u);
   EXPECT_EQ(g_nRedrawFrame, 0u);
+  EXPECT_EQ(CursorName(), "arrow");
 
   // The pages could be restored now, but restoration stays off.
   EXPECT_FALSE(RestorationHandler());
