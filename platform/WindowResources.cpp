@@ -29,9 +29,11 @@ struct Handles {
   std::set<std::unique_ptr<Menu>, std::less<>> menus;
 };
 
+// Never destroyed: global objects (the application among them) free their menus and accelerator tables
+// from their destructors, which may run after a function-local table would already be gone.
 Handles& H() {
-  static Handles handles;
-  return handles;
+  static Handles* handles = new Handles;
+  return *handles;
 }
 
 template <typename T>
