@@ -39,7 +39,8 @@ constexpr const char* kMapCoverImageSet = "MAPCOVERSPRITES";
 bool ToggleScreen();
 // WM_DISPLAYCHANGE: in a window, records the new desktop size and palette flag in the game manager and
 // rebuilds the window for the new mode; when the new desktop cannot hold the window, the game goes to full
-// screen and says why (CANTRUNWINDOWED). True when there was nothing to do or the rebuild worked.
+// screen and says why (CANTRUNWINDOWED, or CANTRUNWINDOWED256 for a palette-based desktop). True when there
+// was nothing to do (full screen, or a toggle or restoration running) or the switch worked.
 bool OnDisplayChange();
 // Rebuilds pages, global images, dialog surfaces and the states' images after lost surfaces. The display
 // manager runs it at the start of a frame (never inside a lock or a blit). Logs each step.
@@ -52,7 +53,8 @@ void SetWindowTitle();
 // Shows the cover of `id` (0 removes the cover). Nothing without a group or when `id` is already shown; a
 // cover whose pictures are not in the archive leaves none shown (id 0).
 void SetMapCover(int id);
-// After lost surfaces: the cover's pictures reload their pixels.
+// After lost surfaces: the cover's pictures reload their pixels. The restoration handler leaves this to the
+// states that show the cover; the toggle remakes the cover itself (RecreateMapCover).
 void RestoreMapCover();
 // After a mode switch: the cover's pictures are remade in the new format.
 void RecreateMapCover();
