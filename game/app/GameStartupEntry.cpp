@@ -129,6 +129,9 @@ int GameWinMain(HINSTANCE instance, HINSTANCE /*previous*/, const char* commandL
   char line[1024];
   std::snprintf(line, sizeof(line), "%s", commandLine ? commandLine : "");
   if (!g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, line, flags, width, height)) {
+    // What a failed start left (the accelerator table) goes now, not from the global's destructor after
+    // the platform's own globals are gone.
+    g_GameApp.Term();
     PlatformReleaseSingleInstance();
     return 0;
   }
