@@ -11,6 +11,7 @@
 #include "StartupFixture.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/StateFactory.h"
 #include "platform/DDraw.h"
@@ -54,7 +55,38 @@ bool ShowsLoading(const Frame& frame) {
   return true;
 }
 
-class Acceptance : public StartupFixture {};
+// Every frame the game presents is read back as it is shown and named: "LOADING", "LOGO" or "other".
+std::vector<std::string> g_shown;
+bool (*g_present)() = nullptr;
+bool PresentAndWatch() {
+  bool presented = g_present();
+  Frame frame;
+  if (presented && frame.Read(g_hMainWnd))
+    g_shown.push_back(ShowsLoading(frame) ? "LOADING" : ShowsLogo(frame) ? "LOGO" : "other");
+  return presented;
+}
+
+class Acceptance : public StartupFixture {
+ protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    g_shown.clear();
+    g_present = g_GameHooks.PresentScreen;
+    g_GameHooks.PresentScreen = PresentAndWatch;
+  }
+  void TearDown() override {
+    StartupFixture::TearDown();
+    g_GameHooks.PresentScreen = g_present;
+  }
+};
+
+// The first frame of each picture, in the order shown.
+std::vector<std::string> PicturesShown() {
+  std::vector<std::string> pictures;
+  for (const std::string& shown : g_shown)
+    if (shown != "other" && (pictures.empty() || pictures.back() != shown)) pictures.push_back(shown);
+  return pictures;
+}
 
 TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInOrder) {
   UseExecutableFolder(BuildGameFolder());
@@ -65,23 +97,17 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(kStateLogo, CurrentStateId());
 
-  // Nothing has drawn since the loading screen: the last frame shown, if any, is its picture.
-  Frame frame;
-  const bool loadingPresented = frame.Read(window);
-  if (loadingPresented) {
-    EXPECT_EQ(1024, frame.width);
-    EXPECT_EQ(768, frame.height);
-    EXPECT_TRUE(ShowsLoading(frame));
-  }
-
   // The logo draws in its frames.
-  bool logoShown = false;
-  for (int i = 0; i < 20 && !logoShown; ++i) {
-    g_GameMgr.Update();
-    logoShown = frame.Read(window) && ShowsLogo(frame);
-  }
-  EXPECT_TRUE(logoShown);
+  for (int i = 0; i < 20 && (g_shown.empty() || g_shown.back() != "LOGO"); ++i) g_GameMgr.Update();
+  Frame frame;
+  ASSERT_TRUE(frame.Read(window));
+  EXPECT_EQ(1024, frame.width);
+  EXPECT_EQ(768, frame.height);
+  EXPECT_TRUE(ShowsLogo(frame));
   EXPECT_EQ(kStateLogo, CurrentStateId());
+  const std::vector<std::string> pictures = PicturesShown();
+  const bool loadingPresented = !pictures.empty() && pictures.front() == "LOADING";
+  if (loadingPresented) EXPECT_EQ((std::vector<std::string>{"LOADING", "LOGO"}), pictures);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(1u, g_GameApp.Run());
