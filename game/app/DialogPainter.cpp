@@ -130,9 +130,17 @@ void CDialogPainter::StripMnemonics(const char* text, char* out, int size) {
   out[n] = 0;
 }
 
+CDialogPainter::~CDialogPainter() {
+  Remove();
+  m_text.Term();
+  // The start-up options run before the game starts FreeType: leave it as it was found.
+  if (m_bStartedFreeType) DoneFreeType();
+}
+
 bool CDialogPainter::LoadFont() {
   if (m_bFontTried) return m_bFontLoaded;
   m_bFontTried = true;
+  m_bStartedFreeType = !IsFreeTypeInitialised();
   if (!m_text.IsInitialised()) m_text.Init(nullptr, &g_fontSource, "", false);
   m_bFontLoaded = m_text.LoadFont(kFontResource, kFontName, false, 0, false, false, kFontGamma) != nullptr;
   return m_bFontLoaded;

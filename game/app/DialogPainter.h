@@ -17,7 +17,8 @@
 class CDialogPainter {
 public:
   CDialogPainter() = default;
-  ~CDialogPainter() { Remove(); }
+  // Also frees the font, and ends FreeType when the painter was the one that started it.
+  ~CDialogPainter();
   CDialogPainter(const CDialogPainter&) = delete;
   CDialogPainter& operator=(const CDialogPainter&) = delete;
 
@@ -39,6 +40,7 @@ private:
   CZekText m_text;
   bool m_bFontTried = false;
   bool m_bFontLoaded = false;
+  bool m_bStartedFreeType = false;
   bool m_bInstalled = false;
   CEditField m_edit;  // the edit shown last: its text and caret
 };

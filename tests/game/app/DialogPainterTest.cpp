@@ -62,14 +62,26 @@ TEST(DialogPainter, StripsMnemonicMarks) {
   EXPECT_STREQ(out, "");
 }
 
-TEST(DialogPainter, DrawsTextsWithTheBuiltInFont) {
-  CDialogPainter painter;
-  ASSERT_TRUE(painter.Install());
-  std::vector<uint32_t> label = Draw(&painter, Control(kDialogLabel, "Level Number:", RECT{0, 0, kW, kH}));
-  std::vector<uint32_t> empty = Draw(&painter, Control(kDialogLabel, "", RECT{0, 0, kW, kH}));
-  EXPECT_GT(DarkPixels(label, 0, 0, kW, kH), 60);
-  EXPECT_EQ(DarkPixels(empty, 0, 0, kW, kH), 0);
-  EXPECT_EQ(empty[0], 0xF0F0F0u);  // every pixel written: the face colour
+TEST(DialogPainter, DrawsTextsWithTheBuiltInFontAndLeavesFreeTypeAsFound) {
+  ASSERT_FALSE(IsFreeTypeInitialised());
+  {
+    CDialogPainter painter;
+    ASSERT_TRUE(painter.Install());
+    std::vector<uint32_t> label = Draw(&painter, Control(kDialogLabel, "Level Number:", RECT{0, 0, kW, kH}));
+    std::vector<uint32_t> empty = Draw(&painter, Control(kDialogLabel, "", RECT{0, 0, kW, kH}));
+    EXPECT_GT(DarkPixels(label, 0, 0, kW, kH), 60);
+    EXPECT_EQ(DarkPixels(empty, 0, 0, kW, kH), 0);
+    EXPECT_EQ(empty[0], 0xF0F0F0u);  // every pixel written: the face colour
+  }
+  EXPECT_FALSE(IsFreeTypeInitialised());
+  // Started by the game before: it stays started.
+  ASSERT_TRUE(InitFreeType());
+  {
+    CDialogPainter painter;
+    EXPECT_TRUE(painter.Install());
+  }
+  EXPECT_TRUE(IsFreeTypeInitialised());
+  DoneFreeType();
 }
 
 TEST(DialogPainter, TickAndDotShowOnlyWhenSet) {
