@@ -14,11 +14,17 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameSystem.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxRequest.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/MusicLoader.h"
+#include "game/app/SaveGame.h"
 #include "game/app/ScoreTables.h"
+#include "game/app/ScreenMode.h"
+#include "game/app/StartupDialogs.h"
 #include "game/app/StartupValues.h"
 #include "game/app/UserMgr.h"
 #include "game/play/HighScoreMgr.h"
+#include "game/play/HouseImageMgr.h"
 
 namespace {
 
@@ -44,36 +50,20 @@ void SaveAllUsers() {
   g_UserMgr.Save(file, g_CurrentUser.Guid);
 }
 void TermUsers() { g_UserMgr.Clear(); }
-// Saved games: waits for the saved-game module.
-bool NoLoadGame() { return false; }
-// Message boxes: wait for the dialog layer.
-bool NoMessageBox(DWORD, const char*, const char*, DWORD, DWORD, DWORD, DWORD, bool, int, bool, int) {
-  return false;
-}
-bool NoMessageBoxText(DWORD, const char*, const char*, DWORD, DWORD, DWORD, DWORD, bool, int, bool, int, int) {
-  return false;
-}
-bool NoMessageBoxRes(DWORD, const char*, UINT, DWORD, DWORD, DWORD, DWORD, bool, int, bool, int, int) {
-  return false;
-}
-bool NoOkBox(const char*, int, DWORD) { return false; }
-// Options dialog, About box, e-mail sign-up and web links: wait for their dialogs.
+bool LoadSavedGame() { return g_SavedGames.LoadGame(); }
+// Options dialog, e-mail sign-up and web links: wait for their dialogs.
 bool NoOptions(bool) { return false; }
-void NoAboutBox() {}
+void AboutBox() { ShowAboutBox(); }
 void NoEmailSignUp() {}
 void NoLParamHandler(LPARAM) {}
 bool NoWebLink(const char*, bool) { return false; }
-// Screen mode and map cover: wait for the screen-mode module.
-bool NoToggleScreen() { return false; }
-void NoReleaseMapCover() {}
 void TermScoreTable(int table) {
   if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->Term();
 }
 void ClearScoreTable(int table) {
   if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->ClearEntries();
 }
-// House images: wait for the house image manager.
-void NoTermHouseImageMgr() {}
+void TermHouseImages() { g_HouseImageMgr.Term(); }
 void UpdateMusic() { g_MusicLoader.Update(); }
 void ClearMusic() { g_MusicLoader.Clear(); }
 void ReleaseRecolorTable() { g_RecolorTable.Free(); }
@@ -118,24 +108,24 @@ constexpr CGameHooks kDefaults = {
     SaveGameOptions,
     SaveAllUsers,
     TermUsers,
-    NoLoadGame,
-    NoMessageBox,
-    NoMessageBoxText,
-    NoMessageBoxRes,
-    NoOkBox,
+    LoadSavedGame,
+    ShowMessageBox,
+    ShowMessageBoxText,
+    ShowMessageBoxRes,
+    ShowOkBox,
     NoOptions,
-    NoAboutBox,
+    AboutBox,
     NoEmailSignUp,
     NoLParamHandler,
     NoWebLink,
     NoLParamHandler,
     NoLParamHandler,
     OpenUrl,
-    NoToggleScreen,
-    NoReleaseMapCover,
+    ToggleScreen,
+    ReleaseMapCover,
     TermScoreTable,
     ClearScoreTable,
-    NoTermHouseImageMgr,
+    TermHouseImages,
     UpdateMusic,
     ClearMusic,
     DeleteDecoders,

@@ -19,12 +19,15 @@ struct CGameHooks {
   void (*SaveOptions)();
   void (*SaveUsers)();
   void (*TermUserMgr)();
-  // Saved games: loads the saved game of the current mode into the save buffer and starts it. Stand-in.
+  // Saved games: loads the saved game of the current mode into the save buffer and starts it.
+  // Default: the saved games.
   bool (*LoadGame)();
 
   // Dialogs. The message box (state 5): result tag, header, body key (or text, or string resource number),
   // four button commands, header-is-key flag, body size, dim-behind flag, frame, and for the text and
-  // resource forms the body format (the key form always uses 17). Stand-ins.
+  // resource forms the body format (the key form always uses 17).
+  // Default: the message-box requests and the localised OK box; the options dialog, the e-mail sign-up and
+  // the web links wait for their dialogs (stand-ins that answer false); the About box is the real one.
   bool (*ShowMessageBox)(DWORD tag, const char* header, const char* bodyKey, DWORD b1, DWORD b2, DWORD b3,
                          DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame);
   bool (*ShowMessageBoxText)(DWORD tag, const char* header, const char* bodyText, DWORD b1, DWORD b2, DWORD b3,
@@ -43,14 +46,15 @@ struct CGameHooks {
   // Hands an address to the browser. Default: the game-system opener.
   bool (*OpenUrl)(const char* address);
 
-  // Screen mode: the full-screen/window toggle and the map cover's release at shut-down. Stand-ins.
+  // Screen mode: the full-screen/window toggle and the map cover's release at shut-down. Default: the
+  // screen-mode module.
   bool (*ToggleScreen)();
   void (*ReleaseMapCover)();
 
   // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables.
   void (*HighScoreTerm)(int table);
   void (*HighScoreClearEntries)(int table);
-  // House images at shut-down. Stand-in.
+  // House images at shut-down. Default: the house image manager.
   void (*TermHouseImageMgr)();
 
   // Music: the fading-track update of each frame and the empty list of shut-down. Default: the music
