@@ -104,7 +104,10 @@ bool CGameMgr::Update() {
   g_nCursorY = cursor.y;
 
   ++g_nFrameCounter;
-  if (g_nRedrawFrame != 0 && g_nRedrawFrame == g_nFrameCounter) {
+  if (g_nRedrawFrame != 0 && g_nRedrawFrame == g_nFrameCounter && g_bDrawingSuspended) {
+    // A screen toggle is rebuilding the surfaces: the redraw waits for the first frame after it.
+    g_nRedrawFrame = g_nFrameCounter + 1;
+  } else if (g_nRedrawFrame != 0 && g_nRedrawFrame == g_nFrameCounter) {
     g_nRedrawFrame = 0;
     if (CGameState* state = CurrentState()) {
       state->PrepareRedraw();

@@ -292,6 +292,19 @@ TEST_F(GameMgrTest, RedrawFrameRunsOnceBeforeTheStateUpdate) {
   g_calls.clear();
   Frame(16);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update"}));
+
+  // While drawing is suspended the redraw waits, and runs in the first frame after.
+  g_nRedrawFrame = g_nFrameCounter + 1;
+  g_bDrawingSuspended = 1;
+  g_calls.clear();
+  Frame(16);
+  Frame(16);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update", "MusicUpdate", "Update"}));
+  g_bDrawingSuspended = 0;
+  g_calls.clear();
+  Frame(16);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "PrepareRedraw", "Draw 0", "Update"}));
+  EXPECT_EQ(g_nRedrawFrame, 0u);
 }
 
 TEST_F(GameMgrTest, LeftButtonByteLastsUntilTheEndOfTheFrame) {
