@@ -22,8 +22,6 @@
 #include "platform/Win32Profile.h"
 #include "platform/Win32Window.h"
 
-int g_nLevelToPlay = 1;
-
 namespace {
 
 // Start-up options controls.

@@ -12,10 +12,6 @@ constexpr int kCmdStartChosenLevel = 43034;
 // Longest About text, without the terminator.
 constexpr int kAboutTextMax = 3023;
 
-// The level to play that the level jump chose (1 to 30 career, 1 to 8 casual), read by the play screen
-// when it handles command 43034. 1 until a jump is made.
-extern int g_nLevelToPlay;
-
 // Shows the options and, on "Play Game", writes the nine settings they edit into the settings file of the
 // data folder (GetDataFolder, the file the game reads). Returns the dialog's result: 1 play, 2 cancel
 // (nothing written), -1 when the dialog cannot be shown (nothing written either).

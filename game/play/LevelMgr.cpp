@@ -1,6 +1,7 @@
 #include "game/play/LevelMgr.h"
 
 int g_nCurrentLevel = 1;
+int g_nLevelToPlay = 1;
 int g_nCurrentCasualMap = 1;
 int g_nLastLevelPlayed = 1;
 int g_LevelRecordIds[kMaxLevelRecords] = {};

@@ -22,6 +22,9 @@ public:
 extern int g_nCurrentLevel;
 extern int g_nCurrentCasualMap;
 extern int g_nLastLevelPlayed;
+// The level to play that the developers' level jump chose (1 to 30 career, 1 to 8 casual), read by the
+// play screen when it handles command 43034. 1 until a jump is made.
+extern int g_nLevelToPlay;
 
 // Ids of the level records in their order (the first field of each record); a level's number is its
 // record's 1-based position.
