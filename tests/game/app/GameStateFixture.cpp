@@ -156,3 +156,11 @@ uint32_t GameStateFixture::PixelOf(CZekImage& image) {
   s->Unlock();
   return v & 0xFFFFFF;
 }
+
+std::vector<MSG> GameStateFixture::TakeCommands() {
+  std::vector<MSG> out;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_COMMAND) out.push_back(msg);
+  return out;
+}

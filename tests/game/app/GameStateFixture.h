@@ -12,6 +12,7 @@
 #include "engine/graphics/ZekImage.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
+#include "platform/Win32Window.h"
 
 // A lossless 24-bit JP2 of w × h in one colour.
 fixtures::Bytes Jp2Bytes(int w, int h, uint8_t red, uint8_t green, uint8_t blue);
@@ -40,4 +41,7 @@ struct GameStateFixture : SpriteFixture {
   int CountTraces(const std::string& text) const;
   // The 0x00RRGGBB value at (0, 0) of an image.
   uint32_t PixelOf(CZekImage& image);
+  // WM_COMMAND messages posted for no window (these tests have no main window), taken from the queue;
+  // every other message is dropped.
+  static std::vector<MSG> TakeCommands();
 };

@@ -69,14 +69,6 @@ protected:
     CZekState* current = g_GameStateMgr.GetCurrentState();
     return current && current->GetId() == kStateMessageBox && g_GameStateMgr.GetSuspendedState() == screen_;
   }
-  // WM_COMMAND messages posted for no window (the tests have no main window), taken from the queue.
-  static std::vector<MSG> TakeCommands() {
-    std::vector<MSG> out;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-      if (msg.message == WM_COMMAND) out.push_back(msg);
-    return out;
-  }
   CStartupValues saved_;
   CZekState* screen_ = nullptr;
 };

@@ -44,13 +44,6 @@ protected:
     PlatformSetFakeTickClock(false);
     GameStateFixture::TearDown();
   }
-  static std::vector<MSG> TakeCommands() {
-    std::vector<MSG> out;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-      if (msg.message == WM_COMMAND) out.push_back(msg);
-    return out;
-  }
   static bool PostedTitleOnce() {
     const auto posted = TakeCommands();
     return posted.size() == 1 && posted[0].wParam == 42023 && posted[0].lParam == kStateTitle;
