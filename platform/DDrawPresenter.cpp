@@ -26,9 +26,9 @@ void OnExpose(HWND hwnd, void*) {
 }
 
 // The renderer lives on the SDL window and cannot be freed once the window is gone.
-void OnWindowDestroy(HWND hwnd, SDL_Window* window, void*) {
+void OnWindowDestroy(HWND hwnd, SDL_Window*, void*) {
   for (Device* d : LiveDevices())
-    if (d->GetPresenter() && d->GetPresenter()->Window() == hwnd) d->GetPresenter()->DropRenderer(window);
+    if (d->GetPresenter() && d->GetPresenter()->Window() == hwnd) d->GetPresenter()->DropRenderer();
 }
 
 }  // namespace
@@ -54,31 +54,29 @@ Presenter::Presenter(HWND window) : window_(window) {
   }
 }
 
+// The renderer is freed through what the presenter kept, not through the handle: while the window is in
+// its WM_DESTROY the handle no longer names the SDL window, yet that window is still alive.
 Presenter::~Presenter() {
-  SDL_Window* win = PlatformSdlWindow(window_);
-  DropRenderer(win);
-  if (win) PlatformSetClientMapping(window_, nullptr);
+  DropRenderer();
+  if (PlatformSdlWindow(window_)) PlatformSetClientMapping(window_, nullptr);
 }
 
-void Presenter::DropRenderer(SDL_Window* win) {
-  if (renderer_ && win && SDL_GetRenderer(win) == renderer_) {
+void Presenter::DropRenderer() {
+  if (renderer_ && SDL_GetRenderer(rendererWindow_) == renderer_) {
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
   }
   renderer_ = nullptr;
+  rendererWindow_ = nullptr;
   texture_ = nullptr;
 }
 
 bool Presenter::EnsureRenderer() {
   SDL_Window* win = PlatformSdlWindow(window_);
-  if (!win) {
-    renderer_ = nullptr;
-    texture_ = nullptr;
-    return false;
-  }
-  if (renderer_ && SDL_GetRenderer(win) == renderer_) return true;
-  renderer_ = nullptr;
-  texture_ = nullptr;
+  // A window on its way out shows nothing more; what was made on it is freed as it goes.
+  if (!win) return false;
+  if (renderer_ && rendererWindow_ == win && SDL_GetRenderer(win) == renderer_) return true;
+  DropRenderer();
   if (failed_) return false;
   renderer_ = SDL_CreateRenderer(win, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
@@ -86,6 +84,7 @@ bool Presenter::EnsureRenderer() {
     failed_ = true;
     return false;
   }
+  rendererWindow_ = win;
   if (fullScreen_) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   return true;
 }

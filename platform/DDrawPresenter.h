@@ -30,9 +30,12 @@ class Presenter {
   // The client area's origin on the screen.
   POINT ClientOrigin() const;
   HWND Window() const { return window_; }
-  // Frees the renderer and its texture made on `window` (this presenter's SDL window, still alive;
-  // called as the window goes). The next frame makes a new one if the window is still there.
-  void DropRenderer(SDL_Window* window);
+  // Frees the renderer and its texture. The SDL window they were made on is still alive whenever a
+  // renderer is held: the window's destroy handler calls this before the SDL window goes, so the
+  // presenter frees them whichever goes first, the window or the device (also when the device goes
+  // inside the window's WM_DESTROY, where the handle no longer names its SDL window). The next frame
+  // makes a new one if the window is still there.
+  void DropRenderer();
 
  private:
   bool EnsureRenderer();
@@ -40,6 +43,7 @@ class Presenter {
 
   HWND window_;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Window* rendererWindow_ = nullptr;  // the SDL window renderer_ was made on
   SDL_Texture* texture_ = nullptr;
   bool failed_ = false;
   bool shown_ = false;

@@ -7,7 +7,8 @@
 
 #include "platform/Win32Window.h"
 
-// The SDL window of a live window; null for a null, unknown or destroyed handle.
+// The SDL window of a live window; null for a null, unknown or destroyed handle, and for a window
+// already in its WM_DESTROY (its SDL window still exists until the destroy handler below has run).
 SDL_Window* PlatformSdlWindow(HWND hwnd);
 // The live window whose SDL window this is; null otherwise.
 HWND PlatformWindowFromSdl(SDL_Window* window);

@@ -1,6 +1,6 @@
 // What the display device shows in its window: 8-bit pages through the primary's palette, the front
 // page again on expose, the letterboxed picture and the mouse mapping it gives the window, and the
-// renderer's lifetime when the window goes first.
+// renderer's lifetime whichever goes first, the window or the device.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -315,9 +315,18 @@ TEST_F(PresentFixture, FullScreenModeSmallerThanTheDesktopIsLetterboxedAndMapsTh
   EXPECT_FALSE(PlatformDDrawHoldsFullScreen(window.hwnd));
 }
 
+// Which goes first once a device has shown a frame in its window.
+enum class Ending {
+  DeviceFirst,
+  WindowFirst,
+  // The window's procedure presents once more and releases the device while handling WM_DESTROY, as a
+  // game does that ends with its window: the handle no longer names the SDL window then.
+  DeviceInWindowDestroy,
+};
+
 // Allocations SDL holds after a device has shown a frame in a window and both are gone, in the order
 // given. The first round settles SDL's one-time allocations.
-long SdlAllocationsLeftBy(bool windowGoesFirst) {
+long SdlAllocationsLeftBy(Ending ending) {
   long left = 0;
   for (int round = 0; round < 2; ++round) {
     const int start = SDL_GetNumAllocations();
@@ -338,11 +347,31 @@ long SdlAllocationsLeftBy(bool windowGoesFirst) {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     EXPECT_TRUE(PlatformDDrawReadPresentedFrame(window->hwnd, &w, &h, &px));
-    if (windowGoesFirst) window.reset();
-    // A device whose window is gone still answers, and presents nothing.
-    EXPECT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
-    primary->Release();
-    device->Release();
+    if (ending == Ending::WindowFirst) window.reset();
+    if (ending == Ending::DeviceInWindowDestroy) {
+      const HWND hwnd = window->hwnd;
+      TestWindow::react = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT*) {
+        if (msg != WM_DESTROY || !primary) return false;
+        // A device whose window is going still answers, presents nothing and reads nothing back.
+        EXPECT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+        EXPECT_FALSE(PlatformDDrawReadPresentedFrame(hwnd, &w, &h, &px));
+        primary->Release();
+        device->Release();
+        primary = nullptr;
+        device = nullptr;
+        return false;
+      };
+      // Destroyed here, since the test window drops its reaction before destroying itself.
+      EXPECT_TRUE(DestroyWindow(hwnd));
+      TestWindow::react = nullptr;
+      EXPECT_EQ(primary, nullptr);
+    }
+    if (primary) {
+      // A device whose window is gone still answers, and presents nothing.
+      EXPECT_EQ(primary->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+      primary->Release();
+      device->Release();
+    }
     window.reset();
     left = SDL_GetNumAllocations() - start;
   }
@@ -351,8 +380,9 @@ long SdlAllocationsLeftBy(bool windowGoesFirst) {
 
 TEST(PresentLifetime, RendererIsFreedWhicheverGoesFirstWindowOrDevice) {
   PlatformSetDesktopSize(64, 64);
-  EXPECT_EQ(SdlAllocationsLeftBy(false), 0);
-  EXPECT_EQ(SdlAllocationsLeftBy(true), 0);
+  EXPECT_EQ(SdlAllocationsLeftBy(Ending::DeviceFirst), 0);
+  EXPECT_EQ(SdlAllocationsLeftBy(Ending::WindowFirst), 0);
+  EXPECT_EQ(SdlAllocationsLeftBy(Ending::DeviceInWindowDestroy), 0);
   PlatformSetDesktopSize(0, 0);
 }
 
