@@ -18,12 +18,6 @@
 #include "platform/Win32Window.h"
 #include "tools/artgen/Placeholders.h"
 
-// Closing the window terminates the game, and with it the display, while the window is being destroyed;
-// the platform no longer names the window's SDL window then, so the presenter cannot free the renderer it
-// made on it (PlatformSdlWindow answers null for a window in WM_DESTROY). That renderer and its texture
-// are left to the leak check's suppressions until the platform frees them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
-
 namespace startup_test {
 namespace {
 
@@ -97,7 +91,7 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(kStateLogo, CurrentStateId());
 
-  // The logo draws in its frames.
+  // The loading picture was presented while start-up loaded; the logo draws in its frames.
   for (int i = 0; i < 20 && (g_shown.empty() || g_shown.back() != "LOGO"); ++i) g_GameMgr.Update();
   Frame frame;
   ASSERT_TRUE(frame.Read(window));
@@ -105,9 +99,7 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   EXPECT_EQ(768, frame.height);
   EXPECT_TRUE(ShowsLogo(frame));
   EXPECT_EQ(kStateLogo, CurrentStateId());
-  const std::vector<std::string> pictures = PicturesShown();
-  const bool loadingPresented = !pictures.empty() && pictures.front() == "LOADING";
-  if (loadingPresented) EXPECT_EQ((std::vector<std::string>{"LOADING", "LOGO"}), pictures);
+  EXPECT_EQ((std::vector<std::string>{"LOADING", "LOGO"}), PicturesShown());
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(1u, g_GameApp.Run());
@@ -184,10 +176,6 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   const std::string end = "Terminating the log system - END\n";
   ASSERT_GE(log.size(), end.size());
   EXPECT_EQ(end, log.substr(log.size() - end.size()));
-
-  // The loading screen stand-in loads its picture but presents no frame of its own, and start-up runs no
-  // frame before the logo: until it presents on entering, the loading picture cannot be seen here.
-  if (!loadingPresented) GTEST_SKIP() << "the LOADING stand-in presented no frame during start-up";
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
+// The real application object with its global window and game manager, started as the entry routine
+// starts it on the shipped data (the link staged beside the built executable) with a fresh data folder
+// that asks for a window, on a 1280×1024 desktop.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "StartupFixture.h"
 #include "engine/core/ZekWindow.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameStartup.h"
 #include "game/app/GameWindow.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -17,20 +22,35 @@ namespace {
 constexpr DWORD kFrames = 30;
 constexpr DWORD kFramePeriodMs = 16;
 
-// The real application object with its global window and game manager, started as the entry routine
-// starts it, runs its loop on the fake clock until a second thread closes the window after enough
-// frames; the loop must then end with 1 after WM_DESTROY has terminated the game manager and WM_QUIT.
-TEST(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
-  PlatformFlushMessages();
-  // Every clock read moves the fake clock on by 1 ms, so the busy wait of the cap ends; the start lies
-  // just before the counter wraps, so the run crosses the wrap.
-  const DWORD start = 0xFFFFFF00u;
-  PlatformSetFakeTickClock(true, start, 1);
+class GameApp : public startup_test::StartupFixture {
+ protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    UseExecutableFolder(startup_test::BuildGameFolder());
+    WriteSettings("[Display]\nFullScreen=0\n");
+  }
+  void TearDown() override {
+    StartupFixture::TearDown();
+    PlatformSetFakeTickClock(false);
+  }
+  static int WindowWidth() { return 1024 + 2 * GetSystemMetrics(SM_CXFRAME); }
+  static int WindowHeight() {
+    return 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+  }
+};
+
+// The loop runs on the fake clock until a second thread closes the window after enough frames; it must
+// then end with 1 after WM_DESTROY has terminated the game manager and WM_QUIT.
+TEST_F(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
+  // Every clock read moves the fake clock on by 1 ms, so the busy wait of the cap ends. Start-up reads
+  // the clock too; the clock is set again once it is up, just before the counter wraps, so the run
+  // crosses the wrap.
+  PlatformSetFakeTickClock(true, 0x10000000u, 1);
 
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  int width = 1024 + 2 * GetSystemMetrics(SM_CXFRAME);
-  int height = 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
-  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, width, height));
+  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags, WindowWidth(),
+                             WindowHeight()));
+  started = true;
 
   HWND hwnd = g_GameWindow.GetHandle();
   ASSERT_TRUE(IsWindow(hwnd));
@@ -50,6 +70,9 @@ TEST(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
   EXPECT_EQ(1024, client.right - client.left);
   EXPECT_EQ(768, client.bottom - client.top);
 
+  const DWORD start = 0xFFFFFF00u;
+  PlatformSetFakeTickClock(true, start, 1);
+  g_GameMgr.ResetFrameClock();
   std::atomic<DWORD> closerReads{0};
   std::thread closer([&] {
     // A watchdog in real time only keeps a broken loop from hanging the test; the frames are judged below.
@@ -78,12 +101,9 @@ TEST(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
   EXPECT_EQ(nullptr, CZekWindow::GetCurrent());
   EXPECT_EQ(nullptr, g_GameWindow.GetHandle());
   EXPECT_EQ(nullptr, g_GameApp.GetWindow());
-  PlatformSetFakeTickClock(false);
-  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
 }
 
-TEST(GameApp, FailedStartLeavesTheGlobalsTerminatedAndReusable) {
-  PlatformFlushMessages();
+TEST_F(GameApp, FailedStartLeavesTheGlobalsTerminatedAndReusable) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   // A window the application did not make is current: the game's window is refused.
   CZekWindow squatter;
@@ -101,20 +121,21 @@ TEST(GameApp, FailedStartLeavesTheGlobalsTerminatedAndReusable) {
   CZekApp host;
   ASSERT_TRUE(squatter.Create(&cs, &host, SW_HIDE));
 
-  EXPECT_FALSE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, 1024, 768));
+  EXPECT_FALSE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags, WindowWidth(),
+                              WindowHeight()));
   EXPECT_EQ(nullptr, g_GameApp.GetWindow());
   EXPECT_FALSE(g_GameMgr.IsInitialised());
   EXPECT_EQ(&squatter, CZekWindow::GetCurrent());
   squatter.Term();
   UnregisterClassA("SQUATTERClass", instance);
-  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
+  UnregisterClassA(kWindowClassName, instance);
 
   // The globals were only terminated: the game starts normally afterwards.
-  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", 0x115, 1024, 768));
+  ASSERT_TRUE(g_GameApp.Init(instance, CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags, WindowWidth(),
+                             WindowHeight()));
+  started = true;
   EXPECT_TRUE(g_GameMgr.IsInitialised());
-  g_GameApp.Term();
-  UnregisterClassA("TYCORAMAFRAMEWICKClass", instance);
-  PlatformFlushMessages();
+  EXPECT_NE(nullptr, g_GameApp.GetWindow());
 }
 
 }  // namespace
