@@ -107,9 +107,10 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   StopGame();
 
   std::string log = ReadFile(LogFile());
+  const std::string exePath = (BuildGameFolder() / "TycoramaFramewick").string();
   const std::vector<std::string> lines = {
       "Logging intitialized (with flushing)\n",
-      "Application ",
+      "Application " + exePath + " started\n",
       "CGameMgr::Init() - Enter\n",
       "Initializing RezMgr by opening the main rez file...\n",
       "Added MAIN rez file\n",
@@ -136,6 +137,8 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
       "Checking for valid window mode settings...\n",
       "Initializing QUILLON with Flags value = 5760\n",
       "StartFullScreen = false\n",
+      // The dummy audio driver is a device with a name.
+      "Sound Device Name is dummy\n",
       "QUILLON has been successfully initialized.\n",
       "Adding OggVorbis sound decoder...\n",
       "Adding Zim decoder...\n",
