@@ -18,6 +18,7 @@
 #include "platform/Win32Debug.h"
 #include "platform/Win32Dialog.h"
 #include "platform/Win32File.h"
+#include "platform/Win32Gdi.h"
 #include "platform/Win32Ime.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Window.h"
@@ -106,6 +107,7 @@ void StartupFixture::TearDown() {
   PlatformSetSpecialFolderOverride(false);
   PlatformSetModulePathOverride(nullptr);
   PlatformSetDesktopSize(0, 0);
+  PlatformSetPaletteDesktop(false);
   PlatformFlushMessages();
   PlatformResetIme();
   g_StartupValues = CStartupValues();

@@ -1,11 +1,15 @@
 // Start-up on the shipped data, one case per road through the sequence.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "StartupFixture.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -15,6 +19,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
 #include "platform/Win32Dialog.h"
+#include "platform/Win32Gdi.h"
 #include "platform/Win32Ime.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32Shell.h"
@@ -50,6 +55,17 @@ std::string LocText(const char* key) {
   char text[256] = "";
   CopyLocText(text, key);
   return text;
+}
+
+// A text as the shipped language file holds it (read without starting the game, so it is there after a
+// start-up that failed and was shut down).
+std::string ShippedText(const char* key) {
+  CRezMgr archive;
+  if (!archive.Open(ShippedData().string().c_str())) return "(no archive)";
+  CRezFileSource source(&archive);
+  CZekInfo texts;
+  if (!texts.Load("info\\lang-english.zif", &source, nullptr)) return "(no texts)";
+  return texts.GetString("string", "ID", key, "val", "(missing)");
 }
 
 // A profile named Alice in the settings file, with the stored version tag.
@@ -152,6 +168,65 @@ const StartupCase kCases[] = {
        EXPECT_STREQ("v1.0.frw", g_StartupValues.versionText);
        EXPECT_EQ(kStateLogo, t.CurrentStateId());
      }},
+    {"EveryBuildParameterIsReadFromItsBlock",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif",
+                    "[BUILD]\nMORE_GAMES_BUTTON=false\nMORE_GAMES_BUTTON_X=11\nMORE_GAMES_BUTTON_Y=12\n"
+                    "MORE_FRW_URL=http://more.example/all\nVANTREL_BUTTON=true\nDO_EMAIL_CAPTURE=true\n"
+                    "REDUNDANT_EMAIL_POST=false\nEMAIL_SERVER=mail.example\nEMAIL_FILE=/sign/up\n"
+                    "EMAIL_POST_STRING=to=%s\nDO_LOGO_2=false\nDO_LOGO_3=false\nDO_LOGO_4=false\nDO_LOGO_5=true\n"
+                    "REGISTRY_FOLDER=Software\\\\Acme\\\\Game\nVERSION_SUFFIX=abc\nCHANNEL_ID=ch9\n"
+                    "DISABLE_TITLE_SCREEN_VERSION_DISPLAY=true\nREMOVE_INTERNET_HIGH_SCORE_TABS=true\n"
+                    "EXTERNAL_LOADING_SCREEN=load.png\nEXTERNAL_TITLE_SCREEN=title.png\nDO_SURVEY_LINK=true\n"
+                    "SURVEY_LINK=http://survey.example/\nDO_TITLE_LOGO2=true\nTITLE_LOGO2_X=5\nTITLE_LOGO2_Y=6\n"
+                    "ENABLE_IME_ONLY_IN_TEXT_DIALOGS=true\nENABLE_IME_MIN_VERSION=77\n");
+       // The two suffixes answer only from their own blocks.
+       t.WriteLoose("partner.zif", "[PARTNER]\nPARTNER_VERSION_SUFFIX=pp\n[BUILD]\nLOCALIZE_VERSION_SUFFIX=no\n");
+       t.WriteLoose("localize.zif", "[LOCALIZE]\nLOCALIZE_VERSION_SUFFIX=ll\n");
+       t.WriteLoose("config.zif", "[locale]\nregion=europe\n[servers]\nhighscore=scores.example\n");
+     },
+     "", true,
+     [](StartupTest&) {
+       const CStartupValues& v = g_StartupValues;
+       EXPECT_FALSE(v.moreGamesButton);
+       EXPECT_EQ(11, v.moreGamesButtonX);
+       EXPECT_EQ(12, v.moreGamesButtonY);
+       EXPECT_STREQ("http://more.example/all", v.moreGamesUrl);
+       EXPECT_TRUE(v.vantrelButton);
+       EXPECT_TRUE(v.emailSignUpEnabled);
+       EXPECT_FALSE(v.redundantEmailPost);
+       EXPECT_STREQ("mail.example", v.emailServer);
+       EXPECT_STREQ("/sign/up", v.emailFile);
+       EXPECT_STREQ("to=%s", v.emailPostString);
+       EXPECT_FALSE(v.doLogo[2]);
+       EXPECT_FALSE(v.doLogo[3]);
+       EXPECT_FALSE(v.doLogo[4]);
+       EXPECT_TRUE(v.doLogo[5]);
+       EXPECT_STREQ("Software\\Acme\\Game", v.registryFolder);
+       EXPECT_STREQ("abc", v.versionSuffix);
+       EXPECT_STREQ("ch9", v.channelId);
+       EXPECT_TRUE(v.disableTitleVersion);
+       EXPECT_TRUE(v.removeInternetScoreTabs);
+       EXPECT_STREQ("load.png", v.externalLoadingScreen);
+       EXPECT_STREQ("title.png", v.externalTitleScreen);
+       EXPECT_TRUE(v.surveyLinkOn);
+       EXPECT_STREQ("http://survey.example/", v.surveyLink);
+       EXPECT_TRUE(v.doTitleLogo2);
+       EXPECT_EQ(5, v.titleLogo2X);
+       EXPECT_EQ(6, v.titleLogo2Y);
+       EXPECT_STREQ("pp", v.partnerVersionSuffix);
+       EXPECT_STREQ("ll", v.localizeVersionSuffix);
+       EXPECT_STREQ("v1.0.pp.abc.ll", v.versionText);
+       EXPECT_TRUE(v.enableImeOnlyInTextDialogs);
+       EXPECT_EQ(77, v.enableImeMinVersion);
+       EXPECT_STREQ("europe", v.region);
+       EXPECT_STREQ("scores.example", v.scoreHost);
+       // Shut-down would open the survey page and write the options under that registry key.
+       g_StartupValues.surveyLinkOn = false;
+       std::snprintf(g_StartupValues.registryFolder, sizeof(g_StartupValues.registryFolder), "%s",
+                     CStartupValues().registryFolder);
+     }},
     {"SkipLogo1StartsOnTheTitleScreen",
      [](StartupTest& t) {
        t.WriteSettings(kLoggingWindowed);
@@ -219,12 +294,41 @@ const StartupCase kCases[] = {
      },
      "", false,
      [](StartupTest& t) {
-       EXPECT_EQ(1u, PlatformScriptedMessageBoxes().size());
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size());
+       EXPECT_EQ(LocText("ERROR_DESKTOP_RESOLUTION"), PlatformScriptedMessageBoxes()[0].text);
        std::string log = ReadFile(t.LogFile());
        EXPECT_NE(std::string::npos, log.find("Checking for valid window mode settings...\n"));
        EXPECT_EQ(std::string::npos, log.find("Initializing QUILLON"));
        EXPECT_EQ(std::string::npos, log.find("Saving options"));
        EXPECT_EQ(kLoggingWindowed, ReadFile(t.SettingsFile()));
+     }},
+    {"WindowOnAPaletteDesktopAnsweredYesAsksNothingMoreAndStartsInFullScreen",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(1024, 768);  // the resolution question is not asked once in full screen
+       PlatformSetPaletteDesktop(true);
+       PlatformScriptMessageBoxes({IDYES});
+     },
+     "", true,
+     [](StartupTest&) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(LocText("ERROR_DESKTOP_BITDEPTH"), PlatformScriptedMessageBoxes()[0].text);
+       EXPECT_EQ(LocText("GAME_TITLE"), PlatformScriptedMessageBoxes()[0].caption);
+       EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, PlatformScriptedMessageBoxes()[0].type);
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
+       EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
+     }},
+    {"WindowOnAPaletteDesktopAnsweredNoEnds",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetPaletteDesktop(true);
+       PlatformScriptMessageBoxes({IDNO});
+     },
+     "", false,
+     [](StartupTest& t) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(ShippedText("ERROR_DESKTOP_BITDEPTH"), PlatformScriptedMessageBoxes()[0].text);
+       EXPECT_EQ(std::string::npos, ReadFile(t.LogFile()).find("Initializing QUILLON"));
      }},
     {"Failed32BitFullScreenFallsBackTo16Bit",
      [](StartupTest& t) {
@@ -275,7 +379,8 @@ const StartupCase kCases[] = {
        ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size());
        const PlatformMessageBoxRecord box = PlatformScriptedMessageBoxes()[0];
        EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
-       EXPECT_FALSE(box.text.empty());
+       EXPECT_EQ(ShippedText("ERROR_CANTINITQUILLON"), box.text);
+       EXPECT_EQ(ShippedText("GAME_TITLE"), box.caption);
        EXPECT_NE(std::string::npos, ReadFile(t.LogFile()).find("ERROR - Can't initialize QUILLON32!\n"));
      }},
     {"NoMainArchiveReportsThreeWays",
@@ -344,6 +449,20 @@ TEST_P(StartupTest, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+
+// The engine frame base refuses a start without a main window: start-up ends right after its first line.
+class StartupWithoutWindow : public StartupFixture {};
+
+TEST_F(StartupWithoutWindow, EndsAfterTheEnterLine) {
+  WriteSettings(kLoggingWindowed);
+  EXPECT_FALSE(g_GameMgr.Init(nullptr, ""));
+  EXPECT_FALSE(g_GameMgr.IsInitialised());
+  g_GameMgr.Term();
+  std::string log = ReadFile(LogFile());
+  EXPECT_NE(std::string::npos, log.find("CGameMgr::Init() - Enter\n")) << log;
+  EXPECT_EQ(std::string::npos, log.find("Initializing RezMgr")) << log;
+  EXPECT_TRUE(PlatformScriptedMessageBoxes().empty());
+}
 
 // The version text's suffix rule on its own.
 TEST(StartupVersionText, AddsEachNonEmptySuffixInPartnerBuildLocalizeOrder) {
