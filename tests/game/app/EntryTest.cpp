@@ -10,7 +10,10 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameStartup.h"
 #include "game/app/StartupValues.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameApp.h"
 #include "platform/SingleInstance.h"
+#include "platform/Win32DialogBox.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Window.h"
 
@@ -72,18 +75,20 @@ const StartupFileCase kStartupFiles[] = {
     {"NoWindowMenu", "[startup]\nnowindowmenu=true\n", true, "Vantrel"},
     {"SectionNameInAnyCase", "[STARTUP]\nNoWindowMenu=TRUE\nDataPathSubName=Acme Games\n", true, "Acme Games"},
     {"WithoutDataPathSubNameKeepsVantrel", "[startup]\nnowindowmenu=false\n", false, "Vantrel"},
-    {"SlashIsRefused", "[startup]\nDataPathSubName=a/b\n", false, "Vantrel"},
+    {"SlashIsRefused", "[startup]\nDataPathSubName=a/b\n", true, "Vantrel"},
     // "\" escapes the next byte in an info file, so a backslash is written twice.
-    {"BackslashIsRefused", "[startup]\nDataPathSubName=a\\\\b\n", false, "Vantrel"},
-    {"DotDotIsRefused", "[startup]\nDataPathSubName=..\n", false, "Vantrel"},
-    {"DotDotInsideIsRefused", "[startup]\nDataPathSubName=x..y\n", false, "Vantrel"},
-    {"BrokenFileKeepsTheDefaults", "\x01\xff[[[\n=\n[startup\nnowindowmenu\n\x00\x7f", false, "Vantrel"},
+    {"BackslashIsRefused", "[startup]\nDataPathSubName=a\\\\b\n", true, "Vantrel"},
+    {"DotDotIsRefused", "[startup]\nDataPathSubName=..\n", true, "Vantrel"},
+    {"DotDotInsideIsRefused", "[startup]\nDataPathSubName=x..y\n", true, "Vantrel"},
+    {"BrokenFileKeepsTheValues", "\x01\xff[[[\n=\n[startup\nnowindowmenu\n\x00\x7f", true, "Vantrel"},
 };
 
 TEST_P(EntryStartupFile, ReadsTheWindowMenuAndTheCompanyFolder) {
   const StartupFileCase& c = GetParam();
   if (c.content) WriteLoose("startup.zif", c.content);
-  ReadStartupFile();
+  // A file without the key keeps the current value; the built-in copy sets it to false.
+  g_StartupValues.noWindowMenu = true;
+  EXPECT_TRUE(ReadStartupFile());
   EXPECT_EQ(c.noWindowMenu, g_StartupValues.noWindowMenu);
   EXPECT_STREQ(c.dataPathSubName, g_StartupValues.dataPathSubName);
   char folder[MAX_PATH];
@@ -93,6 +98,83 @@ TEST_P(EntryStartupFile, ReadsTheWindowMenuAndTheCompanyFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryStartupFile, ::testing::ValuesIn(kStartupFiles),
                          [](const ::testing::TestParamInfo<StartupFileCase>& info) { return info.param.name; });
+
+// The entry run whole, in this process: the options dialog (scripted to Cancel) on the switch, else the
+// window made with the start-up file's flags. The display is refused once the window exists, so the start
+// ends there and the entry returns 0.
+struct EntryRunCase {
+  const char* name;
+  const char* startupFile;  // null: none, the built-in copy
+  const char* commandLine;
+  bool optionsOpen;
+  DWORD flags;  // when the window is made
+};
+void PrintTo(const EntryRunCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryRun : public StartupFixture, public ::testing::WithParamInterface<EntryRunCase> {
+ protected:
+  void TearDown() override {
+    PlatformStopScriptingDialogInput();
+    StartupFixture::TearDown();
+  }
+};
+
+struct MadeWindow {
+  bool made = false;
+  DWORD flags = 0;
+  bool hasMenu = false;
+  int height = 0;
+};
+MadeWindow g_madeWindow;
+bool RecordWindowAndRefuseDisplay(CZekScene*, HWND window, int, int, int, uint32_t) {
+  g_madeWindow.made = window != nullptr;
+  g_madeWindow.flags = g_GameApp.GetParams().flags;
+  g_madeWindow.hasMenu = g_GameApp.GetCreateStruct().hMenu != nullptr;
+  g_madeWindow.height = g_GameApp.GetCreateStruct().cy;
+  return false;
+}
+
+const EntryRunCase kEntryRuns[] = {
+    {"DashAdvOpensTheOptions", nullptr, "-adv", true, 0},
+    {"DashADVOpensTheOptions", nullptr, "-ADV", true, 0},
+    {"DashAdvInsideAWordOpensTheOptions", nullptr, "x-advy", true, 0},
+    {"MixedCaseDashAdvDoesNot", nullptr, "-Adv", false, kWindowFlags},
+    {"NoSwitchNoOptions", nullptr, "", false, kWindowFlags},
+    {"NoWindowMenuMakesAWindowWithoutMenu", "[startup]\nnowindowmenu=true\n", "", false, kWindowFlagsNoMenu},
+};
+
+TEST_P(EntryRun, OpensTheOptionsOnTheSwitchElseMakesTheWindow) {
+  const EntryRunCase& c = GetParam();
+  if (c.startupFile) WriteLoose("startup.zif", c.startupFile);
+  WriteSettings("[Display]\nFullScreen=0\nFullScreen32Bit=0\n");
+  g_madeWindow = MadeWindow();
+  SetStartupSceneInitForTest(RecordWindowAndRefuseDisplay);
+  PlatformScriptDialogInput({PlatformDialogAction::Key(VK_ESCAPE)});
+
+  EntryOutcome outcome = EntryOutcome::Ran;
+  EXPECT_EQ(0, GameWinMain(GetModuleHandleA(nullptr), nullptr, c.commandLine, SW_SHOWNORMAL, &outcome));
+  if (c.optionsOpen) {
+    EXPECT_EQ(EntryOutcome::Cancelled, outcome);
+    EXPECT_EQ(0u, PlatformScriptedDialogActionsLeft());
+    EXPECT_EQ("STARTUP_OPTIONS", PlatformLastDialogRecord().templateName);
+    EXPECT_FALSE(g_madeWindow.made);
+  } else {
+    EXPECT_EQ(EntryOutcome::Failed, outcome);
+    EXPECT_EQ(1u, PlatformScriptedDialogActionsLeft());
+    ASSERT_TRUE(g_madeWindow.made);
+    EXPECT_EQ(c.flags, g_madeWindow.flags);
+    EXPECT_EQ(c.flags == kWindowFlags, g_madeWindow.hasMenu);
+    const CStartupValues& v = g_StartupValues;
+    EXPECT_EQ(768 + 2 * v.frameHeight + v.captionHeight + (c.flags == kWindowFlags ? v.menuHeight : 0),
+              g_madeWindow.height);
+  }
+  // The lock was let go: a later start takes it.
+  EXPECT_TRUE(PlatformClaimSingleInstance(kWindowClassName, DataFolder().string().c_str()));
+  PlatformReleaseSingleInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryRun, ::testing::ValuesIn(kEntryRuns),
+                         [](const ::testing::TestParamInfo<EntryRunCase>& info) { return info.param.name; });
 
 class EntryInstance : public StartupFixture {};
 
@@ -121,7 +203,8 @@ TEST_F(EntryInstance, SecondStartHandsOverToTheHolderAndEndsWithZero) {
     }
   EXPECT_FALSE(IsIconic(window));
 
-  // In this process the window itself is found.
+  // In this process the window itself is found, also after the game has renamed it.
+  SetWindowTextA(window, "Tycorama Framewick Edition - paused");
   ShowWindow(window, SW_MINIMIZE);
   EntryOutcome outcome = EntryOutcome::Ran;
   EXPECT_EQ(0, GameWinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL, &outcome));
