@@ -33,6 +33,7 @@
 #include "game/app/GameWindow.h"
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxRequest.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StartupValues.h"
@@ -407,6 +408,66 @@ TEST_F(ScreenModeTest, AFailedModeSwitchStaysInAWindowWithItsImagesRemade) {
   EXPECT_TRUE(FrameHasSurface("GAME_BUTTONS", 1));
   EXPECT_EQ(g_bDrawingSuspended, 0);
   EXPECT_EQ(g_bToggling, 0);
+}
+
+// ---- Keys through the game manager ----
+
+// Holds or releases Control and Alt the way the message loop sees them: key messages taken from the queue.
+void HoldModifiers(HWND hwnd, bool ctrl, bool alt) {
+  const struct {
+    int vk;
+    DWORD scan;
+    bool down;
+  } keys[] = {{VK_CONTROL, 0x1D, ctrl}, {VK_MENU, 0x38, alt}};
+  for (const auto& k : keys) {
+    if ((GetKeyState(k.vk) < 0) == k.down) continue;
+    PostMessageA(hwnd, k.down ? WM_KEYDOWN : WM_KEYUP, k.vk,
+                 static_cast<LPARAM>(1u | (k.scan << 16) | (k.down ? 0u : 0xC0000000u)));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+}
+
+TEST_F(ScreenModeTest, AltEnterAndCtrlAReachTheToggleAndTheAboutBoxThroughTheGameManager) {
+  // The game's own accelerator table and the calls the game manager makes by default.
+  const HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), "TycoramaFramewick");
+  ASSERT_NE(table, nullptr);
+  MSG key{};
+  key.hwnd = window;
+  key.lParam = 1;
+
+  HoldModifiers(window, false, true);
+  key.message = WM_SYSKEYDOWN;
+  key.wParam = VK_RETURN;
+  EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 1);
+  EXPECT_EQ(Mode(), "full");
+  EXPECT_TRUE(PlatformDDrawHoldsFullScreen(window));
+  ASSERT_FALSE(g_events.empty());
+  EXPECT_EQ(g_events.front(), "command 40009");
+  EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 1);
+  EXPECT_EQ(Mode(), "window");
+  EXPECT_FALSE(PlatformDDrawHoldsFullScreen(window));
+
+  HoldModifiers(window, true, false);
+  ResetMessageBoxRequest();
+  CZekState* screen = g_GameStateMgr.GetCurrentState();
+  key.message = WM_KEYDOWN;
+  key.wParam = 'A';
+  EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 1);
+  EXPECT_EQ(g_events.back(), "command 40007");
+  EXPECT_EQ(g_MessageBoxRequest.resultTag, 42064);
+  EXPECT_STREQ(g_MessageBoxRequest.header, "GAME_MESSAGEBOXHEADERS_DEFAULT");
+  EXPECT_EQ(g_MessageBoxRequest.bodySize, 12);
+  EXPECT_EQ(g_MessageBoxRequest.frame, 2);
+  EXPECT_EQ(g_MessageBoxRequest.bodyFormat, 16);
+  ASSERT_NE(g_GameStateMgr.GetCurrentState(), nullptr);
+  EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStateMessageBox);
+  EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), screen);
+
+  HoldModifiers(window, false, false);
+  ResetMessageBoxRequest();
+  DestroyAcceleratorTable(table);
 }
 
 // ---- Display change ----
