@@ -144,11 +144,18 @@ void AddOverlay(CRezMgr& archive, const char* label, const char* resourceName) {
     DebugPrintf("%s rez file not found\n", label);
 }
 
+// The loose file `name` beside the executable into out. False when the executable's folder is unknown:
+// a bare name would read the working folder, and a file there must not override the shipped values.
+bool LooseFilePath(char* out, size_t size, const char* name) {
+  if (!g_StartupValues.exeFolder[0]) return false;
+  std::snprintf(out, size, "%s%s", g_StartupValues.exeFolder, name);
+  return true;
+}
+
 // Step 11: the loose file beside the executable, else the archive's copy under "info\".
 void LoadMergedInfoFile(CRezFileSource* source, const char* name) {
   char loose[MAX_PATH + 64];
-  std::snprintf(loose, sizeof(loose), "%s%s", g_StartupValues.exeFolder, name);
-  if (g_GameInfo.Load(loose, nullptr, nullptr)) return;
+  if (LooseFilePath(loose, sizeof(loose), name) && g_GameInfo.Load(loose, nullptr, nullptr)) return;
   char inArchive[64];
   std::snprintf(inArchive, sizeof(inArchive), "info\\%s", name);
   g_GameInfo.Load(inArchive, source, nullptr);
@@ -167,8 +174,7 @@ void LoadLanguageTexts(CRezFileSource* source) {
   // Loose files are read from the executable's folder only; the meta file keeps that full path, so the
   // later loads of localised info files read the same file.
   char looseMeta[MAX_PATH + 1088];
-  std::snprintf(looseMeta, sizeof(looseMeta), "%s%s", v.exeFolder, metaName);
-  if (g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
+  if (LooseFilePath(looseMeta, sizeof(looseMeta), metaName) && g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
     CopyText(v.metaFileName, looseMeta);
     v.metaFileFromDisk = true;
     DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
@@ -177,8 +183,7 @@ void LoadLanguageTexts(CRezFileSource* source) {
   std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%s.zif", v.language);
   v.metaFileFromDisk = false;
   char looseLang[MAX_PATH + 1088];
-  std::snprintf(looseLang, sizeof(looseLang), "%s%s", v.exeFolder, langFile);
-  if (g_GameInfo.Load(looseLang, nullptr, nullptr)) {
+  if (LooseFilePath(looseLang, sizeof(looseLang), langFile) && g_GameInfo.Load(looseLang, nullptr, nullptr)) {
     DebugPrintf("loaded %s from file in exe directory\n", langFile);
     return;
   }
@@ -433,8 +438,8 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 12. Language file and recolor definitions.
   char looseLanguage[MAX_PATH + 16];
-  std::snprintf(looseLanguage, sizeof(looseLanguage), "%slanguage.zif", v.exeFolder);
-  if (g_GameInfo.Load(looseLanguage, nullptr, nullptr))
+  if (LooseFilePath(looseLanguage, sizeof(looseLanguage), "language.zif") &&
+      g_GameInfo.Load(looseLanguage, nullptr, nullptr))
     g_LogFile.Printf("loaded info\\language.zif from file in exe directory\n");
   else if (g_GameInfo.Load("info\\language.zif", &source, nullptr))
     g_LogFile.Printf("loaded info\\language.zif\n");

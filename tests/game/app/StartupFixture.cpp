@@ -79,6 +79,7 @@ void StartupFixture::SetUp() {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
   root = fs::temp_directory_path() / ("zek-startup-" + std::to_string(serial++) + "-" + name);
   fs::remove_all(root);
+  startFolder = fs::current_path();
   exeFolder = root / "exe";
   appData = root / "appdata";
   fs::create_directories(exeFolder);
@@ -113,6 +114,7 @@ void StartupFixture::TearDown() {
   g_StartupValues = CStartupValues();
   g_bDeveloperMode = 0;
   std::error_code ignored;
+  fs::current_path(startFolder, ignored);
   fs::remove_all(root, ignored);
 }
 

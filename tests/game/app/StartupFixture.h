@@ -50,6 +50,8 @@ class StartupFixture : public ::testing::Test {
   std::filesystem::path root;
   std::filesystem::path exeFolder;
   std::filesystem::path appData;
+  // The working folder the test started in, put back at the end.
+  std::filesystem::path startFolder;
   std::vector<std::string> debugLines;
   bool started = false;
 };

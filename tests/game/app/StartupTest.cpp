@@ -92,6 +92,8 @@ void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
 class StartupTest : public StartupFixture, public ::testing::WithParamInterface<StartupCase> {
  public:
   using StartupFixture::appData;
+  using StartupFixture::root;
+  using StartupFixture::UseExecutableFolder;
   using StartupFixture::DataFolder;
   using StartupFixture::debugLines;
   using StartupFixture::exeFolder;
@@ -161,6 +163,23 @@ const StartupCase kCases[] = {
        // The archive copy turns the later logos off; it was not read at all.
        EXPECT_TRUE(g_StartupValues.doLogo[2]);
        EXPECT_EQ(kStateLogo, t.CurrentStateId());
+     }},
+    {"UnknownExecutableFolderReadsNoLooseFileFromTheWorkingFolder",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif", "[BUILD]\nVANTREL_BUTTON=true\n");
+       t.WriteLoose("language.zif", "[language]\ndefault=french\n");
+       // A path too long to be read whole leaves the executable's folder unknown; the working folder
+       // holds the data and the loose files.
+       t.UseExecutableFolder(t.root / std::string(300, 'x'));
+       fs::current_path(t.exeFolder);
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_STREQ("", g_StartupValues.exeFolder);
+       EXPECT_FALSE(g_StartupValues.vantrelButton);
+       EXPECT_FALSE(g_StartupValues.doLogo[2]);  // the archive's build file answered
+       EXPECT_STREQ("english", g_StartupValues.language);
      }},
     {"ShippedBuildFileTurnsTheLaterLogosOff", [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
      [](StartupTest& t) {
