@@ -158,8 +158,10 @@ bool ToggleScreen() {
   ShowCursorOf(IDC_WAIT);
   if (!RecreateForNewMode()) {
     // The display was already rebuilt in the new mode: without going back, the game would be left in a
-    // mode whose images could not be made, while it reports staying in the old one.
-    if (SwitchMode(!wasWindowed)) RecreateForNewMode();
+    // mode whose images could not be made, while it reports staying in the old one. A switch back that
+    // fails rebuilds the display too (in the mode it could keep), so the images are made again either way.
+    SwitchMode(!wasWindowed);
+    RecreateForNewMode();
     g_bDrawingSuspended = 0;
     g_bToggling = 0;
     ShowCursorOf(IDC_ARROW);

@@ -398,6 +398,40 @@ TEST_F(ScreenModeTest, AFailedImageRecreationLandsBackInTheOldModeWithItsImagesR
   scene.m_pImageSetMgr = original;
 }
 
+TEST_F(ScreenModeTest, AFailedSwitchBackAfterAFailedRecreationStillRemakesTheImages) {
+  g_GameStateMgr.Term();
+  FailingOnceImageSets sets;
+  sets.m_id = 0;
+  sets.m_pScene = &scene;
+  ASSERT_TRUE(sets.Init());
+  CZekImageSetMgr* original = scene.m_pImageSetMgr;
+  original->DeleteAll();
+  scene.m_pImageSetMgr = &sets;
+  ASSERT_EQ(sets.LoadDirTree(archive.GetDirFromPath("GAME_IMAGES"), "GAME", "_"), 1);
+  ASSERT_TRUE(g_GameStateMgr.Init(MakeRecordingState));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+  sets.failNext = false;
+  GoFullScreen();
+  sets.failNext = true;
+  sets.modes.clear();
+
+  // The window's images cannot be made, and full screen cannot be had back: the display is rebuilt as a
+  // window, whose images must then be made on its new surfaces.
+  PlatformDDrawFailNthCall(PlatformDDrawFailure::SetDisplayMode, 1);
+  EXPECT_FALSE(ToggleScreen());
+  EXPECT_EQ(Mode(), "window");
+  EXPECT_FALSE(PlatformDDrawHoldsFullScreen(window));
+  EXPECT_EQ((std::vector<std::string>{"window", "window"}), sets.modes);
+  EXPECT_TRUE(FrameHasSurface("GAME_BUTTONS", 1));
+  EXPECT_EQ(g_bDrawingSuspended, 0);
+  EXPECT_EQ(g_bToggling, 0);
+  EXPECT_EQ(CursorName(), "arrow");
+
+  g_GameStateMgr.Term();
+  sets.DeleteAll();
+  scene.m_pImageSetMgr = original;
+}
+
 TEST_F(ScreenModeTest, AFailedModeSwitchStaysInAWindowWithItsImagesRemade) {
   PlatformDDrawFailNthCall(PlatformDDrawFailure::SetDisplayMode, 1);
   EXPECT_FALSE(ToggleScreen());
