@@ -68,7 +68,8 @@ bool ReadStartupFile() {
   GetExecutableFolder(folder, sizeof(folder));
   char path[sizeof(folder) + 16];
   std::snprintf(path, sizeof(path), "%sstartup.zif", folder);
-  if (!info.Load(path, nullptr, nullptr)) {
+  // Without the executable's folder a bare name would read the working folder: the built-in copy answers.
+  if (!folder[0] || !info.Load(path, nullptr, nullptr)) {
     info.Free();
     if (!info.LoadFromResource("STARTUP", "ZIFFILE", nullptr)) return false;
   }

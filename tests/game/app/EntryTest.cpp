@@ -68,6 +68,7 @@ struct StartupFileCase {
 };
 void PrintTo(const StartupFileCase& c, std::ostream* os) { *os << c.name; }
 
+class EntryStartupFileLookup : public StartupFixture {};
 class EntryStartupFile : public StartupFixture, public ::testing::WithParamInterface<StartupFileCase> {};
 
 const StartupFileCase kStartupFiles[] = {
@@ -98,6 +99,17 @@ TEST_P(EntryStartupFile, ReadsTheWindowMenuAndTheCompanyFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryStartupFile, ::testing::ValuesIn(kStartupFiles),
                          [](const ::testing::TestParamInfo<StartupFileCase>& info) { return info.param.name; });
+
+// With the executable's folder unknown, a start-up file in the working folder is not read.
+TEST_F(EntryStartupFileLookup, UnknownExecutableFolderUsesTheBuiltInCopy) {
+  WriteLoose("startup.zif", "[startup]\nnowindowmenu=true\nDataPathSubName=Elsewhere\n");
+  UseExecutableFolder(root / std::string(300, 'x'));
+  fs::current_path(exeFolder);
+  g_StartupValues.noWindowMenu = true;
+  EXPECT_TRUE(ReadStartupFile());
+  EXPECT_FALSE(g_StartupValues.noWindowMenu);
+  EXPECT_STREQ("Vantrel", g_StartupValues.dataPathSubName);
+}
 
 // The entry run whole, in this process: the options dialog (scripted to Cancel) on the switch, else the
 // window made with the start-up file's flags. The display is refused once the window exists, so the start
