@@ -165,8 +165,10 @@ TEST_F(SaveGameTest, LoadRefusesDamagedFiles) {
        "CGameMgr::LoadGame() - Unable to decrypt the save data!"},
       {"no zero byte at all",
        [](std::vector<BYTE>& b) {
-         for (size_t i = 0; i < b.size(); ++i)
-           if (i != 209905 && i != 209910) b[i] = 'q';
+         // The letters run on past the saved ones to the file's end (a mode byte of 0 would end them).
+         for (BYTE& c : b)
+           if (c == 0) c = 'q';
+         b[209910] = 1;
        },
        "CGameMgr::LoadGame() - Unable to decrypt the save data!"},
   };
@@ -182,6 +184,18 @@ TEST_F(SaveGameTest, LoadRefusesDamagedFiles) {
     EXPECT_NE(Log().find(c.line), std::string::npos);
   }
   EXPECT_EQ(g_playStarts, 0);
+
+  // Checked in place, an image without any zero byte is read no further than its own bytes.
+  std::vector<BYTE> unterminated = good;
+  for (BYTE& c : unterminated)
+    if (c == 0) c = 'q';
+  unterminated[CSavedGames::kModeOffset] = 1;
+  int version = 0, mode = 0, length = -1;
+  EXPECT_EQ(CheckSaveImage(unterminated.data(), unterminated.size(), g_SavedGames.GetSnapshot(), &version, &mode,
+                           &length),
+            SaveImageStatus::kDecryptFailed);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(length, -1);
 }
 
 TEST_F(SaveGameTest, SnapshotsAbove104950BytesAreRefused) {
