@@ -43,7 +43,9 @@ bool CEditField::Backspace() {
 
 void CEditField::Update() {
   uint32_t now = GetTickCount();
-  if (now >= NextToggle) {
+  // Due once now has reached the toggle time, counted by unsigned difference so that the wrap of the tick
+  // counter neither flips the caret on every frame nor stops it: not yet due only within the period before.
+  if (static_cast<uint32_t>(now - NextToggle + BlinkMs) >= BlinkMs) {
     CaretVisible = CaretVisible ? 0 : 1;
     Dirty = 1;
     NextToggle = now + BlinkMs;

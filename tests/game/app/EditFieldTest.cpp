@@ -68,4 +68,30 @@ TEST_F(EditFieldTest, CaretShowsOnlyWhileFocusedAndVisible) {
   EXPECT_FALSE(field.AddChar('a'));
 }
 
+TEST_F(EditFieldTest, TickWrapKeepsTheCaretBlinkingWithItsPeriod) {
+  CEditField field;
+  field.Init(1, 0, 0, 13, 250);
+  field.Focused = 1;
+  // The toggle time lies past the wrap of the tick counter.
+  PlatformSetFakeTickClock(true, 0xFFFFFFFFu - 100);
+  field.AddChar('A');
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "A_");
+  PlatformAdvanceFakeTicks(249);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "A_");
+  PlatformAdvanceFakeTicks(1);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "A");
+  // The next toggle time lies before the wrap and the frame after it comes once the counter wrapped.
+  PlatformSetFakeTickClock(true, 0xFFFFFFFFu - 300);
+  field.AddChar('B');
+  PlatformAdvanceFakeTicks(240);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "AB_");
+  PlatformAdvanceFakeTicks(100);
+  field.Update();
+  EXPECT_STREQ(field.GetDisplayText(), "AB");
+}
+
 }  // namespace
