@@ -87,8 +87,10 @@ struct CStartupValues {
   bool skipLogo1 = false;
   bool doLogo[6] = {false, false, true, true, true, false};
   // Registry key below HKEY_CURRENT_USER of the options and the channel id (REGISTRY_FOLDER).
-  char registryFolder[260] = "Software\\Vantrel\\Ravelport";
-  // The build's version tag (VERSION_SUFFIX, at most 30 characters).
+  char registryFolder[1024] = "Software\\Vantrel\\Ravelport";
+  // The build's version tag (VERSION_SUFFIX). Kept at the 30 characters the settings file stores it with,
+  // so the check of the stored tag at start-up compares like with like and a longer tag does not drop
+  // the profiles at every start.
   char versionSuffix[31] = "frw";
   // Channel id of the score-board requests (CHANNEL_ID, then the registry's ChannelID).
   char channelId[129] = "";
