@@ -1,28 +1,9 @@
 // The Bmp loader into surfaces on a windowless device at 8, 16 and 32 bits: create and fill forms.
-#include <cstddef>
-#include <cstdint>
-
-#include "libs/DDrawMgr/DDrawMgr.h"
-#include "libs/DDrawMgr/DirPal.h"
-#include "libs/DDrawMgr/DirSurf.h"
+#include "fuzz/SurfaceLoaderFuzz.h"
 #include "libs/DDrawMgr/SurfaceLoaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  static const int kDepths[] = {8, 16, 32};
-  PlatformDDrawSetDesktopDepth(kDepths[data[0] % 3]);
-  DDrawMgr mgr;
-  if (!mgr.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL) || !mgr.ReadPixelFormat()) return 0;
-  if (data[0] & 4) {
-    BYTE grey[768];
-    for (int i = 0; i < 768; ++i) grey[i] = static_cast<BYTE>(i / 3);
-    mgr.SetDisplayPalette(mgr.CreatePaletteFromRgb(grey, DDPCAPS_8BIT | DDPCAPS_ALLOW256));
-  }
-  const uint8_t* body = data + 1;
-  const int n = static_cast<int>(size - 1);
-  if (CDirSurf* s = mgr.CreateImageFromMemory(body, 1, n, 0, 0)) {
-    LoadBmp(s, &mgr, body, n);
-  }
-  mgr.Term(true);
-  return 0;
+  return FuzzSurfaceLoader(data, size, 1, [](CDirSurf* s, DDrawMgr* mgr, const uint8_t* body, int n) {
+    LoadBmp(s, mgr, body, n);
+  });
 }
