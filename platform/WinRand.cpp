@@ -10,3 +10,7 @@ int WinRand() {
 }
 
 void WinSrand(unsigned int seed) { t_randState = seed; }
+
+unsigned int WinRandGetState() { return t_randState; }
+
+void WinRandRestoreState(unsigned int state) { t_randState = state; }

@@ -8,6 +8,10 @@
 // Per-thread state, starting from 1 on every thread, as the Windows runtime keeps it.
 int WinRand();
 void WinSrand(unsigned int seed);
+// The calling thread's generator state, and putting a state read earlier back, so code that seeds the
+// generator for its own repeatable order can leave the game's sequence where it found it.
+unsigned int WinRandGetState();
+void WinRandRestoreState(unsigned int state);
 
 // The same generator for a private sequence that other callers of WinRand do not disturb.
 class CWinRandom {

@@ -14,6 +14,17 @@ TEST(WinRand, SeedOneGivesTheWindowsRuntimeSequence) {
   for (int v : expected) EXPECT_EQ(v, privateSequence.Next());
 }
 
+TEST(WinRand, RestoredStateContinuesTheInterruptedSequence) {
+  WinSrand(1);
+  WinRand();
+  const unsigned int saved = WinRandGetState();
+  WinSrand(4242);
+  WinRand();
+  WinRandRestoreState(saved);
+  const int expected[] = {18467, 6334, 26500};
+  for (int v : expected) EXPECT_EQ(v, WinRand());
+}
+
 TEST(WinRand, EachThreadStartsFromOne) {
   WinSrand(77);
   WinRand();
