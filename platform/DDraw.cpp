@@ -19,6 +19,11 @@ Seams& GetSeams() {
   return seams;
 }
 
+bool& PresentsHeld() {
+  static bool held = false;
+  return held;
+}
+
 bool ConsumeFailure(PlatformDDrawFailure call) {
   int& n = GetSeams().failAt[static_cast<int>(call)];
   if (n <= 0) return false;
@@ -358,6 +363,7 @@ void Device::ShowFrontBuffer(const Palette* palette) {
 void Device::Forget(Surface* surface) {
   surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());
   if (primary_ == surface) primary_ = nullptr;
+  if (heldPage_ == surface) heldPage_ = nullptr;
 }
 
 void Device::PrimaryGone(Surface* surface) {
@@ -436,6 +442,19 @@ bool PlatformDDrawHoldsFullScreen(HWND window) {
   for (Device* d : LiveDevices())
     if (window && d->Window() == window && d->HoldsFullScreen()) return true;
   return false;
+}
+
+void PlatformDDrawHoldPresents(bool hold) {
+  PresentsHeld() = hold;
+  if (!hold) PlatformDDrawShowHeldPages();
+}
+
+void PlatformDDrawShowHeldPages() {
+  for (Device* d : LiveDevices()) {
+    Surface* page = d->HeldPage();
+    d->SetHeldPage(nullptr);
+    if (page) page->ShowFrontNow();
+  }
 }
 
 void PlatformDDrawFailNthCall(PlatformDDrawFailure call, int n) {

@@ -410,6 +410,13 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer);
 // Whether a device holds `window` in full screen (exclusive level with a display mode set).
 bool PlatformDDrawHoldsFullScreen(HWND window);
 
+// Held presents, for drawing that copies many small pieces onto a front page (the screen transitions):
+// while held, a blit or unlock onto a front page changes its pixels but does not show them; the device
+// notes the page instead. PlatformDDrawShowHeldPages shows every noted page once and forgets it; ending
+// the hold does the same, so nothing drawn is left unshown. Flips still show at once. Main thread only.
+void PlatformDDrawHoldPresents(bool hold);
+void PlatformDDrawShowHeldPages();
+
 // Test seams.
 //
 // Forced failures answer DDERR_GENERIC. A count n > 0 fails the n-th call from now once; 0 switches off.

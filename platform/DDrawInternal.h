@@ -71,6 +71,9 @@ class Device final : public IDirectDraw2 {
 
   void Adopt(Surface* surface) { surfaces_.push_back(surface); }
   void Forget(Surface* surface);
+  // The front page whose show waits while presents are held (PlatformDDrawHoldPresents), or null.
+  Surface* HeldPage() const { return heldPage_; }
+  void SetHeldPage(Surface* page) { heldPage_ = page; }
   Presenter* GetPresenter() { return presenter_.get(); }
   const std::vector<Surface*>& Surfaces() const { return surfaces_; }
   Surface* Primary() const { return primary_; }
@@ -92,6 +95,7 @@ class Device final : public IDirectDraw2 {
   int modeBpp_ = 0;
   int modeGeneration_ = 0;
   Surface* primary_ = nullptr;
+  Surface* heldPage_ = nullptr;
   std::vector<Surface*> surfaces_;
   std::unique_ptr<Presenter> presenter_;
   // The windowed front buffer.
@@ -173,8 +177,11 @@ class Surface final : public IDirectDrawSurface3 {
   DWORD Height() const { return height_; }
   const Format& GetFormat() const { return format_; }
   Palette* AttachedPalette() const { return palette_; }
-  // Shows this page when it is a front page.
+  // Shows this page when it is a front page; while presents are held it only notes the page for the
+  // next PlatformDDrawShowHeldPages.
   void ShowIfFront();
+  // Shows this page when it is a front page, held or not.
+  void ShowFrontNow();
 
  private:
   HRESULT Usable() const;
@@ -212,6 +219,8 @@ struct Seams {
   int presentCount = 0;
 };
 Seams& GetSeams();
+// Set by PlatformDDrawHoldPresents.
+bool& PresentsHeld();
 bool ConsumeFailure(PlatformDDrawFailure call);
 std::vector<Device*>& LiveDevices();
 

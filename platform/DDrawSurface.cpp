@@ -185,6 +185,15 @@ PixelView Surface::View() {
 
 void Surface::ShowIfFront() {
   if (!device_ || !IsFrontPage() || lost_) return;
+  if (PresentsHeld()) {
+    device_->SetHeldPage(this);
+    return;
+  }
+  ShowFrontNow();
+}
+
+void Surface::ShowFrontNow() {
+  if (!device_ || !IsFrontPage() || lost_) return;
   if (windowedPrimary_) {
     device_->ShowFrontBuffer(palette_);
   } else {

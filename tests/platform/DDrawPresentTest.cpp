@@ -173,6 +173,57 @@ TEST_F(PresentFixture, WindowedEightBitBlitIsShownThroughThePrimaryPalette) {
   primary->Release();
 }
 
+// Held presents: blits onto the windowed primary change it without a show; the explicit show presents
+// the page once, and ending the hold shows a page noted since, but nothing when none was.
+TEST_F(PresentFixture, HeldPresentsShowOnlyWhenAskedOrWhenTheHoldEnds) {
+  PlatformSetDesktopSize(320, 200);
+  TestWindow window(0, WS_POPUP, 4, 2);
+  ASSERT_EQ(dd->SetCooperativeLevel(window.hwnd, DDSCL_NORMAL), DD_OK);
+  IDirectDrawSurface* primary = MakePrimary(0);
+  ASSERT_NE(primary, nullptr);
+  IDirectDrawSurface* page = Make(4, 2, 32);
+  ASSERT_NE(page, nullptr);
+  const std::vector<uint8_t> red = {0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0,
+                                    0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0};
+  WriteBytes(page, red, 16);
+  RECT wr{};
+  GetWindowRect(window.hwnd, &wr);
+  RECT left{wr.left, wr.top, wr.left + 2, wr.top + 2};
+  RECT right{wr.left + 2, wr.top, wr.left + 4, wr.top + 2};
+  RECT srcLeft{0, 0, 2, 2};
+  RECT srcRight{2, 0, 4, 2};
+
+  const int before = PlatformDDrawPresentCount();
+  PlatformDDrawHoldPresents(true);
+  ASSERT_EQ(primary->Blt(&left, page, &srcLeft, DDBLT_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(primary->Blt(&right, page, &srcRight, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PlatformDDrawPresentCount(), before);
+  PlatformDDrawShowHeldPages();
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 1);
+  const Frame f = Shown(window.hwnd);
+  ASSERT_EQ(f.width, 4);
+  for (uint32_t p : f.pixels) EXPECT_EQ(p & 0xFFFFFF, 0xFF0000u);
+  // Nothing noted since: neither the show nor the end of the hold presents.
+  PlatformDDrawShowHeldPages();
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 1);
+  ASSERT_EQ(primary->Blt(&left, page, &srcLeft, DDBLT_WAIT, nullptr), DD_OK);
+  PlatformDDrawHoldPresents(false);
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 2);
+  PlatformDDrawHoldPresents(false);
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 2);
+  // Not held: every blit shows.
+  ASSERT_EQ(primary->Blt(&left, page, &srcLeft, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 3);
+  // A page released while noted is forgotten.
+  PlatformDDrawHoldPresents(true);
+  ASSERT_EQ(primary->Blt(&left, page, &srcLeft, DDBLT_WAIT, nullptr), DD_OK);
+  primary->Release();
+  primary = nullptr;
+  PlatformDDrawHoldPresents(false);
+  EXPECT_EQ(PlatformDDrawPresentCount(), before + 3);
+  page->Release();
+}
+
 TEST_F(PresentFixture, ExposeShowsTheFrontPageAgain) {
   PlatformSetDesktopSize(640, 480);
   TestWindow window(0, WS_POPUP | WS_VISIBLE, 6, 3);
