@@ -1,11 +1,14 @@
 #include "data/DataSet.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/Win32File.h"
 
@@ -83,4 +86,42 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbaPicture* picture) {
     return false;
   }
   return true;
+}
+
+std::vector<std::string> ManifestEntry::Files() const {
+  if (tone || first < 0) return {path};
+  std::vector<std::string> out;
+  for (int n = first; n <= last; ++n) out.push_back(path + "/" + std::to_string(n) + ".PNG");
+  return out;
+}
+
+std::vector<ManifestEntry> ReadManifest() {
+  std::vector<ManifestEntry> out;
+  std::ifstream file(ZEK_DATA_MANIFEST);
+  EXPECT_TRUE(file.good()) << ZEK_DATA_MANIFEST;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    std::vector<std::string> f;
+    for (std::string word; in >> word;) f.push_back(word);
+    if (f.empty() || f[0][0] == '#') continue;
+    ManifestEntry e;
+    if (f[0] == "tone" && f.size() >= 4) {
+      e.tone = true;
+      e.path = f[1];
+      out.push_back(e);
+      continue;
+    }
+    if (f[0] != "image" || f.size() != 6) {
+      ADD_FAILURE() << "manifest line: " << line;
+      continue;
+    }
+    e.path = f[1];
+    if (f[2] != "-" && std::sscanf(f[2].c_str(), "%d-%d", &e.first, &e.last) != 2) ADD_FAILURE() << line;
+    if (f[3] != "-" && std::sscanf(f[3].c_str(), "%dx%d", &e.width, &e.height) != 2) ADD_FAILURE() << line;
+    e.kind = f[4];
+    e.label = f[5];
+    out.push_back(e);
+  }
+  return out;
 }

@@ -12,6 +12,23 @@ const char* DataFolder();
 // are listed too when asked, with a trailing "/".
 std::vector<std::string> ListDataPaths(bool withFolders);
 
+// One entry of data/manifest.txt (its header describes the line format), as the build writes it.
+struct ManifestEntry {
+  bool tone = false;
+  std::string path;
+  // Image sets: the frames' range; a single picture (frames "-") has first = last = -1.
+  int first = -1;
+  int last = -1;
+  int width = 0;  // 0 when the kind fixes the size ("-")
+  int height = 0;
+  std::string kind;
+  std::string label;
+  // The archive paths this entry makes: the picture, each frame of the set, or the sound.
+  std::vector<std::string> Files() const;
+};
+// Every entry in file order; a line that cannot be read fails the calling test (and is left out).
+std::vector<ManifestEntry> ReadManifest();
+
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
 

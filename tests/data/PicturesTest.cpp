@@ -1,5 +1,6 @@
-// Pictures of the main archive: PNG only, transparency keyed on exactly (255, 0, 255) with hard edges,
-// and the two start-up placeholders as documented for the checks of presented frames.
+// Pictures of the main archive: exactly those of data/manifest.txt, PNG only, at their listed sizes,
+// transparency keyed on exactly (255, 0, 255) with hard edges, and the two start-up placeholders as
+// documented for the checks of presented frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,26 +12,47 @@
 
 namespace {
 
-bool IsPicturePath(const std::string& path) {
-  return path.rfind("GAME/IMAGES/", 0) == 0 || path.find("/SCREENS/") != std::string::npos;
+bool IsMediaPath(const std::string& path) {
+  static const std::set<std::string> kMedia = {"PNG", "JPG", "JP2", "BMP", "TGA", "PCX", "GIF", "ZIM", "WAV", "OGG"};
+  return kMedia.count(UpperExtension(path)) > 0;
 }
 
 uint32_t Key(const uint8_t* p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
 
 bool IsTransparent(const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
 
-TEST(Pictures, EveryPictureIsAnOpaquePng) {
+// The build writes what the manifest lists, and nothing else stands in the folder unlisted (a stale
+// picture of a dropped line would still be loaded by its screen).
+TEST(Pictures, TheArchiveHoldsExactlyTheManifestsPicturesAndSounds) {
+  std::set<std::string> listed;
+  for (const ManifestEntry& e : ReadManifest())
+    for (const std::string& file : e.Files()) EXPECT_TRUE(listed.insert(file).second) << file << " listed twice";
+  ASSERT_FALSE(listed.empty());
+  std::set<std::string> found;
+  for (const std::string& path : ListDataPaths(false))
+    if (IsMediaPath(path)) found.insert(path);
+  for (const std::string& path : listed) EXPECT_EQ(found.count(path), 1u) << path << " is listed but missing";
+  for (const std::string& path : found) EXPECT_EQ(listed.count(path), 1u) << path << " is not in the manifest";
+}
+
+TEST(Pictures, EveryPictureIsAnOpaquePngOfItsListedSize) {
   int count = 0;
-  for (const std::string& path : ListDataPaths(false)) {
-    if (!IsPicturePath(path)) continue;
-    ++count;
-    EXPECT_EQ(UpperExtension(path), "PNG") << path << ": only a lossless format keeps the key colour exact";
-    RgbaPicture picture;
-    ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
-    // An alpha channel would give the frame an alpha plane instead of the colour key.
-    EXPECT_FALSE(picture.hasAlpha) << path;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone) continue;
+    for (const std::string& path : e.Files()) {
+      ++count;
+      EXPECT_EQ(UpperExtension(path), "PNG") << path << ": only a lossless format keeps the key colour exact";
+      RgbaPicture picture;
+      ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+      // An alpha channel would give the frame an alpha plane instead of the colour key.
+      EXPECT_FALSE(picture.hasAlpha) << path;
+      if (e.width > 0) {
+        EXPECT_EQ(picture.width, e.width) << path;
+        EXPECT_EQ(picture.height, e.height) << path;
+      }
+    }
   }
-  EXPECT_EQ(count, 8);
+  EXPECT_GT(count, 0);
 }
 
 // Transparent pixels are exactly the key colour; no pixel is nearly the key (it would show as a pink
@@ -38,7 +60,7 @@ TEST(Pictures, EveryPictureIsAnOpaquePng) {
 // smoothing blends the key into the picture.
 TEST(Pictures, TransparencyIsTheExactKeyWithHardEdges) {
   for (const std::string& path : ListDataPaths(false)) {
-    if (path.rfind("GAME/IMAGES/", 0) != 0) continue;
+    if (path.rfind("GAME/IMAGES/", 0) != 0 && path.find("/IMAGES/BUTTONS/") == std::string::npos) continue;
     RgbaPicture pic;
     ASSERT_TRUE(DecodePng(ReadDataFile(path), &pic)) << path;
     ASSERT_GT(pic.width, 2);

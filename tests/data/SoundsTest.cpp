@@ -138,7 +138,9 @@ TEST(Sounds, AllSoundsShareOneFormat) {
     const OggFacts facts = DecodeAlone(ReadDataFile(path));
     formats.push_back({path, {facts.channels, facts.rate, 16}});
   }
-  ASSERT_EQ(formats.size(), 2u);
+  size_t tones = 0;
+  for (const ManifestEntry& e : ReadManifest()) tones += e.tone ? 1 : 0;
+  ASSERT_EQ(formats.size(), tones);
   for (const auto& [path, f] : formats) {
     EXPECT_EQ(f.channels, formats[0].second.channels) << path;
     EXPECT_EQ(f.rate, formats[0].second.rate) << path;

@@ -4,16 +4,22 @@
 //   artgen logo OUT.png         the logo screen (colour bars over a checkerboard)
 //   artgen messagebox N OUT.png message-box background frame N (0..2)
 //   artgen header N OUT.png     message-box header frame N (0..2)
+//   artgen frame KIND SIZE N LABEL OUT.png
+//                               frame N of an image set listed in data/manifest.txt (KIND, SIZE and
+//                               LABEL as the manifest's comment describes them)
 //
-// Pixels are those of Placeholders.h; the same arguments always give the same bytes.
+// The start-up pictures are those of Placeholders.h; the same arguments always give the same bytes.
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "tools/artgen/Placeholders.h"
+#include "tools/artgen/TinyFont.h"
 
 namespace {
 
@@ -22,7 +28,8 @@ int Usage() {
                "usage: artgen loading OUT.png\n"
                "       artgen logo OUT.png\n"
                "       artgen messagebox N OUT.png\n"
-               "       artgen header N OUT.png\n");
+               "       artgen header N OUT.png\n"
+               "       artgen frame KIND SIZE N LABEL OUT.png\n");
   return 2;
 }
 
@@ -59,9 +66,132 @@ bool ParseFrame(const char* text, int* frame) {
   return true;
 }
 
+
+// --- Manifest frames ----------------------------------------------------------------------------------
+
+// Base colours the labels pick from: none of them near the key colour, even lightened or darkened.
+constexpr ArtRgb kLabelColours[] = {{46, 94, 58},  {60, 110, 190}, {200, 120, 40}, {40, 140, 140},
+                                    {150, 60, 40}, {90, 90, 150},  {120, 150, 40}, {30, 80, 120}};
+
+ArtRgb LabelColour(const char* label) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = label; *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  return kLabelColours[hash % (sizeof(kLabelColours) / sizeof(kLabelColours[0]))];
+}
+
+ArtRgb Mix(ArtRgb a, ArtRgb b, int percentB) {
+  auto m = [percentB](int x, int y) { return static_cast<uint8_t>((x * (100 - percentB) + y * percentB) / 100); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+// The label in the tiny font, scaled, centred on (cx, cy): whether pixel (x, y) is ink.
+struct LabelText {
+  const char* text;
+  int scale;
+  int cx, cy;
+  bool Ink(int x, int y) const {
+    const int len = static_cast<int>(std::strlen(text));
+    if (len == 0 || scale <= 0) return false;
+    const int advance = (kTinyGlyphWidth + 1) * scale;
+    const int left = cx - (len * advance - scale) / 2;
+    const int top = cy - kTinyGlyphHeight * scale / 2;
+    if (x < left || y < top) return false;
+    const int i = (x - left) / advance;
+    if (i >= len) return false;
+    return TinyGlyphPixel(text[i], (x - left - i * advance) / scale, (y - top) / scale);
+  }
+};
+
+// The biggest scale at which the label fits the box with a margin on every side (at least 1).
+int FitScale(const char* label, int width, int height, int margin, int most) {
+  const int len = static_cast<int>(std::strlen(label));
+  int scale = most;
+  while (scale > 1 && (len * (kTinyGlyphWidth + 1) * scale > width - 2 * margin ||
+                       kTinyGlyphHeight * scale > height - 2 * margin))
+    --scale;
+  return scale;
+}
+
+bool WriteManifestFrame(const char* kind, int width, int height, int frame, const char* label, const char* out) {
+  const ArtRgb base = LabelColour(label);
+  if (std::strcmp(kind, "screen") == 0) {
+    // A full-screen backdrop: a light border, the label large in the middle and the bar's strip below 600.
+    const LabelText text{label, FitScale(label, width, height / 2, 32, 12), width / 2, height / 3};
+    const ArtRgb dark = Mix(base, ArtRgb{0, 0, 0}, 40);
+    return WritePng(out, width, height, [&](int x, int y) {
+      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8) return Mix(base, ArtRgb{255, 255, 255}, 50);
+      if (text.Ink(x, y)) return ArtRgb{255, 255, 255};
+      return y >= 600 ? dark : base;
+    });
+  }
+  if (std::strcmp(kind, "button") == 0) {
+    // Frames 1 normal, 2 pressed, 3 disabled, 4 hover: a rounded panel on the key colour.
+    ArtRgb fill = base;
+    if (frame == 2) fill = Mix(base, ArtRgb{0, 0, 0}, 35);
+    if (frame == 3) fill = ArtRgb{140, 140, 140};
+    if (frame == 4) fill = Mix(base, ArtRgb{255, 255, 255}, 35);
+    const int radius = std::min(8, std::min(width, height) / 4);
+    const ArtPanel panel{width, height, radius, 2, fill, {250, 250, 240}};
+    const LabelText text{label, FitScale(label, width, height, 4, 4), width / 2, height / 2};
+    return WritePng(out, width, height, [&](int x, int y) {
+      const ArtRgb p = PanelPixel(panel, x, y);
+      if (p == kTransparent || p == panel.edge) return p;
+      return text.Ink(x, y) ? ArtRgb{250, 250, 240} : p;
+    });
+  }
+  if (std::strcmp(kind, "map") == 0) {
+    // Grass in 64-pixel squares of two greens, a grey band along the bottom where the bar lies, the label
+    // in the top-left corner.
+    const LabelText text{label, 4, 24 + static_cast<int>(std::strlen(label)) * 12, 32};
+    return WritePng(out, width, height, [&](int x, int y) {
+      if (text.Ink(x, y)) return ArtRgb{250, 250, 240};
+      if (y >= 600) return ArtRgb{110, 110, 100};
+      return ((x / 64) + (y / 64)) % 2 == 0 ? ArtRgb{96, 150, 70} : ArtRgb{86, 138, 62};
+    });
+  }
+  return false;
+}
+
+bool ParseSize(const char* text, int* width, int* height) {
+  char* end = nullptr;
+  long w = std::strtol(text, &end, 10);
+  if (end == text || *end != 'x') return false;
+  const char* rest = end + 1;
+  long h = std::strtol(rest, &end, 10);
+  if (end == rest || *end || w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// artgen frame KIND SIZE N LABEL OUT: the start-up kinds keep their own pictures (SIZE "-").
+int RunFrame(char** argv) {
+  const char* kind = argv[2];
+  const char* size = argv[3];
+  const char* label = argv[5];
+  const char* out = argv[6];
+  char* end = nullptr;
+  const long frame = std::strtol(argv[4], &end, 10);
+  if (!*argv[4] || *end || frame < 0 || frame > 9999) return Usage();
+  if (std::strcmp(kind, "loading") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
+  if (std::strcmp(kind, "logo") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LogoPixel) ? 0 : 1;
+  if (std::strcmp(kind, "messagebox") == 0 || std::strcmp(kind, "header") == 0) {
+    if (frame >= kMessageBoxFrames) return Usage();
+    const ArtPanel& panel = kind[0] == 'm' ? kMessageBoxPanels[frame] : kHeaderPanels[frame];
+    return WritePng(out, panel.width, panel.height, [&panel](int x, int y) { return PanelPixel(panel, x, y); }) ? 0
+                                                                                                              : 1;
+  }
+  int width = 0, height = 0;
+  if (!ParseSize(size, &width, &height)) return Usage();
+  if (std::strcmp(kind, "screen") != 0 && std::strcmp(kind, "button") != 0 && std::strcmp(kind, "map") != 0)
+    return Usage();
+  return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 7 && std::strcmp(argv[1], "frame") == 0) return RunFrame(argv);
   if (argc == 3 && std::strcmp(argv[1], "loading") == 0)
     return WritePng(argv[2], kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "logo") == 0)
