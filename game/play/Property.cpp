@@ -1,0 +1,287 @@
+#include "game/play/Property.h"
+
+#include <cstdint>
+
+#include "engine/core/ZekUtil.h"
+#include "game/app/GameFormat.h"
+#include "game/app/SoundCues.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PropertyStandIns.h"
+#include "game/play/SnapshotCursor.h"
+
+namespace {
+
+CProperty::RandomSource s_random = RandomRange;
+
+// The kinds of the first three upgrade slots by model; houses and hotels only.
+struct CUpgradeKinds {
+  int model;
+  int32_t kinds[3];
+};
+const CUpgradeKinds kUpgradeKinds[] = {
+    {1, {1, 2, 3}},    {2, {4, 5, 6}},    {3, {7, 8, 9}},    {4, {11, 12, 10}},  {5, {13, 14, 15}},
+    {6, {16, 17, 18}}, {37, {19, 20, 21}}, {38, {22, 23, 24}}, {39, {25, 26, 27}},
+};
+
+constexpr int kMaxPlotIndex = 23;
+
+bool IsAdvancedLevel() { return g_nCurrentLevel >= kAdvancedLevel; }
+
+// appeal + delta without overflow, clamped to -95..95.
+int ClampedAppeal(int32_t appeal, int delta) {
+  int64_t sum = static_cast<int64_t>(appeal) + delta;
+  return static_cast<int>(sum < -95 ? -95 : sum > 95 ? 95 : sum);
+}
+
+}  // namespace
+
+void CProperty::SetRandomSource(RandomSource source) { s_random = source ? source : RandomRange; }
+
+void CProperty::Reset() {
+  PlotIndex = -1;
+  Model = 0;
+  Owner = 0;
+  DamageCategory = 0;
+  DamageSeverity = 0;
+  PrevDamageCategory = 0;
+  OfferAmount = 0;
+  FurtherCounter = 0;
+  DamageLevel = 0;
+  TaxLevel = 0;
+  OwnerTime = 0;
+  TaxesBilled = false;
+  Inspected = false;
+  PermitBought = false;
+  Donated = false;
+  for (CUpgradeSlot& slot : Upgrades) slot = {0, false};
+  Appeal = 0;
+  EmptyPlotAppeal = 0;
+  PaintColor = 0;
+  Landscaped = false;
+  Lightning = false;
+  ParkDirtyCount = 0;
+  HelpWantedCount = 0;
+  HeldJobElapsed = 0;
+  Rundown = false;
+}
+
+bool CProperty::Init(int plotIndex, int model, int owner) {
+  if (plotIndex < 0 || model < 0 || model >= kHouseModelCount || owner < kOwnerCity || owner > kOwnerPlayer)
+    return false;
+  Reset();
+  PlotIndex = plotIndex;
+  Model = model;
+  Owner = owner;
+  for (const CUpgradeKinds& row : kUpgradeKinds) {
+    if (row.model != model) continue;
+    for (int i = 0; i < 3; ++i) Upgrades[i].kind = row.kinds[i];
+  }
+  return true;
+}
+
+void CProperty::SetOwner(int owner) {
+  if (owner < kOwnerCity || owner > kOwnerPlayer || owner == Owner) return;
+  Owner = owner;
+  TaxLevel = 0;
+  OwnerTime = 0;
+  TaxesBilled = false;
+  Inspected = false;
+}
+
+int CProperty::GetCategory() const {
+  const CHouseModel* entry = GetHouseModel(Model);
+  return entry ? entry->category : 0;
+}
+
+const char* CProperty::GetName() const {
+  const CHouseModel* entry = GetHouseModel(Model);
+  return entry ? entry->GetName() : "";
+}
+
+bool CProperty::IsHouseOrHotel() const {
+  int category = GetCategory();
+  return category == kCategoryHouse || category == kCategoryHotel;
+}
+
+int CProperty::GetUpgradeCount() const {
+  int count = 0;
+  while (count < kMaxUpgrades && Upgrades[count].done) ++count;
+  return count;
+}
+
+int CProperty::GetLastUpgradeKind() const {
+  for (int i = kMaxUpgrades - 1; i >= 0; --i) {
+    if (Upgrades[i].done) return Upgrades[i].kind;
+  }
+  return 0;
+}
+
+bool CProperty::IsPrime() const { return IsPlotPrime(PlotIndex); }
+
+int CProperty::GetValue(int appealDelta) const {
+  const CHouseModel* entry = GetHouseModel(Model);
+  if (!entry) return 0;
+  int value = entry->price[GetUpgradeCount()];
+  if (Rundown) value = ApplyPercent(value, 50, 50);
+  if (IsPrime()) value = ApplyPercent(value, 120, 100);
+  int a = IsHouseOrHotel() ? ClampedAppeal(Appeal, appealDelta) : 0;
+  if (a != 0) value = ApplyPercent(value, 100 + a, 50);
+  return value;
+}
+
+int CProperty::GetValueAt85() const { return ApplyPercent(GetValue(0), 85, 50); }
+
+int CProperty::GetValueAt70() const { return ApplyPercent(GetValue(0), 70, 50); }
+
+int CProperty::GetRent(int appealDelta) const {
+  const CHouseModel* entry = GetHouseModel(Model);
+  if (!entry || Rundown) return 0;
+  int rent = entry->rent[GetUpgradeCount()];
+  if (IsPrime()) rent = ApplyPercent(rent, 120, 100);
+  int a = ClampedAppeal(Appeal, appealDelta);
+  if (a != 0) rent = ApplyPercent(rent, 100 + a, 25);
+  return rent;
+}
+
+int CProperty::GetUpgradedValue() const {
+  if (IsFullyUpgraded()) return GetValue(0);
+  const CHouseModel* entry = GetHouseModel(Model);
+  if (!entry) return 0;
+  int value = entry->price[GetUpgradeCount() + 1];
+  if (IsPrime()) value = ApplyPercent(value, 120, 100);
+  int a = ClampedAppeal(Appeal, 0);
+  if (a != 0) value = ApplyPercent(value, 100 + a, 50);
+  return value;
+}
+
+int CProperty::GetUpgradedRent(int appealDelta) const {
+  if (IsFullyUpgraded()) return GetRent(0);
+  const CHouseModel* entry = GetHouseModel(Model);
+  if (!entry) return 0;
+  int rent = entry->rent[GetUpgradeCount() + 1];
+  if (IsPrime()) rent = ApplyPercent(rent, 120, 100);
+  int a = ClampedAppeal(Appeal, appealDelta);
+  if (a != 0) rent = ApplyPercent(rent, 100 + a, 25);
+  return rent;
+}
+
+int CProperty::GetTaxes() const {
+  int percent = TaxLevel < 1 ? 10 : 10 + 5 * TaxLevel;
+  return ApplyPercent(GetValue(0), percent, 500);
+}
+
+bool CProperty::IsFullyUpgraded() const { return GetUpgradeCount() >= (IsAdvancedLevel() ? 4 : 3); }
+
+bool CProperty::CanUpgrade() const {
+  if (Owner != kOwnerPlayer || !IsHouseOrHotel()) return false;
+  int count = GetUpgradeCount();
+  return count < 3 || (count < 4 && IsAdvancedLevel() && PermitBought);
+}
+
+bool CProperty::AddUpgrade() {
+  if (!IsHouseOrHotel() || IsFullyUpgraded()) return false;
+  Upgrades[GetUpgradeCount()].done = true;
+  return true;
+}
+
+bool CProperty::Damage() {
+  if (GetCategory() != kCategoryHouse || DamageCategory != kDamageNone) return false;
+  int category = s_random(kDamagePlumbing, kDamagePest);
+  for (int again = 0; again < 5 && category == PrevDamageCategory; ++again)
+    category = s_random(kDamagePlumbing, kDamagePest);
+  DamageCategory = category;
+  PrevDamageCategory = category;
+  DamageSeverity = s_random(0, 1);
+  return true;
+}
+
+void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const char* cue) {
+  if (*level >= cap) return;
+  // An override may set the interval to 0; that compounds nothing instead of dividing by zero.
+  int seconds = GetTaxesCompoundIntervalSecs();
+  if (seconds < 1) return;
+  int64_t steps = static_cast<int64_t>(msInState) / (static_cast<int64_t>(seconds) * 1000);
+  // Capped here: a long time in state must not carry the level past its cap in one step.
+  int32_t next = static_cast<int32_t>(steps < cap ? steps : cap);
+  if (next == *level) return;
+  *level = next;
+  PlaySoundCue(cue);
+  PopUpCompoundIcon(PlotIndex);
+  if (IsSelectedPlot(PlotIndex)) MarkBarForRedraw();
+}
+
+void CProperty::UpdateDamageCompound(DWORD msInState) {
+  Compound(&DamageLevel, kMaxDamageLevel, msInState, "GAME_HOUSE_DAMAGECOMPOUND");
+}
+
+void CProperty::UpdateTaxCompound(DWORD msInState) {
+  Compound(&TaxLevel, kMaxTaxLevel, msInState, "GAME_HOUSE_TAXESCOMPOUND");
+}
+
+bool CProperty::Save(CSnapshotCursor& cursor) const {
+  cursor.PutInt(PlotIndex);
+  cursor.PutInt(Model);
+  cursor.PutInt(Owner);
+  cursor.PutInt(DamageCategory);
+  cursor.PutInt(DamageSeverity);
+  cursor.PutInt(PrevDamageCategory);
+  cursor.PutInt(OfferAmount);
+  cursor.PutInt(FurtherCounter);
+  cursor.PutInt(OwnerTime);
+  cursor.PutInt(DamageLevel);
+  cursor.PutInt(TaxLevel);
+  cursor.PutBool(TaxesBilled);
+  cursor.PutBool(Inspected);
+  cursor.PutBool(PermitBought);
+  cursor.PutBool(Donated);
+  cursor.PutInt(Appeal);
+  cursor.PutInt(EmptyPlotAppeal);
+  cursor.PutInt(PaintColor);
+  cursor.PutBool(Landscaped);
+  cursor.PutBool(Lightning);
+  cursor.PutInt(ParkDirtyCount);
+  cursor.PutInt(HelpWantedCount);
+  cursor.PutInt(HeldJobElapsed);
+  cursor.PutBool(Rundown);
+  for (const CUpgradeSlot& slot : Upgrades) {
+    cursor.PutInt(slot.kind);
+    cursor.PutBool(slot.done);
+  }
+  return cursor.Ok();
+}
+
+bool CProperty::Load(CSnapshotCursor& cursor) {
+  constexpr int32_t kAny = INT32_MAX;
+  CProperty p;
+  cursor.GetIntIn(&p.PlotIndex, -1, kMaxPlotIndex);
+  cursor.GetIntIn(&p.Model, 0, kHouseModelCount - 1);
+  cursor.GetIntIn(&p.Owner, kOwnerCity, kOwnerPlayer);
+  cursor.GetIntIn(&p.DamageCategory, kDamageNone, kDamagePest);
+  cursor.GetIntIn(&p.DamageSeverity, 0, 1);
+  cursor.GetInt(&p.PrevDamageCategory);
+  cursor.GetInt(&p.OfferAmount);
+  cursor.GetInt(&p.FurtherCounter);
+  cursor.GetIntIn(&p.OwnerTime, 0, kAny);
+  cursor.GetIntIn(&p.DamageLevel, 0, kMaxDamageLevel);
+  cursor.GetIntIn(&p.TaxLevel, 0, kMaxTaxLevel);
+  cursor.GetBool(&p.TaxesBilled);
+  cursor.GetBool(&p.Inspected);
+  cursor.GetBool(&p.PermitBought);
+  cursor.GetBool(&p.Donated);
+  cursor.GetInt(&p.Appeal);
+  cursor.GetInt(&p.EmptyPlotAppeal);
+  cursor.GetIntIn(&p.PaintColor, 0, kMaxPaintColor);
+  cursor.GetBool(&p.Landscaped);
+  cursor.GetBool(&p.Lightning);
+  cursor.GetIntIn(&p.ParkDirtyCount, 0, kAny);
+  cursor.GetIntIn(&p.HelpWantedCount, 0, kAny);
+  cursor.GetIntIn(&p.HeldJobElapsed, 0, kAny);
+  cursor.GetBool(&p.Rundown);
+  for (CUpgradeSlot& slot : p.Upgrades) {
+    cursor.GetIntIn(&slot.kind, 0, kUpgradeKindCount);
+    cursor.GetBool(&slot.done);
+  }
+  if (!cursor.Ok()) return false;
+  *this = p;
+  return true;
+}
