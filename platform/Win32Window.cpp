@@ -857,6 +857,8 @@ void PlatformSetSwapMouseButtons(bool swapped) { S().swapButtons = swapped; }
 
 HWND PlatformLastForegroundWindow() { return S().lastForeground; }
 
+void PlatformSetKeyHeld(int vk, bool held) { SetKey(S().asyncDown, vk, held); }
+
 SDL_Window* PlatformSdlWindow(HWND hwnd) {
   Window* w = FindLive(hwnd);
   return w ? w->sdl : nullptr;

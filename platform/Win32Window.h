@@ -371,3 +371,6 @@ void PlatformFlushMessages();
 void PlatformSetSwapMouseButtons(bool swapped);
 // The window the last successful SetForegroundWindow raised (null before any).
 HWND PlatformLastForegroundWindow();
+// Holds a key (or mouse button) down, or lets it go, as GetAsyncKeyState reports it, until the next
+// event of that key or the end of the system's input; vk 1 to 255, others are ignored.
+void PlatformSetKeyHeld(int vk, bool held);

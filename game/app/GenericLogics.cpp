@@ -14,6 +14,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
+#include "game/play/Player.h"
 #include "game/play/PlayStateFlags.h"
 #include "platform/Win32Window.h"
 
@@ -617,8 +618,8 @@ uint32_t DemolishCheatLogic(CZekSprite* s) {
   int workers = 0;
   int seconds = 0;
   CPlot::GetDemolishCost(plot, &workers, &seconds);
-  const int free = CPlayer::GetFreeWorkers();
-  if (workers > free) CPlayer::AddWorkers(workers - free);
+  const int free = g_Player.GetFreeWorkers();
+  if (workers > free) g_Player.AddWorkers(workers - free);
   CPlot::StartDemolish(plot);
   l->m_msWait = static_cast<uint32_t>(RandomRange(300, 1100));
   return 1;

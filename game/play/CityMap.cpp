@@ -7,8 +7,4 @@ void CPlot::GetDemolishCost(CPlot*, int* workers, int* seconds) {
 
 void CPlot::StartDemolish(CPlot*) {}
 
-int CPlayer::GetFreeWorkers() { return 0; }
-
-void CPlayer::AddWorkers(int) {}
-
 CPlot* CCityMap::PickRandomPlotOfCategory(int, int, int) { return nullptr; }

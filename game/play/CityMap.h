@@ -1,4 +1,4 @@
-// The city map, its plots and the player's resources as the developer demolition aid reaches them.
+// The city map and its plots as the developer demolition aid reaches them.
 // Stand-ins until the play simulation is built: no plot is ever found, so nothing is demolished.
 #pragma once
 
@@ -7,14 +7,6 @@ class CPlot {
   // The workers and seconds demolishing the plot's house takes (0 and 0 here).
   static void GetDemolishCost(CPlot* plot, int* workers, int* seconds);
   static void StartDemolish(CPlot* plot);
-};
-
-class CPlayer {
- public:
-  // Hired workers not busy on the player's plot jobs.
-  static int GetFreeWorkers();
-  // Adds hired workers, never beyond 99.
-  static void AddWorkers(int count);
 };
 
 class CCityMap {

@@ -1,0 +1,33 @@
+#include "PlayerFixture.h"
+
+#include "game/app/GameFrame.h"
+#include "game/play/CityMapQueries.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
+#include "game/play/PlayerStandIns.h"
+#include "game/play/SnapshotCursor.h"
+#include "platform/Win32Window.h"
+
+void ResetPlayWorld() {
+  g_Player.Reset();
+  g_GameStats = CPlayStats();
+  g_LevelStats = CPlayStats();
+  g_CityMapQueryStandIn = CCityMapQueryStandIn();
+  g_PlayerStandIn = CPlayerStandIn();
+  g_nPlayStateValue = 2;
+  g_nFrameTime = 0;
+  g_bPlayDeveloperMode = 0;
+  g_nGameMode = 0;
+  g_nCurrentLevel = 5;
+  PlatformSetKeyHeld(VK_SPACE, false);
+}
+
+std::vector<uint8_t> SavePlayerBlock(const CPlayer& player) {
+  std::vector<uint8_t> block(CPlayer::kSnapshotSize);
+  auto cursor = CSnapshotCursor::ForWrite(block.data(), block.size());
+  EXPECT_TRUE(player.Save(cursor));
+  EXPECT_EQ(cursor.Position(), block.size());
+  return block;
+}
