@@ -31,12 +31,28 @@ void GetExecutableFolder(char* out, size_t size) {
   std::snprintf(out, size, "%s%s", drive, dir);
 }
 
-void GetDataFolder(char* out, size_t size) {
-  if (!out || size == 0) return;
+bool GetLooseFilePath(const char* relativePath, char* out, size_t size) {
+  if (!out || size == 0) return false;
+  out[0] = '\0';
+  if (!relativePath) return false;
+  char folder[256];
+  GetExecutableFolder(folder, sizeof(folder));
+  if (!folder[0]) return false;
+  const int written = std::snprintf(out, size, "%s%s", folder, relativePath);
+  if (written < 0 || static_cast<size_t>(written) >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool GetDataFolder(char* out, size_t size) {
+  if (!out || size == 0) return false;
   char common[MAX_PATH] = "";
   if (!GetSpecialFolderPath(common, CSIDL_COMMON_APPDATA, true)) {
     GetExecutableFolder(out, size);
-    return;
+    // Mended fault: an empty answer put settings, saves and the log in the working folder.
+    return out[0] != '\0';
   }
   // A company name that would leave its folder (set straight into the values, not through
   // SetDataPathSubName) falls back to the default rather than writing elsewhere.
@@ -47,4 +63,5 @@ void GetDataFolder(char* out, size_t size) {
   CreateDirectoryA(companyFolder, nullptr);
   std::snprintf(out, size, "%s\\TycoramaFramewick\\", companyFolder);
   CreateDirectoryA(out, nullptr);
+  return true;
 }

@@ -19,8 +19,14 @@ bool SetDataPathSubName(const char* name);
 // terminator); empty when the executable's path is unknown.
 void GetExecutableFolder(char* out, size_t size);
 
+// A loose developer file beside the executable: its folder followed by the relative path ("\" or "/"
+// separators, as the file layer takes either) into out. False, with out empty, when the executable's
+// folder is unknown or the path does not fit.
+bool GetLooseFilePath(const char* relativePath, char* out, size_t size);
+
 // The data folder, with its trailing separator, into out. The common application-data folder (made when
 // missing) followed by the company folder (g_StartupValues.dataPathSubName) and "TycoramaFramewick",
 // each made when missing (a folder that cannot be made is not an error here); when there is no
-// application-data folder, the executable's folder.
-void GetDataFolder(char* out, size_t size);
+// application-data folder, the executable's folder. False, with out empty, when neither is known: the
+// caller has no folder to keep anything in.
+bool GetDataFolder(char* out, size_t size);

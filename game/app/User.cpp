@@ -307,7 +307,7 @@ void CUser::ClearProgress() {
 }
 
 int CUser::FindNewGift() const {
-  bool tutorial = CLevelMgr::IsTutorialLevel(nullptr, -1);
+  bool tutorial = CLevelMgr::IsTutorialLevel();
   for (int gift = 1; gift <= 8; ++gift) {
     if (AllGifts[gift]) continue;
     bool earned = false;
