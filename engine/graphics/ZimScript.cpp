@@ -348,7 +348,7 @@ std::unique_ptr<CDibImage> LoadImage(RunContext& ctx, const std::string& name, i
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-struct DrawSpec {
+struct DrawRequest {
   const CDibImage* image;
   const CDibImage* alphaFrom;  // the image itself, or the mask of drawaltmask
   int32_t x, y;
@@ -360,7 +360,7 @@ struct DrawSpec {
   DibRgbQuad key{};
 };
 
-bool Draw(CDibImage& target, const DrawSpec& s) {
+bool Draw(CDibImage& target, const DrawRequest& s) {
   if (s.x >= (int32_t)target.GetWidth() || s.y >= (int32_t)target.GetHeight()) return false;
   const bool sourceAlpha = UsesAlpha(*s.alphaFrom);
   const bool copyAlpha = s.alpha && sourceAlpha && UsesAlpha(target);
@@ -401,7 +401,7 @@ struct Op {
 
 bool OpDraw(Op& op) {
   std::string name;
-  DrawSpec s;
+  DrawRequest s;
   if (!op.args.Word(name) || !op.args.Int(s.x) || !op.args.Int(s.y)) return false;
   auto source = LoadImage(op.ctx, name, op.depth);
   if (!source) return false;
@@ -414,7 +414,7 @@ bool OpDraw(Op& op) {
 
 bool OpDrawTrans(Op& op) {
   std::string name;
-  DrawSpec s;
+  DrawRequest s;
   s.keyed = true;
   if (!op.args.Word(name) || !op.args.Int(s.x) || !op.args.Int(s.y) || !op.args.Color(s.key)) return false;
   auto source = LoadImage(op.ctx, name, op.depth);
@@ -427,7 +427,7 @@ bool OpDrawTrans(Op& op) {
 
 bool OpDrawAltMask(Op& op) {
   std::string name, maskName;
-  DrawSpec s;
+  DrawRequest s;
   if (!op.args.Word(name) || !op.args.Word(maskName) || !op.args.Int(s.x) || !op.args.Int(s.y)) return false;
   auto source = LoadImage(op.ctx, name, op.depth);
   if (!source) return false;

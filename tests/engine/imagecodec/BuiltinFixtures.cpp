@@ -18,7 +18,7 @@ void Put32(Bytes& b, uint32_t v) {
 
 // --- TGA -------------------------------------------------------------------------------------------
 
-Bytes WriteTga(const TgaSpec& s, const Bytes& pixels) {
+Bytes WriteTga(const TgaLayout& s, const Bytes& pixels) {
   Bytes b;
   b.push_back(static_cast<uint8_t>(s.id.size()));
   b.push_back(s.mapType);
@@ -82,7 +82,7 @@ Bytes PackBmpRows(int32_t width, int32_t height, uint16_t bpp, const std::vector
   return b;
 }
 
-Bytes WriteBmp(const BmpSpec& s, const Bytes& bits) {
+Bytes WriteBmp(const BmpLayout& s, const Bytes& bits) {
   Bytes info;
   const int64_t absH = s.height < 0 ? -static_cast<int64_t>(s.height) : s.height;
   const uint32_t rows = ((static_cast<uint32_t>(s.width) * s.bpp + 31) / 32) * 4;
@@ -132,14 +132,14 @@ Bytes WriteBmp(const BmpSpec& s, const Bytes& bits) {
 
 // --- PCX -------------------------------------------------------------------------------------------
 
-uint16_t PcxBytesPerLine(const PcxSpec& s) {
+uint16_t PcxBytesPerLine(const PcxLayout& s) {
   if (s.bytesPerLine) return s.bytesPerLine;
   uint32_t n = (static_cast<uint32_t>(s.width) * s.bits + 7) / 8;
   if (n & 1) ++n;
   return static_cast<uint16_t>(n);
 }
 
-Bytes WritePcx(const PcxSpec& s, const Bytes& lines) {
+Bytes WritePcx(const PcxLayout& s, const Bytes& lines) {
   Bytes b(128, 0);
   b[0] = 10;
   b[1] = 5;
@@ -241,7 +241,7 @@ uint8_t TableBits(size_t entries) {
 }
 }  // namespace
 
-Bytes WriteGif(const GifSpec& s) {
+Bytes WriteGif(const GifLayout& s) {
   Bytes b = {'G', 'I', 'F', '8', static_cast<uint8_t>(s.is89a ? '9' : '7'), 'a'};
   Put16(b, s.width);
   Put16(b, s.height);

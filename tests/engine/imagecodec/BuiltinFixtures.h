@@ -16,7 +16,7 @@ void Put16(Bytes& b, uint32_t v);
 void Put32(Bytes& b, uint32_t v);
 
 // --- TGA -------------------------------------------------------------------------------------------
-struct TgaSpec {
+struct TgaLayout {
   uint8_t imageType = 2;
   uint8_t depth = 24;
   uint16_t width = 3, height = 2;
@@ -29,10 +29,10 @@ struct TgaSpec {
 };
 // `pixels` are in file order (rows as the descriptor says), (depth + 7) / 8 bytes each. Types 9 to 11
 // are run-length encoded over the whole stream, so packets may cross row ends.
-Bytes WriteTga(const TgaSpec& spec, const Bytes& pixels);
+Bytes WriteTga(const TgaLayout& layout, const Bytes& pixels);
 
 // --- BMP -------------------------------------------------------------------------------------------
-struct BmpSpec {
+struct BmpLayout {
   uint32_t headerSize = 40;  // 12, 40, 64, 108 or 124
   int32_t width = 3, height = 2;
   uint16_t bpp = 24;
@@ -45,12 +45,12 @@ struct BmpSpec {
   bool sizeImageFromRows = true;  // biSizeImage = rows x height, else 0
 };
 // `bits` are the stored pixel rows (padded, in file order) or the run-length stream.
-Bytes WriteBmp(const BmpSpec& spec, const Bytes& bits);
+Bytes WriteBmp(const BmpLayout& layout, const Bytes& bits);
 // Packs rows of `bpp`-bit values (one value per pixel, 24-bit as 0xRRGGBB) bottom-up and padded.
 Bytes PackBmpRows(int32_t width, int32_t height, uint16_t bpp, const std::vector<uint32_t>& bottomUpValues);
 
 // --- PCX -------------------------------------------------------------------------------------------
-struct PcxSpec {
+struct PcxLayout {
   uint8_t bits = 8, planes = 1;
   uint16_t xmin = 0, ymin = 0;
   uint16_t width = 3, height = 2;
@@ -61,10 +61,10 @@ struct PcxSpec {
   uint8_t paletteMarker = 0x0C;
   Bytes palette768;
 };
-uint16_t PcxBytesPerLine(const PcxSpec& spec);
+uint16_t PcxBytesPerLine(const PcxLayout& layout);
 // `lines` hold bytesPerLine x planes bytes per scan line, top line first; they are run-length encoded
 // as one stream, so runs may cross line ends.
-Bytes WritePcx(const PcxSpec& spec, const Bytes& lines);
+Bytes WritePcx(const PcxLayout& layout, const Bytes& lines);
 
 // --- GIF -------------------------------------------------------------------------------------------
 struct GifFrame {
@@ -78,7 +78,7 @@ struct GifFrame {
   int codeSize = 0;      // 0: from the table size (at least 2)
   bool clearWhenFull = true;
 };
-struct GifSpec {
+struct GifLayout {
   bool is89a = true;
   uint16_t width = 0, height = 0;
   Bytes globalTable;
@@ -87,7 +87,7 @@ struct GifSpec {
   bool comment = false;
   bool application = false;
 };
-Bytes WriteGif(const GifSpec& spec);
+Bytes WriteGif(const GifLayout& layout);
 // The LZW data (code size byte, sub-blocks, terminator) of the indexes.
 Bytes GifLzw(const Bytes& indexes, int codeSize, bool clearWhenFull);
 

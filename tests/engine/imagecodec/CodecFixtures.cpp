@@ -29,26 +29,26 @@ int Channels(int colorType) {
 
 }  // namespace
 
-std::vector<Bytes> PatternRows(const PngSpec& spec) {
-  const int ch = Channels(spec.colorType);
-  const int bits = spec.bitDepth * ch;
-  const size_t rowBytes = (static_cast<size_t>(spec.width) * bits + 7) / 8;
-  const uint32_t maxSample = (1u << spec.bitDepth) - 1;
-  std::vector<Bytes> rows(spec.height, Bytes(rowBytes, 0));
-  for (uint32_t y = 0; y < spec.height; ++y) {
-    for (uint32_t x = 0; x < spec.width; ++x) {
+std::vector<Bytes> PatternRows(const PngLayout& layout) {
+  const int ch = Channels(layout.colorType);
+  const int bits = layout.bitDepth * ch;
+  const size_t rowBytes = (static_cast<size_t>(layout.width) * bits + 7) / 8;
+  const uint32_t maxSample = (1u << layout.bitDepth) - 1;
+  std::vector<Bytes> rows(layout.height, Bytes(rowBytes, 0));
+  for (uint32_t y = 0; y < layout.height; ++y) {
+    for (uint32_t x = 0; x < layout.width; ++x) {
       for (int c = 0; c < ch; ++c) {
         uint32_t v = (x * 37u + y * 101u + static_cast<uint32_t>(c) * 59u + x * y * 13u) % (maxSample + 1);
-        if (spec.colorType == PNG_COLOR_TYPE_PALETTE && !spec.palette.empty()) v %= spec.palette.size() / 3;
-        if (spec.bitDepth == 16) {
+        if (layout.colorType == PNG_COLOR_TYPE_PALETTE && !layout.palette.empty()) v %= layout.palette.size() / 3;
+        if (layout.bitDepth == 16) {
           v = (v * 7919u) & 0xFFFF;
           rows[y][(x * ch + c) * 2] = static_cast<uint8_t>(v >> 8);
           rows[y][(x * ch + c) * 2 + 1] = static_cast<uint8_t>(v);
-        } else if (spec.bitDepth == 8) {
+        } else if (layout.bitDepth == 8) {
           rows[y][x * ch + c] = static_cast<uint8_t>(v);
         } else {
-          const size_t bit = static_cast<size_t>(x) * spec.bitDepth;
-          rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - spec.bitDepth - bit % 8));
+          const size_t bit = static_cast<size_t>(x) * layout.bitDepth;
+          rows[y][bit / 8] |= static_cast<uint8_t>(v << (8 - layout.bitDepth - bit % 8));
         }
       }
     }
@@ -56,7 +56,7 @@ std::vector<Bytes> PatternRows(const PngSpec& spec) {
   return rows;
 }
 
-Bytes WritePng(const PngSpec& spec, const std::vector<Bytes>& rows) {
+Bytes WritePng(const PngLayout& layout, const std::vector<Bytes>& rows) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -65,25 +65,25 @@ Bytes WritePng(const PngSpec& spec, const std::vector<Bytes>& rows) {
     return {};
   }
   png_set_write_fn(png, &out, PngWrite, PngFlush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+               layout.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> pal;
-  for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-    pal.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  for (size_t i = 0; i + 2 < layout.palette.size(); i += 3) {
+    pal.push_back(png_color{layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
   }
   if (!pal.empty()) png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
   png_color_16 trans{};
-  trans.gray = spec.trnsGray;
-  trans.red = spec.trnsR;
-  trans.green = spec.trnsG;
-  trans.blue = spec.trnsB;
-  if (!spec.trnsAlpha.empty()) {
-    png_set_tRNS(png, info, spec.trnsAlpha.data(), static_cast<int>(spec.trnsAlpha.size()), nullptr);
-  } else if (spec.trnsColor) {
+  trans.gray = layout.trnsGray;
+  trans.red = layout.trnsR;
+  trans.green = layout.trnsG;
+  trans.blue = layout.trnsB;
+  if (!layout.trnsAlpha.empty()) {
+    png_set_tRNS(png, info, layout.trnsAlpha.data(), static_cast<int>(layout.trnsAlpha.size()), nullptr);
+  } else if (layout.trnsColor) {
     png_set_tRNS(png, info, nullptr, 1, &trans);
   }
-  if (spec.phys) png_set_pHYs(png, info, spec.physX, spec.physY, spec.physUnit);
+  if (layout.phys) png_set_pHYs(png, info, layout.physX, layout.physY, layout.physUnit);
   png_write_info(png, info);
   std::vector<png_bytep> ptrs;
   for (const Bytes& r : rows) ptrs.push_back(const_cast<png_bytep>(r.data()));
@@ -106,7 +106,7 @@ Bytes PatternPixels(uint32_t width, uint32_t height, int components) {
   return p;
 }
 
-Bytes WriteJpeg(const JpegSpec& spec, const Bytes& pixels) {
+Bytes WriteJpeg(const JpegLayout& layout, const Bytes& pixels) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr jerr;
   cinfo.err = jpeg_std_error(&jerr);
@@ -114,22 +114,22 @@ Bytes WriteJpeg(const JpegSpec& spec, const Bytes& pixels) {
   unsigned char* mem = nullptr;
   unsigned long memSize = 0;
   jpeg_mem_dest(&cinfo, &mem, &memSize);
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
-  cinfo.input_components = spec.components;
-  cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : (spec.components == 4 ? JCS_CMYK : JCS_RGB);
+  cinfo.image_width = layout.width;
+  cinfo.image_height = layout.height;
+  cinfo.input_components = layout.components;
+  cinfo.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : (layout.components == 4 ? JCS_CMYK : JCS_RGB);
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, spec.quality, TRUE);
-  cinfo.write_JFIF_header = spec.writeJfif ? TRUE : FALSE;
-  cinfo.density_unit = static_cast<UINT8>(spec.densityUnit);
-  cinfo.X_density = spec.xDensity;
-  cinfo.Y_density = spec.yDensity;
-  if (spec.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_set_quality(&cinfo, layout.quality, TRUE);
+  cinfo.write_JFIF_header = layout.writeJfif ? TRUE : FALSE;
+  cinfo.density_unit = static_cast<UINT8>(layout.densityUnit);
+  cinfo.X_density = layout.xDensity;
+  cinfo.Y_density = layout.yDensity;
+  if (layout.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  if (!spec.app1.empty()) {
-    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, spec.app1.data(), static_cast<unsigned>(spec.app1.size()));
+  if (!layout.app1.empty()) {
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, layout.app1.data(), static_cast<unsigned>(layout.app1.size()));
   }
-  const size_t stride = static_cast<size_t>(spec.width) * spec.components;
+  const size_t stride = static_cast<size_t>(layout.width) * layout.components;
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * stride);
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -172,16 +172,16 @@ Bytes ExifResolutionBlock(bool mm, uint32_t xNum, uint32_t xDen, uint32_t yNum, 
   return b;
 }
 
-std::vector<std::vector<int32_t>> PatternSamples(const Jp2Spec& spec) {
-  std::vector<std::vector<int32_t>> s(spec.components);
-  const int32_t range = 1 << spec.precision;
-  for (int c = 0; c < spec.components; ++c) {
-    s[c].resize(static_cast<size_t>(spec.width) * spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y) {
-      for (uint32_t x = 0; x < spec.width; ++x) {
+std::vector<std::vector<int32_t>> PatternSamples(const Jp2Layout& layout) {
+  std::vector<std::vector<int32_t>> s(layout.components);
+  const int32_t range = 1 << layout.precision;
+  for (int c = 0; c < layout.components; ++c) {
+    s[c].resize(static_cast<size_t>(layout.width) * layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y) {
+      for (uint32_t x = 0; x < layout.width; ++x) {
         int32_t v = static_cast<int32_t>((x * 977u + y * 331u + static_cast<uint32_t>(c) * 1499u) % static_cast<uint32_t>(range));
-        if (spec.sign) v -= range / 2;
-        s[c][static_cast<size_t>(y) * spec.width + x] = v;
+        if (layout.sign) v -= range / 2;
+        s[c][static_cast<size_t>(y) * layout.width + x] = v;
       }
     }
   }
@@ -214,24 +214,24 @@ OPJ_BOOL OpjSeek(OPJ_OFF_T pos, void* user) {
 }
 }  // namespace
 
-Bytes WriteJp2(const Jp2Spec& spec, const std::vector<std::vector<int32_t>>& samples) {
-  std::vector<opj_image_cmptparm_t> parms(spec.components);
+Bytes WriteJp2(const Jp2Layout& layout, const std::vector<std::vector<int32_t>>& samples) {
+  std::vector<opj_image_cmptparm_t> parms(layout.components);
   for (auto& p : parms) {
     std::memset(&p, 0, sizeof(p));
     p.dx = 1;
     p.dy = 1;
-    p.w = spec.width;
-    p.h = spec.height;
-    p.prec = static_cast<OPJ_UINT32>(spec.precision);
-    p.sgnd = spec.sign ? 1 : 0;
+    p.w = layout.width;
+    p.h = layout.height;
+    p.prec = static_cast<OPJ_UINT32>(layout.precision);
+    p.sgnd = layout.sign ? 1 : 0;
   }
-  opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(spec.components), parms.data(),
-                                        static_cast<OPJ_COLOR_SPACE>(spec.colorSpace));
+  opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(layout.components), parms.data(),
+                                        static_cast<OPJ_COLOR_SPACE>(layout.colorSpace));
   image->x0 = 0;
   image->y0 = 0;
-  image->x1 = spec.width;
-  image->y1 = spec.height;
-  for (int c = 0; c < spec.components; ++c) {
+  image->x1 = layout.width;
+  image->y1 = layout.height;
+  for (int c = 0; c < layout.components; ++c) {
     std::memcpy(image->comps[c].data, samples[c].data(), samples[c].size() * sizeof(int32_t));
   }
   opj_cparameters_t params;
@@ -240,7 +240,7 @@ Bytes WriteJp2(const Jp2Spec& spec, const std::vector<std::vector<int32_t>>& sam
   params.tcp_rates[0] = 0;
   params.cp_disto_alloc = 1;
   params.numresolution = 2;
-  opj_codec_t* codec = opj_create_compress(spec.rawCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+  opj_codec_t* codec = opj_create_compress(layout.rawCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
   opj_setup_encoder(codec, &params, image);
   OpjSink sink;
   opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);

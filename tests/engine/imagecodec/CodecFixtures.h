@@ -9,7 +9,7 @@ namespace codecfix {
 
 using Bytes = std::vector<uint8_t>;
 
-struct PngSpec {
+struct PngLayout {
   uint32_t width = 5;
   uint32_t height = 4;
   int colorType = 0;  // PNG_COLOR_TYPE_*
@@ -25,11 +25,11 @@ struct PngSpec {
 };
 
 // Rows are top line first, each packed as libpng expects (big-endian 16-bit samples).
-Bytes WritePng(const PngSpec& spec, const std::vector<Bytes>& rows);
-// A deterministic pattern in the format the PngSpec describes, top line first.
-std::vector<Bytes> PatternRows(const PngSpec& spec);
+Bytes WritePng(const PngLayout& layout, const std::vector<Bytes>& rows);
+// A deterministic pattern in the format the PngLayout describes, top line first.
+std::vector<Bytes> PatternRows(const PngLayout& layout);
 
-struct JpegSpec {
+struct JpegLayout {
   uint32_t width = 16;
   uint32_t height = 8;
   int components = 3;  // 1 grey, 3 RGB, 4 CMYK
@@ -43,11 +43,11 @@ struct JpegSpec {
 
 // Pixels top line first, `components` bytes per pixel.
 Bytes PatternPixels(uint32_t width, uint32_t height, int components);
-Bytes WriteJpeg(const JpegSpec& spec, const Bytes& pixels);
+Bytes WriteJpeg(const JpegLayout& layout, const Bytes& pixels);
 // The APP1 data of an EXIF block holding X and Y resolution and a resolution unit.
 Bytes ExifResolutionBlock(bool motorola, uint32_t xNum, uint32_t xDen, uint32_t yNum, uint32_t yDen, uint16_t unit);
 
-struct Jp2Spec {
+struct Jp2Layout {
   uint32_t width = 6;
   uint32_t height = 5;
   int components = 3;
@@ -58,8 +58,8 @@ struct Jp2Spec {
 };
 
 // Samples per component, top line first.
-std::vector<std::vector<int32_t>> PatternSamples(const Jp2Spec& spec);
-Bytes WriteJp2(const Jp2Spec& spec, const std::vector<std::vector<int32_t>>& samples);
+std::vector<std::vector<int32_t>> PatternSamples(const Jp2Layout& layout);
+Bytes WriteJp2(const Jp2Layout& layout, const std::vector<std::vector<int32_t>>& samples);
 
 // Writes bytes to a file; true on success.
 bool SaveFile(const std::string& path, const Bytes& data);

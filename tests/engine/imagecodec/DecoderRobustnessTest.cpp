@@ -14,13 +14,13 @@ struct Sample {
 };
 
 std::vector<Sample> Samples() {
-  codecfix::PngSpec png;
+  codecfix::PngLayout png;
   png.colorType = 6;
   png.interlace = true;
-  codecfix::JpegSpec jpg;
+  codecfix::JpegLayout jpg;
   jpg.progressive = true;
   jpg.app1 = codecfix::ExifResolutionBlock(false, 72, 1, 72, 1, 2);
-  codecfix::Jp2Spec jp2;
+  codecfix::Jp2Layout jp2;
   return {
       {"png", codecfix::WritePng(png, codecfix::PatternRows(png)), DIB_FORMAT_PNG},
       {"jpeg", codecfix::WriteJpeg(jpg, codecfix::PatternPixels(jpg.width, jpg.height, 3)), DIB_FORMAT_JPG},

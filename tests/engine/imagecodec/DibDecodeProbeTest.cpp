@@ -18,13 +18,13 @@ struct Fixture {
 std::vector<Fixture> Fixtures() {
   std::vector<Fixture> out;
   {
-    TgaSpec s;
+    TgaLayout s;
     s.width = 4;
     s.height = 3;
     out.push_back({"TGA", DIB_FORMAT_TGA, WriteTga(s, Bytes(36, 9)), 4, 3});
   }
   {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5;
     s.height = 3;
     s.bpp = 8;
@@ -32,14 +32,14 @@ std::vector<Fixture> Fixtures() {
     out.push_back({"BMP", DIB_FORMAT_BMP, WriteBmp(s, Bytes(24, 3)), 5, 3});
   }
   {
-    PcxSpec s;
+    PcxLayout s;
     s.width = 5;
     s.height = 2;
     s.palette256 = true;
     out.push_back({"PCX", DIB_FORMAT_PCX, WritePcx(s, Bytes(12, 4)), 5, 2});
   }
   {
-    GifSpec s;
+    GifLayout s;
     s.width = 6;
     s.height = 2;
     s.globalTable.assign(12, 50);

@@ -4,7 +4,7 @@
 #include "engine/imagecodec/DibImageBMP.h"
 #include "engine/imagecodec/DibMemFile.h"
 
-using builtinfix::BmpSpec;
+using builtinfix::BmpLayout;
 using builtinfix::Bytes;
 
 namespace {
@@ -30,8 +30,8 @@ struct BmpCase {
   uint32_t masks[3];
 };
 
-Bytes MakeFile(const BmpCase& c, int32_t height = kH, BmpSpec* specOut = nullptr) {
-  BmpSpec s;
+Bytes MakeFile(const BmpCase& c, int32_t height = kH, BmpLayout* specOut = nullptr) {
+  BmpLayout s;
   s.headerSize = c.headerSize;
   s.width = kW;
   s.height = height;
@@ -116,7 +116,7 @@ TEST(DibImageBMP, ThirtyTwoBitsKeepAlphaOrTurnOpaque) {
   EXPECT_EQ(withAlpha.AlphaGet(3, 1), 150);
   EXPECT_EQ(withAlpha.AlphaGet(0, 2), 0);
 
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 1;
   s.bpp = 32;
@@ -154,7 +154,7 @@ TEST(DibImageBMP, Bitfield2RGBTakesEachChannelFromItsOwnMask) {
 
 TEST(DibImageBMP, DecodesRunLengthEscapes) {
   // 8 x 4 at 8 bits: a run, end of line, a delta, literals with padding, end of bitmap.
-  BmpSpec s;
+  BmpLayout s;
   s.width = 8;
   s.height = 4;
   s.bpp = 8;
@@ -193,7 +193,7 @@ TEST(DibImageBMP, DecodesRunLengthEscapes) {
 }
 
 TEST(DibImageBMP, ReadsDataWithoutFileHeader) {
-  BmpSpec s;
+  BmpLayout s;
   Bytes file = MakeFile(BmpCase{40, 24, 0, {}}, kH, &s);
   file.erase(file.begin(), file.begin() + 14);
   CDibImageBMP image;
@@ -202,7 +202,7 @@ TEST(DibImageBMP, ReadsDataWithoutFileHeader) {
 }
 
 TEST(DibImageBMP, HugeColourCountReadsOnlyThePalette) {
-  BmpSpec s;
+  BmpLayout s;
   s.width = 2;
   s.height = 1;
   s.bpp = 1;
@@ -216,13 +216,13 @@ TEST(DibImageBMP, HugeColourCountReadsOnlyThePalette) {
 
 TEST(DibImageBMP, RefusesImpossibleSizes) {
   for (int32_t bad : {INT32_MIN}) {
-    BmpSpec s;
+    BmpLayout s;
     s.height = bad;
     CDibImageBMP image;
     EXPECT_FALSE(Decode(image, builtinfix::WriteBmp(s, Bytes(64, 0))));
     EXPECT_STREQ(image.GetLastError(), "Error reading BMP info");
   }
-  BmpSpec s;
+  BmpLayout s;
   s.width = -3;
   CDibImageBMP image;
   EXPECT_FALSE(Decode(image, builtinfix::WriteBmp(s, Bytes(64, 0))));
@@ -235,15 +235,15 @@ TEST(DibImageBMP, ReportsItsMessages) {
     Bytes file;
     const char* message;
   };
-  BmpSpec rle24;
+  BmpLayout rle24;
   rle24.compression = 1;
-  BmpSpec rle32;
+  BmpLayout rle32;
   rle32.bpp = 32;
   rle32.compression = 1;
-  BmpSpec jpeg8;
+  BmpLayout jpeg8;
   jpeg8.bpp = 8;
   jpeg8.compression = 4;
-  BmpSpec odd;
+  BmpLayout odd;
   odd.headerSize = 52;
   odd.sizeImageFromRows = false;
   const Case cases[] = {

@@ -6,7 +6,7 @@
 
 using builtinfix::Bytes;
 using builtinfix::GifFrame;
-using builtinfix::GifSpec;
+using builtinfix::GifLayout;
 
 namespace {
 
@@ -64,7 +64,7 @@ class GifVariants : public ::testing::TestWithParam<GifCase> {};
 
 TEST_P(GifVariants, DecodesTheFrame) {
   const GifCase c = GetParam();
-  GifSpec s;
+  GifLayout s;
   s.is89a = c.is89a;
   s.width = 7;
   s.height = 11;
@@ -104,7 +104,7 @@ TEST(DibImageGIF, TableFillingTo4096KeepsDecoding) {
     pixels.push_back(static_cast<uint8_t>((r >> 16) & 0xFF));
   }
   for (bool clearWhenFull : {false, true}) {
-    GifSpec s;
+    GifLayout s;
     s.width = 64;
     s.height = 128;
     s.globalTable = Table(256, 0);
@@ -121,7 +121,7 @@ TEST(DibImageGIF, TableFillingTo4096KeepsDecoding) {
 }
 
 TEST(DibImageGIF, TransparentIndexWhitensOnlyThePaletteItHas) {
-  GifSpec s;
+  GifLayout s;
   s.width = 4;
   s.height = 2;
   s.globalTable = Table(8, 1);  // 8 entries in a 16-entry palette
@@ -135,7 +135,7 @@ TEST(DibImageGIF, TransparentIndexWhitensOnlyThePaletteItHas) {
   EXPECT_EQ(image.GetPaletteColor(7).rgbRed, s.globalTable[21]);
   for (int i = 8; i < 16; ++i) EXPECT_EQ(image.GetPaletteColor(static_cast<uint8_t>(i)).rgbGreen, 255) << i;
 
-  GifSpec two = s;
+  GifLayout two = s;
   two.globalTable = Table(2, 1);
   two.frames[0].indexes = Pattern(4, 2, 2);
   two.frames[0].transparent = 1;
@@ -146,7 +146,7 @@ TEST(DibImageGIF, TransparentIndexWhitensOnlyThePaletteItHas) {
 }
 
 TEST(DibImageGIF, SmallFirstFrameIsDrawnOnTheScreen) {
-  GifSpec s;
+  GifLayout s;
   s.width = 6;
   s.height = 5;
   s.globalTable = Table(4, 9);
@@ -176,7 +176,7 @@ TEST(DibImageGIF, SmallFirstFrameIsDrawnOnTheScreen) {
 }
 
 TEST(DibImageGIF, LaterFramesCompositeOverDisposedOnes) {
-  GifSpec s;
+  GifLayout s;
   s.width = 2;
   s.height = 1;
   s.globalTable = Table(4, 0);
@@ -205,7 +205,7 @@ TEST(DibImageGIF, LaterFramesCompositeOverDisposedOnes) {
 }
 
 TEST(DibImageGIF, RefusesHostileData) {
-  GifSpec s;
+  GifLayout s;
   s.width = 4;
   s.height = 4;
   s.globalTable = Table(4, 0);
@@ -218,7 +218,7 @@ TEST(DibImageGIF, RefusesHostileData) {
   CDibImageGIF image;
   EXPECT_FALSE(Decode(image, badCode));
 
-  GifSpec huge = s;
+  GifLayout huge = s;
   huge.width = 65535;
   huge.height = 65535;
   CDibImageGIF screen;
@@ -236,7 +236,7 @@ TEST(DibImageGIF, RefusesHostileData) {
 }
 
 TEST(DibImageGIF, ShortDataLeavesIndexZero) {
-  GifSpec s;
+  GifLayout s;
   s.width = 8;
   s.height = 8;
   s.globalTable = Table(4, 0);
@@ -251,7 +251,7 @@ TEST(DibImageGIF, ShortDataLeavesIndexZero) {
 }
 
 TEST(DibImageGIF, EscapeStopsAfterHeader) {
-  GifSpec s;
+  GifLayout s;
   s.width = 9;
   s.height = 3;
   s.globalTable = Table(2, 0);
@@ -264,7 +264,7 @@ TEST(DibImageGIF, EscapeStopsAfterHeader) {
 }
 
 TEST(DibImageGIF, BadInputFailsCleanly) {
-  GifSpec s;
+  GifLayout s;
   s.width = 5;
   s.height = 9;
   s.globalTable = Table(16, 0);

@@ -134,11 +134,11 @@ TEST(DibImageICO, AllSetMaskInvertsTheIcon) {
 }
 
 TEST(DibImageICO, EmbeddedPngIsFoundBySignature) {
-  codecfix::PngSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.colorType = 6;
-  const Bytes png = codecfix::WritePng(spec, codecfix::PatternRows(spec));
+  codecfix::PngLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.colorType = 6;
+  const Bytes png = codecfix::WritePng(layout, codecfix::PatternRows(layout));
   IcoEntry e;
   e.width = 3;  // a PNG need not say 0 here
   e.height = 2;

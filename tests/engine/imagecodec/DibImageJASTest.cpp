@@ -10,7 +10,7 @@
 namespace {
 
 using codecfix::Bytes;
-using codecfix::Jp2Spec;
+using codecfix::Jp2Layout;
 
 struct MemStream {
   const Bytes* data;
@@ -67,10 +67,10 @@ TEST(DibImageJAS, ThreeComponentsBecomeRgbAtEightAndTwelveBits) {
   for (int precision : {8, 12}) {
     for (bool raw : {false, true}) {
       SCOPED_TRACE(testing::Message() << precision << " bits, raw " << raw);
-      Jp2Spec spec;
-      spec.precision = precision;
-      spec.rawCodestream = raw;
-      const Bytes data = codecfix::WriteJp2(spec, codecfix::PatternSamples(spec));
+      Jp2Layout layout;
+      layout.precision = precision;
+      layout.rawCodestream = raw;
+      const Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));
       ASSERT_FALSE(data.empty());
       CDibImage image;
       ASSERT_TRUE(DecodeJ2(image, data)) << image.GetLastError();
@@ -79,10 +79,10 @@ TEST(DibImageJAS, ThreeComponentsBecomeRgbAtEightAndTwelveBits) {
       const auto ref = BareDecode(data, raw);
       ASSERT_EQ(ref.size(), 3u);
       const int shift = precision - 8;
-      for (uint32_t y = 0; y < spec.height; ++y) {
-        for (uint32_t x = 0; x < spec.width; ++x) {
-          const DibRgbQuad c = image.GetPixelColor(static_cast<int32_t>(x), static_cast<int32_t>(spec.height - 1 - y));
-          const size_t i = y * spec.width + x;
+      for (uint32_t y = 0; y < layout.height; ++y) {
+        for (uint32_t x = 0; x < layout.width; ++x) {
+          const DibRgbQuad c = image.GetPixelColor(static_cast<int32_t>(x), static_cast<int32_t>(layout.height - 1 - y));
+          const size_t i = y * layout.width + x;
           ASSERT_EQ(c.rgbRed, ref[0][i] >> shift);
           ASSERT_EQ(c.rgbGreen, ref[1][i] >> shift);
           ASSERT_EQ(c.rgbBlue, ref[2][i] >> shift);
@@ -93,11 +93,11 @@ TEST(DibImageJAS, ThreeComponentsBecomeRgbAtEightAndTwelveBits) {
 }
 
 TEST(DibImageJAS, OtherLayoutsAreGreyFramesPickedByNumber) {
-  Jp2Spec spec;
-  spec.components = 4;
-  spec.colorSpace = OPJ_CLRSPC_UNSPECIFIED;
-  spec.rawCodestream = true;
-  const Bytes data = codecfix::WriteJp2(spec, codecfix::PatternSamples(spec));
+  Jp2Layout layout;
+  layout.components = 4;
+  layout.colorSpace = OPJ_CLRSPC_UNSPECIFIED;
+  layout.rawCodestream = true;
+  const Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));
   const auto ref = BareDecode(data, true);
   ASSERT_EQ(ref.size(), 4u);
 
@@ -107,7 +107,7 @@ TEST(DibImageJAS, OtherLayoutsAreGreyFramesPickedByNumber) {
   EXPECT_EQ(image.GetBpp(), 8);
   EXPECT_TRUE(image.IsGrayScale());
   EXPECT_EQ(image.GetNumFrames(), 4);
-  EXPECT_EQ(image.GetPixelIndex(3, static_cast<int32_t>(spec.height - 1)), ref[2][3]);
+  EXPECT_EQ(image.GetPixelIndex(3, static_cast<int32_t>(layout.height - 1)), ref[2][3]);
 
   CDibImage beyond;
   beyond.SetFrame(4);
@@ -117,26 +117,26 @@ TEST(DibImageJAS, OtherLayoutsAreGreyFramesPickedByNumber) {
 }
 
 TEST(DibImageJAS, SignedSamplesMoveIntoTheUnsignedRange) {
-  Jp2Spec spec;
-  spec.components = 1;
-  spec.sign = true;
-  spec.colorSpace = OPJ_CLRSPC_GRAY;
-  const Bytes data = codecfix::WriteJp2(spec, codecfix::PatternSamples(spec));
+  Jp2Layout layout;
+  layout.components = 1;
+  layout.sign = true;
+  layout.colorSpace = OPJ_CLRSPC_GRAY;
+  const Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));
   const auto ref = BareDecode(data, false);
   CDibImage image;
   ASSERT_TRUE(DecodeJ2(image, data)) << image.GetLastError();
-  EXPECT_EQ(image.GetPixelIndex(1, static_cast<int32_t>(spec.height - 1)), ref[0][1] + 128);
+  EXPECT_EQ(image.GetPixelIndex(1, static_cast<int32_t>(layout.height - 1)), ref[0][1] + 128);
 }
 
 TEST(DibImageJAS, SizeOnlyRequestAndTypeDetection) {
-  Jp2Spec spec;
-  const Bytes data = codecfix::WriteJp2(spec, codecfix::PatternSamples(spec));
+  Jp2Layout layout;
+  const Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));
   CDibImage size;
   size.SetEscape(-1);
   ASSERT_TRUE(DecodeJ2(size, data));
   EXPECT_FALSE(size.IsValid());
-  EXPECT_EQ(size.GetWidth(), spec.width);
-  EXPECT_EQ(size.GetHeight(), spec.height);
+  EXPECT_EQ(size.GetWidth(), layout.width);
+  EXPECT_EQ(size.GetHeight(), layout.height);
   EXPECT_STREQ(size.GetLastError(), "output dimensions returned");
 
   CDibImage probed;
@@ -155,9 +155,9 @@ TEST(DibImageJAS, SizeOnlyRequestAndTypeDetection) {
 }
 
 TEST(DibImageJAS, HugeHeaderFailsBeforeTheLibraryDecodes) {
-  Jp2Spec spec;
-  spec.rawCodestream = true;
-  Bytes data = codecfix::WriteJp2(spec, codecfix::PatternSamples(spec));
+  Jp2Layout layout;
+  layout.rawCodestream = true;
+  Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));
   // SIZ: image size at 8 and 12, tile size at 24 and 28 (big-endian).
   for (size_t at : {8u, 12u, 24u, 28u}) {
     data[at] = 0x00;

@@ -13,7 +13,7 @@
 namespace {
 
 using codecfix::Bytes;
-using codecfix::JpegSpec;
+using codecfix::JpegLayout;
 
 bool DecodeJpg(CDibImage& image, const Bytes& jpg) {
   return image.Decode(jpg.data(), static_cast<uint32_t>(jpg.size()), DIB_FORMAT_JPG);
@@ -50,11 +50,11 @@ Bytes BareDecode(const Bytes& jpg, J_COLOR_SPACE out, uint32_t* width, uint32_t*
 
 TEST(DibImageJPG, RgbOutputMatchesTheBareLibrary) {
   for (bool progressive : {false, true}) {
-    JpegSpec spec;
-    spec.width = 21;
-    spec.height = 13;
-    spec.progressive = progressive;
-    const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+    JpegLayout layout;
+    layout.width = 21;
+    layout.height = 13;
+    layout.progressive = progressive;
+    const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
     CDibImage image;
     ASSERT_TRUE(DecodeJpg(image, jpg)) << image.GetLastError();
     ASSERT_EQ(image.GetBpp(), 24);
@@ -75,19 +75,19 @@ TEST(DibImageJPG, RgbOutputMatchesTheBareLibrary) {
 }
 
 TEST(DibImageJPG, GreyOutputAndHalfScale) {
-  JpegSpec spec;
-  const Bytes colour = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  JpegLayout layout;
+  const Bytes colour = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   CDibImage grey;
   grey.SetCodecOption(0x80, DIB_FORMAT_JPG);
   grey.SetJpegScale(2);
   ASSERT_TRUE(DecodeJpg(grey, colour));
   EXPECT_EQ(grey.GetBpp(), 8);
   EXPECT_TRUE(grey.IsGrayScale());
-  EXPECT_EQ(grey.GetWidth(), spec.width / 2);
-  EXPECT_EQ(grey.GetHeight(), spec.height / 2);
+  EXPECT_EQ(grey.GetWidth(), layout.width / 2);
+  EXPECT_EQ(grey.GetHeight(), layout.height / 2);
 
-  spec.components = 1;
-  const Bytes mono = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 1));
+  layout.components = 1;
+  const Bytes mono = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 1));
   CDibImage plain;
   ASSERT_TRUE(DecodeJpg(plain, mono));
   EXPECT_EQ(plain.GetBpp(), 8);  // a grey file keeps its depth
@@ -98,8 +98,8 @@ TEST(DibImageJPG, GreyOutputAndHalfScale) {
 }
 
 TEST(DibImageJPG, QuantisedOutputKeepsTheFullPaletteBlock) {
-  JpegSpec spec;
-  const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  JpegLayout layout;
+  const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   CDibImage image;
   image.SetCodecOption(0x100 | 0x400, DIB_FORMAT_JPG);
   image.SetJpegQuality(16.0f);
@@ -114,10 +114,10 @@ TEST(DibImageJPG, QuantisedOutputKeepsTheFullPaletteBlock) {
 }
 
 TEST(DibImageJPG, CmykIsWeightedByTheKeyChannel) {
-  JpegSpec spec;
-  spec.components = 4;
-  spec.writeJfif = false;
-  const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 4));
+  JpegLayout layout;
+  layout.components = 4;
+  layout.writeJfif = false;
+  const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 4));
   CDibImage image;
   ASSERT_TRUE(DecodeJpg(image, jpg)) << image.GetLastError();
   EXPECT_EQ(image.GetBpp(), 24);
@@ -137,12 +137,12 @@ TEST(DibImageJPG, JfifDensityGivesDpi) {
       {0, 1, 2, 96, 192}, {0, 0, 0, 96, 96}, {1, 300, 150, 300, 150}, {2, 38, 38, 97, 97},
   };
   for (const auto& c : cases) {
-    JpegSpec spec;
-    spec.densityUnit = c.unit;
-    spec.xDensity = c.x;
-    spec.yDensity = c.y;
+    JpegLayout layout;
+    layout.densityUnit = c.unit;
+    layout.xDensity = c.x;
+    layout.yDensity = c.y;
     CDibImage image;
-    ASSERT_TRUE(DecodeJpg(image, codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3))));
+    ASSERT_TRUE(DecodeJpg(image, codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3))));
     EXPECT_EQ(image.GetXDPI(), c.dpiX) << c.unit;
     EXPECT_EQ(image.GetYDPI(), c.dpiY) << c.unit;
   }
@@ -154,12 +154,12 @@ TEST(DibImageJPG, ExifResolutionWinsInBothByteOrders) {
   };
   for (const auto& c : cases) {
     for (bool motorola : {false, true}) {
-      JpegSpec spec;
-      spec.densityUnit = 1;
-      spec.xDensity = 10;
-      spec.yDensity = 10;
-      spec.app1 = codecfix::ExifResolutionBlock(motorola, c.num, c.den, c.num * 2, c.den, c.unit);
-      const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+      JpegLayout layout;
+      layout.densityUnit = 1;
+      layout.xDensity = 10;
+      layout.yDensity = 10;
+      layout.app1 = codecfix::ExifResolutionBlock(motorola, c.num, c.den, c.num * 2, c.den, c.unit);
+      const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
       CDibImageJPG decoder;
       CDibMemFile file(const_cast<uint8_t*>(jpg.data()), static_cast<int32_t>(jpg.size()));
       EXPECT_TRUE(decoder.DecodeExif(&file));
@@ -173,10 +173,10 @@ TEST(DibImageJPG, ExifResolutionWinsInBothByteOrders) {
 }
 
 TEST(DibImageJPG, TruncatedFileDecodesWithTheLibraryWarning) {
-  JpegSpec spec;
-  spec.width = 64;
-  spec.height = 64;
-  const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  JpegLayout layout;
+  layout.width = 64;
+  layout.height = 64;
+  const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   size_t sos = 0;
   for (size_t i = 0; i + 1 < jpg.size() && !sos; ++i) {
     if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) sos = i;
@@ -185,7 +185,7 @@ TEST(DibImageJPG, TruncatedFileDecodesWithTheLibraryWarning) {
   CDibImage image;
   ASSERT_TRUE(DecodeJpg(image, cut)) << image.GetLastError();
   EXPECT_STREQ(image.GetLastError(), LibraryMessage(JWRN_JPEG_EOF));
-  EXPECT_EQ(image.GetWidth(), spec.width);
+  EXPECT_EQ(image.GetWidth(), layout.width);
 }
 
 TEST(DibImageJPG, EmptyFileFailsWithTheLibraryMessage) {
@@ -196,8 +196,8 @@ TEST(DibImageJPG, EmptyFileFailsWithTheLibraryMessage) {
 }
 
 TEST(DibImageJPG, HugeHeaderFailsBeforeTheLibraryAllocates) {
-  JpegSpec spec;
-  Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  JpegLayout layout;
+  Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   for (size_t i = 0; i + 8 < jpg.size(); ++i) {
     if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
       jpg[i + 5] = 0xFF;  // height 65500, the library's own largest
@@ -217,9 +217,9 @@ TEST(DibImageJPG, HugeHeaderFailsBeforeTheLibraryAllocates) {
 }
 
 TEST(DibImageJPG, ProgressiveFileWithAbsurdScanCountStops) {
-  JpegSpec spec;
-  spec.progressive = true;
-  const Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  JpegLayout layout;
+  layout.progressive = true;
+  const Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   // Repeat the last scan (from its SOS marker up to the end marker) until there are far too many.
   size_t lastSos = 0;
   for (size_t i = 0; i + 1 < jpg.size(); ++i) {

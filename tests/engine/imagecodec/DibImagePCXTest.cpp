@@ -5,7 +5,7 @@
 #include "engine/imagecodec/DibMemFile.h"
 
 using builtinfix::Bytes;
-using builtinfix::PcxSpec;
+using builtinfix::PcxLayout;
 
 namespace {
 
@@ -23,8 +23,8 @@ struct PcxCase {
   uint8_t bits, planes;
 };
 
-PcxSpec SpecFor(const PcxCase& c) {
-  PcxSpec s;
+PcxLayout SpecFor(const PcxCase& c) {
+  PcxLayout s;
   s.bits = c.bits;
   s.planes = c.planes;
   s.width = kW;
@@ -39,7 +39,7 @@ PcxSpec SpecFor(const PcxCase& c) {
   return s;
 }
 
-Bytes Lines(const PcxSpec& s) {
+Bytes Lines(const PcxLayout& s) {
   const uint16_t bpl = builtinfix::PcxBytesPerLine(s);
   const int colours = s.planes > 1 && s.bits == 1 ? 1 << s.planes : 1 << s.bits;
   Bytes out;
@@ -68,7 +68,7 @@ class PcxVariants : public ::testing::TestWithParam<PcxCase> {};
 
 TEST_P(PcxVariants, DecodesEveryPixel) {
   const PcxCase c = GetParam();
-  const PcxSpec s = SpecFor(c);
+  const PcxLayout s = SpecFor(c);
   CDibImagePCX image;
   ASSERT_TRUE(Decode(image, builtinfix::WritePcx(s, Lines(s)))) << image.GetLastError();
   EXPECT_EQ(image.GetType(), 8u);
@@ -113,18 +113,18 @@ TEST(DibImagePCX, ReportsItsMessages) {
     Bytes file;
     const char* message;
   };
-  PcxSpec eight = SpecFor(PcxCase{8, 1});
-  PcxSpec noMarker = eight;
+  PcxLayout eight = SpecFor(PcxCase{8, 1});
+  PcxLayout noMarker = eight;
   noMarker.paletteMarker = 0x0B;
   Bytes spanning = builtinfix::WritePcx(eight, {});
   spanning.resize(128);
   spanning.insert(spanning.end(), {0xC0 | 20, 1});  // 20 bytes wanted, 18 left in the image
-  PcxSpec narrow = SpecFor(PcxCase{8, 3});
+  PcxLayout narrow = SpecFor(PcxCase{8, 3});
   narrow.bytesPerLine = 4;
-  PcxSpec huge = SpecFor(PcxCase{8, 1});
+  PcxLayout huge = SpecFor(PcxCase{8, 1});
   huge.bytesPerLine = 65535;
   huge.height = 65535;
-  PcxSpec planes5 = SpecFor(PcxCase{1, 5});
+  PcxLayout planes5 = SpecFor(PcxCase{1, 5});
   Bytes notPcx = builtinfix::WritePcx(eight, Lines(eight));
   notPcx[0] = 11;
   Bytes encoding = builtinfix::WritePcx(eight, Lines(eight));
@@ -150,7 +150,7 @@ TEST(DibImagePCX, ReportsItsMessages) {
 }
 
 TEST(DibImagePCX, RunsMayCrossLineEnds) {
-  PcxSpec s = SpecFor(PcxCase{8, 1});
+  PcxLayout s = SpecFor(PcxCase{8, 1});
   s.width = 2;
   s.height = 2;
   Bytes file = builtinfix::WritePcx(s, {});
@@ -173,7 +173,7 @@ TEST(DibImagePCX, BadInputFailsCleanly) {
       "bad color map signature", "PCX_UnpackPixels: Can't handle packed pixels with more than 1 plane",
       "PCX_PlanesToPixels: more than 4 planes or more than 1 bit per pixel", "DIBIMAGE_MAX_MEMORY exceeded"};
   for (const PcxCase& c : {PcxCase{8, 1}, PcxCase{8, 4}, PcxCase{1, 4}}) {
-    const PcxSpec s = SpecFor(c);
+    const PcxLayout s = SpecFor(c);
     const std::string problem = builtinfix::CheckBadInput(
         builtinfix::WritePcx(s, Lines(s)), 128,
         [](const Bytes& data, std::string& error) {

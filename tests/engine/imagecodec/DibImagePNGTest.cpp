@@ -9,7 +9,7 @@
 namespace {
 
 using codecfix::Bytes;
-using codecfix::PngSpec;
+using codecfix::PngLayout;
 
 bool DecodePng(CDibImage& image, const Bytes& png) {
   return image.Decode(png.data(), static_cast<uint32_t>(png.size()), DIB_FORMAT_PNG);
@@ -91,16 +91,16 @@ TEST(DibImagePNG, DecodesEveryColourTypeAndDepthLikeLibpngInBothInterlaceModes) 
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << " depth " << c.bitDepth);
-    PngSpec spec;
-    spec.width = 11;
-    spec.height = 9;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    if (c.colorType == PNG_COLOR_TYPE_PALETTE) spec.palette = Palette(1 << c.bitDepth);
-    const auto rows = codecfix::PatternRows(spec);
-    const Bytes plain = codecfix::WritePng(spec, rows);
-    spec.interlace = true;
-    const Bytes laced = codecfix::WritePng(spec, rows);
+    PngLayout layout;
+    layout.width = 11;
+    layout.height = 9;
+    layout.colorType = c.colorType;
+    layout.bitDepth = c.bitDepth;
+    if (c.colorType == PNG_COLOR_TYPE_PALETTE) layout.palette = Palette(1 << c.bitDepth);
+    const auto rows = codecfix::PatternRows(layout);
+    const Bytes plain = codecfix::WritePng(layout, rows);
+    layout.interlace = true;
+    const Bytes laced = codecfix::WritePng(layout, rows);
 
     CDibImage a, b;
     ASSERT_TRUE(DecodePng(a, plain)) << a.GetLastError();
@@ -112,37 +112,37 @@ TEST(DibImagePNG, DecodesEveryColourTypeAndDepthLikeLibpngInBothInterlaceModes) 
     EXPECT_EQ(b.GetCodecOption(DIB_FORMAT_PNG), 1u);
     ASSERT_EQ(a.GetSize(), b.GetSize());
     EXPECT_EQ(std::memcmp(a.GetDIB(), b.GetDIB(), a.GetSize()), 0);
-    if (c.alpha) EXPECT_EQ(std::memcmp(a.AlphaGetPointer(), b.AlphaGetPointer(), spec.width * spec.height), 0);
+    if (c.alpha) EXPECT_EQ(std::memcmp(a.AlphaGetPointer(), b.AlphaGetPointer(), layout.width * layout.height), 0);
     ExpectMatchesReference(a, plain, c.bitDepth);
     ExpectMatchesReference(b, laced, c.bitDepth);
   }
 }
 
 TEST(DibImagePNG, TwoBitGreyGetsFourGreyLevels) {
-  PngSpec spec;
-  spec.bitDepth = 2;
+  PngLayout layout;
+  layout.bitDepth = 2;
   CDibImage image;
-  ASSERT_TRUE(DecodePng(image, codecfix::WritePng(spec, codecfix::PatternRows(spec))));
+  ASSERT_TRUE(DecodePng(image, codecfix::WritePng(layout, codecfix::PatternRows(layout))));
   EXPECT_EQ(image.GetBpp(), 4);
   const uint8_t levels[4] = {0, 85, 170, 255};
   for (uint8_t i = 0; i < 4; ++i) EXPECT_EQ(image.GetPaletteColor(i).rgbGreen, levels[i]);
 }
 
 TEST(DibImagePNG, TransparencyChunkBecomesIndexPaletteAlphaOrColour) {
-  PngSpec spec;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
-  spec.palette = Palette(16);
-  spec.bitDepth = 4;
-  spec.trnsAlpha = {0};
+  PngLayout layout;
+  layout.colorType = PNG_COLOR_TYPE_PALETTE;
+  layout.palette = Palette(16);
+  layout.bitDepth = 4;
+  layout.trnsAlpha = {0};
   CDibImage one;
-  ASSERT_TRUE(DecodePng(one, codecfix::WritePng(spec, codecfix::PatternRows(spec))));
+  ASSERT_TRUE(DecodePng(one, codecfix::WritePng(layout, codecfix::PatternRows(layout))));
   EXPECT_EQ(one.GetTransIndex(), 0);
   EXPECT_FALSE(one.GetInfo().bAlphaPaletteEnabled);
   EXPECT_EQ(one.GetHeader().biClrImportant, 16u);
 
-  spec.trnsAlpha = {10, 20, 30};
+  layout.trnsAlpha = {10, 20, 30};
   CDibImage three;
-  const Bytes threePng = codecfix::WritePng(spec, codecfix::PatternRows(spec));
+  const Bytes threePng = codecfix::WritePng(layout, codecfix::PatternRows(layout));
   ASSERT_TRUE(DecodePng(three, threePng));
   EXPECT_EQ(three.GetTransIndex(), -1);
   EXPECT_TRUE(three.GetInfo().bAlphaPaletteEnabled);
@@ -150,7 +150,7 @@ TEST(DibImagePNG, TransparencyChunkBecomesIndexPaletteAlphaOrColour) {
   EXPECT_EQ(three.GetPaletteColor(3).rgbReserved, 255);
   ExpectMatchesReference(three, threePng, 4);
 
-  PngSpec rgb;
+  PngLayout rgb;
   rgb.colorType = PNG_COLOR_TYPE_RGB;
   rgb.bitDepth = 16;
   rgb.trnsColor = true;
@@ -164,7 +164,7 @@ TEST(DibImagePNG, TransparencyChunkBecomesIndexPaletteAlphaOrColour) {
   EXPECT_EQ(colour.GetTransColor().rgbGreen, 0x56);
   EXPECT_EQ(colour.GetTransColor().rgbBlue, 0x9A);
 
-  PngSpec grey;
+  PngLayout grey;
   grey.bitDepth = 16;
   grey.trnsColor = true;
   grey.trnsGray = 0x4321;
@@ -179,26 +179,26 @@ TEST(DibImagePNG, PhysicalResolutionGivesDpi) {
       {PNG_RESOLUTION_METER, 3780, 11811, 96, 300},
   };
   for (const auto& c : cases) {
-    PngSpec spec;
-    spec.phys = true;
-    spec.physUnit = c.unit;
-    spec.physX = c.x;
-    spec.physY = c.y;
+    PngLayout layout;
+    layout.phys = true;
+    layout.physUnit = c.unit;
+    layout.physX = c.x;
+    layout.physY = c.y;
     CDibImage image;
-    ASSERT_TRUE(DecodePng(image, codecfix::WritePng(spec, codecfix::PatternRows(spec))));
+    ASSERT_TRUE(DecodePng(image, codecfix::WritePng(layout, codecfix::PatternRows(layout))));
     EXPECT_EQ(image.GetXDPI(), c.dpiX);
     EXPECT_EQ(image.GetYDPI(), c.dpiY);
   }
 }
 
 TEST(DibImagePNG, SizeOnlyRequestAndCancelAndLibraryErrors) {
-  PngSpec spec;
-  const Bytes png = codecfix::WritePng(spec, codecfix::PatternRows(spec));
+  PngLayout layout;
+  const Bytes png = codecfix::WritePng(layout, codecfix::PatternRows(layout));
   CDibImage size;
   size.SetEscape(-1);
   ASSERT_TRUE(DecodePng(size, png));
   EXPECT_FALSE(size.IsValid());
-  EXPECT_EQ(size.GetWidth(), spec.width);
+  EXPECT_EQ(size.GetWidth(), layout.width);
   CDibImage cancelled;
   cancelled.SetEscape(1);
   EXPECT_FALSE(DecodePng(cancelled, png));

@@ -5,7 +5,7 @@
 #include "engine/imagecodec/DibMemFile.h"
 
 using builtinfix::Bytes;
-using builtinfix::TgaSpec;
+using builtinfix::TgaLayout;
 
 namespace {
 
@@ -55,8 +55,8 @@ Bytes FilePixels(uint8_t depth, int imageType, uint8_t descriptor) {
   return out;
 }
 
-TgaSpec SpecFor(int imageType, uint8_t depth, uint8_t descriptor) {
-  TgaSpec s;
+TgaLayout SpecFor(int imageType, uint8_t depth, uint8_t descriptor) {
+  TgaLayout s;
   s.imageType = static_cast<uint8_t>(imageType);
   s.depth = depth;
   s.width = kW;
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(All, TgaDescriptor,
                                            DescriptorCase{0x18, 32, 10}, DescriptorCase{0x20, 8, 9}));
 
 TEST(DibImageTGA, RepeatPacketContinuesAcrossRowEnd) {
-  TgaSpec s;
+  TgaLayout s;
   s.imageType = 10;
   s.width = 3;
   s.height = 2;
@@ -155,7 +155,7 @@ TEST(DibImageTGA, RepeatPacketContinuesAcrossRowEnd) {
 }
 
 TEST(DibImageTGA, PacketPastTheLastRowIsDropped) {
-  TgaSpec s;
+  TgaLayout s;
   s.imageType = 10;
   s.width = 2;
   s.height = 2;
@@ -167,7 +167,7 @@ TEST(DibImageTGA, PacketPastTheLastRowIsDropped) {
 }
 
 TEST(DibImageTGA, ColourMapEntriesKeepTheirSizeAndFirstIndex) {
-  TgaSpec s = SpecFor(1, 8, 0);
+  TgaLayout s = SpecFor(1, 8, 0);
   s.mapFirst = 2;
   s.mapLength = 2;
   s.mapEntryBits = 16;
@@ -185,7 +185,7 @@ TEST(DibImageTGA, ColourMapEntriesKeepTheirSizeAndFirstIndex) {
 }
 
 TEST(DibImageTGA, ThirtyTwoBitMapDropsFourthByte) {
-  TgaSpec s = SpecFor(1, 8, 0);
+  TgaLayout s = SpecFor(1, 8, 0);
   s.mapLength = 2;
   s.mapEntryBits = 32;
   s.map = {1, 2, 3, 99, 4, 5, 6, 99};
@@ -198,7 +198,7 @@ TEST(DibImageTGA, ThirtyTwoBitMapDropsFourthByte) {
 }
 
 TEST(DibImageTGA, SixteenBitWhiteIs248) {
-  TgaSpec s;
+  TgaLayout s;
   s.depth = 16;
   s.width = 1;
   s.height = 1;
@@ -212,21 +212,21 @@ TEST(DibImageTGA, SixteenBitWhiteIs248) {
 
 struct HeaderFailure {
   const char* name;
-  std::function<void(TgaSpec&)> change;
+  std::function<void(TgaLayout&)> change;
   const char* message;
 };
 
 TEST(DibImageTGA, RefusesBadHeaders) {
   const HeaderFailure cases[] = {
-      {"map length 257", [](TgaSpec& s) { s.mapLength = 257; }, "bad TGA header"},
-      {"first index + length 257", [](TgaSpec& s) { s.mapFirst = 254; }, "bad TGA header"},
-      {"map entry of 8 bits", [](TgaSpec& s) { s.mapEntryBits = 8; }, "bad TGA header"},
-      {"depth 12", [](TgaSpec& s) { s.depth = 12; }, "bad TGA header"},
-      {"width 0", [](TgaSpec& s) { s.width = 0; }, "bad TGA header"},
-      {"image type 4", [](TgaSpec& s) { s.imageType = 4; }, "Unknown TGA image type"},
+      {"map length 257", [](TgaLayout& s) { s.mapLength = 257; }, "bad TGA header"},
+      {"first index + length 257", [](TgaLayout& s) { s.mapFirst = 254; }, "bad TGA header"},
+      {"map entry of 8 bits", [](TgaLayout& s) { s.mapEntryBits = 8; }, "bad TGA header"},
+      {"depth 12", [](TgaLayout& s) { s.depth = 12; }, "bad TGA header"},
+      {"width 0", [](TgaLayout& s) { s.width = 0; }, "bad TGA header"},
+      {"image type 4", [](TgaLayout& s) { s.imageType = 4; }, "Unknown TGA image type"},
   };
   for (const HeaderFailure& c : cases) {
-    TgaSpec s = SpecFor(1, 8, 0);
+    TgaLayout s = SpecFor(1, 8, 0);
     c.change(s);
     CDibImageTGA image;
     EXPECT_FALSE(Decode(image, builtinfix::WriteTga(s, FilePixels(8, 1, 0)))) << c.name;

@@ -194,8 +194,8 @@ TEST(DibImageGhost, ViewsTheBodyAndOwnsNothing) {
 }
 
 TEST(DibImageDecode, RefusesGhostsNullFilesAndUnknownTypes) {
-  codecfix::PngSpec spec;
-  const codecfix::Bytes png = codecfix::WritePng(spec, codecfix::PatternRows(spec));
+  codecfix::PngLayout layout;
+  const codecfix::Bytes png = codecfix::WritePng(layout, codecfix::PatternRows(layout));
   CDibImage body(2, 2, 24);
   CDibImage ghost;
   ghost.Ghost(&body);
@@ -227,9 +227,9 @@ TEST(DibImageDecode, FailedDecodeLeavesTheImageAsItWas) {
 }
 
 TEST(DibImageDecode, TypeZeroStartsEachDecoderAtTheCallersPosition) {
-  codecfix::PngSpec spec;
-  spec.colorType = 2;
-  const codecfix::Bytes png = codecfix::WritePng(spec, codecfix::PatternRows(spec));
+  codecfix::PngLayout layout;
+  layout.colorType = 2;
+  const codecfix::Bytes png = codecfix::WritePng(layout, codecfix::PatternRows(layout));
   codecfix::Bytes data = {'J', 'U', 'N', 'K'};
   data.insert(data.end(), png.begin(), png.end());
   CDibMemFile file(data.data(), static_cast<int32_t>(data.size()));
@@ -237,25 +237,25 @@ TEST(DibImageDecode, TypeZeroStartsEachDecoderAtTheCallersPosition) {
   CDibImage image;
   ASSERT_TRUE(image.Decode(&file, 0));
   EXPECT_EQ(image.GetType(), DIB_FORMAT_PNG);
-  EXPECT_EQ(image.GetWidth(), spec.width);
+  EXPECT_EQ(image.GetWidth(), layout.width);
 }
 
 TEST(DibImageDecode, DecodersTakeTheCallersOptions) {
-  codecfix::JpegSpec spec;
-  const codecfix::Bytes jpg = codecfix::WriteJpeg(spec, codecfix::PatternPixels(spec.width, spec.height, 3));
+  codecfix::JpegLayout layout;
+  const codecfix::Bytes jpg = codecfix::WriteJpeg(layout, codecfix::PatternPixels(layout.width, layout.height, 3));
   CDibImage image;
   image.SetCodecOption(0x80, DIB_FORMAT_JPG);
   image.SetJpegScale(2);
   ASSERT_TRUE(image.Decode(jpg.data(), static_cast<uint32_t>(jpg.size()), 0));
   EXPECT_EQ(image.GetBpp(), 8);
-  EXPECT_EQ(image.GetWidth(), spec.width / 2);
+  EXPECT_EQ(image.GetWidth(), layout.width / 2);
 
   CDibImage sizeOnly;
   sizeOnly.SetEscape(-1);
   ASSERT_TRUE(sizeOnly.Decode(jpg.data(), static_cast<uint32_t>(jpg.size()), DIB_FORMAT_JPG));
   EXPECT_FALSE(sizeOnly.IsValid());
-  EXPECT_EQ(sizeOnly.GetWidth(), spec.width);
-  EXPECT_EQ(sizeOnly.GetHeight(), spec.height);
+  EXPECT_EQ(sizeOnly.GetWidth(), layout.width);
+  EXPECT_EQ(sizeOnly.GetHeight(), layout.height);
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 TEST(Img2Png, WritesThePictureTopRowFirstWithItsAlpha) {
   const fs::path dir = fs::temp_directory_path() / ("img2png_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir);
-  codecfix::PngSpec spec;
-  spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  spec.width = 6;
-  spec.height = 4;
-  const auto rows = codecfix::PatternRows(spec);
+  codecfix::PngLayout layout;
+  layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  layout.width = 6;
+  layout.height = 4;
+  const auto rows = codecfix::PatternRows(layout);
   const fs::path in = dir / "fixture.png";
   const fs::path out = dir / "out.png";
-  ASSERT_TRUE(codecfix::SaveFile(in.string(), codecfix::WritePng(spec, rows)));
+  ASSERT_TRUE(codecfix::SaveFile(in.string(), codecfix::WritePng(layout, rows)));
 
   const std::string cmd = std::string(ZEK_IMG2PNG) + " " + in.string() + " " + out.string() + " > " +
                           (dir / "stdout.txt").string();
@@ -35,10 +35,10 @@ TEST(Img2Png, WritesThePictureTopRowFirstWithItsAlpha) {
   back.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(back));
   ASSERT_TRUE(png_image_finish_read(&back, nullptr, pixels.data(), 0, nullptr));
-  EXPECT_EQ(back.width, spec.width);
-  EXPECT_EQ(back.height, spec.height);
+  EXPECT_EQ(back.width, layout.width);
+  EXPECT_EQ(back.height, layout.height);
   EXPECT_EQ(std::memcmp(pixels.data(), rows[0].data(), rows[0].size()), 0);
-  EXPECT_EQ(std::memcmp(pixels.data() + 3 * spec.width * 4, rows[3].data(), rows[3].size()), 0);
+  EXPECT_EQ(std::memcmp(pixels.data() + 3 * layout.width * 4, rows[3].data(), rows[3].size()), 0);
 
   const std::string bad = std::string(ZEK_IMG2PNG) + " " + (dir / "stdout.txt").string() + " " +
                           (dir / "x.png").string() + " > /dev/null 2>&1";

@@ -5,7 +5,7 @@
 #include "engine/imagecodec/BuiltinFixtures.h"
 #include "engine/imagecodec/DibImage.h"
 
-using builtinfix::BmpSpec;
+using builtinfix::BmpLayout;
 using builtinfix::Bytes;
 
 namespace {
@@ -20,7 +20,7 @@ struct Variant {
 };
 
 Bytes MakeVariant(const Variant& v, int w, int h) {
-  BmpSpec s;
+  BmpLayout s;
   s.headerSize = v.headerSize;
   s.width = w;
   s.height = v.topDown ? -h : h;
