@@ -173,9 +173,13 @@ bool CDibImage::DestroyFrames() {
 // --- creation --------------------------------------------------------------------------------------------
 
 bool CDibImage::FitsMemoryLimit(uint64_t width, uint64_t height, uint32_t bpp) {
-  // Each factor is below 2^32 and bpp at most 24, so the product fits in 64 bits.
+  // Mended fault: the cap is on the rows as stored, each padded to 4 bytes, not on width x height x
+  // bpp / 8; narrow 1-, 4- and 8-bit images (and 24-bit ones of width 1) need up to 32 times more. Each
+  // factor is below 2^31 and a padded row below 2^33 bytes, so the product fits in 64 bits, and
+  // everything that fits the cap also fits the 32-bit sizes of the header.
   if (width > INT32_MAX || height > INT32_MAX) return false;
-  return width * height * RaiseBpp(bpp) / 8 <= DIBIMAGE_MAX_MEMORY;
+  const uint64_t rowBytes = (width * RaiseBpp(bpp) + 31) / 32 * 4;
+  return rowBytes * height <= DIBIMAGE_MAX_MEMORY;
 }
 
 void* CDibImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imagetype) {

@@ -20,7 +20,8 @@
 #include "engine/imagecodec/DibGeometry.h"
 
 #define DIBIMAGE_VERSION "DibImage 6.0.0"
-// Largest pixel block that Create accepts: width x height x bpp / 8 bytes.
+// Largest pixel block that Create accepts: the padded row size x height, in bytes. Every decoder and
+// transform makes its picture through Create, so none allocates or clears more.
 #define DIBIMAGE_MAX_MEMORY 268435456u
 
 // Format type numbers (dwType).
@@ -130,7 +131,8 @@ public:
   // the block or null (image empty afterwards, reason in the last error). bpp is raised to 1, 4, 8
   // or 24.
   void* Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imagetype = 0);
-  // True when Create would accept this size under DIBIMAGE_MAX_MEMORY (bpp raised as Create does).
+  // True when Create would accept this size under DIBIMAGE_MAX_MEMORY (bpp raised as Create does): the
+  // rows padded to 4 bytes times the height, computed in 64 bits.
   static bool FitsMemoryLimit(uint64_t width, uint64_t height, uint32_t bpp);
   // Start of row `row` of the bits (0 = bottom line); null without bits or for a row not below the
   // height.
