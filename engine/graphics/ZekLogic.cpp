@@ -5,7 +5,31 @@
 
 #include "engine/graphics/ZekSnapshotStream.h"
 
-CZekLogic::~CZekLogic() { Term(); }
+CZekLogic::~CZekLogic() {
+  Term();
+  m_id = -1;
+  m_flags = 0;
+  m_pScene = nullptr;
+}
+
+bool CZekLogic::Init(SpriteLogic function, void* owner) {
+  if (!function) return false;
+  FreeData();
+  delete m_pExtension;
+  m_pExtension = nullptr;
+  m_pFunction = function;
+  Owner = owner;
+  m_state = 0;
+  m_msWait = 0;
+  m_frameWait = 0;
+  std::memset(Param, 0, sizeof(Param));
+  std::memset(Block, 0, sizeof(Block));
+  std::memset(Time, 0, sizeof(Time));
+  m_pSpare = nullptr;
+  m_pLinkedSprite = nullptr;
+  m_linkedSerial = 0;
+  return true;
+}
 
 void CZekLogic::Term() {
   FreeData();

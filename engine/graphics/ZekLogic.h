@@ -43,10 +43,16 @@ class CZekLogic : public CZekElement {
   static constexpr int kTimeCount = 14;
 
   CZekLogic() = default;
+  // Runs Term, then resets the element fields (id -1, flags 0, no owner scene).
   ~CZekLogic() override;
 
   const char* GetRuntimeClass() const override { return "CZekLogic"; }
   bool Init() override { return true; }
+  // The record's own start (Part 0.2): false for a null function; otherwise stores the function and the
+  // owner value, frees the data buffer and the extension, clears the state word, both waits and every
+  // data field (Param, Block, Time, the spare pointer and the linked sprite), and answers true. Unlike
+  // SetFunction it leaves the flags alone and does reset the state word, so a reused record starts anew.
+  bool Init(SpriteLogic function, void* owner);
   // Frees the data buffer and the extension; clears the function and the linked sprite.
   void Term() override;
   int GetType() const override { return kZekElementLogic; }

@@ -183,6 +183,14 @@ bool CZekSprite::RebuildChildren(int32_t x, int32_t y, int32_t z, CZekLogic* pro
   return CZekLogicSprite::Init(x, y, z, prototype);
 }
 
+bool CZekSprite::RebuildChildren(const std::vector<ZekChildDefinition>& definition) {
+  DeleteChildren();
+  bool made = false;
+  for (const ZekChildDefinition& row : definition)
+    if (CreateChild(row.id, row.x, row.y, row.z, row.logicName, row.flags)) made = true;
+  return made;
+}
+
 bool CZekSprite::Snapshot(CZekSnapshotStream* s, int mode, int spare1, int spare2) {
   if (!s || !m_player.Snapshot(s, mode)) return false;
   if (mode == kSnapshotSave) {

@@ -23,6 +23,16 @@ class CZekImageSet;
 // Element type of the child-keeping sprite (CZekParentSprite).
 constexpr int kZekElementParentSprite = 27;
 
+// One row of a child definition: the arguments of one CreateChild call.
+struct ZekChildDefinition {
+  int32_t id = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t z = 0;
+  const char* logicName = nullptr;
+  uint32_t flags = 0;
+};
+
 class CZekSprite : public CZekLogicSprite {
  public:
   CZekSprite(CZekScene* scene, int32_t id, uint32_t flags);
@@ -73,6 +83,9 @@ class CZekSprite : public CZekLogicSprite {
   int RunChildLogics();
   // The child-keeping init: deletes every child, then the logic-sprite init (the player stays unbound).
   bool RebuildChildren(int32_t x, int32_t y, int32_t z, CZekLogic* prototype);
+  // Deletes every child, then creates one child per row in row order (CreateChild; a row whose logic is
+  // not registered makes none); true when at least one child was made.
+  bool RebuildChildren(const std::vector<ZekChildDefinition>& definition);
 
   // Calls the logic function once with this sprite; false without one.
   bool RunLogic();

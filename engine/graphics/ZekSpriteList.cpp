@@ -235,12 +235,27 @@ int CZekSpriteList::PurgeRemoved() {
   return static_cast<int>(flagged.size());
 }
 
-void CZekSpriteList::DeleteAllWithNotice() {
+bool CZekSpriteList::DeleteAllWithNotice() {
+  if (m_passDepth > 0) return false;
   if (m_pScene && m_pScene->m_pTileMapMgr) m_pScene->m_pTileMapMgr->ClearSpriteGrids();
+  ++m_passDepth;
   std::vector<CZekSprite*> listed;
   for (CZekListNode* node = m_list.GetHead(); node; node = node->pNext) listed.push_back(SpriteOf(node));
   for (CZekSprite* sprite : listed)
     if ((sprite->m_flags & kSpriteNoticeRemoval) && HasValidLogic(sprite)) NoticeRemoval(sprite);
+  --m_passDepth;
+  DeleteEverySprite();
+  return true;
+}
+
+bool CZekSpriteList::DeleteAll() {
+  if (m_passDepth > 0) return false;
+  if (m_pScene && m_pScene->m_pTileMapMgr) m_pScene->m_pTileMapMgr->ClearSpriteGrids();
+  DeleteEverySprite();
+  return true;
+}
+
+void CZekSpriteList::DeleteEverySprite() {
   // A notice may have listed more sprites; everything listed now and everything parked goes.
   while (CZekListNode* head = m_list.GetHead()) RemoveAndDelete(SpriteOf(head));
   PurgeUnlisted();
@@ -248,6 +263,26 @@ void CZekSpriteList::DeleteAllWithNotice() {
   m_listed.clear();
   m_all.clear();
   m_pCursor = nullptr;
+}
+
+bool CZekSpriteList::DeleteSprite(CZekSprite* sprite) {
+  if (!sprite) return false;
+  auto listed = m_listed.find(sprite->m_serial);
+  if (sprite->m_pListNode && listed != m_listed.end() && listed->second == sprite) {
+    if (m_passDepth > 0) {
+      // The pass may hold this sprite: its own removal step deletes it.
+      sprite->m_flags |= kSpriteRemove;
+      return false;
+    }
+    RemoveAndDelete(sprite);
+    return true;
+  }
+  // A parked sprite is not in the list the pass walks, so it may go at once.
+  auto parked = m_all.find(sprite->m_serial);
+  if (parked == m_all.end() || parked->second != sprite || m_listed.count(sprite->m_serial)) return false;
+  m_all.erase(parked);
+  delete sprite;
+  return true;
 }
 
 void CZekSpriteList::DrawAll(CZekImage* target) {

@@ -46,11 +46,20 @@ class CZekSpriteList : public CZekElement {
   virtual void ForgetPreviousPlacements();
   // The tile map's grids are cleared (when there is one); listed sprites flagged 0x80000 with a valid
   // logic see state 29 once; then every sprite of the list and of the all-sprites map is deleted.
-  virtual void DeleteAllWithNotice();
+  // Refused (false, nothing changes) while an update pass runs: no sprite is freed under the pass.
+  virtual bool DeleteAllWithNotice();
   // Ordered pairs of listed sprites without flag 0x1: hit and hurt masks, hit box against target box.
   virtual void CollisionPass();
 
   CZekSprite* CreateSprite(int32_t id, int32_t x, int32_t y, int32_t z, const char* logicName, uint32_t flags);
+  // Removes one sprite of this list (listed, or parked in a grid and kept in the all-sprites map) from
+  // the list and both maps and deletes it, without a state-29 notice; true when deleted. False for null
+  // or a sprite this list does not keep. During an update pass a listed sprite is only flagged 0x10000,
+  // so the pass's own removal step deletes it (this pass or the next), and the answer is false.
+  bool DeleteSprite(CZekSprite* sprite);
+  // Like DeleteAllWithNotice without the notice: the tile map's grids are cleared, then every sprite of
+  // the list and of the all-sprites map is deleted. Refused (false, nothing changes) during a pass.
+  bool DeleteAll();
   // Inserts by z into both maps (a sprite flagged 0x800 into neither); false for null or one already listed.
   bool AddSprite(CZekSprite* sprite);
   // Type-5 sprites only; null while the scene is not initialised.
@@ -83,6 +92,8 @@ class CZekSpriteList : public CZekElement {
   void InsertByZ(CZekSprite* sprite);
   void Unlink(CZekSprite* sprite);
   void RemoveAndDelete(CZekSprite* sprite);
+  // Deletes every listed and every parked sprite and empties the list and both maps.
+  void DeleteEverySprite();
   void CollideForward(CZekSprite* a, CZekSprite* b);
   void ToldItHit(CZekSprite* hitter, CZekSprite* other);
 

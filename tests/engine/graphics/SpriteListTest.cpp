@@ -52,6 +52,16 @@ uint32_t RemoveNextNowLogic(CZekSprite* s) {
   return 1;
 }
 
+// Inside the pass: deletes the sprite after itself, then asks for both whole-list deletions.
+int g_deleteNextAnswer = -1, g_deleteAllAnswer = -1, g_deleteAllNoticeAnswer = -1;
+uint32_t DeleteDuringPassLogic(CZekSprite* s) {
+  CZekSpriteList* list = s->m_pScene->m_pSpriteList;
+  if (CZekSprite* next = CZekSpriteList::GetNext(s)) g_deleteNextAnswer = list->DeleteSprite(next);
+  g_deleteAllAnswer = list->DeleteAll();
+  g_deleteAllNoticeAnswer = list->DeleteAllWithNotice();
+  return 1;
+}
+
 int g_hitCalls = 0, g_hurtCalls = 0;
 CZekSprite* g_lastHitter = nullptr;
 CZekSprite* g_lastHurt = nullptr;
@@ -82,6 +92,8 @@ struct SpriteListTest : SpriteFixture {
     logics.AddLogic(RemoveNextNowLogic, "RemoveNextNow", 0);
     logics.AddLogic(HitBehaviour, "Hit", 0);
     logics.AddLogic(HurtBehaviour, "Hurt", 0);
+    logics.AddLogic(DeleteDuringPassLogic, "DeleteDuringPass", 0);
+    g_deleteNextAnswer = g_deleteAllAnswer = g_deleteAllNoticeAnswer = -1;
     g_seenStates.clear();
     g_spawned.clear();
     g_purgeAnswer = -1;
@@ -423,6 +435,113 @@ TEST_F(SpriteListTest, ChildrenRunAndAreDeletedWithTheirParent) {
   ASSERT_TRUE(parent->Init(0, 0, 0, logics.FindLogic("Count")));
   EXPECT_TRUE(parent->m_children.empty());
   parent->CreateChild(2, 1, 1, 0, "Count", 0);
+}
+
+TEST_F(SpriteListTest, DeleteSpriteTakesOneListedOrParkedSpriteAndRefusesOthers) {
+  CZekSprite* a = list.CreateSprite(1, 0, 0, 0, "Record", kSpriteNoticeRemoval);
+  CZekSprite* b = list.CreateSprite(2, 0, 0, 0, "Count", 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const uint32_t serialA = a->m_serial;
+  EXPECT_FALSE(list.DeleteSprite(nullptr));
+  CZekSprite stranger(&scene, 3, 0);
+  EXPECT_FALSE(list.DeleteSprite(&stranger));  // not this list's
+  EXPECT_TRUE(list.DeleteSprite(a));
+  EXPECT_TRUE(g_seenStates.empty());  // no state-29 notice
+  EXPECT_EQ(list.FindSpriteBySerial(serialA), nullptr);
+  EXPECT_EQ(list.FindInAllSprites(serialA), nullptr);
+  EXPECT_EQ(ListOrder(), std::vector<CZekSprite*>{b});
+
+  auto* parked = new CZekSprite(&scene, 4, 0);
+  ASSERT_TRUE(parked->Init(0, 0, 0, logics.FindLogic("Count")));
+  list.AddToAllSprites(parked);
+  EXPECT_EQ(list.CountAll(), 2);
+  EXPECT_TRUE(list.DeleteSprite(parked));
+  EXPECT_EQ(list.CountAll(), 1);
+  EXPECT_EQ(list.CountListed(), 1);
+}
+
+TEST_F(SpriteListTest, DeleteAllDeletesEverySpriteWithoutNotice) {
+  list.CreateSprite(1, 0, 0, 0, "Record", kSpriteNoticeRemoval);
+  list.CreateSprite(2, 0, 0, 5, "Count", 0);
+  auto* parked = new CZekSprite(&scene, 4, 0);
+  ASSERT_TRUE(parked->Init(0, 0, 0, logics.FindLogic("Count")));
+  list.AddToAllSprites(parked);
+  EXPECT_TRUE(list.DeleteAll());
+  EXPECT_TRUE(g_seenStates.empty());
+  EXPECT_EQ(list.CountListed(), 0);
+  EXPECT_EQ(list.CountAll(), 0);
+  EXPECT_EQ(list.GetHead(), nullptr);
+  EXPECT_EQ(list.GetNextSprite(), nullptr);
+  // The list is usable afterwards.
+  EXPECT_NE(list.CreateSprite(5, 0, 0, 0, "Count", 0), nullptr);
+  EXPECT_EQ(list.CountListed(), 1);
+}
+
+TEST_F(SpriteListTest, DeletingDuringAPassIsLeftToThePassOrRefused) {
+  CZekSprite* deleter = list.CreateSprite(1, 0, 0, 0, "DeleteDuringPass", 0);
+  CZekSprite* victim = list.CreateSprite(2, 0, 0, 1, "Record", kSpriteNoticeRemoval);
+  CZekSprite* keeper = list.CreateSprite(3, 0, 0, 2, "Count", 0);
+  ASSERT_NE(victim, nullptr);
+  UpdateAfter(10);
+  EXPECT_EQ(g_deleteNextAnswer, 0);  // flagged, deleted by the pass's removal step
+  EXPECT_EQ(g_deleteAllAnswer, 0);
+  EXPECT_EQ(g_deleteAllNoticeAnswer, 0);
+  // The victim still ran this pass (state 0), then saw its removal notice.
+  EXPECT_EQ(g_seenStates, (std::vector<uint32_t>{0, kLogicStateRemoval}));
+  EXPECT_EQ(ListOrder(), (std::vector<CZekSprite*>{deleter, keeper}));
+  EXPECT_EQ(Calls(keeper), 1);
+}
+
+TEST_F(SpriteListTest, RebuildChildrenFromADefinitionReplacesTheChildren) {
+  CZekSprite* parent = list.CreateSprite(1, 0, 0, 0, "Count", 0);
+  ASSERT_NE(parent, nullptr);
+  CZekSprite* old = parent->CreateChild(9, 0, 0, 0, "Count", 0);
+  ASSERT_NE(old, nullptr);
+  const std::vector<ZekChildDefinition> definition = {
+      {.id = 10, .x = 1, .y = 2, .z = 3, .logicName = "Count", .flags = kSpriteRunAtCreation},
+      {.id = 11, .x = 4, .y = 5, .z = 6, .logicName = "Nope", .flags = 0},
+      {.id = 12, .x = 7, .y = 8, .z = 9, .logicName = "Record", .flags = 0},
+  };
+  EXPECT_TRUE(parent->RebuildChildren(definition));
+  ASSERT_EQ(parent->m_children.size(), 2u);  // the unregistered row makes none
+  EXPECT_EQ(parent->m_children[0]->m_id, 10);
+  EXPECT_EQ(parent->m_children[0]->m_x, 1);
+  EXPECT_EQ(parent->m_children[0]->m_y, 2);
+  EXPECT_EQ(parent->m_children[0]->m_z, 3);
+  EXPECT_EQ(Calls(parent->m_children[0]), 1);  // ran at once
+  EXPECT_EQ(parent->m_children[1]->m_id, 12);
+  EXPECT_TRUE(g_seenStates.empty());
+  EXPECT_FALSE(parent->RebuildChildren({{.id = 13, .logicName = "Nope"}}));
+  EXPECT_TRUE(parent->m_children.empty());
+  EXPECT_FALSE(parent->RebuildChildren({}));
+}
+
+TEST_F(SpriteListTest, LogicInitStartsTheRecordAnewWithItsOwner) {
+  CZekLogic logic;
+  int owner = 0;
+  logic.m_state = 12042;
+  logic.m_msWait = 5;
+  logic.m_frameWait = 2;
+  logic.Param[41] = 7;
+  logic.Block[5][15] = 1;
+  logic.Time[13] = 3;
+  logic.m_flags = 6;
+  ASSERT_TRUE(logic.AllocData(8));
+  EXPECT_FALSE(logic.Init(nullptr, &owner));
+  EXPECT_EQ(logic.m_state, 12042u);  // refused: nothing changed
+  ASSERT_TRUE(logic.Init(CountLogic, &owner));
+  EXPECT_EQ(logic.m_pFunction, CountLogic);
+  EXPECT_EQ(logic.Owner, &owner);
+  EXPECT_EQ(logic.m_state, 0u);
+  EXPECT_EQ(logic.m_msWait, 0u);
+  EXPECT_EQ(logic.m_frameWait, 0u);
+  EXPECT_EQ(logic.Param[41], 0);
+  EXPECT_EQ(logic.Block[5][15], 0);
+  EXPECT_EQ(logic.Time[13], 0);
+  EXPECT_EQ(logic.m_pData, nullptr);
+  EXPECT_EQ(logic.m_dataSize, 0u);
+  EXPECT_EQ(logic.m_flags, 6u);
 }
 
 }  // namespace
