@@ -14,6 +14,7 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
+#include "game/play/LevelMgr.h"
 #include "game/app/TextDrawRequest.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32Time.h"
@@ -103,6 +104,14 @@ bool CTitleStandInState::OnRestore() {
   CGameState::OnRestore();
   Paint();
   return true;
+  return true;
+}
+
+bool CTitleStandInState::OnKeyDown(WPARAM vk, LPARAM) {
+  if (vk != VK_RETURN && vk != 'C') return false;
+  g_nGameMode = vk == VK_RETURN ? 0 : 1;
+  if (vk == 'C') g_nCurrentCasualMap = 1;
+  PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, kCmdNewGame, 0);
 }
 
 bool CTitleStandInState::Draw(DWORD) {

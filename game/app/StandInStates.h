@@ -27,12 +27,14 @@ private:
 // Stand-in for the title screen (state 3; replaced by the real title screen). Paints the screen black
 // with the localised GAME_TITLE and, below it, the version text of start-up (unless the build hides it on
 // the title screen), centred, in the font "Title"; again after a full redraw, a mode change and lost
-// surfaces.
+// surfaces. Enter starts a career game and C a casual game on map 1: each sets the game mode and posts
+// WM_COMMAND 40005 (new game) to the main window.
 class CTitleStandInState : public CGameState {
 public:
   bool Init(int id, DWORD a, DWORD b, DWORD c) override;
   bool OnScreenChange() override;
   bool OnRestore() override;
+  bool OnKeyDown(WPARAM vk, LPARAM lParam) override;
   bool Draw(DWORD flag) override;
 
   // The version text shown under the title.

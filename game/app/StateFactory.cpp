@@ -2,6 +2,7 @@
 
 #include "game/app/PlaceholderState.h"
 #include "game/app/StandInStates.h"
+#include "game/play/PlayState.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ typedef CGameState* (*StateCreator)();
 CGameState* CreateLogoState() { return new CLogoStandInState(); }
 CGameState* CreateLogo2State() { return new CPlaceholderState(); }
 CGameState* CreateTitleState() { return new CTitleStandInState(); }
-CGameState* CreatePlayState() { return new CPlaceholderState(); }
+CGameState* CreatePlayState() { return new CPlayState(); }
 CGameState* CreateMessageBoxState() { return new CMessageBoxStandInState(); }
 CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
 CGameState* CreateOptionsState() { return new CPlaceholderDialogState(); }

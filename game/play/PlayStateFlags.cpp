@@ -5,5 +5,6 @@ BYTE g_bPlayInputLButton = 0;
 BYTE g_bPlayInputRButton = 0;
 BYTE g_bPlayInputKey = 0;
 BYTE g_bPlayInputClick = 0;
+BYTE g_bPlayInputGuiTookClick = 0;
 BYTE g_bWorkerPersonShowing = 0;
 BYTE g_bPlayDeveloperMode = 0;

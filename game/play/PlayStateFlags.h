@@ -15,6 +15,9 @@ extern BYTE g_bPlayInputLButton;
 extern BYTE g_bPlayInputRButton;
 extern BYTE g_bPlayInputKey;
 extern BYTE g_bPlayInputClick;
+// Set when a GUI control took this frame's left click (not for clicks on the bar's resource part);
+// cleared with the other frame flags.
+extern BYTE g_bPlayInputGuiTookClick;
 // The play state's developer-mode byte (toggled by command 42039, saved with the game): it gates every
 // play developer aid (keys, overlays, the space-bar fast-forward of timers and jobs, loose level files).
 extern BYTE g_bPlayDeveloperMode;

@@ -59,6 +59,8 @@ public:
   // Add to this record only; the counting routines below are what writers call.
   void Add(int counter, int32_t amount);
   void AddLevelEarnings(int64_t amount);
+  // A passed level's earnings, once added to the profile, start again from 0.
+  void ClearLevelEarnings() { m_nLevelEarnings = 0; }
   void AddConstructionOfModel(int model);
   void AddPurchaseOfModel(int model);
 

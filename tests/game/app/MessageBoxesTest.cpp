@@ -62,7 +62,7 @@ protected:
   // A screen to open boxes over.
   void StartScreen() {
     OpenArchive();
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
     screen_ = g_GameStateMgr.GetCurrentState();
   }
   bool BoxOpen() const {

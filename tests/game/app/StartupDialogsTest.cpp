@@ -384,7 +384,7 @@ protected:
 TEST_F(AboutBoxTest, FillsTheRequestAndOpensTheBox) {
   LoadAbout("Tycorama %s %d %n 100%%");
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
   CZekState* screen = g_GameStateMgr.GetCurrentState();
   EXPECT_TRUE(ShowAboutBox());
   const MessageBoxRequest& r = g_MessageBoxRequest;

@@ -1,0 +1,197 @@
+// The play modules' orders, one list each. A row is Row(order, "name") followed by its one or two calls;
+// "stand-in" rows wait for their module's issue and keep the place their module takes in the order.
+#include "game/play/PlayModules.h"
+
+#include <cstdint>
+
+#include "game/app/AmbientSound.h"
+#include "game/app/CheatCodes.h"
+#include "game/app/DebugLog.h"
+#include "game/app/GameMgr.h"
+#include "game/play/CityMap.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
+#include "game/play/SnapshotCursor.h"
+
+namespace {
+
+PlayModuleListener s_listener = nullptr;
+void* s_context = nullptr;
+
+// Announces a row; false when the listener makes it fail.
+bool Row(PlayModuleOrder order, const char* module) {
+  return s_listener == nullptr || s_listener(order, module, s_context);
+}
+
+// A snapshot row: the listener may fail it, else the module's own answer counts; a failed row fails the
+// cursor so nothing after it runs.
+template <typename Body>
+bool SnapshotRow(CSnapshotCursor& cursor, PlayModuleOrder order, const char* module, Body body) {
+  if (!cursor.Ok()) return false;
+  if (!Row(order, module) || !body()) cursor.Fail();
+  return cursor.Ok();
+}
+
+// The typed-code recogniser and the ambient sound write at a buffer position: their room is checked
+// first (4 and 132 bytes), and the cursor moves on by what they used.
+bool SaveCheatCodes(CSnapshotCursor& c) {
+  uint8_t* at = c.Reserve(4);
+  return at != nullptr && c.Advance(g_CheatCodes.Save(at));
+}
+bool LoadCheatCodes(CSnapshotCursor& c) {
+  uint8_t* at = c.Reserve(4);
+  return at != nullptr && c.Advance(g_CheatCodes.Load(at));
+}
+bool SaveAmbientSound(CSnapshotCursor& c) {
+  uint8_t* at = c.Reserve(CAmbientSound::kSaveSize);
+  return at != nullptr && c.Advance(g_AmbientSound.Save(at));
+}
+bool LoadAmbientSound(CSnapshotCursor& c) {
+  uint8_t* at = c.Reserve(CAmbientSound::kSaveSize);
+  return at != nullptr && c.Advance(g_AmbientSound.Load(at));
+}
+
+// Goal manager stand-in: the level's four rows are added; a row it refuses is skipped with a log line.
+bool AddLevelGoals() {
+  g_PlayStandIns.goalRows = 0;
+  for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+    CLevelGoalRow goal{};
+    if (!g_LevelMgr.GetGoalRow(row, &goal)) return false;
+    if (goal.type == 0) continue;
+    if (goal.type == g_PlayStandIns.refusedGoalType) {
+      DebugPrintf("CPlayState::SetSub_Reset() - Goal %i (type %i) refused, skipped", row + 1, goal.type);
+      continue;
+    }
+    ++g_PlayStandIns.goalRows;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetPlayModuleListener(PlayModuleListener listener, void* context) {
+  s_listener = listener;
+  s_context = context;
+}
+
+void StartPlayModules(bool newGame) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kGameStart;
+  if (newGame) {
+    if (Row(o, "typed-code recogniser")) g_CheatCodes.Init(g_GameMgr.GetMainWindow());
+    if (Row(o, "whole-game counters")) g_GameStats.Reset();
+  }
+  if (Row(o, "per-level counters")) g_LevelStats.Reset();
+}
+
+bool ResetPlayModules(CPlayState& state) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kLevelReset;
+  const CLevelParams& p = g_LevelMgr.GetParams();
+  if (Row(o, "per-level counters")) g_LevelStats.Reset();
+  if (Row(o, "play sprites")) state.RemoveLevelSprites();
+  if (!Row(o, "city map") || !CCityMap::Load(p.mapName, p.weather, p.plotsName, p.layoutName)) return false;
+  if (Row(o, "ambience")) state.StartCityAmbience();
+  if (Row(o, "talks")) {}  // stand-in: talks of the level, hood and mayor
+  if (Row(o, "map cover")) state.ShowLevelMapCover();
+  if (Row(o, "event scheduler")) {}  // stand-in: events reset
+  if (Row(o, "tips")) {}             // stand-in: tips started
+  if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
+  if (Row(o, "mayor")) {}   // stand-in: mayor of kind p.mayor shown
+  if (Row(o, "worker")) {}  // stand-in: worker (kind 11) shown, tutorial flag of the person layer
+  if (!Row(o, "goal manager") || !AddLevelGoals()) return false;
+  if (Row(o, "trigger goals")) {}  // stand-in: trigger goals and the mini display
+  if (Row(o, "appeal")) state.RecomputeAppeal();
+  if (Row(o, "weather")) state.StartLevelWeather();
+  if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
+  if (Row(o, "bar")) {}            // stand-in: bar with menu 1 (0 on tutorial levels)
+  if (Row(o, "top bar")) {}        // stand-in: top bar for the mode
+  if (Row(o, "radius circle")) {}  // stand-in
+  return true;
+}
+
+void UpdatePlayModules(CPlayState& state) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
+  if (Row(o, "city map")) CCityMap::Update();
+  if (Row(o, "bar")) {}              // stand-in
+  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "event scheduler")) {}  // stand-in
+  if (Row(o, "goal manager")) {}     // stand-in
+  if (Row(o, "tips")) {}             // stand-in
+  if (Row(o, "level signs")) UpdateLevelSigns();  // stand-in signs
+  if (Row(o, "ambient sound")) g_AmbientSound.Update();
+  if (Row(o, "player")) g_Player.Update();
+  if (Row(o, "mayor")) {}          // stand-in
+  if (Row(o, "worker")) {}         // stand-in
+  if (Row(o, "radius circle")) {}  // stand-in
+  if (Row(o, "gui update")) state.UpdateGui();
+  if (Row(o, "gui draw")) state.DrawGui();
+  if (Row(o, "frame render")) state.RenderPlayFrame();
+}
+
+void TermPlayModules(bool betweenLevels) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
+  if (Row(o, "city map")) CCityMap::Term();
+  if (Row(o, "bar")) {}              // stand-in
+  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "event scheduler")) {}  // stand-in
+  if (Row(o, "goal manager")) {}     // stand-in
+  if (Row(o, "talks")) {}            // stand-in
+  if (Row(o, "level signs")) TermLevelSigns();  // stand-in signs
+  if (Row(o, "ambient sound")) g_AmbientSound.Term();
+  if (Row(o, "player")) g_Player.Term();
+  if (Row(o, "mayor")) {}          // stand-in
+  if (Row(o, "worker")) {}         // stand-in
+  if (Row(o, "radius circle")) {}  // stand-in
+  if (betweenLevels) return;
+  if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
+  if (Row(o, "tips")) {}  // stand-in
+  if (Row(o, "mail")) {}  // stand-in
+}
+
+bool SavePlayModules(CSnapshotCursor& c) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kSave;
+  return SnapshotRow(c, o, "level manager", [&] { return g_LevelMgr.Save(c); }) &&
+         SnapshotRow(c, o, "typed-code recogniser", [&] { return SaveCheatCodes(c); }) &&
+         SnapshotRow(c, o, "whole-game counters", [&] { return g_GameStats.Save(c); }) &&
+         SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Save(c); }) &&
+         SnapshotRow(c, o, "city map", [&] { return CCityMap::Save(c); }) &&
+         SnapshotRow(c, o, "player", [&] { return g_Player.Save(c); }) &&
+         SnapshotRow(c, o, "mayor", [&] { return true; }) &&          // stand-in
+         SnapshotRow(c, o, "worker", [&] { return true; }) &&         // stand-in
+         SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
+         SnapshotRow(c, o, "talks", [&] { return true; }) &&          // stand-in
+         SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
+         SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
+         SnapshotRow(c, o, "mail", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
+}
+
+bool LoadPlayModules(CSnapshotCursor& c) {
+  constexpr PlayModuleOrder o = PlayModuleOrder::kLoad;
+  return SnapshotRow(c, o, "level manager", [&] { return g_LevelMgr.Load(c); }) &&
+         SnapshotRow(c, o, "typed-code recogniser", [&] { return LoadCheatCodes(c); }) &&
+         SnapshotRow(c, o, "whole-game counters", [&] { return g_GameStats.Load(c); }) &&
+         SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Load(c); }) &&
+         SnapshotRow(c, o, "city map", [&] { return CCityMap::Load(c); }) &&
+         SnapshotRow(c, o, "player", [&] { return g_Player.Load(c); }) &&
+         SnapshotRow(c, o, "mayor", [&] { return true; }) &&          // stand-in
+         SnapshotRow(c, o, "worker", [&] { return true; }) &&         // stand-in
+         SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
+         SnapshotRow(c, o, "talks", [&] { return true; }) &&  // stand-in: reloads the level's talk files first
+         SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
+         SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
+         SnapshotRow(c, o, "mail", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
+}

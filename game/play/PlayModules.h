@@ -1,0 +1,34 @@
+// The play modules in the fixed orders the play state drives them: the game start, the level reset, the
+// per-frame update, the end of play and the whole-game snapshot. Each order is one explicit list in
+// PlayModules.cpp; each row names its module and runs one or two calls. A module whose issue has not
+// landed yet is a stand-in row (marked so) that does nothing and, in the snapshot, writes and reads
+// nothing.
+//
+// Every row is announced to the listener before its body runs, so tests record the orders; a listener
+// answering false makes that row fail (a failing snapshot row aborts the whole save or load, a failing
+// reset row the level reset). Rows that cannot fail ignore the answer.
+#pragma once
+
+class CPlayState;
+class CSnapshotCursor;
+
+enum class PlayModuleOrder { kGameStart, kLevelReset, kUpdate, kTerm, kSave, kLoad };
+
+using PlayModuleListener = bool (*)(PlayModuleOrder order, const char* module, void* context);
+// Null removes the listener.
+void SetPlayModuleListener(PlayModuleListener listener, void* context);
+
+// Init of the play state: on a new game (not between levels) the typed-code recogniser and the
+// whole-game counters; always the per-level counters.
+void StartPlayModules(bool newGame);
+// The level reset after the level parameters are set: the per-level counters, the map load (false ends
+// the reset), then talks, events, tips, player, persons, goals (false ends it) and the play screen. The
+// play state's own steps between them are called back on state.
+bool ResetPlayModules(CPlayState& state);
+// One frame, from the map to the frame render.
+void UpdatePlayModules(CPlayState& state);
+// The end of play; the typed-code recogniser, tips and mail stay between levels.
+void TermPlayModules(bool betweenLevels);
+// Every module block in the snapshot order (after the clocks, before the play state's own block).
+bool SavePlayModules(CSnapshotCursor& cursor);
+bool LoadPlayModules(CSnapshotCursor& cursor);

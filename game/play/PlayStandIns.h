@@ -1,0 +1,60 @@
+// Stand-ins for the play modules the play state drives before their own classes exist: the goal
+// manager, the persons (mayor and worker), the level signs, and the bar, top bar, events, talks, tips,
+// mail, radius circle, weather, confetti and star effects. Each answers what its owner would in the
+// quietest case, and tests set what it answers through g_PlayStandIns. Each part is replaced by the
+// module of its own issue: the goals (goal manager), the persons (people on the play screen), the signs
+// (level signs); the rest by the play-screen modules named in the field comments.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+struct CPlayStandIns {
+  // Goal manager: the level's goal rows as added at the level reset; whether every goal is complete.
+  int goalRows = 0;
+  bool allGoalsComplete = false;
+  // The goal manager refuses a row of this type (0: refuses none), so tests see a skipped row.
+  int32_t refusedGoalType = 0;
+
+  // Persons: whether the worker or the mayor is shown and when the mayor's talk ends (game clock); the
+  // play state's hurry and cut requests are counted.
+  bool workerShown = false;
+  bool mayorShown = false;
+  DWORD mayorTalkEnd = 0;
+  int hurryRequests = 0;
+  int cutRequests = 0;
+  // Whether the worker's minimum show time has passed (a click then hurries it).
+  bool workerClickable = false;
+
+  // Map: the end-of-level earnings tally is running (sprite 6002); a plot has a running job.
+  bool tallyRunning = false;
+  bool jobRunning = false;
+  // Confetti still falls (sub-state 12 waits for it).
+  bool confettiFalling = false;
+
+  // Level signs: the sign shown (0 none) and the command it posts with its parameter and due time.
+  int signShown = 0;
+  int signPending = 0;
+  DWORD signShowDue = 0;
+  WORD signCommand = 0;
+  LPARAM signParam = 0;
+  DWORD signCommandDue = 0;
+
+  // Tips: whether the tutorial script runs (it holds the level clock) and whether tips run at all.
+  bool tutorialScriptRunning = false;
+  bool tipsRunning = false;
+};
+
+extern CPlayStandIns g_PlayStandIns;
+
+// Everything back to the quiet answers above.
+void ResetPlayStandIns();
+
+// Level-sign stand-in: sign 1 (the goals) posts 43034 with 10 as soon as it shows; signs 2 (failed) and
+// 3 (passed) post 43034 with 1 and with 12, 2000 ms after they show. ShowLevelSign shows the sign after
+// delayMs of game clock; UpdateLevelSigns shows and posts when due.
+void ShowLevelSign(int sign, DWORD delayMs);
+void UpdateLevelSigns();
+bool IsLevelSignShown();
+void TermLevelSigns();

@@ -1,0 +1,954 @@
+#include "game/play/PlayState.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/RandomPicker.h"
+#include "engine/core/ZekUtil.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSprite.h"
+#include "game/app/AmbientSound.h"
+#include "game/app/CheatCodes.h"
+#include "game/app/DebugLog.h"
+#include "game/app/GameFormat.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameSystem.h"
+#include "game/app/SaveGame.h"
+#include "game/app/ScreenMode.h"
+#include "game/app/SoundCues.h"
+#include "game/app/SpriteRoutines.h"
+#include "game/app/StateFactory.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "game/play/CityMap.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayModules.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
+#include "game/play/SnapshotCursor.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+int32_t g_nLevelElapsedMs = 0;
+int32_t g_nLevelTimeRemainingMs = 0;
+uint32_t g_nTotalPlayMs = 0;
+uint32_t g_nPlayFrameCounter = 0;
+DWORD g_nLastPopupTime = 0;
+int64_t g_nGameStartTime = 0;
+int32_t g_nCityAppealTotal = 0;
+BYTE g_bOwnsModel41 = 0;
+BYTE g_bLevelOver = 0;
+BYTE g_bBetweenLevels = 0;
+BYTE g_bToGlobe = 0;
+BYTE g_bNewCity = 0;
+BYTE g_bNoAutoSave = 0;
+BYTE g_bScoreEntry = 0;
+BYTE g_bScoreMarker = 0;
+BYTE g_bGameStartFlag = 0;
+BYTE g_bPlayDeveloperByte = 0;
+BYTE g_bFpsOverlay = 0;
+DWORD g_nMapClickDeadline = 0;
+int32_t g_nPlayCounterWord = 0;
+char g_szQuitConfirmationKey[64] = "";
+
+namespace {
+
+constexpr int kSpriteTally = 6002;
+constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
+constexpr WORD kCmdOpenBarMenu = 45223;
+constexpr int kTrackWithoutCity = 20;
+constexpr int64_t kMaxCareerEarnings = 999999999999LL;
+constexpr int kTutorialRecordedTimeMs = 30000;
+// A left click inside this band (the bar's resource part) does not count as taken by the GUI.
+constexpr RECT kGuiClickExempt{15, 275, 375, 365};
+// Player house states that hold a level whose goals are met until they are gone.
+constexpr int kBusyHouseStates[] = {1, 2, 20, 21, 22, 23, 24, 25};
+
+struct PlayButton {
+  int id;
+  const char* imageSet;
+  int x, y;
+  WORD command;
+  bool windowOnly;
+};
+constexpr PlayButton kPlayButtons[] = {
+    {.id = kCmdPlayMenu, .imageSet = "PLAY_BUTTONS_MENU", .x = 880, .y = 653, .command = kCmdPlayMenu},
+    {.id = kCmdPlayHelp, .imageSet = "PLAY_BUTTONS_HELP", .x = 971, .y = 653, .command = kCmdPlayHelp},
+    {.id = kCmdPlayMinimize, .imageSet = "GAME_BUTTONS_PLAYMINIMIZE", .x = 1008, .y = 6, .command = kCmdPlayMinimize,
+     .windowOnly = true},
+    {.id = kCmdPlayClose, .imageSet = "GAME_BUTTONS_PLAYCLOSE", .x = 1019, .y = 6, .command = kCmdPlayClose,
+     .windowOnly = true},
+};
+constexpr int kButtonDepth = 10;
+constexpr uint32_t kButtonFlags = 0x280;
+
+// Game-clock comparisons by signed difference, so a clock near its wrap still orders correctly.
+bool IsDue(DWORD due) { return static_cast<int32_t>(g_nGameClock - due) >= 0; }
+
+void SetWaitCursor(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
+
+bool IsCareer() { return g_nGameMode == 0; }
+
+int LevelMusicTrack() {
+  const int city = g_LevelMgr.GetParams().city;
+  return city == 0 ? kTrackWithoutCity : city;
+}
+
+CRandomPicker s_ambiencePicker;
+bool s_ambiencePickerReady = false;
+
+}  // namespace
+
+CPlayState::CPlayState() { Reset(); }
+
+CPlayState::~CPlayState() {
+  delete m_pGuiMgr;
+  m_pGuiMgr = nullptr;
+}
+
+void CPlayState::Reset() {
+  CGameState::Reset();
+  m_nSubState = kSubNone;
+  m_nTimeInSubState = 0;
+  m_nScheduledSubState = 0;
+  m_nScheduledSubStateDue = 0;
+  m_nScheduledCommand = 0;
+  m_nScheduledCommandDue = 0;
+  m_nClickSubState = 0;
+  m_nClickCommand = 0;
+  m_nClickParam = 0;
+  m_bMapClickBlock = false;
+  std::memset(m_PopupRequest, 0, sizeof(m_PopupRequest));
+  m_nAutoStoreCountdown = 0;
+  m_nReservedValue = 0;
+  m_nLevelStarted = 0;
+  m_nMusicTrack = 0;
+  m_bFollowUpPosted = false;
+  m_bRaining = false;
+  m_bTerminating = false;
+}
+
+// --- Init and Term --------------------------------------------------------------------------------
+
+bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
+  DebugPrintf("CPlayState::Init() - Enter");
+  SetWaitCursor(true);
+  if (!CGameState::Init(id, a, b, c)) {
+    SetWaitCursor(false);
+    return false;
+  }
+  m_bInitialised = true;
+  g_pPlayState = this;
+  delete m_pGuiMgr;
+  m_pGuiMgr = new CZekGuiMgr();
+  m_pGuiMgr->Init(g_GameMgr.GetMainWindow(), nullptr);
+  g_AmbientSound.Init(g_soundMusicVolume);
+  std::snprintf(g_szQuitConfirmationKey, sizeof(g_szQuitConfirmationKey), "%s", "MSG_QUITCONFIRMATION_PLAY");
+  if (!g_bBetweenLevels) StartNewGame();
+  g_bLevelOver = 0;
+  ClearFrameInput();
+  m_nAutoStoreCountdown = 0;
+  StartPlayModules(!g_bBetweenLevels);
+  ShowScreenImage("Play", kTargetBackground, false);
+  ShowScreenImage("Play", 1, false);
+  AddPlayButtons();
+  g_SavedGames.WriteSnapshot = &CPlayState::WriteSnapshot;
+
+  if (g_SavedGames.LoadPending) {
+    ResumeSavedGame();
+  } else {
+    SetSubState(kSubReset);
+    g_CurrentUser.AddLevelPlay(g_nCurrentLevel);
+  }
+  DebugPrintf("CPlayState::Init() - Exit");
+  return true;
+}
+
+void CPlayState::StartNewGame() {
+  if (IsCareer()) {
+    g_nLevelToPlay = std::max(g_nLevelToPlay, 1);
+  } else {
+    // A casual game plays the map the map select chose.
+    g_nLevelToPlay = std::clamp(g_nCurrentCasualMap, 1, CLevelMgr::kCasualMaps);
+  }
+  g_bPlayDeveloperMode = 0;
+  g_nGameStartTime = GetSystemTimeAsInt64();
+  if (!MakeGuidText(g_PlayResults.gameGuid, false)) g_PlayResults.gameGuid[0] = '\0';
+  g_nGameClock = 0;
+  g_nTotalPlayMs = 0;
+  g_nPlayFrameCounter = 0;
+  g_bNoAutoSave = 0;
+  g_bScoreEntry = 0;
+  g_bGameStartFlag = 1;
+  g_bToGlobe = 0;
+  g_bNewCity = 0;
+  g_nCurrentLevel = g_nLevelToPlay;
+  g_UserMgr.EnsureDefaultUser();
+  g_CurrentUser.AddGameStarted(static_cast<int>(g_nGameMode));
+  // Stand-in: the mail catalogue is loaded here once mail lands.
+}
+
+bool CPlayState::ResumeSavedGame() {
+  g_nCurrentLevel = g_nLevelToPlay = g_CurrentUser.GetLastOpenLevel();
+  CSnapshotCursor cursor = CSnapshotCursor::ForRead(g_SavedGames.GetSnapshot(), g_nStoredSaveLength);
+  const bool loaded = LoadGame(cursor);
+  g_SavedGames.LoadPending = 0;
+  if (loaded && g_bBetweenLevels && IsCareer()) {
+    if (g_CurrentUser.AreAllLevelsPassed()) g_nCurrentLevel = -1;
+    SetNoSubState();
+    PostCommand(kCmdChangeState, kStateGlobe);
+    DebugPrintf("Load game taking us to the travel screen...");
+    return true;
+  }
+  if (!loaded) {
+    SetNoSubState();
+    if (IsCareer()) {
+      PostCommand(kCmdChangeState, kStateGlobe);
+      g_bBetweenLevels = 1;
+      DebugPrintf("Load game data failure, going to travel screen...");
+    } else {
+      PostCommand(kCmdChangeState, kStateTitle);
+      PostCommand(kCmdLoadGameFailed, 0);
+      DebugPrintf("Load game data failure...");
+    }
+    return false;
+  }
+  if (CLevelMgr::IsTutorialLevel() && g_PlayStandIns.tipsRunning) AddSkipTutorialButton();
+  const int saved = m_nSubState;
+  SetSubState(saved);
+  ShowLevelMapCover();
+  PlayMusicTrack(LevelMusicTrack(), 3000);
+  Draw(1);
+  return true;
+}
+
+void CPlayState::Term() {
+  if (!m_bInitialised) {
+    CGameState::Term();
+    return;
+  }
+  m_bInitialised = false;
+  DebugPrintf("CPlayState::Term() - Enter");
+  m_bTerminating = true;
+  if (!g_bNoAutoSave && g_pPlayState != nullptr) {
+    if (g_bBetweenLevels) SetWaitCursor(true);
+    TryAutoStore(true);
+    DebugPrintf("CPlayState::Term() - Auto-saving the game data...");
+    // Mended fault: a failed save was silent; the older save file stays as it was.
+    if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::Term() - Auto-save failed");
+  }
+  g_SavedGames.WriteSnapshot = nullptr;
+  StopMusic(3000);
+  if (g_bScoreMarker) g_bScoreEntry = 1;
+  TermPlayModules(g_bBetweenLevels != 0);
+  CGameState::Term();
+  if (CUser* user = g_UserMgr.FindUserByGuid(g_CurrentUser.Guid)) user->CopyFrom(g_CurrentUser);
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->RemoveAll();
+  g_SavedGames.LoadPending = 0;
+  SetMapCover(0);
+  RemoveLevelSprites();
+  delete m_pGuiMgr;
+  m_pGuiMgr = nullptr;
+  Reset();
+  if (g_pPlayState == this) g_pPlayState = nullptr;
+  g_nPlayStateValue = 0;
+  g_nLevelToPlay = 1;
+  DebugPrintf("CPlayState::Term() - Exit");
+}
+
+void CPlayState::AddPlayButtons() {
+  if (m_pGuiMgr == nullptr || g_pMainScene == nullptr || !IsMainSceneReady()) return;
+  const bool windowed = (g_pMainScene->m_flags & kSceneWindowed) != 0;
+  for (const PlayButton& b : kPlayButtons) {
+    auto* button = new CZekGuiSpriteButton();
+    if (!button->InitByName(b.id, b.x, b.y, kButtonDepth, b.command, g_pMainScene, b.imageSet, kButtonFlags) ||
+        !m_pGuiMgr->AddControl(button, true)) {
+      delete button;
+      continue;
+    }
+    if (b.windowOnly && !windowed) {
+      button->m_flags |= kGuiDisabled;
+      if (CZekSprite* sprite = button->FindSprite()) sprite->m_drawFlags |= kDrawHidden;
+    }
+  }
+}
+
+void CPlayState::AddSkipTutorialButton() {
+  if (m_pGuiMgr == nullptr || g_pMainScene == nullptr || !IsMainSceneReady()) return;
+  if (m_pGuiMgr->FindControl(kCmdSkipTutorial) != nullptr) return;
+  auto* button = new CZekGuiSpriteButton();
+  if (!button->InitByName(kCmdSkipTutorial, 105, 70, kButtonDepth, kCmdSkipTutorial, g_pMainScene,
+                          "PLAY_BUTTONS_SKIPENTIRETUTORIAL", kButtonFlags) ||
+      !m_pGuiMgr->AddControl(button, true)) {
+    delete button;
+  }
+}
+
+// --- Level reset ----------------------------------------------------------------------------------
+
+bool CPlayState::SetSub_Reset() {
+  DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i", g_nCurrentLevel);
+  EndRain();
+  g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
+  g_nCurrentLevel = g_LevelMgr.GetLevel();
+  if (IsCareer())
+    g_nLastLevelPlayed = g_nCurrentLevel;
+  else
+    g_nCurrentCasualMap = g_nCurrentLevel;
+  g_CurrentUser.GlobeSelectLevel = 1;
+  g_bLevelOver = 0;
+  g_nCityAppealTotal = 0;
+  g_bOwnsModel41 = 0;
+  g_bToGlobe = 0;
+  g_bNewCity = 0;
+  g_bPlayInputGuiTookClick = 0;
+  g_bPlayInputClick = 0;
+  if (GetMusicTrack() != LevelMusicTrack()) PlayMusicTrack(LevelMusicTrack(), 5000);
+  g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
+  g_nLevelTimeRemainingMs = g_LevelMgr.GetParams().levelTimeSecs * 1000;
+  g_nLevelElapsedMs = 0;
+  g_nLastPopupTime = g_nGameClock;
+  m_nLevelStarted = 1;
+  if (!ResetPlayModules(*this)) {
+    DebugPrintf("CPlayState::SetSub_Reset() - Level reset failed (Level = %i)", g_nCurrentLevel);
+    return false;
+  }
+  Draw(1);
+  SetWaitCursor(false);
+  SetSubState(kSubIntro);
+  return true;
+}
+
+void CPlayState::RemoveLevelSprites() {
+  for (int id : kSpriteRemovedAtReset) RemoveSpritesById(id, false);
+  const int mode = IsCareer() ? 0 : 1;
+  g_GameMgr.m_nLastLevel[mode] = g_nCurrentLevel;
+  g_GameMgr.m_nHighestLevel[mode] = std::max(g_GameMgr.m_nHighestLevel[mode], g_nCurrentLevel);
+}
+
+void CPlayState::StartCityAmbience() { PlayCityAmbience(1000); }
+
+void CPlayState::PlayCityAmbience(DWORD fadeMs) {
+  const char* weather = g_LevelMgr.GetParams().weather;
+  if (std::strcmp(weather, "Night") == 0) {
+    g_AmbientSound.Play("AMBIENTS_NIGHT", "NIGHT", fadeMs);
+  } else if (std::strcmp(weather, "Snow") == 0) {
+    g_AmbientSound.Play("AMBIENTS_SNOW", "SNOW", fadeMs);
+  } else {
+    static const char* const kBirds[][2] = {
+        {"AMBIENTS_BIRDSINPARK", "BIRDSINPARK"}, {"AMBIENTS_BURBBIRDS", "BURBBIRDS"},
+        {"AMBIENTS_COUNTRYBIRDS", "COUNTRYBIRDS"}};
+    if (!s_ambiencePickerReady) s_ambiencePickerReady = s_ambiencePicker.Init(1, 3);
+    const int pick = s_ambiencePicker.Next(1, true);
+    g_AmbientSound.Play(kBirds[pick - 1][0], kBirds[pick - 1][1], fadeMs);
+  }
+}
+
+void CPlayState::ShowLevelMapCover() {
+  SetMapCover(IsCareer() ? g_nCurrentLevel : 50 + g_nCurrentLevel);
+}
+
+void CPlayState::RecomputeAppeal() { g_nCityAppealTotal = CCityMap::RecomputeAppeal(); }
+
+void CPlayState::StartLevelWeather() {
+  g_AmbientSound.ResetRainCycle();
+  // Stand-in: snow sprites follow the map's weather once the effects land.
+  if (IsCareer() && g_nCurrentLevel == 11) {
+    m_bRaining = true;
+    g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
+  }
+}
+
+void CPlayState::EndRain() {
+  if (!m_bRaining) return;
+  m_bRaining = false;
+  PlayCityAmbience(2000);
+}
+
+// --- Sub-states -----------------------------------------------------------------------------------
+
+bool CPlayState::IsValidSubState(int n) {
+  return n == kSubReset || n == kSubPlaying || (n >= kSubGoalsMet && n <= kSubScoreEntry) || n == kSubLeaving;
+}
+
+bool CPlayState::SetSubState(int n) {
+  // Mended fault: an unknown sub-state used to drop the level to 0, where nothing runs any more.
+  if (!IsValidSubState(n)) {
+    DebugPrintf("CPlayState::SetSubState() - Refused sub-state %i (staying in %i)", n, m_nSubState);
+    return false;
+  }
+  if (m_nSubState == kSubEarningsTally && n != kSubEarningsTally) {
+    // Stand-in: the goals-completed sound fades to 65 over 500 ms once the tally's sound handling lands.
+  }
+  m_nSubState = n;
+  m_nTimeInSubState = 0;
+  m_bFollowUpPosted = false;
+  g_nPlayStateValue = n;
+  EnterSubState(n);
+  return true;
+}
+
+void CPlayState::SetNoSubState() {
+  m_nSubState = kSubNone;
+  m_nTimeInSubState = 0;
+  g_nPlayStateValue = kSubNone;
+}
+
+void CPlayState::EnterSubState(int n) {
+  switch (n) {
+    case kSubReset:
+      EndRain();
+      SetWaitCursor(true);
+      if (!SetSub_Reset()) {
+        SetWaitCursor(false);
+        SetNoSubState();
+      }
+      break;
+    case kSubGoalsMet:
+      EndRain();
+      PlaySoundGoalsCompleted(IsCareer() && g_nCurrentLevel > 3);
+      FadeMusicVolume(35, 3000);
+      break;
+    case kSubEarningsTally:
+      EndRain();
+      break;
+    case kSubLevelPassed:
+      EndRain();
+      LevelPassed();
+      ClearMapAndBarEffects();
+      ShowLevelSign(3, 500);
+      break;
+    case kSubLevelFailed:
+      EndRain();
+      SnapshotGame();
+      ClearMapAndBarEffects();
+      ShowLevelSign(2, 500);
+      break;
+    case kSubIntro:
+      SnapshotGame();
+      if (IsCareer()) {
+        ShowLevelSign(1, 0);
+      } else {
+        ScheduleSubState(kSubTutorialSetup, 100);
+      }
+      break;
+    case kSubTutorialSetup:
+      if (CLevelMgr::IsTutorialLevel()) AddSkipTutorialButton();
+      ScheduleSubState(kSubStartPlay, 500);
+      break;
+    case kSubStartPlay:
+      SetSubState(kSubPlaying);
+      break;
+    case kSubLevelEnd:
+      EndRain();
+      FadeMusicVolume(100, 5000);
+      break;
+    case kSubCampaignEnd:
+      g_bNoAutoSave = 1;
+      ClearMapAndBarEffects();
+      g_SavedGames.DeleteSaveGame(static_cast<int>(g_nGameMode));
+      PostCommand(kCmdPlayJumpSubState, kSubScoreEntry);
+      break;
+    case kSubScoreEntry:
+      ClearMapAndBarEffects();
+      g_SavedGames.DeleteSaveGame(static_cast<int>(g_nGameMode));
+      PostCommand(kCmdScoreName, 0);
+      break;
+    case kSubLeaving:
+      EndRain();
+      break;
+    default:
+      break;
+  }
+}
+
+void CPlayState::ClearMapAndBarEffects() {
+  CCityMap::ClearEffects();
+  CCityMap::ClearSelection();
+}
+
+void CPlayState::LevelPassed() {
+  CUser& user = g_CurrentUser;
+  const int level = g_nCurrentLevel;
+  if (IsCareer() && level > 3)
+    user.CareerEarnings = std::min(kMaxCareerEarnings, user.CareerEarnings + g_LevelStats.GetLevelEarnings());
+  g_LevelStats.ClearLevelEarnings();
+  if (!IsCareer()) {
+    if (level >= 1 && level < CUser::kNumCasualLevels) {
+      user.AllCasualLevelStatus[level] = std::max(user.AllCasualLevelStatus[level], 2);
+      if (level + 1 < CUser::kNumCasualLevels)
+        user.AllCasualLevelStatus[level + 1] = std::max(user.AllCasualLevelStatus[level + 1], 1);
+    }
+    return;
+  }
+  SnapshotGame();
+  const int32_t expertMs = g_LevelMgr.GetParams().levelExpertTimeSecs * 1000;
+  user.RaiseLevelStatus(level, g_nLevelElapsedMs <= expertMs ? 3 : 2);
+  if (level >= 1 && level < CUser::kNumLevels) {
+    const int32_t time = CLevelMgr::IsTutorialLevel(level) ? kTutorialRecordedTimeMs : g_nLevelElapsedMs;
+    int32_t& best = user.AllLevelBestTimes[level];
+    if (best == 0 || time < best) best = time;
+  }
+  const bool nextOpen = CLevelMgr::IsLevelOpen(level + 1);
+  if (user.AreAllLevelsPassed()) {
+    g_bToGlobe = 1;
+  } else if (g_LevelMgr.IsLastLevelOfCity(level)) {
+    g_bToGlobe = 1;
+    if (!nextOpen) g_bNewCity = 1;
+  } else if (nextOpen) {
+    g_bToGlobe = 1;
+  }
+  user.RaiseLevelStatus(level + 1, 1);
+}
+
+void CPlayState::ScheduleSubState(int n, DWORD ms) {
+  m_nScheduledSubState = n;
+  m_nScheduledSubStateDue = g_nGameClock + ms;
+}
+
+void CPlayState::ScheduleCommand(WORD id, DWORD ms) {
+  m_nScheduledCommand = id;
+  m_nScheduledCommandDue = g_nGameClock + ms;
+}
+
+void CPlayState::PostCommand(WORD id, LPARAM param) const {
+  PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, id, param);
+}
+
+void CPlayState::LockPlayScreen() {
+  // Stand-in: the bar, top bar and plots lock once they land.
+  PostCommand(kCmdOpenBarMenu, 1);
+}
+
+// --- Frame ----------------------------------------------------------------------------------------
+
+bool CPlayState::Update() {
+  if (m_nSubState == kSubLeaving) return true;
+  ++g_nPlayFrameCounter;
+  g_nPlayStateValue = m_nSubState;
+  if (g_bPlayDeveloperMode && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+    char elapsed[32];
+    char remaining[32];
+    FormatTime(elapsed, static_cast<DWORD>(g_nLevelElapsedMs));
+    FormatTime(remaining, static_cast<DWORD>(g_nLevelTimeRemainingMs));
+    char suffix[96];
+    std::snprintf(suffix, sizeof(suffix), " (level time = %s (time remaining = %s)", elapsed, remaining);
+    DrawFpsOverlay(suffix);
+  }
+  g_nTotalPlayMs += g_nFrameTime;
+  m_nTimeInSubState += g_nFrameTime;
+  if (m_nSubState == kSubPlaying && !g_bLevelOver) {
+    g_nLevelElapsedMs += static_cast<int32_t>(g_nFrameTime);
+    if (!g_PlayStandIns.tutorialScriptRunning)
+      g_nLevelTimeRemainingMs = std::max(0, g_nLevelTimeRemainingMs - static_cast<int32_t>(g_nFrameTime));
+  }
+  if (g_nPlayStateValue == kSubPlaying) {
+    RecomputeAppeal();
+    g_bOwnsModel41 = CCityMap::PlayerOwnsModel(41) ? 1 : 0;
+  }
+  UpdatePlayModules(*this);
+  if (m_nAutoStoreCountdown > g_nFrameTime) {
+    m_nAutoStoreCountdown -= g_nFrameTime;
+  } else {
+    TryAutoStore(true);
+    m_nAutoStoreCountdown = CLevelMgr::IsTutorialLevel() && g_PlayStandIns.tipsRunning ? kAutoStoreTutorialMs
+                                                                                          : kAutoStorePeriodMs;
+  }
+  CheckGoalsAndTime();
+  RunFollowUps();
+  RunSchedules();
+  ClearFrameInput();
+  if (g_bFpsOverlay) DrawFpsOverlay("");
+  return true;
+}
+
+void CPlayState::ClearFrameInput() {
+  g_bPlayInputLButton = 0;
+  g_bPlayInputRButton = 0;
+  g_bPlayInputKey = 0;
+  g_bPlayInputGuiTookClick = 0;
+  g_bPlayInputClick = 0;
+}
+
+void CPlayState::CheckGoalsAndTime() {
+  if (m_nSubState != kSubPlaying || m_nScheduledSubState != 0) return;
+  CPlayStandIns& persons = g_PlayStandIns;
+  if (persons.allGoalsComplete && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
+    DWORD delay = 100;
+    if (persons.workerShown) {
+      delay = 500;
+      ++persons.hurryRequests;
+    }
+    if (persons.mayorShown) {
+      delay = 2500;
+      ++persons.cutRequests;
+      if (static_cast<int32_t>(persons.mayorTalkEnd - (g_nGameClock + 5000)) > 0)
+        persons.mayorTalkEnd = g_nGameClock + 5000;
+      if (static_cast<int32_t>(persons.mayorTalkEnd - g_nGameClock) > 0)
+        delay = std::clamp<DWORD>(persons.mayorTalkEnd - g_nGameClock + 500, 500, 5000);
+    }
+    ScheduleSubState(kSubGoalsMet, delay);
+    g_bLevelOver = 1;
+    LockPlayScreen();
+    return;
+  }
+  if (IsCareer() && g_nLevelTimeRemainingMs <= 0) {
+    if (persons.workerShown || persons.mayorShown) {
+      ++persons.hurryRequests;
+      return;
+    }
+    LockPlayScreen();
+    SetSubState(kSubLevelFailed);
+    g_bLevelOver = 1;
+  }
+}
+
+void CPlayState::RunFollowUps() {
+  CPlayStandIns& s = g_PlayStandIns;
+  switch (m_nSubState) {
+    case kSubGoalsMet:
+      if (m_nScheduledSubState == 0 && !CCityMap::AnyJobRunning()) {
+        const int next = IsCareer() && g_nCurrentLevel > 3 ? kSubEarningsTally : kSubLevelPassed;
+        ScheduleSubState(next, m_nTimeInSubState <= 3000 ? 3100 - m_nTimeInSubState : 100);
+      }
+      break;
+    case kSubEarningsTally:
+      if (m_nScheduledSubState == 0 && !s.tallyRunning && !SpriteIdExists(kSpriteTally)) {
+        DWORD delay = 250;
+        if (s.mayorShown) {
+          ++s.cutRequests;
+          delay = 1500;
+          if (static_cast<int32_t>(s.mayorTalkEnd - (g_nGameClock + 1500)) > 0) s.mayorTalkEnd = g_nGameClock + 1500;
+          if (static_cast<int32_t>(s.mayorTalkEnd - g_nGameClock) > 0)
+            delay = std::clamp<DWORD>(s.mayorTalkEnd - g_nGameClock + 500, 500, 5000);
+        }
+        ScheduleSubState(kSubLevelPassed, delay);
+      }
+      break;
+    case kSubLevelEnd:
+      if (!m_bFollowUpPosted && !s.confettiFalling) {
+        m_bFollowUpPosted = true;
+        if (!IsCareer())
+          PostCommand(kCmdPlayJumpSubState, kSubCampaignEnd);
+        else if (!g_bBetweenLevels)
+          PostCommand(kCmdPlaySubState, kSubReset);
+        else
+          PostCommand(kCmdChangeState, kStateGlobe);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CPlayState::RunSchedules() {
+  if (m_nScheduledSubState != 0 && IsDue(m_nScheduledSubStateDue)) {
+    PostCommand(kCmdPlaySubState, m_nScheduledSubState);
+    m_nScheduledSubState = 0;
+    m_nScheduledSubStateDue = 0;
+  }
+  if (m_nScheduledCommand != 0 && IsDue(m_nScheduledCommandDue)) {
+    PostCommand(m_nScheduledCommand, 0);
+    m_nScheduledCommand = 0;
+    m_nScheduledCommandDue = 0;
+  }
+}
+
+void CPlayState::UpdateGui() {
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->Update();
+}
+
+void CPlayState::DrawGui() {
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(false);
+}
+
+void CPlayState::RenderPlayFrame() { RenderFrame(); }
+
+bool CPlayState::Draw(DWORD) {
+  ShowScreenImage("Play", kTargetBackground, false);
+  ShowScreenImage("Play", 1, false);
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
+  return true;
+}
+
+bool CPlayState::TryAutoStore(bool strict) {
+  if (m_nSubState != kSubPlaying) return false;
+  if (strict && (SpriteIdExists(201) || SpriteIdExists(503))) return false;
+  if (SpriteIdExists(1305) || IsLevelSignShown() || SpriteIdExists(5509) || SpriteIdExists(5306)) return false;
+  return g_SavedGames.StoreGame();
+}
+
+bool CPlayState::SnapshotGame() {
+  if (g_pPlayState == nullptr || !IsMainSceneReady()) return false;
+  return g_SavedGames.StoreGame();
+}
+
+BYTE* CPlayState::WriteSnapshot(BYTE* buffer) {
+  auto* state = static_cast<CPlayState*>(g_pPlayState);
+  if (state == nullptr || buffer == nullptr) return nullptr;
+  CSnapshotCursor cursor = CSnapshotCursor::ForWrite(buffer, CSavedGames::kImageSize);
+  if (!state->SaveGame(cursor)) return nullptr;
+  return buffer + cursor.Position();
+}
+
+// --- Dialogs, commands, keys, mouse ---------------------------------------------------------------
+
+bool CPlayState::Suspend(int dialogId) {
+  if (dialogId == kStateScoreName && g_bScoreMarker) g_bScoreEntry = 1;
+  return true;
+}
+
+bool CPlayState::Resume(int dialogId) {
+  switch (dialogId) {
+    case kStateScoreName:
+      SetSubState(kSubLeaving);
+      PostCommand(kCmdScores, 0);
+      break;
+    case kStateMail:
+      break;
+    default:
+      // Stand-in: the quit dialog's choices (state 25) arrive with that dialog.
+      Draw(1);
+      break;
+  }
+  return true;
+}
+
+void CPlayState::StartChosenLevel() {
+  g_nCurrentLevel = g_nLevelToPlay;
+  if (!IsCareer()) g_nCurrentCasualMap = g_nLevelToPlay;
+  SetSubState(kSubReset);
+}
+
+bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
+  const int n = static_cast<int>(lParam);
+  switch (id) {
+    case kCmdPlaySubState:
+      SetSubState(n);
+      return true;
+    case kCmdPlayJumpSubState:
+      if (n == 0)
+        StartChosenLevel();
+      else
+        SetSubState(n);
+      return true;
+    case kCmdPlayScheduleSubState:
+      if (m_nScheduledSubState == 0) ScheduleSubState(n, 500);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) {
+  if (m_nSubState == kSubLeaving) return false;
+  g_bPlayInputKey = 1;
+  g_CheatCodes.OnKey(static_cast<UINT>(vk));
+  return false;
+}
+
+bool CPlayState::OnMouseMove(WPARAM keys, int x, int y) {
+  if (m_nSubState == kSubLeaving) return false;
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->OnMouseMove(keys, x, y);
+  CCityMap::OnMouseMove(x, y);
+  return true;
+}
+
+bool CPlayState::OnLButtonDown(WPARAM keys, int x, int y) {
+  if (m_nSubState == kSubLeaving) return false;
+  g_bPlayInputLButton = 1;
+  g_bPlayInputClick = 1;
+  // Stand-in persons: a click hurries a shown worker whose minimum show time has passed.
+  if (g_PlayStandIns.workerShown && g_PlayStandIns.workerClickable) ++g_PlayStandIns.hurryRequests;
+  const bool armed = m_nClickSubState != 0 || m_nClickCommand != 0;
+  if (!armed && m_pGuiMgr != nullptr && m_pGuiMgr->OnLButtonDown(keys, x, y)) {
+    g_bPlayInputLButton = 0;
+    const bool exempt = x >= kGuiClickExempt.left && x <= kGuiClickExempt.right && y >= kGuiClickExempt.top &&
+                        y <= kGuiClickExempt.bottom;
+    g_bPlayInputGuiTookClick = exempt ? 0 : 1;
+    return true;
+  }
+  // Mended fault: the deadline is a tick count of this run, compared by signed difference.
+  if (m_bMapClickBlock || static_cast<int32_t>(GetTickCount() - g_nMapClickDeadline) < 0) return true;
+  if (!armed) {
+    CCityMap::OnClick(x, y);
+    return true;
+  }
+  if (m_nClickCommand != 0) {
+    const WORD command = m_nClickCommand;
+    m_nClickCommand = 0;
+    PostCommand(command, m_nClickParam);
+    m_nClickParam = 0;
+  }
+  if (m_nClickSubState != 0) {
+    const int next = m_nClickSubState;
+    m_nClickSubState = 0;
+    SetSubState(next);
+  }
+  return true;
+}
+
+bool CPlayState::OnRButtonDown(WPARAM keys, int x, int y) {
+  if (m_nSubState == kSubLeaving) return false;
+  g_bPlayInputRButton = 1;
+  g_bPlayInputClick = 1;
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->OnRButtonDown(keys, x, y);
+  return true;
+}
+
+bool CPlayState::OnLButtonUp(WPARAM keys, int x, int y) {
+  if (m_nSubState == kSubLeaving) return false;
+  const bool armed = m_nClickSubState != 0 || m_nClickCommand != 0;
+  if (!armed && m_pGuiMgr != nullptr) m_pGuiMgr->OnLButtonUp(keys, x, y);
+  return true;
+}
+
+// --- Snapshot -------------------------------------------------------------------------------------
+
+bool CPlayState::SaveGame(CSnapshotCursor& c) const {
+  c.PutUInt(g_nGameClock);
+  c.PutUInt(g_nTotalPlayMs);
+  return SavePlayModules(c) && SaveBlock(c);
+}
+
+bool CPlayState::LoadGame(CSnapshotCursor& c) {
+  uint32_t clock = 0;
+  uint32_t total = 0;
+  c.GetUInt(&clock);
+  c.GetUInt(&total);
+  if (!c.Ok() || !LoadPlayModules(c) || !LoadBlock(c)) return false;
+  g_nGameClock = clock;
+  g_nTotalPlayMs = total;
+  g_nPlayStateValue = m_nSubState;
+  // Stand-in: the goal-sign and gift-sign images for the level load here once the signs land.
+  UpdateGui();
+  return true;
+}
+
+bool CPlayState::SaveBlock(CSnapshotCursor& c) const {
+  const size_t start = c.Position();
+  c.PutInt(g_nCurrentLevel);
+  c.PutInt(g_nPlayCounterWord);
+  c.PutInt(m_nReservedValue);
+  c.PutInt(g_nLevelToPlay);
+  c.PutInt(m_nLevelStarted);
+  c.PutUInt(g_nLastPopupTime);
+  for (BYTE flag : {g_bScoreEntry, g_bPlayDeveloperMode, g_bNoAutoSave, g_bGameStartFlag, g_bPlayInputLButton,
+                    g_bPlayInputRButton, g_bPlayInputKey, g_bLevelOver})
+    c.PutBool(flag != 0);
+  c.PutUInt(g_nMapClickDeadline);
+  c.PutBool(g_bPlayDeveloperByte != 0);
+  c.PutInt(1);
+  c.PutBool(g_bBetweenLevels != 0);
+  c.PutInt64(g_nGameStartTime);
+  c.PutText(g_PlayResults.gameGuid, sizeof(g_PlayResults.gameGuid));
+  c.PutInt(g_nLevelTimeRemainingMs);
+  c.PutInt(g_nLevelElapsedMs);
+  c.PutInt(GetMusicTrack());
+  c.PutInt(g_nCityAppealTotal);
+  c.PutBool(g_bOwnsModel41 != 0);
+  c.PutInt(m_nSubState);
+  c.PutUInt(m_nTimeInSubState);
+  c.PutInt(m_nScheduledSubState);
+  c.PutUInt(m_nScheduledSubStateDue);
+  c.PutInt(m_nScheduledCommand);
+  c.PutUInt(m_nScheduledCommandDue);
+  c.PutInt(m_nClickSubState);
+  c.PutInt(m_nClickCommand);
+  c.PutInt(static_cast<int32_t>(m_nClickParam));
+  for (int32_t v : m_PopupRequest) c.PutInt(v);
+  return c.Ok() && c.Position() - start == kBlockSize;
+}
+
+bool CPlayState::LoadBlock(CSnapshotCursor& c) {
+  int32_t level = 0, counterWord = 0, reserved = 0, toPlay = 0, started = 0;
+  uint32_t popupTime = 0, deadline = 0;
+  bool flags[8] = {};
+  bool developerByte = false, betweenLevels = false, owns41 = false;
+  int32_t constantOne = 0;
+  int64_t startTime = 0;
+  char guid[sizeof(g_PlayResults.gameGuid)];
+  int32_t remaining = 0, elapsed = 0, music = 0, appeal = 0;
+  int32_t subState = 0, scheduledSub = 0, scheduledCmd = 0, clickSub = 0, clickCmd = 0, clickParam = 0;
+  uint32_t timeInSub = 0, scheduledSubDue = 0, scheduledCmdDue = 0;
+  int32_t popup[5] = {};
+
+  c.GetIntIn(&level, 1, CLevelMgr::kMaxLevel);
+  c.GetInt(&counterWord);
+  c.GetInt(&reserved);
+  c.GetIntIn(&toPlay, 1, CLevelMgr::kMaxLevel);
+  c.GetInt(&started);
+  c.GetUInt(&popupTime);
+  for (bool& flag : flags) c.GetBool(&flag);
+  c.GetUInt(&deadline);
+  c.GetBool(&developerByte);
+  c.GetInt(&constantOne);
+  c.GetBool(&betweenLevels);
+  c.GetInt64(&startTime);
+  c.GetText(guid, sizeof(guid));
+  c.GetIntIn(&remaining, 0, INT32_MAX);
+  c.GetIntIn(&elapsed, 0, INT32_MAX);
+  c.GetInt(&music);  // written for the record; the level's own track plays on resume
+  c.GetInt(&appeal);
+  c.GetBool(&owns41);
+  c.GetInt(&subState);
+  c.GetUInt(&timeInSub);
+  c.GetInt(&scheduledSub);
+  c.GetUInt(&scheduledSubDue);
+  c.GetIntIn(&scheduledCmd, 0, 0xFFFF);
+  c.GetUInt(&scheduledCmdDue);
+  c.GetInt(&clickSub);
+  c.GetIntIn(&clickCmd, 0, 0xFFFF);
+  c.GetInt(&clickParam);
+  for (int32_t& v : popup) c.GetInt(&v);
+  if (!c.Ok()) return false;
+  if (!IsValidSubState(subState) || (scheduledSub != 0 && !IsValidSubState(scheduledSub)) ||
+      (clickSub != 0 && !IsValidSubState(clickSub))) {
+    c.Fail();
+    return false;
+  }
+
+  g_nCurrentLevel = level;
+  if (!IsCareer()) g_nCurrentCasualMap = level;
+  g_nPlayCounterWord = counterWord;
+  m_nReservedValue = reserved;
+  g_nLevelToPlay = toPlay;
+  m_nLevelStarted = started;
+  g_nLastPopupTime = popupTime;
+  g_bScoreEntry = flags[0];
+  g_bPlayDeveloperMode = flags[1];
+  g_bNoAutoSave = flags[2];
+  g_bGameStartFlag = flags[3];
+  g_bPlayInputLButton = flags[4];
+  g_bPlayInputRButton = flags[5];
+  g_bPlayInputKey = flags[6];
+  g_bLevelOver = flags[7];
+  // Mended fault: the saved deadline is a tick count of the run that saved it; this run starts afresh.
+  (void)deadline;
+  g_nMapClickDeadline = GetTickCount();
+  g_bPlayDeveloperByte = developerByte;
+  g_bBetweenLevels = betweenLevels;
+  g_nGameStartTime = startTime;
+  std::memcpy(g_PlayResults.gameGuid, guid, sizeof(guid));
+  g_nLevelTimeRemainingMs = remaining;
+  g_nLevelElapsedMs = elapsed;
+  g_nCityAppealTotal = appeal;
+  g_bOwnsModel41 = owns41;
+  m_nSubState = subState;
+  m_nTimeInSubState = timeInSub;
+  m_nScheduledSubState = scheduledSub;
+  m_nScheduledSubStateDue = scheduledSubDue;
+  m_nScheduledCommand = static_cast<WORD>(scheduledCmd);
+  m_nScheduledCommandDue = scheduledCmdDue;
+  m_nClickSubState = clickSub;
+  m_nClickCommand = static_cast<WORD>(clickCmd);
+  m_nClickParam = clickParam;
+  std::memcpy(m_PopupRequest, popup, sizeof(popup));
+  return true;
+}
