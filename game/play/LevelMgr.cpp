@@ -22,6 +22,7 @@ CLevelMgr g_LevelMgr;
 
 int g_nCurrentLevel = 1;
 int g_nLevelToPlay = 1;
+int g_nSelectedLevel = 1;
 int g_nCurrentCasualMap = 1;
 int g_nLastLevelPlayed = 1;
 // The career rows' numbers until a profile's records replace them.

@@ -146,6 +146,9 @@ extern int g_nLastLevelPlayed;
 // The level a game starts or resumes on (at least 1): the level jump sets it too (1 to 30 career, 1 to 8
 // casual) before it posts command 43034 with 0.
 extern int g_nLevelToPlay;
+// The career level chosen on the globe or in the level dialog (1 at each title visit); a game that
+// overwrites a saved one starts on it.
+extern int g_nSelectedLevel;
 
 // Ids of the level records in their order (the first field of each record); a level's number is its
 // record's 1-based position. The 30 career rows hold 1 to 30 before any profile is read.
