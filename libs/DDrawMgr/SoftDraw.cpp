@@ -137,6 +137,57 @@ const CAlphaBlitter& CurrentBlitter() {
 
 bool TransparencyInRange(int transparency) { return transparency >= 0 && transparency <= 255; }
 
+// The blend loop shared by BltBlend and BltBlendKeyed: rectangles resolved, level 1..254 (and 0 for a
+// plain copy when copyAtZero). Keyed source pixels are skipped; the source's alpha plane is not read.
+bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int level, bool copyAtZero) {
+  const int bpp = dest->GetBpp();
+  const int layout = bpp == 16 ? ColourFormat16BitLayout() : 0;
+  const uint32_t colourBits = ColourBits(bpp, layout);
+  if (colourBits == 0) return false;
+  // 0, and 1 to 7 on 16 bits, copy the colour bits of every unkeyed pixel.
+  const bool copy = copyAtZero && (level == 0 || (bpp == 16 && level < 8));
+  const bool destShadow = dest->ShadowInUse();
+  {
+    LockedRect out(dest, destShadow, d);
+    if (!out) return false;
+    LockedRect in(from, from->ShadowInUse(), s);
+    if (!in) return false;
+    const int bytes = dest->GetBytesPerPixel();
+    const int width = d.right - d.left, height = d.bottom - d.top;
+    const bool keyed = from->GetColorKey() != -1;
+    const uint32_t key = static_cast<uint32_t>(from->GetColorKey()) & colourBits;
+    std::vector<uint8_t> scratch(static_cast<size_t>(width) * bytes);
+    const BlendTables& t = g_blendTables;
+    const Channels16 ch = TableChannels(layout);
+    const int a = (level + 1) >> 3;
+    const int sourceWeight = 255 - level, destWeight = level + 1;
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = out.Row(y);
+      const uint8_t* src = in.Row(y);
+      std::memcpy(scratch.data(), row, scratch.size());
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* sp = src + x * bytes;
+        if (keyed && (ReadPixel(sp, bytes) & colourBits) == key) continue;
+        const uint8_t* dp = scratch.data() + x * bytes;
+        uint8_t* op = row + x * bytes;
+        if (copy) {
+          std::memcpy(op, sp, bytes == 4 ? 3 : static_cast<size_t>(bytes));
+          continue;
+        }
+        if (bytes == 2) {
+          const uint32_t sv = ReadPixel(sp, 2), dv = ReadPixel(dp, 2);
+          Write16(op, t.red[a][(dv >> ch.red) & 31][(sv >> ch.red) & 31] |
+                          t.green[a][(dv >> ch.green) & 31][(sv >> ch.green) & 31] | t.blue[a][dv & 31][sv & 31]);
+        } else {
+          for (int c = 0; c < 3; ++c) op[c] = static_cast<uint8_t>((sp[c] * sourceWeight + dp[c] * destWeight) >> 8);
+        }
+      }
+    }
+  }
+  if (destShadow) dest->FlushShadow(&d);
+  return true;
+}
+
 }  // namespace
 
 int ColourFormat16BitLayout() {
@@ -172,46 +223,16 @@ bool BltBlend(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT
   }
 
   const int layout = bpp == 16 ? ColourFormat16BitLayout() : 0;
-  const uint32_t colourBits = ColourBits(bpp, layout);
-  if (colourBits == 0) return false;
-  CDirSurf* from = RunRecolorChain(source, recolorChain);
+  if (ColourBits(bpp, layout) == 0) return false;
+  return BlendRows(dest, d, RunRecolorChain(source, recolorChain), s, level, false);
+}
 
-  const bool destShadow = dest->ShadowInUse();
-  {
-    LockedRect out(dest, destShadow, d);
-    if (!out) return false;
-    LockedRect in(from, from->ShadowInUse(), s);
-    if (!in) return false;
-    const int bytes = dest->GetBytesPerPixel();
-    const int width = d.right - d.left, height = d.bottom - d.top;
-    const bool keyed = from->GetColorKey() != -1;
-    const uint32_t key = static_cast<uint32_t>(from->GetColorKey()) & colourBits;
-    std::vector<uint8_t> scratch(static_cast<size_t>(width) * bytes);
-    const BlendTables& t = g_blendTables;
-    const Channels16 ch = TableChannels(layout);
-    const int a = (level + 1) >> 3;
-    const int sourceWeight = 255 - level, destWeight = level + 1;
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = out.Row(y);
-      const uint8_t* src = in.Row(y);
-      std::memcpy(scratch.data(), row, scratch.size());
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* sp = src + x * bytes;
-        if (keyed && (ReadPixel(sp, bytes) & colourBits) == key) continue;
-        const uint8_t* dp = scratch.data() + x * bytes;
-        uint8_t* op = row + x * bytes;
-        if (bytes == 2) {
-          const uint32_t sv = ReadPixel(sp, 2), dv = ReadPixel(dp, 2);
-          Write16(op, t.red[a][(dv >> ch.red) & 31][(sv >> ch.red) & 31] |
-                          t.green[a][(dv >> ch.green) & 31][(sv >> ch.green) & 31] | t.blue[a][dv & 31][sv & 31]);
-        } else {
-          for (int c = 0; c < 3; ++c) op[c] = static_cast<uint8_t>((sp[c] * sourceWeight + dp[c] * destWeight) >> 8);
-        }
-      }
-    }
-  }
-  if (destShadow) dest->FlushShadow(&d);
-  return true;
+bool BltBlendKeyed(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* sourceRect, int transparency) {
+  RECT d, s;
+  if (!TransparencyInRange(transparency) || !ResolveRects(dest, destRect, source, sourceRect, &d, &s)) return false;
+  const int bpp = dest->GetBpp();
+  if (transparency == 255 || (bpp == 16 && transparency >= 248)) return true;
+  return BlendRows(dest, d, source, s, transparency, true);
 }
 
 bool BltBlendAlpha(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* sourceRect, int transparency,

@@ -32,6 +32,11 @@ struct BlendTables;
 bool BltBlend(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* sourceRect, int transparency,
               const RecolorRecord* recolorChain);
 
+// BltBlend for a source whose alpha plane (if any) is to be ignored: the colour bits of every pixel not
+// matching the source's colour key, blended by the same formulas; 0 (and 1 to 7 on 16 bits) copies them.
+// No recolouring. The dialog layer, composed with an alpha plane left at 0, is drawn with it.
+bool BltBlendKeyed(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* sourceRect, int transparency);
+
 // The same for a source with an alpha plane, through the chosen alpha blitter's row routines (a source
 // without one goes to BltBlend without recolouring). A 32-bit destination whose shadow is in use has
 // shadow and surface written together when the blitter handles 32-bit pixels.

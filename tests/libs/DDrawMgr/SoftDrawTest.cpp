@@ -246,6 +246,43 @@ TEST_F(SoftDraw, BltBlendTrueColourFormulaKeepsByteThreeAndSkipsKeyedColours) {
   }
 }
 
+TEST_F(SoftDraw, BltBlendKeyedIgnoresAnAlphaPlaneAndSkipsKeyedColours) {
+  const struct {
+    const char* what;
+    int depth;
+    int transparency;
+    uint32_t want;  // pixel 0; pixel 1 is keyed and stays
+  } cases[] = {
+      {"32 copy", 32, 0, 0x283264C8},      {"32 blend", 32, 128, 0x28273B68}, {"32 invisible", 32, 255, kD32},
+      {"24 copy", 24, 0, 0x3264C8},        {"24 blend", 24, 128, 0x273B68},
+      {"565 copy below 8", 16, 7, 0xF81F}, {"565 invisible from 248", 16, 248, 0x07E0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.depth);
+    CDirSurf* src = Sys(2, 1, c.depth);
+    CDirSurf* dst = Sys(2, 1, c.depth);
+    // A plane of 0 would make the alpha blend draw nothing; this blend does not read it.
+    ASSERT_TRUE(src->CreateAlphaPlane(0));
+    const uint32_t key = c.depth == 16 ? 0x001F : 0x00FF00FF;
+    Put(src, 0, 0, c.depth == 32 ? kS32 : c.depth == 24 ? 0x3264C8 : 0xF81F);
+    Put(src, 1, 0, key);
+    src->SetColorKey(static_cast<long>(key));
+    const uint32_t before = c.depth == 32 ? kD32 : c.depth == 24 ? 0x1E140A : 0x07E0;
+    FillAll(dst, before);
+    ASSERT_TRUE(BltBlendKeyed(dst, nullptr, src, nullptr, c.transparency));
+    EXPECT_EQ(Get(dst, 0, 0), c.want);
+    EXPECT_EQ(Get(dst, 1, 0), before);
+    mgr.Term(true);
+  }
+  Start(32);
+  CDirSurf* small = Sys(1, 1, 32);
+  CDirSurf* dst = Sys(2, 1, 32);
+  EXPECT_FALSE(BltBlendKeyed(dst, nullptr, small, nullptr, 0)) << "sizes differ";
+  EXPECT_FALSE(BltBlendKeyed(dst, nullptr, dst, nullptr, 256));
+  EXPECT_FALSE(BltBlendKeyed(nullptr, nullptr, dst, nullptr, 0));
+}
+
 TEST_F(SoftDraw, BltBlendIntoAShadowedDestinationWritesTheShadowAndFlushes) {
   Start(32, false, true);
   CDirSurf* src = Sys(1, 1, 32);
