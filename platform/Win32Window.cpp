@@ -88,6 +88,7 @@ struct WindowState {
   int announcedWidth = 0;  // the desktop size the windows were last told of (0: none yet)
   int announcedHeight = 0;
   HCURSOR shownCursor = nullptr;
+  int cursorCount = 0;  // ShowCursor's display count: shown at 0 and above
   SDL_Cursor* arrowCursor = nullptr;
   SDL_Cursor* waitCursor = nullptr;
 };
@@ -843,11 +844,23 @@ HCURSOR SetCursor(HCURSOR cursor) {
       SDL_Cursor*& shape = wait ? s.waitCursor : s.arrowCursor;
       if (shape == nullptr) shape = SDL_CreateSystemCursor(wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
       if (shape != nullptr) SDL_SetCursor(shape);
-      SDL_ShowCursor(SDL_ENABLE);
+      SDL_ShowCursor(s.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
   }
   return before;
 }
+
+int ShowCursor(BOOL show) {
+  WindowState& s = S();
+  s.cursorCount += show ? 1 : -1;
+  if (s.sdlUp && std::this_thread::get_id() == s.sdlThread)
+    SDL_ShowCursor(s.cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return s.cursorCount;
+}
+
+int PlatformCursorDisplayCount() { return S().cursorCount; }
+
+void PlatformSetCursorDisplayCount(int count) { S().cursorCount = count; }
 
 HCURSOR GetCursor() { return S().shownCursor; }
 

@@ -336,6 +336,9 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // system shows the busy cursor, any other the arrow. GetCursor gives the current one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// The display count of the cursor, one per process: TRUE adds one, FALSE takes one away; the new count
+// is returned. The cursor is visible while the count is 0 or more.
+int ShowCursor(BOOL show);
 HGDIOBJ GetStockObject(int object);
 
 // Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size (0 when the system
@@ -374,3 +377,6 @@ HWND PlatformLastForegroundWindow();
 // Holds a key (or mouse button) down, or lets it go, as GetAsyncKeyState reports it, until the next
 // event of that key or the end of the system's input; vk 1 to 255, others are ignored.
 void PlatformSetKeyHeld(int vk, bool held);
+// ShowCursor's display count, read and set (the setting changes nothing shown until the next call).
+int PlatformCursorDisplayCount();
+void PlatformSetCursorDisplayCount(int count);
