@@ -1,7 +1,9 @@
 #include "game/app/MessageBoxRequest.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/StateFactory.h"
@@ -9,7 +11,7 @@
 
 MessageBoxRequest g_MessageBoxRequest;
 bool g_bMessageBoxUpperCaseTitles = true;
-bool g_bMessageBoxFadeIn = false;
+bool g_bMessageBoxFadeIn = true;
 
 namespace {
 
@@ -50,13 +52,15 @@ void CopyText(char* out, int max, const char* text) {
   out[n] = 0;
 }
 
-// ASCII letters only: bytes of multi-byte characters stay as they are.
-void UpperCase(char* text) {
-  for (; *text; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+// A dialog is open: the request is dropped, and the log says which one.
+bool DialogOpen(const char* call, DWORD tag) {
+  if (g_GameStateMgr.GetSuspendedState() == nullptr) return false;
+  char line[128];
+  std::snprintf(line, sizeof(line), "%s() - a dialog is open, request %lu dropped\n", call,
+                static_cast<unsigned long>(tag));
+  g_GameHooks.LogLine(line);
+  return true;
 }
-
-bool DialogOpen() { return g_GameStateMgr.GetSuspendedState() != nullptr; }
 
 // Everything but the body, which each request call fills its own way.
 void FillRequest(DWORD tag, const char* header, DWORD b1, DWORD b2, DWORD b3, DWORD b4, bool headerIsKey,
@@ -80,6 +84,12 @@ bool OpenMessageBox() { return g_GameStateMgr.PushDialog(kStateMessageBox, 0, 0,
 
 void ResetMessageBoxRequest() { g_MessageBoxRequest = MessageBoxRequest{}; }
 
+void UpperCase(char* text) {
+  if (!text) return;
+  for (; *text; ++text)
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
 int MessageBoxKindFromCommand(DWORD command) {
   if (command == 0) return 0;
   for (const ButtonKind& row : kButtonKinds)
@@ -101,7 +111,7 @@ bool IsMessageBoxCommand(DWORD command) { return MessageBoxKindFromCommand(comma
 
 bool ShowMessageBox(DWORD tag, const char* header, const char* bodyKey, DWORD b1, DWORD b2, DWORD b3, DWORD b4,
                     bool headerIsKey, int bodySize, bool dim, int frame) {
-  if (DialogOpen()) return false;
+  if (DialogOpen("ShowMessageBox", tag)) return false;
   FillRequest(tag, header, b1, b2, b3, b4, headerIsKey, bodySize, dim, frame, kMessageBoxDefaultFormat);
   GetLocText(bodyKey, g_MessageBoxRequest.body, kMessageBoxKeyBodyMax + 1, "");
   return OpenMessageBox();
@@ -109,7 +119,7 @@ bool ShowMessageBox(DWORD tag, const char* header, const char* bodyKey, DWORD b1
 
 bool ShowMessageBoxText(DWORD tag, const char* header, const char* bodyText, DWORD b1, DWORD b2, DWORD b3,
                         DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame, int bodyFormat) {
-  if (DialogOpen()) return false;
+  if (DialogOpen("ShowMessageBoxText", tag)) return false;
   FillRequest(tag, header, b1, b2, b3, b4, headerIsKey, bodySize, dim, frame, bodyFormat);
   CopyText(g_MessageBoxRequest.body, kMessageBoxBodyMax, bodyText);
   return OpenMessageBox();
@@ -117,7 +127,7 @@ bool ShowMessageBoxText(DWORD tag, const char* header, const char* bodyText, DWO
 
 bool ShowMessageBoxRes(DWORD tag, const char* header, UINT bodyResource, DWORD b1, DWORD b2, DWORD b3, DWORD b4,
                        bool headerIsKey, int bodySize, bool dim, int frame, int bodyFormat) {
-  if (DialogOpen()) return false;
+  if (DialogOpen("ShowMessageBoxRes", tag)) return false;
   FillRequest(tag, header, b1, b2, b3, b4, headerIsKey, bodySize, dim, frame, bodyFormat);
   const char* text = nullptr;
   // Resource numbers are 16-bit; a larger one names no resource.

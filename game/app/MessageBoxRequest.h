@@ -45,12 +45,15 @@ struct MessageBoxRequest {
 extern MessageBoxRequest g_MessageBoxRequest;
 // Text headers are upper-cased by the requests while set (the default).
 extern bool g_bMessageBoxUpperCaseTitles;
-// Set by the OK boxes before their request: the box fades in over a picture of the screen. The box that
-// opens takes it; it is clear again once that box has ended.
+// The dialog layer's fade mode (on from the start, never reset by a dialog): dialogs fade in and out over
+// a dimmed picture of the screen below; off, they are drawn straight onto a darkened copy of it. The OK
+// boxes set it before their request.
 extern bool g_bMessageBoxFadeIn;
 
 // Every request field back to its default (the result and the display switches are kept).
 void ResetMessageBoxRequest();
+// ASCII letters a to z to upper case in place; other bytes (those of multi-byte characters too) stay.
+void UpperCase(char* text);
 
 // The button kinds and their commands: 1 OK 42032, 2 Cancel 42033, 3 Yes 42036, 4 No 42037, 5 Next
 // 42034, 6 Back 42035, 10 more games 42101, 11 no thanks 42102, 12 submit 42103, 13 online support 42031,
@@ -64,11 +67,11 @@ const char* MessageBoxKindImageSet(int kind);
 // True for the commands of the kind table.
 bool IsMessageBoxCommand(DWORD command);
 
-// Open the message box over the current screen. Each does nothing and returns false while a dialog is
-// open already (a state is suspended). Otherwise it fills the request: the result tag, header-is-key, the
-// body size, dim behind and frame as given; the header (at most 255 characters, upper-cased when it is
-// text and upper-case titles are on); each button command turned into its kind (0 for a command not in
-// the table); then it pushes state 5 and returns whether the box opened.
+// Open the message box over the current screen. Each does nothing but log the dropped request's tag and
+// returns false while a dialog is open already (a state is suspended). Otherwise it fills the request:
+// the result tag, header-is-key, the body size, dim behind and frame as given; the header (at most 255
+// characters, upper-cased when it is text and upper-case titles are on); each button command turned into
+// its kind (0 for a command not in the table); then it pushes state 5 and returns whether the box opened.
 //
 // The body: the localised text of bodyKey (at most 1022 characters, empty when missing) with format 17.
 bool ShowMessageBox(DWORD tag, const char* header, const char* bodyKey, DWORD b1, DWORD b2, DWORD b3, DWORD b4,

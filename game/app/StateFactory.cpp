@@ -3,19 +3,20 @@
 #include "game/app/PlaceholderState.h"
 #include "game/app/StandInStates.h"
 #include "game/play/PlayState.h"
+#include "game/screens/MessageBoxState.h"
 
 namespace {
 
 typedef CGameState* (*StateCreator)();
 
 // Until a state's own class is built its creator makes a stand-in: the screen placeholder, or the dialog
-// placeholder for the states that open over another one. The logo, the title and the plain message box
-// have stand-ins that do a little more (StandInStates.h).
+// placeholder for the states that open over another one. The logo and the title have stand-ins that do
+// a little more (StandInStates.h).
 CGameState* CreateLogoState() { return new CLogoStandInState(); }
 CGameState* CreateLogo2State() { return new CPlaceholderState(); }
 CGameState* CreateTitleState() { return new CTitleStandInState(); }
 CGameState* CreatePlayState() { return new CPlayState(); }
-CGameState* CreateMessageBoxState() { return new CMessageBoxStandInState(); }
+CGameState* CreateMessageBoxState() { return new CMessageBoxState(); }
 CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
 CGameState* CreateOptionsState() { return new CPlaceholderDialogState(); }
 CGameState* CreateScoreNameState() { return new CPlaceholderDialogState(); }

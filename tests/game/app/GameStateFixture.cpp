@@ -10,6 +10,7 @@
 #include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/ScreenPainter.h"
 #include "platform/DSound.h"
 #include "platform/Win32Debug.h"
 
@@ -125,6 +126,8 @@ void GameStateFixture::SetUp() {
 
 void GameStateFixture::TearDown() {
   g_GameStateMgr.Term();
+  // Dialogs make the dialog surfaces on this fixture's display device, which goes with it.
+  ReleaseDialogSurfaces();
   PlatformSetDebugOutputHook(nullptr, nullptr);
   ResetGameHooks();
   g_pMainScene = nullptr;

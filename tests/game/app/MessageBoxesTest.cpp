@@ -1,6 +1,7 @@
 // Message boxes: system boxes through the platform's scripted answers (arguments handed on, the Yes/No
 // folding, localised texts with their limits), the drawn-box wrappers and request calls read back from
-// the request record, and the message-box stand-in closing on the dialog commands.
+// the request record, and the message box (on a screen too small for its images) closing on the dialog
+// commands.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +11,11 @@
 
 #include "GameStateFixture.h"
 #include "game/app/GameFrame.h"
+#include "engine/core/ZekState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/MessageBoxes.h"
-#include "game/app/StandInStates.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "platform/Win32Resource.h"
@@ -175,6 +176,7 @@ TEST_F(MessageBoxesTest, EachWrapperFillsTheRequestAndOpensTheBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    g_bMessageBoxFadeIn = false;
     ASSERT_TRUE(c.show());
     ASSERT_TRUE(BoxOpen());
     const MessageBoxRequest& r = g_MessageBoxRequest;
@@ -191,10 +193,10 @@ TEST_F(MessageBoxesTest, EachWrapperFillsTheRequestAndOpensTheBox) {
     // Untouched by the wrappers.
     EXPECT_EQ(r.headerSize, 20);
     EXPECT_EQ(r.bodyOffsetY, 0);
-    // Closing puts the request back and clears the fade-in.
+    // Closing puts the request back; the fade mode is a setting and stays.
     ASSERT_TRUE(g_GameStateMgr.GetCurrentState()->OnCommand(0, static_cast<WORD>(MessageBoxCommandFromKind(c.kinds[0])), 0));
     EXPECT_EQ(g_GameStateMgr.GetCurrentState(), screen_);
-    EXPECT_FALSE(g_bMessageBoxFadeIn);
+    EXPECT_EQ(g_bMessageBoxFadeIn, c.fadeIn);
     EXPECT_EQ(r.body[0], 0);
     EXPECT_EQ(KindsOf(r), (Kinds{1, 0, 0, 0}));
   }
@@ -227,8 +229,14 @@ TEST_F(MessageBoxesTest, RequestCallsFillEveryFieldTheyAreGiven) {
   EXPECT_EQ(r.frame, 3);
   EXPECT_EQ(r.bodyFormat, 17);
 
-  // A second request while the box is open is dropped and changes nothing.
+  // A second request while the box is open is dropped and changes nothing; the log names its tag.
+  logLines.clear();
   EXPECT_FALSE(ShowMessageBoxText(1, "x", "other", 42032, 0, 0, 0, true, 16, true, 1, 16));
+  EXPECT_FALSE(ShowMessageBox(2, "x", "ERROR_LOADGAME", 42032, 0, 0, 0, true, 16, true, 1));
+  EXPECT_FALSE(ShowMessageBoxRes(3, "x", 4101, 42032, 0, 0, 0, true, 16, true, 1, 17));
+  EXPECT_EQ(logLines, (std::vector<std::string>{"ShowMessageBoxText() - a dialog is open, request 1 dropped\n",
+                                                 "ShowMessageBox() - a dialog is open, request 2 dropped\n",
+                                                 "ShowMessageBoxRes() - a dialog is open, request 3 dropped\n"}));
   EXPECT_EQ(r.resultTag, 42165);
   EXPECT_STREQ(r.body, "The game could not be loaded.");
   g_GameStateMgr.GetCurrentState()->OnCommand(0, 42037, 0);
@@ -289,9 +297,9 @@ TEST_F(MessageBoxesTest, KindTableMapsCommandsBothWays) {
   EXPECT_EQ(MessageBoxKindImageSet(7), nullptr);
 }
 
-// --- The message-box stand-in -------------------------------------------------------------------------
+// --- The message box ---------------------------------------------------------------------------------------
 
-TEST_F(MessageBoxesTest, StandInClosesOnAKindCommandAndPostsTheTag) {
+TEST_F(MessageBoxesTest, BoxClosesOnAKindCommandAndPostsTheTag) {
   StartScreen();
   for (DWORD command : {42032u, 42033u, 42036u, 42037u, 42034u, 42035u, 42101u, 42102u, 42103u, 42031u, 42120u,
                         42121u, 42122u}) {
@@ -320,49 +328,13 @@ TEST_F(MessageBoxesTest, StandInClosesOnAKindCommandAndPostsTheTag) {
   }
 }
 
-TEST_F(MessageBoxesTest, StandInKeysPostTheEnterAndEscapeCommands) {
-  StartScreen();
-  const struct {
-    const char* name;
-    DWORD b1, b2;
-    WPARAM key;
-    DWORD posted;  // 0: nothing
-  } cases[] = {
-      {"OK, Enter", 42032, 0, VK_RETURN, 42032},   {"OK, Escape", 42032, 0, VK_ESCAPE, 42032},
-      {"OK, Space", 42032, 0, VK_SPACE, 42032},    {"OK, Y", 42032, 0, 'Y', 0},
-      {"OK+Cancel, Escape", 42032, 42033, VK_ESCAPE, 42033},
-      {"Yes+No, Enter", 42036, 42037, VK_RETURN, 42036}, {"Yes+No, Escape", 42036, 42037, VK_ESCAPE, 42037},
-      {"Yes+No, Y", 42036, 42037, 'Y', 42036},     {"Yes+No, N", 42036, 42037, 'N', 42037},
-      {"Yes+No, A", 42036, 42037, 'A', 0},         {"none, Enter", 0, 0, VK_RETURN, 42032},
-      {"none, Escape", 0, 0, VK_ESCAPE, 42032},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(ShowMessageBoxText(42046, "H", "body", c.b1, c.b2, 0, 0, false, 16, true, 1, 17));
-    CZekState* box = g_GameStateMgr.GetCurrentState();
-    EXPECT_TRUE(box->OnKeyDown(c.key, 0));  // every key is taken
-    const auto posted = TakeCommands();
-    if (c.posted) {
-      ASSERT_EQ(posted.size(), 1u);
-      EXPECT_EQ(posted[0].wParam, c.posted);
-      EXPECT_EQ(posted[0].lParam, 42046);
-    } else {
-      EXPECT_TRUE(posted.empty());
-    }
-    EXPECT_TRUE(BoxOpen());  // the box closes when the command comes back
-    box->OnCommand(0, 42032, 0);
-    TakeCommands();
-  }
-}
-
-TEST_F(MessageBoxesTest, StandInDrawsOverTheScreenEachFrameAndLeavesNoTrace) {
+TEST_F(MessageBoxesTest, BoxLeavesNoTraceOnTheScreenBelow) {
   StartScreen();
   background.m_pSurface->Fill(0x808080);
   back.m_pSurface->Fill(0x808080);
+  g_bMessageBoxFadeIn = true;
   ASSERT_TRUE(ShowOkText("text", 1, 42064));
-  presents = 0;
   EXPECT_TRUE(g_GameStateMgr.GetCurrentState()->Update());
-  EXPECT_EQ(presents, 1);
   g_GameStateMgr.GetCurrentState()->OnCommand(0, 42032, 0);
   EXPECT_EQ(PixelOf(back) & 0xFFFFFF, 0x808080u);
 }
