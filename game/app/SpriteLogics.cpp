@@ -3,6 +3,7 @@
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GenericLogics.h"
+#include "game/play/Person.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"BarMenuTabFlashLogic", &PendingSpriteLogic, true},
     {"BarTabHeaderLogic", &PendingSpriteLogic, true},
     {"TipArrowLogic", &PendingSpriteLogic, true},
-    {"PersonLogic", &PendingSpriteLogic, true},
-    {"PersonBlinkLogic", &PendingSpriteLogic, true},
-    {"PersonBubbleLogic", &PendingSpriteLogic, true},
+    {"PersonLogic", &PersonLogic, false},
+    {"PersonBlinkLogic", &PersonBlinkLogic, false},
+    {"PersonBubbleLogic", &PersonBubbleLogic, false},
     {"SignLogic", &PendingSpriteLogic, true},
     {"SignPersonLogic", &PendingSpriteLogic, true},
     {"SignPersonBlinkLogic", &PendingSpriteLogic, true},
