@@ -200,8 +200,10 @@ bool CZekScene::SwitchToWindowed() {
   if (m_flags & kSceneShared) return false;
   if (m_flags & kSceneWindowed) return true;
   if (!m_pScreen || !m_pDDrawMgr) return false;
+  if (!m_pScreen->m_pPrimary) return false;
   const int busy = m_busy;
   m_busy = 1;
+  const int width = m_pScreen->m_pPrimary->m_width, height = m_pScreen->m_pPrimary->m_height;
   m_flags |= kSceneWindowed;
   ShowWindow(m_hWnd, SW_HIDE);
   // The scene's flags go to the new screen, so the background and page options survive the switch.
@@ -209,6 +211,15 @@ bool CZekScene::SwitchToWindowed() {
   if (ok) {
     m_windowMode.LeaveFullScreen();
     m_pScreen->ClearAndPresent(0);
+  } else {
+    // Mended fault: the scene stayed flagged windowed with no surfaces while it answered ready. It goes
+    // back to full screen (the window still has its full-screen style); when even that fails the screen
+    // holds no images, so the scene answers not ready.
+    m_flags &= ~kSceneWindowed;
+    if (RebuildScreen(width, height, m_depth)) {
+      ShowWindow(m_hWnd, SW_SHOW);
+      m_pScreen->ClearAndPresent(0);
+    }
   }
   m_busy = busy;
   return ok;

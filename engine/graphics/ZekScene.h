@@ -77,8 +77,9 @@ class CZekScene {
 
   // The display manager's process-wide restore handler; Term clears it.
   void SetRestoreHandler(DDrawRestoreHandler handler);
-  // Both false on a shared scene and true at once when already in that mode. A failed switch to full
-  // screen rebuilds the windowed screen before answering false.
+  // Both false on a shared scene and true at once when already in that mode. A failed switch in either
+  // direction rebuilds the screen in the old mode before answering false; when even that fails the
+  // screen holds no images and IsReady answers false.
   bool SwitchToWindowed();
   bool SwitchToFullScreen();
   // The image-sprite container's draw: into the back-buffer image first, the background image second.

@@ -31,18 +31,22 @@ bool CZekScreen::Init(int width, int height, int depth, uint32_t flags) {
     images[id]->m_id = id;
     images[id]->m_pScene = m_pScene;
   }
+  // A failed step drops all three images, so a screen without its surfaces never answers valid.
   if (!m_pPrimary->Create(width, height, depth)) {
     if (m_pScene) m_pScene->SetErrorCode(2001);
+    Term();
     return false;
   }
   if (m_pScene && (m_pScene->m_flags & kSceneWindowed)) depth = m_pPrimary->m_depth;
   if (!m_pBack->Create(width, height, depth, 0)) {
     if (m_pScene) m_pScene->SetErrorCode(2002);
+    Term();
     return false;
   }
   if (flags & kSceneNoBackground) return true;
   if (!m_pBackground->Create(width, height, depth, 0)) {
     if (m_pScene) m_pScene->SetErrorCode(2003);
+    Term();
     return false;
   }
   return true;

@@ -2,7 +2,8 @@
 // drawn on, and the background image the back buffer is restored from.
 //
 // What callers may rely on:
-// - Init leaves 2001, 2002 or 2003 in the scene for the image that failed (unless a code is there).
+// - Init leaves 2001, 2002 or 2003 in the scene for the image that failed (unless a code is there), and
+//   a failed Init holds no images, so the screen answers not valid.
 // - With scene flag 0x0001 the background image exists without a surface: the screen is valid, and
 //   SaveBackground, DrawBackground and CaptureToBackground do nothing and answer false.
 // - ClearPages clears every page of the flip chain (three presents with two back buffers, else two).

@@ -245,6 +245,40 @@ TEST_F(SceneTest, AFailedFullScreenSwitchLeavesAWorkingWindow) {
   EXPECT_FALSE(scene.IsBusy());
 }
 
+TEST_F(SceneTest, AFailedWindowedSwitchGoesBackToFullScreen) {
+  CZekScene scene;
+  ASSERT_TRUE(scene.Init(window, 64, 48, 32, kSceneWindowed));
+  ASSERT_TRUE(scene.SwitchToFullScreen());
+  // The windowed primary surface cannot be made; the full-screen one can again.
+  PlatformDDrawFailNthCall(PlatformDDrawFailure::CreateSurface, 1);
+  EXPECT_FALSE(scene.SwitchToWindowed());
+  EXPECT_FALSE(scene.m_flags & kSceneWindowed);
+  ASSERT_TRUE(scene.IsReady());
+  EXPECT_TRUE(PlatformDDrawHoldsFullScreen(window));
+  EXPECT_NE(scene.m_pScreen->m_pPrimary->m_pSurface, nullptr);
+  EXPECT_NE(scene.m_pScreen->m_pBack->m_pSurface, nullptr);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & ~WS_VISIBLE, kFullScreenWindowStyle & ~WS_VISIBLE);
+  EXPECT_FALSE(scene.IsBusy());
+  // The kept full-screen mode still switches back to the old window.
+  ASSERT_TRUE(scene.SwitchToWindowed());
+  EXPECT_EQ(GetMenu(window), menu);
+  EXPECT_TRUE(scene.IsReady());
+}
+
+TEST_F(SceneTest, ASwitchThatCannotRebuildEitherModeLeavesASceneThatIsNotReady) {
+  for (bool toFullScreen : {true, false}) {
+    SCOPED_TRACE(toFullScreen ? "to full screen" : "to a window");
+    CZekScene scene;
+    ASSERT_TRUE(scene.Init(window, 64, 48, 32, kSceneWindowed));
+    if (!toFullScreen) ASSERT_TRUE(scene.SwitchToFullScreen());
+    PlatformDDrawFailCreateSurfaceWithCaps(DDSCAPS_PRIMARYSURFACE);
+    EXPECT_FALSE(toFullScreen ? scene.SwitchToFullScreen() : scene.SwitchToWindowed());
+    EXPECT_FALSE(scene.IsReady());
+    EXPECT_FALSE(scene.IsBusy());
+    PlatformDDrawFailCreateSurfaceWithCaps(0);
+  }
+}
+
 TEST_F(SceneTest, SharedScenesBorrowAndFreeOnlyTheirOwn) {
   auto* main = new CZekScene;
   ASSERT_TRUE(main->Init(window, 64, 48, 32, kSceneWindowed | kSceneTileMapFlag));
