@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/RezItem.h"
+#include "platform/Win32File.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ bool CZekTileMapMgr::LoadFromResource(CRezItem* resource) {
 
 bool CZekTileMapMgr::LoadFromFile(const char* fileName) {
   if (!fileName) return false;
-  FILE* file = std::fopen(fileName, "rb");
+  // Through the platform file layer: case-insensitive paths and "\\" separators, like every other read.
+  FILE* file = PlatformOpenFile(fileName, "rb");
   if (!file) return false;
   std::vector<uint8_t> bytes;
   bool ok = std::fseek(file, 0, SEEK_END) == 0;

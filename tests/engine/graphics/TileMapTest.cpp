@@ -318,6 +318,14 @@ TEST_F(TileMapTest, InitFormsSetTheViewAndTermOnFailure) {
   EXPECT_TRUE(map.LoadFromFile(file.c_str()));
   EXPECT_EQ(map.GetLayerCount(), 2);
   EXPECT_TRUE(map.IsValid());
+  {
+    // Through the platform file layer, as the game names files: "\\" separators and any letter case.
+    std::filesystem::create_directories(root / "Maps");
+    Write("Maps/Level1.map", bytes);
+    map.Term();
+    EXPECT_TRUE(map.LoadFromFile((root.string() + "\\maps\\LEVEL1.MAP").c_str()));
+    EXPECT_EQ(map.GetLayerCount(), 2);
+  }
   CZekTileMapMgr unset;
   EXPECT_FALSE(unset.IsValid());
   EXPECT_EQ(unset.GetType(), 25);
