@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
 
 CLogFile g_LogFile;
@@ -25,7 +26,8 @@ bool CLogFile::Init(const char* path, bool flushPerLine, bool keepMemoryCopy) {
     return false;
   }
   std::memset(m_path, 0, sizeof(m_path));
-  if (path) std::strncpy(m_path, path, kMaxPath);
+  // A path past the limit is not cut (the cut path may name another file): the log gets no file.
+  if (path && std::strlen(path) <= static_cast<size_t>(kMaxPath)) std::strncpy(m_path, path, kMaxPath);
   m_flushPerLine = flushPerLine ? 1 : 0;
   m_keepMemoryCopy = keepMemoryCopy ? 1 : 0;
   m_pMemoryCopy = nullptr;
@@ -94,9 +96,14 @@ bool StartLogFile(const char* dataFolder, const char* exePath, bool enabled) {
   char baseName[_MAX_FNAME];
   baseName[0] = 0;
   if (exePath) _splitpath(exePath, nullptr, nullptr, baseName, nullptr);
-  // Built within the log's path limit, so the file deleted is the file the log then opens.
+  // Mended fault: a path past the log's limit was cut and the file at the cut path deleted, which may be
+  // another file. Such a path is refused: no log, nothing deleted, a line on the debug output.
   char path[CLogFile::kMaxPath + 1];
-  std::snprintf(path, sizeof(path), "%s%s.log", dataFolder ? dataFolder : "", baseName);
+  const int length = std::snprintf(path, sizeof(path), "%s%s.log", dataFolder ? dataFolder : "", baseName);
+  if (length < 0 || length >= static_cast<int>(sizeof(path))) {
+    OutputDebugStringA("Log file path too long: no log is written\n");
+    return false;
+  }
   DeleteFileA(path);
   if (!g_LogFile.Init(path, true, false)) return false;
   g_LogFile.Printf("Logging intitialized (with flushing)\n");

@@ -17,8 +17,8 @@ public:
   CLogFile(const CLogFile&) = delete;
   CLogFile& operator=(const CLogFile&) = delete;
 
-  // False when already initialised (nothing changes). Keeps the path (cut to 255 characters; null gives
-  // an empty one) and the flags, allocates the 10240-byte memory copy when asked, and opens the file for
+  // False when already initialised (nothing changes). Keeps the path (one longer than 255 characters is
+  // not cut but taken as no path; null gives an empty one) and the flags, allocates the 10240-byte memory copy when asked, and opens the file for
   // appending. A file that cannot be opened (or an empty path) only means lines go nowhere: Init still
   // returns true.
   bool Init(const char* path, bool flushPerLine, bool keepMemoryCopy);
@@ -56,7 +56,8 @@ extern CLogFile g_LogFile;
 // Starts g_LogFile when enabled: the path is dataFolder + the executable's base name + ".log", the old
 // file of that name is deleted, the log is started with flushing after every line and no memory copy,
 // and the lines "Logging intitialized (with flushing)" and "Application <exePath> started" are written.
-// Disabled: nothing is created or deleted. Returns whether the log was started.
+// Disabled, or a path longer than 255 characters: nothing is created or deleted (the long path is told
+// on the debug output). Returns whether the log was started.
 bool StartLogFile(const char* dataFolder, const char* exePath, bool enabled);
 
 // Writes "Terminating the log system - END" and stops g_LogFile; nothing when it was not started.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/LogFile.h"
+#include "platform/Win32Debug.h"
 
 namespace fs = std::filesystem;
 
@@ -123,11 +124,33 @@ TEST_F(LogFileTest, MemoryCopyHoldsOnlyTheLatestTextWithinItsSize) {
   EXPECT_EQ("first 1\nsecond\n" + longText, ReadAll(PathOf("m.log")));
 }
 
-TEST_F(LogFileTest, LongPathIsCut) {
+TEST_F(LogFileTest, LongPathIsRefusedNotCut) {
   CLogFile log;
   std::string path = Folder() + std::string(300, 'p');
   ASSERT_TRUE(log.Init(path.c_str(), false, false));
-  EXPECT_EQ(path.substr(0, CLogFile::kMaxPath), log.GetPath());
+  EXPECT_STREQ("", log.GetPath());
+  EXPECT_TRUE(log.Printf("nowhere\n"));
+  log.Term();
+  EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+static void KeepDebugLine(const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); }
+
+// A log path past the limit would be cut to another file's name, and that file deleted: the path is
+// refused, nothing is deleted or created, and the debug output says why.
+TEST_F(LogFileTest, StartRefusesAPathPastTheLimitAndDeletesNothing) {
+  const std::string folder = Folder();
+  const std::string base(CLogFile::kMaxPath - folder.size(), 'g');  // folder + base is exactly the limit
+  const std::string exe = "/opt/games/" + base + ".exe";
+  const std::string cut = (folder + base + ".log").substr(0, CLogFile::kMaxPath);
+  WriteAll(cut, "someone's file\n");
+  std::vector<std::string> lines;
+  PlatformSetDebugOutputHook(KeepDebugLine, &lines);
+  EXPECT_FALSE(StartLogFile(folder.c_str(), exe.c_str(), true));
+  PlatformSetDebugOutputHook(nullptr, nullptr);
+  EXPECT_FALSE(g_LogFile.IsInitialized());
+  EXPECT_EQ("someone's file\n", ReadAll(cut));
+  EXPECT_EQ(lines, std::vector<std::string>{"Log file path too long: no log is written\n"});
 }
 
 TEST_F(LogFileTest, EightThreadsLeaveEveryLineWhole) {
