@@ -220,9 +220,16 @@ bool ReadToken(const char* text, int* position, char* out, int outSize) {
   if (out && outSize >= 1) out[0] = 0;
   if (!text || !position || !out || *position < 0 || outSize < 2) return false;
   int pos = *position;
-  // A position beyond the terminating zero would read outside the text.
-  for (int i = 0; i < pos; ++i) {
-    if (!text[i]) return false;
+  // A position beyond the terminating zero would read outside the text. Mended fault: checking every
+  // call from the start made reading a whole text quadratic; the position this thread's last call
+  // answered for the same text is known to lie inside it, so reading on from there checks nothing.
+  thread_local const char* lastText = nullptr;
+  thread_local int lastPosition = -1;
+  const bool continues = text == lastText && pos == lastPosition && (pos == 0 || text[pos - 1] != 0);
+  if (!continues) {
+    for (int i = 0; i < pos; ++i) {
+      if (!text[i]) return false;
+    }
   }
   while (text[pos] >= 1 && (unsigned char)text[pos] <= 32) ++pos;
   if (!text[pos]) return false;
@@ -235,6 +242,8 @@ bool ReadToken(const char* text, int* position, char* out, int outSize) {
   // Past the byte that ended the run, but never past the terminating zero.
   if (text[pos]) ++pos;
   *position = pos;
+  lastText = text;
+  lastPosition = pos;
   return true;
 }
 

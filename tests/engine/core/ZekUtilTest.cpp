@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -218,6 +219,27 @@ TEST(ReadTokenTest, ReadsToTheEndOfAnExactBuffer) {
   pos = 1;
   EXPECT_FALSE(ReadToken(blanks.get(), &pos, out, sizeof(out)));
   EXPECT_EQ(1, pos);
+}
+
+// Reading a whole text token by token goes on from the last position: 200,000 tokens take about as many
+// steps, where checking the text from its start on every call took some 10^10.
+TEST(ReadTokenTest, ReadingAWholeLongTextIsLinear) {
+  constexpr int kTokens = 200000;
+  std::string text;
+  for (int i = 0; i < kTokens; ++i) text += "7 ";
+  int pos = 0;
+  char out[8];
+  int count = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (ReadToken(text.c_str(), &pos, out, sizeof(out))) ++count;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(count, kTokens);
+  EXPECT_EQ(pos, 2 * kTokens);
+  EXPECT_LT(seconds, 3.0);
+  // A position not answered by the last call is still checked against the end of the text.
+  auto shortText = ExactText("ab");
+  pos = 5;
+  EXPECT_FALSE(ReadToken(shortText.get(), &pos, out, sizeof(out)));
 }
 
 TEST(ReadTokenTest, CutsLongRunsAndRefusesBadArguments) {
