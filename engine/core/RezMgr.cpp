@@ -1,5 +1,6 @@
 #include "engine/core/RezMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "engine/core/RezItem.h"
 #include "engine/core/RezMemStream.h"
 #include "engine/core/RezType.h"
+#include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Resource.h"
 
@@ -450,7 +452,14 @@ bool CRezMgr::ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, cons
       bool digits = true;
       for (char c : itemName) digits = digits && c >= '0' && c <= '9';
       if (digits) {
-        for (char c : itemName) id = id * 10 + (uint32_t)(c - '0');
+        // Mended fault: an id past 2^32 - 1 wrapped silently; such a file is left out, with a message.
+        uint64_t wide = 0;
+        for (char c : itemName) wide = std::min<uint64_t>(wide * 10 + (uint64_t)(c - '0'), uint64_t{1} << 33);
+        if (wide > 0xFFFFFFFFu) {
+          OutputDebugStringA(("CRezMgr: " + full + ": an all-digit name past 4294967295 is no resource id; left out\n").c_str());
+          continue;
+        }
+        id = (uint32_t)wide;
       } else {
         id = m_nNextId++;
       }

@@ -4,7 +4,8 @@
 //   rez list ARCHIVE [OVERLAY ...]
 //   rez cat ARCHIVE [OVERLAY ...] -- PATH TYPE
 //
-// ARCHIVE is a .rez file or a folder; each OVERLAY is a .rez file laid over it with replace 1.
+// ARCHIVE is a .rez file or a folder; each OVERLAY is a .rez file laid over it with replace 1 (a folder is
+// refused as an overlay, with a message saying so).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +51,24 @@ bool OpenAll(CRezMgr* rez, const std::vector<std::string>& paths, std::vector<st
   overlays->reserve(paths.size());
   for (size_t i = 1; i < paths.size(); ++i) {
     overlays->emplace_back();
-    if (!ReadWholeFile(paths[i].c_str(), &overlays->back()) ||
-        !rez->AddFromMemory(overlays->back().data(), (uint32_t)overlays->back().size(), true)) {
-      std::fprintf(stderr, "rez: %s does not open as an archive\n", paths[i].c_str());
+    // Says what is wrong: an overlay is a .rez file; a folder or an unreadable file is not one.
+    PlatformFileInfo info;
+    const char* path = paths[i].c_str();
+    if (!PlatformStatPath(path, &info)) {
+      std::fprintf(stderr, "rez: overlay %s does not exist\n", path);
+      return false;
+    }
+    if (info.isFolder) {
+      std::fprintf(stderr, "rez: overlay %s is a folder; an overlay must be a .rez file (make one with rez pack)\n",
+                   path);
+      return false;
+    }
+    if (!ReadWholeFile(path, &overlays->back())) {
+      std::fprintf(stderr, "rez: overlay %s cannot be read (or is larger than 4 GB)\n", path);
+      return false;
+    }
+    if (!rez->AddFromMemory(overlays->back().data(), (uint32_t)overlays->back().size(), true)) {
+      std::fprintf(stderr, "rez: overlay %s does not open as an archive\n", path);
       return false;
     }
   }

@@ -97,7 +97,17 @@ public:
       if (!file.name.empty()) {
         bool digits = std::all_of(file.name.begin(), file.name.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (digits) {
-          for (char c : file.name) file.id = file.id * 10 + (uint32_t)(c - '0');
+          // Mended fault: an id past 2^32 - 1 wrapped silently, so two files could share an id.
+          uint64_t id = 0;
+          for (char c : file.name) {
+            id = id * 10 + (uint64_t)(c - '0');
+            if (id > 0xFFFFFFFFu) {
+              m_result->error = shown + ": an all-digit name is the resource id, and " + file.name +
+                                " is past 4294967295";
+              return false;
+            }
+          }
+          file.id = (uint32_t)id;
         } else {
           file.id = m_nextId++;
         }

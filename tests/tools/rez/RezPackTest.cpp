@@ -187,4 +187,38 @@ TEST_F(RezPackTest, ListAndCatCommands) {
   for (const Case& c : failures) EXPECT_EQ(c.status, Run(c.args, &out)) << c.args;
 }
 
+// All-digit names are resource ids: one past 2^32 - 1 is refused with a message instead of wrapping,
+// by the packer and by the folder reader; the largest id still packs.
+TEST_F(RezPackTest, AllDigitNamesPastTheIdRangeAreRefused) {
+  fs::path tree = dir_ / "digits";
+  WriteFile(tree / "4294967295.txt", "largest");
+  WriteFile(tree / "04294967296.txt", "wraps to 0");
+  RezPackResult result = RezPackFolder(tree.string(), (dir_ / "digits.rez").string(), 5);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(std::string::npos, result.error.find("04294967296 is past 4294967295")) << result.error;
+
+  CRezMgr folder;
+  ASSERT_TRUE(folder.Open(tree.string().c_str()));
+  EXPECT_EQ(nullptr, folder.GetItemFromPath("04294967296", RezTypeFromString("TXT")));
+  CRezItem* largest = folder.GetItemFromPath("4294967295", RezTypeFromString("TXT"));
+  ASSERT_NE(nullptr, largest);
+  EXPECT_EQ(4294967295u, largest->GetId());
+
+  fs::remove(tree / "04294967296.txt");
+  result = RezPackFolder(tree.string(), (dir_ / "digits.rez").string(), 5);
+  EXPECT_TRUE(result.ok) << result.error;
+}
+
+// A folder given as an overlay is refused with a message that says so.
+TEST_F(RezPackTest, AFolderOverlayIsRefusedSayingWhy) {
+  const fs::path err = dir_ / "err.txt", code = dir_ / "code.txt";
+  const fs::path over = dir_ / "overfolder";
+  WriteFile(over / "a.txt", "a");
+  const std::string cmd = std::string("\"") + REZ_TOOL + "\" list \"" + REZ_PACKED_FIXTURE + "\" \"" +
+                          over.string() + "\" >/dev/null 2>\"" + err.string() + "\"; echo $? >\"" + code.string() + "\"";
+  std::system(cmd.c_str());
+  EXPECT_EQ(1, std::atoi(ReadAll(code).c_str()));
+  EXPECT_NE(std::string::npos, ReadAll(err).find("is a folder; an overlay must be a .rez file")) << ReadAll(err);
+}
+
 }  // namespace
