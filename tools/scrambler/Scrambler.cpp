@@ -21,6 +21,7 @@
 //                                  reached; exit status 1 with the reason when a check fails
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,13 +45,37 @@ int Usage() {
   return 2;
 }
 
+// The largest input any verb takes: twice it in letters, and a little more, still fits an int.
+constexpr size_t kMaxInputBytes = static_cast<size_t>(INT32_MAX / 2 - 64);
+
+bool FitsInt(size_t n) { return n <= kMaxInputBytes; }
+
+// The whole file, refused with a message when it holds more than kMaxInputBytes (its size is asked
+// first, and the read stops one byte past the limit, so an endless or huge input is never taken in).
 bool ReadFile(const char* path, std::string* out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "scrambler: cannot read %s\n", path);
     return false;
   }
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto TooLarge = [&]() {
+    std::fprintf(stderr, "scrambler: %s is larger than the scrambler's limit of %zu bytes\n", path, kMaxInputBytes);
+    return false;
+  };
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size > 0 && static_cast<uint64_t>(size) > kMaxInputBytes) return TooLarge();
+  in.clear();
+  in.seekg(0, std::ios::beg);
+  out->clear();
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    out->append(buffer, static_cast<size_t>(in.gcount()));
+    if (out->size() > kMaxInputBytes) {
+      out->clear();
+      return TooLarge();
+    }
+  }
   return true;
 }
 
@@ -60,8 +85,6 @@ int Malformed(const char* what) {
   std::fprintf(stderr, "scrambler: %s\n", what);
   return 1;
 }
-
-bool FitsInt(size_t n) { return n <= (size_t)(INT32_MAX / 2 - 64); }
 
 int Text(const std::string& data) {
   if (data.empty() || !FitsInt(data.size())) return Malformed("nothing to scramble");

@@ -102,4 +102,26 @@ TEST_F(ScramblerTest, SaveCheckRefusesAMissingFileAndAFileWithoutAnyZero) {
   EXPECT_EQ(out_, "size 210000\nversion 31\nmode 0\n");
 }
 
+// A file past the scrambler's own limit (INT32_MAX / 2 - 64 bytes) is refused with a message, without
+// being read: the file here is sparse, so it costs no disk.
+TEST_F(ScramblerTest, FileVerbsRefuseAnInputPastTheLimit) {
+  const fs::path big = dir_ / "big.bin";
+  std::ofstream(big, std::ios::binary).put('x');
+  fs::resize_file(big, static_cast<uintmax_t>(INT32_MAX / 2 - 64) + 1);
+  const fs::path err = dir_ / "stderr";
+  const fs::path status = dir_ / "status";
+  for (const char* verb : {"textfile", "binaryfile", "postfile"}) {
+    const std::string cmd = std::string("\"") + SCRAMBLER + "\" " + verb + " \"" + big.string() + "\" >/dev/null 2>\"" +
+                            err.string() + "\"; echo $? >\"" + status.string() + "\"";
+    ASSERT_NE(std::system(cmd.c_str()), -1);
+    std::ifstream st(status);
+    int code = -1;
+    st >> code;
+    EXPECT_EQ(code, 1) << verb;
+    std::ifstream in(err);
+    const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("larger than the scrambler's limit of 1073741759 bytes"), std::string::npos) << message;
+  }
+}
+
 }  // namespace
