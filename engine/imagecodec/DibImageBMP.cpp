@@ -124,6 +124,25 @@ bool CDibImageBMP::Decode(CDibFile* hFile) {
     SetLastError("output dimensions returned");
     return true;
   }
+  // Uncompressed rows can be counted before anything is allocated: a file shorter than its declared
+  // rows is corrupt (the last row's padding may be missing). Run-length data stays bounded by the cap.
+  const uint32_t comp = bih.biCompression;
+  const bool packed16or32 = bpp == 16 || bpp == 32;
+  if (width != 0 && height != 0 && (comp == kRgb || (packed16or32 && comp == kBitfields))) {
+    int64_t bitsStart = static_cast<int64_t>(start) + offBits;
+    if (offBits == 0) {
+      bitsStart = static_cast<int64_t>(hFile->Tell()) + static_cast<int64_t>(colours) * (core ? 3 : 4);
+      if (packed16or32 && comp == kBitfields) bitsStart += 12;
+    }
+    const uint64_t fileRow = bpp == 16 ? ((uint64_t{width} + 1) / 2) * 4 : bpp == 32 ? uint64_t{width} * 4 : rowBytes;
+    const uint64_t lastRow = bpp == 16 ? uint64_t{width} * 2 : (uint64_t{width} * bpp + 7) / 8;
+    const uint64_t needed = uint64_t{height - 1} * fileRow + lastRow;
+    const int64_t available = static_cast<int64_t>(hFile->Size()) - bitsStart;
+    if (available < 0 || static_cast<uint64_t>(available) < needed) {
+      SetLastError("corrupted BMP");
+      return false;
+    }
+  }
   if (!Create(width, height, bpp, DIB_FORMAT_BMP)) return false;
   Clear(0);
   SetXDPI(PelsToDpi(bih.biXPelsPerMeter));
@@ -151,7 +170,6 @@ bool CDibImageBMP::Decode(CDibFile* hFile) {
     return false;
   }
 
-  const uint32_t comp = bih.biCompression;
   auto seekBits = [&]() {
     if (offBits) {
       const int64_t at = static_cast<int64_t>(start) + offBits;

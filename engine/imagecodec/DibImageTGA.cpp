@@ -78,6 +78,18 @@ bool CDibImageTGA::Decode(CDibFile* hFile) {
     SetHeaderOnly(width, height, DIB_FORMAT_TGA);
     return true;
   }
+  const uint32_t pixelBytes = (depth + 7) / 8;
+  if (!rle) {
+    // Uncompressed rows can be counted before anything is allocated: a file shorter than its declared
+    // rows is corrupt. Run-length data stays bounded by the cap.
+    const uint64_t mapBytes = hasMap ? uint64_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
+    const uint64_t needed = idLength + mapBytes + uint64_t{width} * height * pixelBytes;
+    const int64_t available = static_cast<int64_t>(hFile->Size()) - hFile->Tell();
+    if (available < 0 || static_cast<uint64_t>(available) < needed) {
+      SetLastError("corrupted TGA");
+      return false;
+    }
+  }
   hFile->Seek(static_cast<int32_t>(idLength), 1);
   if (!Create(width, height, depth, DIB_FORMAT_TGA)) {
     SetLastError("TGA Create failed");
@@ -112,7 +124,6 @@ bool CDibImageTGA::Decode(CDibFile* hFile) {
   }
   if (imageType == 3 || imageType == 11) SetGrayPalette();
 
-  const uint32_t pixelBytes = (depth + 7) / 8;
   const bool rightToLeft = (descriptor & 0x10) != 0;
   const bool topDown = (descriptor & 0x20) != 0;
   uint8_t* line = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * pixelBytes));

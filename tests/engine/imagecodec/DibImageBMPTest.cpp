@@ -268,7 +268,7 @@ TEST(DibImageBMP, ReportsItsMessages) {
 TEST(DibImageBMP, BadInputFailsCleanly) {
   const std::set<std::string> allowed = {"Not a BMP", "Error reading BMP info", "can't allocate memory",
                                          "unknown compression", "compression type not supported",
-                                         "DIBIMAGE_MAX_MEMORY exceeded",
+                                         "DIBIMAGE_MAX_MEMORY exceeded", "corrupted BMP",
                                          "CDibImage::Create : width and height must be greater than zero"};
   const Bytes files[] = {MakeFile(BmpCase{40, 8, 0, {}}), MakeFile(BmpCase{124, 32, 3, {0xFF0000, 0xFF00, 0xFF}})};
   for (const Bytes& file : files) {

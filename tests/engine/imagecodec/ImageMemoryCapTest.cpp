@@ -156,4 +156,59 @@ TEST(ImageMemoryCap, ImagesAtTheEdgeAreMadeWithTheirWholeRows) {
   }
 }
 
+// An uncompressed BMP or TGA whose file is shorter than its declared rows is corrupt: it fails with its
+// format's message before the picture is allocated (a 70-byte BMP once "decoded" as 9000 x 9000, a
+// 28-byte TGA took 285 MB before failing). Only the last row's padding may be missing.
+TEST(ImageMemoryCap, DeclaredRowsMustBeInTheFileBeforeThePictureIsMade) {
+  Bytes bmp = Bmp(9000, 9000, 24);
+  bmp.resize(70, 0);
+  builtinfix::TgaLayout tga;
+  tga.width = 9000;
+  tga.height = 9000;
+  tga.depth = 32;
+  Bytes tgaFile = builtinfix::WriteTga(tga, Bytes(10, 0));
+  struct Case {
+    const char* name;
+    Bytes file;
+    uint32_t type;
+    const char* message;
+  } cases[] = {
+      {"70-byte 9000x9000 BMP", bmp, DIB_FORMAT_BMP, "corrupted BMP"},
+      {"28-byte 9000x9000 TGA", tgaFile, DIB_FORMAT_TGA, "corrupted TGA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDibImage image;
+    AllocationWatch watch;
+    EXPECT_FALSE(image.Decode(c.file.data(), static_cast<uint32_t>(c.file.size()), c.type));
+    EXPECT_STREQ(image.GetLastError(), c.message);
+    EXPECT_LT(watch.Largest(), size_t{1} << 20);
+  }
+
+  // Whole files still decode, also when the last row's padding is left out; one byte less is corrupt.
+  builtinfix::BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.bpp = 24;
+  const Bytes rows = builtinfix::PackBmpRows(3, 2, 24, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203});
+  Bytes whole = builtinfix::WriteBmp(layout, rows);
+  CDibImage image;
+  ASSERT_TRUE(image.Decode(whole.data(), static_cast<uint32_t>(whole.size()), DIB_FORMAT_BMP)) << image.GetLastError();
+  whole.resize(whole.size() - 3);  // the last row's padding
+  ASSERT_TRUE(image.Decode(whole.data(), static_cast<uint32_t>(whole.size()), DIB_FORMAT_BMP)) << image.GetLastError();
+  EXPECT_EQ(image.GetPixelColor(2, 1).rgbRed, 0x01);
+  whole.pop_back();
+  EXPECT_FALSE(image.Decode(whole.data(), static_cast<uint32_t>(whole.size()), DIB_FORMAT_BMP));
+  EXPECT_STREQ(image.GetLastError(), "corrupted BMP");
+
+  builtinfix::TgaLayout small;
+  small.width = 3;
+  small.height = 2;
+  Bytes smallTga = builtinfix::WriteTga(small, Bytes(3 * 2 * 3, 7));
+  ASSERT_TRUE(image.Decode(smallTga.data(), static_cast<uint32_t>(smallTga.size()), DIB_FORMAT_TGA));
+  smallTga.pop_back();
+  EXPECT_FALSE(image.Decode(smallTga.data(), static_cast<uint32_t>(smallTga.size()), DIB_FORMAT_TGA));
+  EXPECT_STREQ(image.GetLastError(), "corrupted TGA");
+}
+
 }  // namespace
