@@ -1,9 +1,14 @@
 #include "platform/Win32Profile.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/Win32File.h"
 
@@ -80,10 +85,23 @@ bool ReadLines(const char* file, std::vector<Line>* lines) {
   return true;
 }
 
+// A temporary file of its own beside the target, made with exclusive create: its name holds the
+// process id and a per-process count, and "x" refuses a name that exists, so two writers (threads or
+// processes) never share one. Mended fault: one fixed ".new" name let two writers interleave lines.
+FILE* CreateUniqueTemp(const std::string& target, std::string* temp) {
+  static std::atomic<unsigned> count{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = target + ".new." + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(count++);
+    if (FILE* f = std::fopen(temp->c_str(), "wbx")) return f;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
 bool WriteLines(const char* file, const std::vector<Line>& lines) {
   std::string target = PlatformResolvePath(file);
-  std::string temp = target + ".new";
-  FILE* f = std::fopen(temp.c_str(), "wb");
+  std::string temp;
+  FILE* f = CreateUniqueTemp(target, &temp);
   if (!f) return false;
   bool ok = true;
   for (const Line& line : lines) {
@@ -214,6 +232,9 @@ static bool HasLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n"
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   if (!section || !file) return FALSE;
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return FALSE;
+  // Writers of this process take turns, so one's read-change-write never drops another's change.
+  static std::mutex writers;
+  std::lock_guard<std::mutex> hold(writers);
   std::vector<Line> lines;
   ReadLines(file, &lines);
   int start = FindSection(lines, section);

@@ -3,7 +3,9 @@
 //
 // What callers may rely on:
 // - Every call reads the file afresh and a write replaces the whole file in one step (written
-//   beside it, then renamed over it), so a failed write leaves the old file. Files go through
+//   beside it into a temporary of its own, made with exclusive create, then renamed over it), so a
+//   failed write leaves the old file and two writers never mix their lines; writes of one process
+//   take turns. Files go through
 //   Win32File's path resolution. Lines may end in CR LF or LF; writes use CR LF.
 // - Values may be long (at least 786431 characters on one line).
 // - Reading trims blanks around names and values and removes one pair of matching quotes ('' or

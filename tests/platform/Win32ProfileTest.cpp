@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/Win32File.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,3 +130,64 @@ TEST_F(ProfileTest, RefusesLineBreaksThatWouldAddLines) {
   ASSERT_TRUE(WritePrivateProfileStringA("User0", "Name", "Bob \"O'Neil\" ; [x]", path.c_str()));
   EXPECT_EQ(Get("User0", "Name"), "Bob \"O'Neil\" ; [x]") << "other characters still pass";
 }
+
+namespace {
+
+// Each write goes through a temporary of its own: a name another writer (or a left-over) holds beside
+// the file does not stop it, and nothing is left behind.
+TEST_F(ProfileTest, AWriteNeverTakesAnotherWritersTemporary) {
+  std::filesystem::create_directories(path + ".new");  // what a fixed temporary name would collide with
+  std::ofstream(path + ".new.other", std::ios::binary) << "someone else's";
+  ASSERT_TRUE(WritePrivateProfileStringA("Misc", "Key", "value", path.c_str()));
+  EXPECT_EQ(Get("Misc", "Key"), "value");
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // the file, and the two names that were there before
+}
+
+// Two processes writing the same file at once: every line of the result is whole (no interleaving),
+// and no temporary is left behind.
+TEST_F(ProfileTest, TwoProcessesWritingAtOnceNeverMixTheirLines) {
+  constexpr int kWrites = 150;
+  pid_t children[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    children[writer] = fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] == 0) {
+      char key[32], value[64];
+      for (int i = 0; i < kWrites; ++i) {
+        std::snprintf(key, sizeof key, "Writer%iKey%i", writer, i % 10);
+        std::snprintf(value, sizeof value, "%s-%i-%s", writer ? "BBBBBBBB" : "AAAAAAAA", i, "tail");
+        WritePrivateProfileStringA(writer ? "Second" : "First", key, value, path.c_str());
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string text = ReadFile();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "a line without its end";
+    const std::string line = text.substr(pos, end - pos);
+    const bool section = line == "[First]" || line == "[Second]";
+    int writer = -1, key = -1, n = -1;
+    char tail[8] = "";
+    const bool entry =
+        std::sscanf(line.c_str(), "Writer%dKey%d=%*8[AB]-%d-%4s", &writer, &key, &n, tail) == 4 &&
+        std::string(tail) == "tail";
+    EXPECT_TRUE(section || entry) << "torn line: " << line;
+    pos = end + 2;
+  }
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+}
+
+}  // namespace
