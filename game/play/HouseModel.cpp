@@ -310,8 +310,10 @@ const CHouseModel* GetHouseModel(int model) {
   if (model < 0 || model >= kHouseModelCount || model == kModelNone) return nullptr;
   if (model < kModelNone) return &kCatalogue[model];
   if (model < kModelTrainStation) return &kCatalogue[kEntryAfterGap + (model - kModelParkCinema)];
-  if (model == kModelTrainStation)
-    return &kCatalogue[kEntryTrainStation + GetHouseThemeVariant(static_cast<int>(g_nGameMode), g_nCurrentLevel)];
+  if (model == kModelTrainStation) {
+    int variant = GetHouseThemeVariant(static_cast<int>(g_nGameMode), g_LevelMgr.GetLevel());
+    return &kCatalogue[kEntryTrainStation + variant];
+  }
   return &kCatalogue[kEntryServiceStation];
 }
 

@@ -6,6 +6,7 @@
 #include "game/app/GameFormat.h"
 #include "game/app/SoundCues.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/PlayerStandIns.h"
 #include "game/play/PropertyStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -25,7 +26,7 @@ const CUpgradeKinds kUpgradeKinds[] = {
 
 constexpr int kMaxPlotIndex = 23;
 
-bool IsAdvancedLevel() { return g_nCurrentLevel >= kAdvancedLevel; }
+bool IsAdvancedLevel() { return g_LevelMgr.GetLevel() >= kAdvancedLevel; }
 
 // appeal + delta without overflow, clamped to -95..95.
 int ClampedAppeal(int32_t appeal, int delta) {
@@ -198,7 +199,7 @@ bool CProperty::Damage() {
 void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const char* cue) {
   if (*level >= cap) return;
   // An override may set the interval to 0; that compounds nothing instead of dividing by zero.
-  int seconds = GetTaxesCompoundIntervalSecs();
+  int seconds = g_LevelMgr.GetParams().taxesCompoundIntervalSecs;
   if (seconds < 1) return;
   int64_t steps = static_cast<int64_t>(msInState) / (static_cast<int64_t>(seconds) * 1000);
   // Capped here: a long time in state must not carry the level past its cap in one step.
@@ -207,7 +208,7 @@ void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const cha
   *level = next;
   PlaySoundCue(cue);
   PopUpCompoundIcon(PlotIndex);
-  if (IsSelectedPlot(PlotIndex)) MarkBarForRedraw();
+  if (IsSelectedPlot(PlotIndex)) MarkBarForRefresh();
 }
 
 void CProperty::UpdateDamageCompound(DWORD msInState) {

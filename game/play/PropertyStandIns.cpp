@@ -4,8 +4,6 @@ bool g_StandInPrimePlots[kStandInPlotCount];
 int g_nStandInSelectedPlot = -1;
 int g_nStandInCompoundIconPops = 0;
 int g_nStandInCompoundIconPlot = -1;
-int g_nStandInBarRedrawMarks = 0;
-int g_nStandInTaxesCompoundIntervalSecs = 45;
 
 bool IsPlotPrime(int plotIndex) {
   return plotIndex >= 0 && plotIndex < kStandInPlotCount && g_StandInPrimePlots[plotIndex];
@@ -17,7 +15,3 @@ void PopUpCompoundIcon(int plotIndex) {
   ++g_nStandInCompoundIconPops;
   g_nStandInCompoundIconPlot = plotIndex;
 }
-
-void MarkBarForRedraw() { ++g_nStandInBarRedrawMarks; }
-
-int GetTaxesCompoundIntervalSecs() { return g_nStandInTaxesCompoundIntervalSecs; }

@@ -20,11 +20,4 @@ extern int g_nStandInCompoundIconPops;
 extern int g_nStandInCompoundIconPlot;
 void PopUpCompoundIcon(int plotIndex);
 
-// Stand-in for the bar's redraw mark (replaced by the bar): counts the marks.
-extern int g_nStandInBarRedrawMarks;
-void MarkBarForRedraw();
-
-// Stand-in for the running level's TaxesCompoundIntervalSecs (replaced by the level manager's
-// parameters): 45, the first career level's value.
-extern int g_nStandInTaxesCompoundIntervalSecs;
-int GetTaxesCompoundIntervalSecs();
+// The bar's redraw mark is the player's stand-in MarkBarForRefresh (PlayerStandIns.h).

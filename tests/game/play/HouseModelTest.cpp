@@ -19,14 +19,18 @@ class HouseModelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_mode = g_nGameMode;
-    m_level = g_nCurrentLevel;
+    m_currentLevel = g_nCurrentLevel;
+    m_level = g_LevelMgr.GetLevel();
+    m_params = g_LevelMgr.GetParams();
     g_nGameMode = 0;
-    g_nCurrentLevel = 1;
+    g_LevelMgr.SetLevelNumber(1);
     LoadTexts("");
   }
   void TearDown() override {
     g_nGameMode = m_mode;
-    g_nCurrentLevel = m_level;
+    g_LevelMgr.SetLevelNumber(m_level);
+    g_LevelMgr.GetParams() = m_params;
+    g_nCurrentLevel = m_currentLevel;
     g_GameInfo.Free();
     LocalizeHouseModelNames();
   }
@@ -41,7 +45,9 @@ protected:
   }
 
   DWORD m_mode = 0;
+  int m_currentLevel = 1;
   int m_level = 1;
+  CLevelParams m_params{};
 };
 
 TEST_F(HouseModelTest, ModelNumbersMapOntoTheirEntries) {
@@ -99,7 +105,7 @@ TEST_F(HouseModelTest, TrainStationTakesTheThemeVariantOfModeAndLevel) {
   };
   for (const Case& c : cases) {
     g_nGameMode = c.mode;
-    g_nCurrentLevel = c.level;
+    g_LevelMgr.SetLevelNumber(c.level);
     EXPECT_EQ(GetHouseThemeVariant(static_cast<int>(c.mode), c.level), c.variant) << c.mode << "/" << c.level;
     const CHouseModel* entry = GetHouseModel(kModelTrainStation);
     ASSERT_NE(entry, nullptr);
@@ -193,7 +199,7 @@ TEST_F(HouseModelTest, InvariantsHoldOverEveryRow) {
   auto empty = [](const CHouseJobCost& job) { return job.workers == 0 && job.seconds == 0 && job.materials == 0; };
   int entries = 0;
   for (int variantLevel : {1, 13, 20, 27}) {
-    g_nCurrentLevel = variantLevel;
+    g_LevelMgr.SetLevelNumber(variantLevel);
     for (int model = 0; model < kHouseModelCount; ++model) {
       const CHouseModel* e = GetHouseModel(model);
       ASSERT_EQ(e != nullptr, model != kModelNone) << model;

@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/PlayerStandIns.h"
 #include "game/play/PropertyStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -29,21 +31,33 @@ int ScriptedRandom(int lo, int hi) {
   return value;
 }
 
+// The bar refresh marks the stand-in has taken.
+int BarRefreshes() {
+  int count = 0;
+  for (const std::string& call : g_PlayerStandIn.calls) count += call == "BarRefresh";
+  return count;
+}
+
 class PropertyTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_mode = g_nGameMode;
-    m_level = g_nCurrentLevel;
+    m_currentLevel = g_nCurrentLevel;
+    m_level = g_LevelMgr.GetLevel();
+    m_params = g_LevelMgr.GetParams();
     g_nGameMode = 0;
-    g_nCurrentLevel = 1;
+    g_LevelMgr.SetLevelNumber(1);
     ResetStandIns();
+    g_LevelMgr.GetParams().taxesCompoundIntervalSecs = 45;
     s_script.clear();
     s_ranges.clear();
     CProperty::SetRandomSource(ScriptedRandom);
   }
   void TearDown() override {
     g_nGameMode = m_mode;
-    g_nCurrentLevel = m_level;
+    g_LevelMgr.SetLevelNumber(m_level);
+    g_LevelMgr.GetParams() = m_params;
+    g_nCurrentLevel = m_currentLevel;
     ResetStandIns();
     CProperty::SetRandomSource(nullptr);
   }
@@ -52,8 +66,7 @@ protected:
     g_nStandInSelectedPlot = -1;
     g_nStandInCompoundIconPops = 0;
     g_nStandInCompoundIconPlot = -1;
-    g_nStandInBarRedrawMarks = 0;
-    g_nStandInTaxesCompoundIntervalSecs = 45;
+    g_PlayerStandIn = CPlayerStandIn();
   }
   // A record on plot 5 of the model with the first `upgrades` slots done.
   static CProperty Make(int model, int upgrades = 0, int owner = kOwnerPlayer) {
@@ -64,7 +77,9 @@ protected:
   }
 
   DWORD m_mode = 0;
+  int m_currentLevel = 1;
   int m_level = 1;
+  CLevelParams m_params{};
 };
 
 TEST_F(PropertyTest, ValueAndRentFollowUpgradesRundownPrimeAndAppeal) {
@@ -147,7 +162,7 @@ TEST_F(PropertyTest, UpgradedValueAndRent) {
       {32, 0, 1, false, false, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    g_nCurrentLevel = c.level;
+    g_LevelMgr.SetLevelNumber(c.level);
     CProperty p = Make(c.model, c.upgrades);
     p.Rundown = c.rundown;
     p.Appeal = c.appeal;
@@ -180,7 +195,7 @@ TEST_F(PropertyTest, AddUpgradeUntilFull) {
     int model, level, accepted, lastKind;
   } cases[] = {{1, 1, 3, 3}, {1, 998, 3, 3}, {1, 999, 4, 0}, {39, 1, 3, 27}, {7, 999, 0, 0}, {0, 1, 0, 0}};
   for (const Case& c : cases) {
-    g_nCurrentLevel = c.level;
+    g_LevelMgr.SetLevelNumber(c.level);
     CProperty p = Make(c.model);
     int accepted = 0;
     while (accepted < 10 && p.AddUpgrade()) ++accepted;
@@ -222,7 +237,7 @@ TEST_F(PropertyTest, CanUpgradeByOwnerCategoryCountLevelAndPermit) {
       {kOwnerPlayer, 1, 2, 999, false, true, false},
   };
   for (const Case& c : cases) {
-    g_nCurrentLevel = c.level;
+    g_LevelMgr.SetLevelNumber(c.level);
     CProperty p = Make(c.model, c.upgrades, c.owner);
     p.PermitBought = c.permit;
     EXPECT_EQ(p.CanUpgrade(), c.can) << c.model << "/" << c.upgrades << " level " << c.level << " owner " << c.owner;
@@ -380,7 +395,7 @@ TEST_F(PropertyTest, CompoundingRaisesTheLevelByWholeIntervalsUpToTheCap) {
       {2147483, true, 0, 0xFFFFFFFFu, 2, true},  // the interval in ms exceeds the int range
   };
   for (const Case& c : cases) {
-    g_nStandInTaxesCompoundIntervalSecs = c.interval;
+    g_LevelMgr.GetParams().taxesCompoundIntervalSecs = c.interval;
     g_nStandInCompoundIconPops = 0;
     CProperty p = Make(1);
     int32_t& level = c.taxes ? p.TaxLevel : p.DamageLevel;
@@ -402,14 +417,14 @@ TEST_F(PropertyTest, CompoundingMarksTheBarOnlyForTheSelectedPlot) {
   CProperty p = Make(1);
   p.UpdateTaxCompound(45000);
   EXPECT_EQ(p.TaxLevel, 1);
-  EXPECT_EQ(g_nStandInBarRedrawMarks, 0);
+  EXPECT_EQ(BarRefreshes(), 0);
   g_nStandInSelectedPlot = 5;
   p.UpdateTaxCompound(90000);
-  EXPECT_EQ(g_nStandInBarRedrawMarks, 1);
+  EXPECT_EQ(BarRefreshes(), 1);
   p.UpdateTaxCompound(90000);  // no change, no mark
-  EXPECT_EQ(g_nStandInBarRedrawMarks, 1);
+  EXPECT_EQ(BarRefreshes(), 1);
   p.UpdateDamageCompound(45000);
-  EXPECT_EQ(g_nStandInBarRedrawMarks, 2);
+  EXPECT_EQ(BarRefreshes(), 2);
 }
 
 // A record with a distinct value in every field.
