@@ -10,11 +10,14 @@
 #include "game/app/GameMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/TalkMgr.h"
+#include "game/playui/TalkTestMenu.h"
 
 namespace {
 
@@ -52,6 +55,14 @@ bool SaveAmbientSound(CSnapshotCursor& c) {
 bool LoadAmbientSound(CSnapshotCursor& c) {
   uint8_t* at = c.Reserve(CAmbientSound::kSaveSize);
   return at != nullptr && c.Advance(g_AmbientSound.Load(at));
+}
+
+// The talks of the saved level are read from their files again before the record goes over them (the
+// level manager's block, read first, names the level, hood and mayor).
+bool LoadTalks(CSnapshotCursor& c) {
+  const CLevelParams& p = g_LevelMgr.GetParams();
+  g_TalkMgr.LoadTalks(g_LevelMgr.GetLevel(), p.hood, p.mayor);
+  return g_TalkMgr.Load(c);
 }
 
 // Goal manager stand-in: the level's four rows are added; a row it refuses is skipped with a log line.
@@ -93,13 +104,16 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "play sprites")) state.RemoveLevelSprites();
   if (!Row(o, "city map") || !CCityMap::Load(p.mapName, p.weather, p.plotsName, p.layoutName)) return false;
   if (Row(o, "ambience")) state.StartCityAmbience();
-  if (Row(o, "talks")) {}  // stand-in: talks of the level, hood and mayor
+  if (Row(o, "talks")) g_TalkMgr.LoadTalks(g_nCurrentLevel, p.hood, p.mayor);
   if (Row(o, "map cover")) state.ShowLevelMapCover();
   if (Row(o, "event scheduler")) {}  // stand-in: events reset
   if (Row(o, "tips")) {}             // stand-in: tips started
   if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
-  if (Row(o, "mayor")) {}   // stand-in: mayor of kind p.mayor shown
-  if (Row(o, "worker")) {}  // stand-in: worker (kind 11) shown, tutorial flag of the person layer
+  if (Row(o, "mayor")) g_Mayor.Init(p.mayor, true);
+  if (Row(o, "worker")) {
+    g_Worker.Init(kPersonWorker, true);
+    g_bPersonTutorialFlag = CLevelMgr::IsTutorialLevel() ? 1 : 0;
+  }
   if (!Row(o, "goal manager") || !AddLevelGoals()) return false;
   if (Row(o, "trigger goals")) {}  // stand-in: trigger goals and the mini display
   if (Row(o, "appeal")) state.RecomputeAppeal();
@@ -122,8 +136,8 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "level signs")) UpdateLevelSigns();  // stand-in signs
   if (Row(o, "ambient sound")) g_AmbientSound.Update();
   if (Row(o, "player")) g_Player.Update();
-  if (Row(o, "mayor")) {}          // stand-in
-  if (Row(o, "worker")) {}         // stand-in
+  if (Row(o, "mayor")) g_Mayor.Update();
+  if (Row(o, "worker")) g_Worker.Update();
   if (Row(o, "radius circle")) {}  // stand-in
   if (Row(o, "gui update")) state.UpdateGui();
   if (Row(o, "gui draw")) state.DrawGui();
@@ -137,12 +151,15 @@ void TermPlayModules(bool betweenLevels) {
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) {}     // stand-in
-  if (Row(o, "talks")) {}            // stand-in
+  if (Row(o, "talks")) {
+    g_TalkTestMenu.Close();
+    g_TalkMgr.Term();
+  }
   if (Row(o, "level signs")) TermLevelSigns();  // stand-in signs
   if (Row(o, "ambient sound")) g_AmbientSound.Term();
   if (Row(o, "player")) g_Player.Term();
-  if (Row(o, "mayor")) {}          // stand-in
-  if (Row(o, "worker")) {}         // stand-in
+  if (Row(o, "mayor")) g_Mayor.Term();
+  if (Row(o, "worker")) g_Worker.Term();
   if (Row(o, "radius circle")) {}  // stand-in
   if (betweenLevels) return;
   if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
@@ -158,13 +175,13 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Save(c); }) &&
          SnapshotRow(c, o, "city map", [&] { return CCityMap::Save(c); }) &&
          SnapshotRow(c, o, "player", [&] { return g_Player.Save(c); }) &&
-         SnapshotRow(c, o, "mayor", [&] { return true; }) &&          // stand-in
-         SnapshotRow(c, o, "worker", [&] { return true; }) &&         // stand-in
+         SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
+         SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
-         SnapshotRow(c, o, "talks", [&] { return true; }) &&          // stand-in
+         SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
@@ -181,13 +198,13 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Load(c); }) &&
          SnapshotRow(c, o, "city map", [&] { return CCityMap::Load(c); }) &&
          SnapshotRow(c, o, "player", [&] { return g_Player.Load(c); }) &&
-         SnapshotRow(c, o, "mayor", [&] { return true; }) &&          // stand-in
-         SnapshotRow(c, o, "worker", [&] { return true; }) &&         // stand-in
+         SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
+         SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
-         SnapshotRow(c, o, "talks", [&] { return true; }) &&  // stand-in: reloads the level's talk files first
+         SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
