@@ -4,8 +4,10 @@
 
 #include "platform/Win32Types.h"
 
-// Longest GUID text with braces, without its terminator; MakeGuidText's buffer holds one more.
-constexpr int kGuidTextMax = 40;
+// Longest GUID text with braces, without its terminator; MakeGuidText's buffer holds one more. Eight,
+// four and four hexadecimal digits, eight bytes of two, ten dashes and two braces: 44. (Mended fault: 40
+// cut every application GUID's closing brace and profile GUIDs' last byte.)
+constexpr int kGuidTextMax = 44;
 // Longest web address OpenUrl hands on.
 constexpr int kMaxUrlLength = 1023;
 

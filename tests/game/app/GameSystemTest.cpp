@@ -68,6 +68,23 @@ TEST(GuidText, UpperCaseGroupsWithoutLeadingZeros) {
   EXPECT_EQ(groups, 11);
 }
 
+bool FillWithOnes(void* out, size_t size) {
+  std::memset(out, 0xFF, size);
+  return true;
+}
+
+TEST(GuidText, TheLongestTextKeepsEveryCharacter) {
+  // All bits set: every part at its widest (the version and variant bits give 4FFF and BF).
+  PlatformSetGuidRandomSource(FillWithOnes);
+  char text[kGuidTextMax + 1];
+  ASSERT_TRUE(MakeGuidText(text, false));
+  EXPECT_STREQ(text, "{FFFFFFFF-FFFF-4FFF-BF-FF-FF-FF-FF-FF-FF-FF}");
+  EXPECT_EQ(std::strlen(text), static_cast<size_t>(kGuidTextMax));
+  ASSERT_TRUE(MakeGuidText(text, true));
+  EXPECT_STREQ(text, "FFFFFFFF-FFFF-4FFF-BF-FF-FF-FF-FF-FF-FF-FF");
+  PlatformSetGuidRandomSource(nullptr);
+}
+
 class WebLinkTest : public ::testing::Test {
 protected:
   void SetUp() override { PlatformSetUrlOpenerRecorder(&recorded); }
