@@ -9,6 +9,7 @@
 
 #include "platform/Win32File.h"
 #include "platform/Win32Profile.h"
+#include "platform/Win32Shell.h"
 
 struct ZekRegKey {
   std::string section;  // "ROOT\part\part"
@@ -21,17 +22,14 @@ constexpr DWORD kMaxValueBytes = 393215;  // twice that in hex digits still fits
 std::mutex g_lock;
 std::string g_fileOverride;
 
+// Mended fault: the file lived under the XDG configuration folder whatever XDG_DATA_HOME said, so a run
+// with its own data folder still changed the player's own registry. It now sits in the same application
+// data folder as the game's settings; empty when there is none (every call then fails).
 std::string RegistryFile() {
   if (!g_fileOverride.empty()) return g_fileOverride;
-  std::string base;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : ".") + "/.config";
-  }
-  return base + "/TycoramaFramewick/Registry.ini";
+  char data[MAX_PATH] = "";
+  if (!SHGetSpecialFolderPathA(nullptr, data, CSIDL_COMMON_APPDATA, FALSE)) return std::string();
+  return std::string(data) + "/TycoramaFramewick/Registry.ini";
 }
 
 // Creates the folders above the file, one by one.
@@ -238,7 +236,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM /*access*/
   std::string section;
   if (!SectionOf(key, subKey, &section)) return key == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER;
   std::lock_guard<std::mutex> hold(g_lock);
-  if (!SectionExists(RegistryFile(), section)) return ERROR_FILE_NOT_FOUND;
+  const std::string file = RegistryFile();
+  if (file.empty() || !SectionExists(file, section)) return ERROR_FILE_NOT_FOUND;
   *result = new ZekRegKey{section};
   return ERROR_SUCCESS;
 }
@@ -252,6 +251,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD /*reserved*/, DWORD type, 
   std::string line = Encode(type, data != nullptr ? data : kEmpty, size);
   std::lock_guard<std::mutex> hold(g_lock);
   std::string file = RegistryFile();
+  if (file.empty()) return ERROR_WRITE_FAULT;
   MakeParentFolders(file);
   if (!WritePrivateProfileStringA(section.c_str(), ValueKey(valueName).c_str(), line.c_str(), file.c_str())) {
     return ERROR_WRITE_FAULT;
@@ -267,7 +267,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* /*reserved*/, DWORD* ty
   std::string raw;
   {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (!ReadRaw(RegistryFile(), section, ValueKey(valueName), &raw)) return ERROR_FILE_NOT_FOUND;
+    const std::string file = RegistryFile();
+    if (file.empty() || !ReadRaw(file, section, ValueKey(valueName), &raw)) return ERROR_FILE_NOT_FOUND;
   }
   DWORD storedType;
   std::vector<BYTE> bytes;

@@ -55,6 +55,8 @@ LONG RegFlushKey(HKEY key);
 // Frees a handle from RegCreateKeyA or RegOpenKeyExA; the predefined roots are left alone.
 LONG RegCloseKey(HKEY key);
 
-// The registry file: by default "Registry.ini" in the folder "TycoramaFramewick" of the user's XDG
-// configuration folder. Test seam: another file, or null for the default.
+// The registry file: by default "Registry.ini" in the folder "TycoramaFramewick" of the application data
+// folder (SHGetSpecialFolderPathA folder 35: $XDG_DATA_HOME, else ~/.local/share), so it follows
+// XDG_DATA_HOME like the game's settings; without that folder every call fails. The game names the file
+// in its own data folder at start-up; tests name their own. Null goes back to the default.
 void PlatformSetRegistryFile(const char* path);

@@ -18,6 +18,7 @@
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekText.h"
+#include "engine/graphics/ZimScript.h"
 #include "engine/net/ZekServerPost.h"
 #include "game/app/DataFolder.h"
 #include "game/app/DebugLog.h"
@@ -52,8 +53,10 @@
 #include "platform/Win32Ime.h"
 #include "platform/Win32Module.h"
 #include "platform/Win32Profile.h"
+#include "platform/Win32Registry.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
+#include "platform/WinRand.h"
 
 namespace {
 
@@ -356,15 +359,27 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   v.loggingOn = false;
   g_pngAlphaSwitch = true;
   g_decodedImageAlphaSwitch = true;
+  // The image scripts read and write alpha only while this is on (their mask operations need it).
+  SetZimScriptAlphaEnabled(true);
   v.windowsVersion = static_cast<DWORD>(GetOsVersionCode());
   char exePath[256] = "";
   GetModuleFileNameA(nullptr, exePath, sizeof(exePath));
   CopyText(v.exePath, exePath);
   GetExecutableFolder(v.exeFolder, sizeof(v.exeFolder));
 
-  // 2, 3. Data folder and settings file.
-  GetDataFolder(v.dataFolder, sizeof(v.dataFolder));
+  // 2, 3. Data folder and settings file. Without a folder there is nowhere to keep settings, saves and
+  // the log (the working folder is no place for them): start-up ends with its message.
+  if (!GetDataFolder(v.dataFolder, sizeof(v.dataFolder))) {
+    OutputDebugStringA("ERROR - No folder for the settings, saved games and log\n");
+    ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", window ? window->GetHandle() : nullptr,
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
   std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  // The registry values live beside the settings, in the same data folder.
+  char registryFile[sizeof(v.dataFolder) + 16];
+  std::snprintf(registryFile, sizeof(registryFile), "%sRegistry.ini", v.dataFolder);
+  PlatformSetRegistryFile(registryFile);
   const char* settings = v.settingsFile;
 
   // 4. Developer mode.
@@ -395,7 +410,9 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
     DeleteDC(info);
   }
   SetFrameRate(kFrameRate);
-  std::srand(GetTickCount());
+  // The game draws from the Windows-compatible generator (music picks, random cues, logic waits), so that
+  // is the one seeded; the C library's generator is not used.
+  WinSrand(GetTickCount());
 
   // 8. No "not responding" ghost window over a busy game.
   if (HMODULE user32 = LoadLibraryA("user32.dll"))

@@ -19,6 +19,10 @@ CZekText& GetStartupTextEngine();
 
 // The settings file's name inside the data folder.
 constexpr const char* kSettingsFileName = "TycoramaFramewick.ini";
+// The message start-up ends with when there is no data folder (no application-data folder and no known
+// executable folder).
+constexpr const char* kNoDataFolderText =
+    "ERROR - Can't find a folder for the settings and saved games. Please re-install the game.";
 // The developer switch on the command line (case-sensitive, found anywhere).
 constexpr const char* kDeveloperSwitch = "-VXUBKGA:655";
 // The version every build text starts from.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,26 @@ protected:
   std::filesystem::path folder;
   std::string path;
 };
+
+// The default file follows XDG_DATA_HOME, the folder of the game's settings, and never the
+// configuration folder.
+TEST_F(RegistryTest, DefaultFileLivesInTheDataFolder) {
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string keepData = oldData ? oldData : "", keepConfig = oldConfig ? oldConfig : "";
+  setenv("XDG_DATA_HOME", (folder / "data").string().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder / "config").string().c_str(), 1);
+  PlatformSetRegistryFile(nullptr);
+  EXPECT_EQ(SetText("Software\\Vantrel", "Version", "1.0"), ERROR_SUCCESS);
+  DWORD type = 0;
+  std::string text;
+  EXPECT_EQ(Query("Software\\Vantrel", "Version", &type, &text), ERROR_SUCCESS);
+  EXPECT_EQ(text, std::string("1.0") + '\0');
+  EXPECT_TRUE(std::filesystem::exists(folder / "data" / "TycoramaFramewick" / "Registry.ini"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "config"));
+  if (oldData) setenv("XDG_DATA_HOME", keepData.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (oldConfig) setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}
 
 TEST_F(RegistryTest, TextValuesRoundTripWithTheirType) {
   const std::string texts[] = {"v1.0", "", "two\nlines\r\tand tab", "trailing blanks  ", "back\\slash \"quoted\"",

@@ -20,6 +20,7 @@
 #include "platform/Win32File.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Ime.h"
+#include "platform/Win32Registry.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Window.h"
 
@@ -107,6 +108,8 @@ void StartupFixture::TearDown() {
   PlatformSetSingleInstanceFolder(nullptr);
   PlatformSetSpecialFolderOverride(false);
   PlatformSetModulePathOverride(nullptr);
+  // Start-up named the registry file in this test's data folder.
+  PlatformSetRegistryFile(nullptr);
   PlatformSetDesktopSize(0, 0);
   PlatformSetPaletteDesktop(false);
   PlatformFlushMessages();

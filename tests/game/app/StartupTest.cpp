@@ -11,6 +11,7 @@
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZimScript.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStartup.h"
@@ -23,7 +24,9 @@
 #include "platform/Win32Ime.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32Shell.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
+#include "platform/WinRand.h"
 
 namespace startup_test {
 namespace {
@@ -151,6 +154,29 @@ const StartupCase kCases[] = {
        EXPECT_EQ((t.exeFolder.string() + "/"), std::string(g_StartupValues.dataFolder));
        EXPECT_TRUE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
        EXPECT_FALSE(fs::exists(t.appData / "Vantrel"));
+     }},
+    {"WithoutAnyDataFolderStartUpEndsWithItsMessage",
+     [](StartupTest& t) {
+       // No application-data folder, and an executable path too long to be read whole.
+       PlatformSetSpecialFolderOverride(true, nullptr);
+       t.UseExecutableFolder(t.root / std::string(300, 'x'));
+       fs::current_path(t.exeFolder);
+     },
+     "", false,
+     [](StartupTest& t) {
+       EXPECT_STREQ("", g_StartupValues.dataFolder);
+       EXPECT_EQ(Boxes(), std::string("TYCORAMA Framewick Edition|") + kNoDataFolderText + "\n");
+       // Nothing was written into the working folder.
+       EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.ini"));
+       EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
+       EXPECT_FALSE(fs::exists(fs::path("TycoramaFramewick.ini")));
+     }},
+    {"RegistryValuesLiveInTheDataFolderBesideTheSettings",
+     [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
+     [](StartupTest& t) {
+       t.StopGame();
+       // The options written at exit put the version into the registry file of the data folder.
+       EXPECT_NE(std::string::npos, ReadFile(t.DataFolder() / "Registry.ini").find("Version"));
      }},
     {"LooseBuildFileReplacesTheArchiveCopyEntirely",
      [](StartupTest& t) {
@@ -481,6 +507,34 @@ TEST_F(StartupWithoutWindow, EndsAfterTheEnterLine) {
   EXPECT_NE(std::string::npos, log.find("CGameMgr::Init() - Enter\n")) << log;
   EXPECT_EQ(std::string::npos, log.find("Initializing RezMgr")) << log;
   EXPECT_TRUE(PlatformScriptedMessageBoxes().empty());
+}
+
+// Step 1 turns the image scripts' alpha switch on, so the game's scripts keep alpha and their masks work.
+class StartupSwitches : public StartupFixture {};
+
+TEST_F(StartupSwitches, StartUpTurnsTheScriptAlphaSwitchOn) {
+  WriteSettings(kLoggingWindowed);
+  SetZimScriptAlphaEnabled(false);
+  EXPECT_TRUE(StartGame(""));
+  EXPECT_TRUE(IsZimScriptAlphaEnabled());
+  StopGame();
+}
+
+// Start-up seeds the game's own generator from the tick count, so two starts at different times draw
+// different sequences (the C library's generator, which it seeded before, is not what the game uses).
+TEST_F(StartupSwitches, StartUpSeedsTheGamesGeneratorFromTheClock) {
+  unsigned int states[2] = {};
+  const DWORD starts[2] = {1000, 5000000};
+  for (int run = 0; run < 2; ++run) {
+    WriteSettings(kLoggingWindowed);
+    PlatformSetFakeTickClock(true, starts[run], 1);
+    WinSrand(7);
+    EXPECT_TRUE(StartGame(""));
+    states[run] = WinRandGetState();
+    StopGame();
+    PlatformSetFakeTickClock(false);
+  }
+  EXPECT_NE(states[0], states[1]);
 }
 
 // The version text's suffix rule on its own.
