@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/PlatformWindowInternal.h"
+#include "platform/Win32CodePage.h"
 #include "platform/Win32Window.h"
 
 struct EventTranslateContext {
@@ -53,7 +54,5 @@ int ScanCodeFromSdlScancode(SDL_Scancode code, bool* extended);
 bool MapWindowPointToClient(const PlatformClientMapping& mapping, int clientWidth, int clientHeight, int x, int y,
                             int* clientX, int* clientY);
 
-// The Windows-1252 byte of a code point, or -1 when the code page has none.
-int Windows1252FromCodePoint(Uint32 codePoint);
-// The code point of a Windows-1252 byte (undefined bytes map to themselves, as the system does).
-Uint32 CodePointFromWindows1252(unsigned char byte);
+// Typed text becomes WM_CHAR with its Windows-1252 byte, or WM_UNICHAR with the code point when the code
+// page has none; Windows1252FromCodePoint and CodePointFromWindows1252 are in Win32CodePage.h.

@@ -40,3 +40,11 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
 // whether a replacement character was written for a malformed sequence.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
                         int multiByteSize, LPCSTR defaultChar, BOOL* usedDefaultChar);
+
+// Typed characters reach a window as WM_CHAR carrying one Windows-1252 byte (as an ANSI window on a
+// Western system gets them), or as WM_UNICHAR carrying the code point when the code page has none.
+// Text kept by the game is UTF-8, so a WM_CHAR byte is turned into its character with these.
+// The Windows-1252 byte of a code point, or -1 when the code page has none.
+int Windows1252FromCodePoint(uint32_t codePoint);
+// The code point of a Windows-1252 byte (undefined bytes map to themselves, as the system does).
+uint32_t CodePointFromWindows1252(unsigned char byte);

@@ -94,4 +94,64 @@ TEST_F(EditFieldTest, TickWrapKeepsTheCaretBlinkingWithItsPeriod) {
   EXPECT_STREQ(field.GetDisplayText(), "AB");
 }
 
+// A typed WM_CHAR byte is Windows-1252; the field keeps the character as UTF-8, which the text engine
+// draws, the profile saves and the score server receives.
+TEST_F(EditFieldTest, TypedWindows1252CharactersAreKeptAsUtf8) {
+  CEditField field;
+  ASSERT_TRUE(field.Init(1, 0, 0, 13, 250));
+  EXPECT_TRUE(field.AddChar('R'));
+  EXPECT_TRUE(field.AddChar('e'));
+  EXPECT_TRUE(field.AddChar('n'));
+  EXPECT_TRUE(field.AddChar(static_cast<char>(0xE9)));  // é
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9");
+  EXPECT_TRUE(field.AddChar(static_cast<char>(0x80)));  // € in Windows-1252
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9\xE2\x82\xAC");
+  EXPECT_TRUE(field.AddCodePoint(0x4E2D));  // a WM_UNICHAR character outside the code page
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD");
+  EXPECT_FALSE(field.AddCodePoint(0xD800));
+  EXPECT_FALSE(field.AddCodePoint(0x110000));
+  EXPECT_FALSE(field.AddChar('\0'));
+  // 11 of 13 bytes are used: a two-byte character still fits, and then not even a one-byte one.
+  EXPECT_TRUE(field.AddChar(static_cast<char>(0xE9)));
+  EXPECT_FALSE(field.AddChar('!'));
+  EXPECT_EQ(std::string(field.GetText()).size(), 13u);
+  // Backspace takes whole characters.
+  EXPECT_TRUE(field.Backspace());
+  EXPECT_TRUE(field.Backspace());
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9\xE2\x82\xAC");
+  EXPECT_TRUE(field.Backspace());
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9");
+  EXPECT_TRUE(field.Backspace());
+  EXPECT_STREQ(field.GetText(), "Ren");
+}
+
+// Stored names: UTF-8 stays as it is; a name written with Windows-1252 bytes is read as those characters.
+TEST_F(EditFieldTest, StoredTextsStayReadable) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"Ren\xC3\xA9", "Ren\xC3\xA9"},
+      {"Ren\xE9", "Ren\xC3\xA9"},
+      {"\x80 and \xE9", "\xE2\x82\xAC and \xC3\xA9"},
+      {"plain", "plain"},
+      {"", ""},
+      {"\xC3", "\xC3\x83"},  // a cut UTF-8 sequence is not UTF-8
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    StoredTextToUtf8(c.stored, out, sizeof out);
+    EXPECT_STREQ(out, c.shown) << c.stored;
+  }
+  char small[4];
+  StoredTextToUtf8("ab\xC3\xA9", small, sizeof small);
+  EXPECT_STREQ(small, "ab");  // never half a character
+  CEditField field;
+  field.Init(1, 0, 0, 13, 250);
+  field.SetText("Ren\xE9");
+  EXPECT_STREQ(field.GetText(), "Ren\xC3\xA9");
+  field.SetText(nullptr);
+  EXPECT_STREQ(field.GetText(), "");
+}
+
 }  // namespace
