@@ -81,12 +81,50 @@ struct SpriteLogics : GuiFixture {
   }
 };
 
+// The registration order of Part 4.150, written out here: the code's own table must follow it name by
+// name (the table is never its own reference).
+const char* const kRegistrationOrder[] = {
+      "AniCycle", "DoNothing", "FadeInDoNothing", "AniCycleRemove",
+      "DoNothingRemove", "AlphaCycle", "FlyingObjectLogic", "DirectFlyingObjectLogic",
+      "PopupHintLogic", "PopupStaticHintLogic", "PopupCursorHintLogic", "AniAlphaForwardLogic",
+      "AniAlphaForwardCustomLogic", "FadeInOutSignLogic", "AttentionFlashLogic", "AttentionContinueFlashLogic",
+      "FlashLogic", "TileFadeInLogic", "GenericZekFuncBaseTXYLogic", "AlphaTrailLogic",
+      "PopupPartyHintLogic", "DemolishCheatLogic", "MenuButtonLogic", "LevelEndSignLogic",
+      "LevelEndBonusSignLogic", "LevelEndRatingLogic", "LevelRequestServerDataSign", "LevelStarLogic",
+      "GameOverSignLogic", "ExplodeImagePiecesLogic", "FireworksBallLogic", "PopupTipSignLogic",
+      "PopupTipArrowLogic", "PlotSelectionLogic", "PlotHoverLogic", "PlotCollectRentAniLogic",
+      "PlotSoldAniLogic", "PlotHardhatDriveLogic", "PlotFireworkLogic", "PlotCompoundAniLogic",
+      "PlotStarLogic", "PlotGlowLogic", "PlotRejectOfferAniLogic", "PlotPaintGlowLogic",
+      "PlotFlowerLogic", "PlotLandscapeGlowLogic", "HouseJobLogic", "HouseJobBarLogic",
+      "HouseStateLogic", "HouseUpgradeLogic", "HouseWorkersLogic", "HouseConstructLogic",
+      "HouseDemolishLogic", "HouseDemolishExploLogic", "HousePriceLogic", "HousePrimeLogic",
+      "HouseInspectedLogic", "HousePermitLogic", "HouseDonateLogic", "HouseAddValueToEarningsLogic",
+      "HouseAppealLogic", "HouseAppealRingLogic", "HousePaintLogic", "HouseLandscapeLogic",
+      "HouseTouchLogic", "HouseLightningLogic", "HouseAniLogic", "HouseRestoreLogic",
+      "HouseSmokeLogic", "BarMenuResGetMeterLogic", "BarMenuJobMeterLogic", "BarMenuBankJobMeterLogic",
+      "BarMenuTabFlashLogic", "BarTabHeaderLogic", "TipArrowLogic", "PersonLogic",
+      "PersonBlinkLogic", "PersonBubbleLogic", "SignLogic", "SignPersonLogic",
+      "SignPersonBlinkLogic", "SignButtonLogic", "SignConfettiLogic", "SignRatingLogic",
+      "SignBalloonLogic", "SignStarBurstLogic", "GlobeButtonGlowLogic", "GlobeCityNameIntroLogic",
+      "GlobeGiftLogic", "TitlePersonLogic", "TitleHouseLogic", "TitleLogoLogic",
+      "TitleCloudLogic", "TitlePlotCollectRentAniLogic", "TitlePlotSoldAniLogic", "TitlePlotHardhatDriveLogic",
+      "TitlePlotFireworkLogic", "TitlePlotStarLogic", "TitlePlotGlowLogic", "TitleHouseStateLogic",
+      "TitleHouseConstructLogic", "TitleHouseDemolishLogic", "TitleHouseDemolishExploLogic", "TitleHousePriceLogic",
+      "TitleHouseAppealLogic", "TitleHousePaintLogic", "TitleHouseLandscapeLogic", "TitleHouseAniLogic",
+      "TitlePlotPaintGlowLogic", "TitlePlotFlowerLogic", "TitlePlotLandscapeGlowLogic", "GoalMiniLogic",
+      "GoalMiniBarLogic", "MailDialogLogic", "TopBarDeadlineMeterLogic", "TopBarDeadlineBarLogic",
+      "TopBarDeadlineNotchLogic", "TopBarGoalCheckLogic", "TopBarSmileyLogic", "TopBarAppealFlowLogic",
+      "RadiusCircleLogic", "SpotlightLogic", "EffectRainDropLogic", "EffectSnowFlakeLogic",
+      "LevelDialogLogic", "LevelGlowLogic", "TravelSpotLogic", "TravelSpotFlagLogic",
+      "TravelSpotNameLogic", "TravelPathLogic",
+};
+
 TEST_F(SpriteLogics, RegistersAllNamesInOrderWithAliases) {
   const SpriteLogicEntry* table = GetSpriteLogicTable();
-  EXPECT_STREQ(table[0].name, "AniCycle");
-  EXPECT_STREQ(table[22].name, "MenuButtonLogic");
-  EXPECT_STREQ(table[23].name, "LevelEndSignLogic");
-  EXPECT_STREQ(table[129].name, "TravelPathLogic");
+  constexpr int kWritten = static_cast<int>(sizeof(kRegistrationOrder) / sizeof(kRegistrationOrder[0]));
+  static_assert(kWritten == 130, "the written-out order names every logic");
+  ASSERT_EQ(kSpriteLogicCount, kWritten);
+  for (int i = 0; i < kWritten; ++i) EXPECT_STREQ(table[i].name, kRegistrationOrder[i]) << "row " << i;
   std::set<std::string> names;
   for (int i = 0; i < kSpriteLogicCount; ++i) {
     names.insert(table[i].name);
