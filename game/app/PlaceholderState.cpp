@@ -9,19 +9,8 @@
 
 bool CPlaceholderState::Init(int id, DWORD a, DWORD b, DWORD c) {
   if (!CGameState::Init(id, a, b, c)) return false;
-  const bool shown = ShowScreenImage(GetName(), kTargetBackground, false);
-  if (shown && id == kStateLoading) PresentBackground();
+  ShowScreenImage(GetName(), kTargetBackground, false);
   return true;
-}
-
-// The picture is loaded once, into the background; the back buffer is the frame the primary presents.
-bool CPlaceholderState::PresentBackground() {
-  if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
-  if (!back || !back->m_pSurface || !background || !background->m_pSurface) return false;
-  if (FAILED(back->BltFastRect(background, &back->m_rect))) return false;
-  return g_GameHooks.PresentScreen();
 }
 
 bool CPlaceholderDialogState::Init(int id, DWORD a, DWORD b, DWORD c) {

@@ -1,10 +1,6 @@
 // Stand-ins for the screen and dialog classes not built yet. Each starts like any game state (its folder
 // found and loaded) and shows the full-screen picture named like the state, when its folder has one, as
 // the screen's background; it draws through the default per-frame update.
-//
-// The loading screen (LOADING) also presents its picture at once on entering: start-up keeps it current
-// while the global folders load and runs no frame before the logo, so it would otherwise never be seen.
-// Stand-in until the real loading screen with its progress bar.
 #pragma once
 
 #include "game/app/GameState.h"
@@ -12,11 +8,6 @@
 class CPlaceholderState : public CGameState {
 public:
   bool Init(int id, DWORD a, DWORD b, DWORD c) override;
-
-private:
-  // The background copied onto the back buffer and the frame presented through the screen's primary,
-  // while the scene is ready and drawing is not suspended. False when nothing was presented.
-  bool PresentBackground();
 };
 
 // A dialog stand-in: time spent in it does not count on the game clock (saved on Init, put back on

@@ -3,6 +3,7 @@
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GenericLogics.h"
+#include "game/screens/TitleLogics.h"
 #include "game/play/Person.h"
 
 namespace {
@@ -97,10 +98,10 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"GlobeButtonGlowLogic", &PendingSpriteLogic, true},
     {"GlobeCityNameIntroLogic", &PendingSpriteLogic, true},
     {"GlobeGiftLogic", &PendingSpriteLogic, true},
-    {"TitlePersonLogic", &PendingSpriteLogic, true},
-    {"TitleHouseLogic", &PendingSpriteLogic, true},
-    {"TitleLogoLogic", &PendingSpriteLogic, true},
-    {"TitleCloudLogic", &PendingSpriteLogic, true},
+    {"TitlePersonLogic", &TitlePersonLogic, false},
+    {"TitleHouseLogic", &TitleHouseLogic, false},
+    {"TitleLogoLogic", &TitleLogoLogic, false},
+    {"TitleCloudLogic", &TitleCloudLogic, false},
     {"TitlePlotCollectRentAniLogic", &PendingSpriteLogic, true},
     {"TitlePlotSoldAniLogic", &PendingSpriteLogic, true},
     {"TitlePlotHardhatDriveLogic", &PendingSpriteLogic, true},

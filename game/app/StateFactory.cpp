@@ -1,20 +1,21 @@
 #include "game/app/StateFactory.h"
 
 #include "game/app/PlaceholderState.h"
-#include "game/app/StandInStates.h"
 #include "game/play/PlayState.h"
+#include "game/screens/LoadingState.h"
+#include "game/screens/LogoState.h"
 #include "game/screens/MessageBoxState.h"
+#include "game/screens/TitleState.h"
 
 namespace {
 
 typedef CGameState* (*StateCreator)();
 
 // Until a state's own class is built its creator makes a stand-in: the screen placeholder, or the dialog
-// placeholder for the states that open over another one. The logo and the title have stand-ins that do
-// a little more (StandInStates.h).
-CGameState* CreateLogoState() { return new CLogoStandInState(); }
-CGameState* CreateLogo2State() { return new CPlaceholderState(); }
-CGameState* CreateTitleState() { return new CTitleStandInState(); }
+// placeholder for the states that open over another one.
+CGameState* CreateLogoState() { return new CLogoState(); }
+CGameState* CreateLogo2State() { return new CLogo2State(); }
+CGameState* CreateTitleState() { return new CTitleState(); }
 CGameState* CreatePlayState() { return new CPlayState(); }
 CGameState* CreateMessageBoxState() { return new CMessageBoxState(); }
 CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
@@ -24,7 +25,7 @@ CGameState* CreateScoresState() { return new CPlaceholderState(); }
 CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNoNetState() { return new CPlaceholderDialogState(); }
-CGameState* CreateLoadingState() { return new CPlaceholderState(); }
+CGameState* CreateLoadingState() { return new CLoadingState(); }
 CGameState* CreateNoCommState() { return new CPlaceholderDialogState(); }
 CGameState* CreateGameplayState() { return new CPlaceholderDialogState(); }
 CGameState* CreateQuitState() { return new CPlaceholderDialogState(); }
@@ -39,9 +40,9 @@ CGameState* CreateEndlessState() { return new CPlaceholderState(); }
 CGameState* CreateMailState() { return new CPlaceholderState(); }
 CGameState* CreateLevelState() { return new CPlaceholderState(); }
 CGameState* CreateTravelState() { return new CPlaceholderState(); }
-CGameState* CreateLogo3State() { return new CPlaceholderState(); }
-CGameState* CreateLogo4State() { return new CPlaceholderState(); }
-CGameState* CreateLogo5State() { return new CPlaceholderState(); }
+CGameState* CreateLogo3State() { return new CLogo3State(); }
+CGameState* CreateLogo4State() { return new CLogo4State(); }
+CGameState* CreateLogo5State() { return new CLogo5State(); }
 CGameState* CreateMoreGamesState() { return new CPlaceholderDialogState(); }
 
 struct StateRow {

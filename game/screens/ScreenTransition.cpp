@@ -42,9 +42,11 @@ public:
   // Ending the hold shows what the last copies changed.
   ~CWipe() { PlatformDDrawHoldPresents(false); }
 
-  // The inclusive rectangle (x1, y1)-(x2, y2) of the back buffer onto the same place of the visible page;
-  // nothing when it is empty.
+  // The inclusive rectangle (x1, y1)-(x2, y2) of the back buffer onto the same place of the visible page,
+  // cut to the back buffer (a smaller screen gets the part that lies on it); nothing when it is empty.
   void Copy(int x1, int y1, int x2, int y2) {
+    x2 = std::min(x2, m_pBack->m_width - 1);
+    y2 = std::min(y2, m_pBack->m_height - 1);
     if (x2 < x1 || y2 < y1) return;
     const RECT rect{x1, y1, x2 + 1, y2 + 1};
     m_pPrimary->PresentRect(m_pBack, &rect);

@@ -35,7 +35,7 @@ fixtures::Bytes GreyPng(uint8_t value) {
                        fixtures::Bytes(GameStateFixture::kScreenSize * GameStateFixture::kScreenSize, value));
 }
 
-TEST_F(PlaceholderStateTest, OnlyTheLoadingScreenPresentsItsPictureOnEntering) {
+TEST_F(PlaceholderStateTest, PicturesGoToTheBackgroundWithoutAPresentOnEntering) {
   constexpr uint8_t kGrey = 0x50;
   const struct {
     const char* label;
@@ -44,10 +44,10 @@ TEST_F(PlaceholderStateTest, OnlyTheLoadingScreenPresentsItsPictureOnEntering) {
     bool suspended;
     bool presented;
   } cases[] = {
-      {"loading", kStateLoading, true, false, true},
-      {"loading without a picture", kStateLoading, false, false, false},
-      {"loading while drawing is suspended", kStateLoading, true, true, false},
-      {"another screen", kStateScores, true, false, false},
+      {"scores", kStateScores, true, false, false},
+      {"scores without a picture", kStateScores, false, false, false},
+      {"scores while drawing is suspended", kStateScores, true, true, false},
+      {"globe", kStateGlobe, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -161,21 +161,17 @@ TEST_F(SceneStatesTest, LoadingThenLogoShowEachPicture) {
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
   CGameState* loading = g_GameStateMgr.GetCurrentGameState();
   ASSERT_NE(loading, nullptr);
-  EXPECT_STREQ(loading->GetScreenImageName(), "LOADING");
-  // The picture went into the background: the first frame restores the back buffer from it, the second
-  // shows it.
-  loading->Update();
-  loading->Update();
+  EXPECT_STREQ(loading->GetScreenImageName(), "Loading");
+  // The picture is presented at once.
   EXPECT_NEAR(ShownGrey(), 0x50, 2);
 
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLogo, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->GetId(), kStateLogo);
-  EXPECT_STREQ(logo->GetScreenImageName(), "LOGO");
+  EXPECT_STREQ(logo->GetScreenImageName(), "Logo");
   EXPECT_NE(scene.m_pImageSetMgr->FindSet("LOGO_MARK"), nullptr);
-  logo->Update();
-  logo->Update();
+  // The transition has revealed it.
   EXPECT_NEAR(ShownGrey(), 0x90, 2);
 
   // Drawing suspended: no frame is shown.
