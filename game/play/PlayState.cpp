@@ -247,14 +247,14 @@ void CPlayState::Term() {
   StopMusic(3000);
   if (g_bScoreMarker) g_bScoreEntry = 1;
   TermPlayModules(g_bBetweenLevels != 0);
+  // Deviation from the written order: the buttons and their sprites go before the layer's Term releases
+  // the images they show, so no sprite is left pointing at a released frame for the next screen.
+  RemovePlayButtons();
   CGameState::Term();
   if (CUser* user = g_UserMgr.FindUserByGuid(g_CurrentUser.Guid)) user->CopyFrom(g_CurrentUser);
-  if (m_pGuiMgr != nullptr) m_pGuiMgr->RemoveAll();
   g_SavedGames.LoadPending = 0;
   SetMapCover(0);
   RemoveLevelSprites();
-  delete m_pGuiMgr;
-  m_pGuiMgr = nullptr;
   Reset();
   if (g_pPlayState == this) g_pPlayState = nullptr;
   g_nPlayStateValue = 0;
@@ -277,6 +277,15 @@ void CPlayState::AddPlayButtons() {
       if (CZekSprite* sprite = button->FindSprite()) sprite->m_drawFlags |= kDrawHidden;
     }
   }
+}
+
+void CPlayState::RemovePlayButtons() {
+  if (m_pGuiMgr == nullptr) return;
+  m_pGuiMgr->RemoveAll();
+  for (const PlayButton& b : kPlayButtons) RemoveSpritesById(b.id, true);
+  RemoveSpritesById(kCmdSkipTutorial, true);
+  delete m_pGuiMgr;
+  m_pGuiMgr = nullptr;
 }
 
 void CPlayState::AddSkipTutorialButton() {

@@ -149,6 +149,7 @@ private:
   void RunSchedules();
   void AddPlayButtons();
   void AddSkipTutorialButton();
+  void RemovePlayButtons();
   void StartNewGame();
   bool ResumeSavedGame();
   void StartChosenLevel();

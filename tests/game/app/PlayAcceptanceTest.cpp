@@ -1,0 +1,112 @@
+// A level played end to end on the shipped data, per game mode, under the dummy drivers and a fake tick
+// clock: a new game (40005) reaches sub-state 2 on career level 1 or casual map 1, three seconds of game
+// time pass, the window closes (the game is saved); a second start loads the save (43042) and is back in
+// sub-state 2 on the same level with at least those three seconds played.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "StartupFixture.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/StateFactory.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayState.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+namespace {
+
+constexpr DWORD kFrameMs = 16;
+
+class PlayAcceptance : public StartupFixture, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    PlatformSetFakeTickClock(true, 1000, 0);
+  }
+  void TearDown() override {
+    StartupFixture::TearDown();
+    PlatformSetFakeTickClock(false);
+  }
+
+  // Delivers the queued messages, then runs one frame of kFrameMs.
+  void Frame() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    PlatformAdvanceFakeTicks(kFrameMs);
+    g_GameMgr.Update();
+  }
+  // Frames until the condition holds, at most maxFrames; whether it held.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
+  static bool Playing() { return Play() != nullptr && Play()->GetSubState() == kSubPlaying; }
+
+  void StartOnShippedData() {
+    UseExecutableFolder(BuildGameFolder());
+    ASSERT_TRUE(StartGame(""));
+  }
+  void Close() {
+    PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+    g_GameApp.Run();
+    StopGame();
+  }
+};
+
+TEST_P(PlayAcceptance, NewGameReachesPlayAndAClosedGameResumesWhereItWas) {
+  const int mode = GetParam();
+  WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
+  StartOnShippedData();
+  g_nGameMode = static_cast<DWORD>(mode);
+  g_nCurrentCasualMap = 1;
+  // From the title, as its Enter and C do.
+  ASSERT_TRUE(RunUntil([this] { return CurrentStateId() == kStateTitle; }, 400));
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
+  ASSERT_TRUE(RunUntil(Playing, 300)) << "sub-state " << (Play() ? Play()->GetSubState() : -1);
+  EXPECT_EQ(CurrentStateId(), kStatePlay);
+  EXPECT_EQ(g_nCurrentLevel, 1);
+  EXPECT_EQ(g_LevelMgr.GetMode(), mode);
+  EXPECT_STREQ(g_LevelMgr.GetParams().mapName, mode == 0 ? "Level01" : "Level51");
+
+  const int32_t start = g_nLevelElapsedMs;
+  ASSERT_TRUE(RunUntil([&] { return g_nLevelElapsedMs - start >= 3000; }, 400));
+  // One more auto-store second, so the stored game holds the three seconds.
+  const int32_t played = g_nLevelElapsedMs;
+  RunUntil([&] { return g_nLevelElapsedMs - played >= 1100; }, 200);
+  const int32_t saved = g_nLevelElapsedMs;
+  Close();
+
+  StartOnShippedData();
+  ASSERT_TRUE(RunUntil([this] { return CurrentStateId() == kStateTitle; }, 400));
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdLoadGame, mode);
+  ASSERT_TRUE(RunUntil(Playing, 100)) << "state " << CurrentStateId() << ", sub-state "
+                                      << (Play() ? Play()->GetSubState() : -1) << "\n"
+                                      << ReadFile(LogFile());
+  EXPECT_EQ(g_nGameMode, static_cast<DWORD>(mode));
+  EXPECT_EQ(g_nCurrentLevel, 1);
+  EXPECT_GE(g_nLevelElapsedMs, 3000);
+  // The saved time, plus at most the one clamped frame that ran after the load.
+  EXPECT_LE(g_nLevelElapsedMs, saved + 100);
+  Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlayAcceptance, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0 ? "Career" : "Casual");
+                         });
+
+}  // namespace
+}  // namespace startup_test
