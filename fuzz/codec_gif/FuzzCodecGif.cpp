@@ -1,9 +1,11 @@
-// GIF decoder on arbitrary bytes: the first byte picks the frame (0 to 3), then every pixel is read.
+// GIF decoder on arbitrary bytes: the first byte picks the frame (0 to 3), then a bounded sample of the
+// pixels and alpha values is read (fuzz/ImageSample.h).
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/imagecodec/DibImageGIF.h"
 #include "engine/imagecodec/DibMemFile.h"
+#include "fuzz/ImageSample.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -11,9 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDibImageGIF image;
   image.SetFrame(data[0] & 3);
   if (!image.Decode(&file)) return 0;
-  uint32_t sum = 0;
-  for (int32_t y = 0; y < static_cast<int32_t>(image.GetHeight()); ++y) {
-    for (int32_t x = 0; x < static_cast<int32_t>(image.GetWidth()); ++x) sum += image.GetPixelColor(x, y).rgbRed;
-  }
-  return sum == 0xFFFFFFFFu ? 1 : 0;
+  fuzzimage::SamplePixels(image);
+  return 0;
 }

@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.m_alternateRows = data[0] & 0x80;
     if (CDirSurf* target = mgr.CreateSurface(64, 64, 0, 0, -1)) {
       const int w = image.m_width < 64 ? image.m_width : 64, h = image.m_height < 64 ? image.m_height : 64;
-      const RECT source{data[1] % w, 0, w - 1, h - 1};
-      image.Draw(0, 0, target, source, data[0] & 0x10, data[0] & 0x20);
+      // An image of width or height 0 has no source rectangle (and no divisor).
+      if (w > 0 && h > 0) {
+        const RECT source{data[1] % w, 0, w - 1, h - 1};
+        image.Draw(0, 0, target, source, data[0] & 0x10, data[0] & 0x20);
+      }
     }
   }
   mgr.Term(true);

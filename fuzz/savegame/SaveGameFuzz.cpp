@@ -1,5 +1,12 @@
 // Save files of any length and content: the load checks and the unscramble must answer with a clear
 // status, never read past the bytes given, and never crash.
+//
+// Besides the input as a file of its own length, the input is laid into a whole-size file
+// (CSavedGames::kImageSize bytes, an exact copy so reads past its end are caught) whose version and
+// mode bytes come from the input, so the size, version, mode and scrambled-text checks are all reached:
+// byte 0 below 128 stamps the game's version, else its low 7 bits are the version byte; byte 1 below 128
+// stamps mode (byte 1 & 1), else its low 7 bits are the mode byte (so invalid modes are reached too); the
+// letters are the bytes from 2 on.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,28 +15,37 @@
 #include "engine/net/ZekScramble.h"
 #include "game/app/SaveGame.h"
 
+namespace {
+
+void Check(const std::vector<BYTE>& file, BYTE* snapshot) {
+  int version = 0, mode = 0, length = 0;
+  const SaveImageStatus status = CheckSaveImage(file.data(), file.size(), snapshot, &version, &mode, &length);
+  if (status == SaveImageStatus::kOk && (length < 0 || length > CSavedGames::kImageSize)) __builtin_trap();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::vector<BYTE> snapshot(CSavedGames::kImageSize);
-  int version = 0;
-  int mode = 0;
-  int length = 0;
 
-  // The bytes as a whole file (an exact copy, so reads past its end are caught).
-  std::vector<BYTE> file(data, data + size);
-  SaveImageStatus status = CheckSaveImage(file.data(), file.size(), snapshot.data(), &version, &mode, &length);
-  if (status == SaveImageStatus::kOk && (length < 0 || length > CSavedGames::kImageSize)) __builtin_trap();
+  // The bytes as a whole file of their own length.
+  Check(std::vector<BYTE>(data, data + size), snapshot.data());
 
-  // The bytes as the letters of a well-stamped image, so short inputs reach the unscramble too.
+  // The whole-size file built from the input.
   std::vector<BYTE> image(CSavedGames::kImageSize, 0);
-  std::memcpy(image.data(), data, size < image.size() ? size : image.size());
-  image[CSavedGames::kVersionOffset] = CSavedGames::kVersion;
-  image[CSavedGames::kModeOffset] = size > 0 ? (data[0] & 1) : 0;
-  status = CheckSaveImage(image.data(), image.size(), snapshot.data(), &version, &mode, &length);
-  if (status == SaveImageStatus::kOk && (length < 0 || length > CSavedGames::kImageSize)) __builtin_trap();
+  const size_t letters = size > 2 ? size - 2 : 0;
+  std::memcpy(image.data(), data + (size > 2 ? 2 : size), letters < image.size() ? letters : image.size());
+  const BYTE versionByte = size > 0 ? data[0] : 0;
+  const BYTE modeByte = size > 1 ? data[1] : 0;
+  image[CSavedGames::kVersionOffset] =
+      versionByte < 128 ? static_cast<BYTE>(CSavedGames::kVersion) : static_cast<BYTE>(versionByte & 0x7F);
+  image[CSavedGames::kModeOffset] = modeByte < 128 ? static_cast<BYTE>(modeByte & 1) : static_cast<BYTE>(modeByte & 0x7F);
+  Check(image, snapshot.data());
 
   // The unscrambler alone over the bytes with a terminator.
-  std::vector<char> letters(data, data + size);
-  letters.push_back('\0');
-  UnscrambleBuffer(letters.data(), snapshot.data(), CSavedGames::kImageSize, &length, 0);
+  std::vector<char> text(data, data + size);
+  text.push_back('\0');
+  int length = 0;
+  UnscrambleBuffer(text.data(), snapshot.data(), CSavedGames::kImageSize, &length, 0);
   return 0;
 }
