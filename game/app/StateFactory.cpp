@@ -2,6 +2,7 @@
 
 #include "game/app/PlaceholderState.h"
 #include "game/play/PlayState.h"
+#include "game/screens/EndlessState.h"
 #include "game/screens/LoadingState.h"
 #include "game/screens/LogoState.h"
 #include "game/screens/MessageBoxState.h"
@@ -36,7 +37,7 @@ CGameState* CreateUserListState() { return new CPlaceholderDialogState(); }
 CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateGlobeState() { return new CPlaceholderState(); }
-CGameState* CreateEndlessState() { return new CPlaceholderState(); }
+CGameState* CreateEndlessState() { return new CEndlessState(); }
 CGameState* CreateMailState() { return new CPlaceholderState(); }
 CGameState* CreateLevelState() { return new CPlaceholderState(); }
 CGameState* CreateTravelState() { return new CPlaceholderState(); }
