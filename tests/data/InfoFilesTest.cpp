@@ -30,10 +30,11 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// The info files start-up merges: those of the INFO folder (maps and talks are read on their own).
 std::vector<std::string> InfoFilePaths() {
   std::vector<std::string> out;
   for (const std::string& path : ListDataPaths(false)) {
-    if (UpperExtension(path) == "ZIF") out.push_back(path);
+    if (UpperExtension(path) == "ZIF" && path.rfind("INFO/", 0) == 0) out.push_back(path);
   }
   return out;
 }
@@ -218,7 +219,7 @@ TEST_F(InfoFiles, FontsLoadFromTheArchiveInFreeType) {
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
-  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false}};
+  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false}, {"Comic", false}};
   EXPECT_EQ(defaults, kFonts);
 }
 
