@@ -1,5 +1,7 @@
 #include "game/play/PlayerStandIns.h"
 
+#include "game/play/PlayStandIns.h"
+
 CPlayerStandIn g_PlayerStandIn;
 
 namespace {
@@ -32,6 +34,6 @@ void MarkBarForRefresh() { RecordPlayerStandInCall("BarRefresh"); }
 
 void PlaySoundBarResGetDone() { RecordPlayerStandInCall("ResGetDone"); }
 
-bool AreTutorialTipsOn() { return g_PlayerStandIn.tipsOn; }
+bool AreTutorialTipsOn() { return g_PlayStandIns.tutorialScriptRunning; }
 
 void HoldEvents(int ms) { RecordPlayerStandInCall("HoldEvents " + std::to_string(ms)); }

@@ -1,7 +1,8 @@
 // The bar, tip-manager and event-scheduler calls the player's resources make, each a stand-in until
 // its issue builds the module: the bar issue replaces the bar's (CBar::GetOpenMenuKind, CBar::GetTab,
 // ShowBarSplash, FlashBarTab, the bar's refresh mark, PlaySoundBarResGetDone), the tips-and-tutorial
-// issue the tips-on flag (CTipMgr), the event-scheduler issue HoldEvents (CEventMgr).
+// issue the tips-on flag (CTipMgr; until then the play state's stand-in flag of the running tutorial
+// script, g_PlayStandIns.tutorialScriptRunning), the event-scheduler issue HoldEvents (CEventMgr).
 //
 // The stand-ins answer what a test set in g_PlayerStandIn and record every call they take, in order, so
 // tests can read what the player asked for.
@@ -30,14 +31,13 @@ bool FlashBarTab(const CBarTabPosition* tab);
 void MarkBarForRefresh();
 // The cue of a finished worker, materials or blueprint purchase. Recorded.
 void PlaySoundBarResGetDone();
-// The tip manager's tips-on flag: the tutorial script runs.
+// The tip manager's tips-on flag: the tutorial script runs (g_PlayStandIns.tutorialScriptRunning).
 bool AreTutorialTipsOn();
 // The event scheduler holds every event for at least ms. Recorded; does nothing else.
 void HoldEvents(int ms);
 
 struct CPlayerStandIn {
   int openMenuKind = 0;
-  bool tipsOn = false;
   std::vector<std::string> calls;  // "Splash 190 618 _WHITE", "FlashTab 2", "HoldEvents 3000", ...
 };
 extern CPlayerStandIn g_PlayerStandIn;

@@ -4,6 +4,7 @@
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/PlayerStandIns.h"
@@ -16,6 +17,7 @@ void ResetPlayWorld() {
   g_LevelStats = CPlayStats();
   g_CityMapQueryStandIn = CCityMapQueryStandIn();
   g_PlayerStandIn = CPlayerStandIn();
+  ResetPlayStandIns();
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;
   g_bPlayDeveloperMode = 0;

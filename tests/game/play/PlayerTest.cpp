@@ -12,6 +12,7 @@
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
@@ -260,7 +261,7 @@ TEST_F(Player, DeliveriesOnTutorialLevelsTake4SecondsOr7WhileTheScriptRuns) {
     ResetPlayWorld();
     g_nGameMode = row.mode;
     g_nCurrentLevel = row.level;
-    g_PlayerStandIn.tipsOn = row.tipsOn;
+    g_PlayStandIns.tutorialScriptRunning = row.tipsOn;
     g_Player.AddMoney(250000, false);
     ASSERT_TRUE(g_Player.BuyMaterials(5));
     EXPECT_EQ(g_Player.GetDeliveryTimer().GetDuration(), row.durationMs);
@@ -308,7 +309,7 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
 
 TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
   g_nCurrentLevel = 1;
-  g_PlayerStandIn.tipsOn = true;
+  g_PlayStandIns.tutorialScriptRunning = true;
   g_Player.Update();
   EXPECT_FALSE(g_Player.GetPaydayTimer().IsActive());  // the script starts it
   g_Player.StartPaydayTimer();
@@ -319,7 +320,7 @@ TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
   EXPECT_FALSE(g_Player.GetPaydayTimer().IsActive());
 
   // Once the script has ended, the normal payday starts by itself.
-  g_PlayerStandIn.tipsOn = false;
+  g_PlayStandIns.tutorialScriptRunning = false;
   g_Player.Update();
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 15000u);
 }
