@@ -149,6 +149,54 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
       return ((x / 64) + (y / 64)) % 2 == 0 ? ArtRgb{96, 150, 70} : ArtRgb{86, 138, 62};
     });
   }
+  if (std::strcmp(kind, "person") == 0 || std::strcmp(kind, "blinks") == 0) {
+    // A face for the people of the play screen, one frame per mood (0 normal, 1 looking, 2 happy,
+    // 3 concerned, 4 surprised); "blinks" is its twin with closed eyes on skin patches and nothing else.
+    const int cx = width / 2, cy = height / 2;
+    const int radius = std::max(4, std::min(width, height) / 2 - 4);
+    const int eyeDx = radius / 3, eyeY = cy - radius / 5, eyeR = std::max(2, radius / 9);
+    const int look = frame == 1 ? eyeR / 2 + 1 : 0;
+    const ArtRgb skin{236, 196, 150};
+    const ArtRgb ink{40, 30, 30};
+    const ArtRgb hair = Mix(base, ArtRgb{0, 0, 0}, 30);
+    const bool blinks = kind[0] == 'b';
+    auto inCircle = [](int x, int y, int ox, int oy, int r) { return (x - ox) * (x - ox) + (y - oy) * (y - oy) <= r * r; };
+    return WritePng(out, width, height, [&](int x, int y) {
+      for (int side : {-1, 1}) {
+        const int ex = cx + side * eyeDx;
+        if (blinks) {
+          // A patch of skin over the open eye, with the closed lid across its middle.
+          if (std::abs(x - ex) <= eyeR + 2 && std::abs(y - eyeY) <= eyeR + 2)
+            return std::abs(y - eyeY) <= 1 && std::abs(x - ex) <= eyeR + 1 ? ink : skin;
+        } else if (inCircle(x, y, ex + look, eyeY, eyeR)) {
+          return ink;
+        }
+      }
+      if (blinks) return kTransparent;
+      if (!inCircle(x, y, cx, cy, radius)) return kTransparent;
+      if (!inCircle(x, y, cx, cy, radius - 3)) return hair;
+      if (y < cy - radius / 2) return hair;
+      // The mouth: a line, a smile, a frown or an open "o".
+      const int my = cy + radius / 2, half = radius / 3, dx = x - cx;
+      if (std::abs(dx) <= half) {
+        const int curve = dx * dx / std::max(1, half);
+        int mouthY = my;
+        if (frame == 2) mouthY = my + half / 2 - curve / 2;
+        if (frame == 3) mouthY = my - half / 2 + curve / 2;
+        if (frame == 4) return inCircle(x, y, cx, my, half / 2) ? ink : skin;
+        if (std::abs(y - mouthY) <= 1) return ink;
+      }
+      return skin;
+    });
+  }
+  if (std::strcmp(kind, "bubble") == 0) {
+    // A speech bubble beside its speaker: the frame's centre is the speaker's place, the bubble fills the
+    // left part of the frame up to 55 pixels before that centre, and the rest stays transparent.
+    const int panelWidth = width / 2 - 55;
+    if (panelWidth < 16) return false;
+    const ArtPanel panel{panelWidth, height, std::min(14, height / 4), 2, {255, 255, 250}, Mix(base, ArtRgb{0, 0, 0}, 30)};
+    return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
+  }
   return false;
 }
 
@@ -183,7 +231,8 @@ int RunFrame(char** argv) {
   }
   int width = 0, height = 0;
   if (!ParseSize(size, &width, &height)) return Usage();
-  if (std::strcmp(kind, "screen") != 0 && std::strcmp(kind, "button") != 0 && std::strcmp(kind, "map") != 0)
+  const char* const kKinds[] = {"screen", "button", "map", "person", "blinks", "bubble"};
+  if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;
 }
