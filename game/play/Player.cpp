@@ -89,7 +89,7 @@ static_assert(std::size(kBlueprintRows) == CPlayer::kModelCount, "one blueprint 
 
 bool ModelInRange(int model) { return model >= 0 && model < CPlayer::kModelCount; }
 
-bool OnTutorialLevel() { return CLevelMgr::IsTutorialLevel(nullptr); }
+bool OnTutorialLevel() { return CLevelMgr::IsTutorialLevel(); }
 
 // The half price and half time of a discounted row.
 CPurchaseOption Halved(CPurchaseOption row) {
