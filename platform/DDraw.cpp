@@ -487,6 +487,16 @@ void PlatformDDrawSetRgb555(bool rgb555) { GetSeams().rgb555 = rgb555; }
 
 int PlatformDDrawPresentCount() { return GetSeams().presentCount; }
 
+void PlatformDDrawSimulateWindowSystem(int width, int height, bool honoursResize) {
+  zekdd::Seams& s = zekdd::GetSeams();
+  s.windowWidth = width > 0 && height > 0 ? width : 0;
+  s.windowHeight = width > 0 && height > 0 ? height : 0;
+  s.honoursResize = honoursResize;
+  s.resizeRequests.clear();
+}
+
+std::vector<RECT> PlatformDDrawWindowResizeRequests() { return zekdd::GetSeams().resizeRequests; }
+
 void PlatformDDrawResetTestSeams() {
   const int presents = GetSeams().presentCount;
   GetSeams() = Seams();

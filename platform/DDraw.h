@@ -448,5 +448,12 @@ void PlatformDDrawSetRgb555(bool rgb555);
 bool PlatformDDrawReadPresentedFrame(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
 // The number of frames shown so far, over every window.
 int PlatformDDrawPresentCount();
+// Full screen on a window system that may keep the window's size (an X server without a window manager):
+// while width and height are above 0, the window's real drawable size is answered as width x height, and
+// each request of the presenter to move and resize the window is recorded and, when honoursResize,
+// carried out (the size becomes the one asked). 0 switches the simulation off.
+void PlatformDDrawSimulateWindowSystem(int width, int height, bool honoursResize);
+// The move-and-resize requests made while simulating, in order (left, top, right, bottom).
+std::vector<RECT> PlatformDDrawWindowResizeRequests();
 // Puts every seam back to its default.
 void PlatformDDrawResetTestSeams();

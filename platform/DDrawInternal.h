@@ -217,6 +217,12 @@ struct Seams {
   int desktopDepth = 32;
   bool rgb555 = false;
   int presentCount = 0;
+  // PlatformDDrawSimulateWindowSystem: the window's real size while simulated (0: not simulated),
+  // whether a resize request is honoured, and the requests made.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool honoursResize = false;
+  std::vector<RECT> resizeRequests;
 };
 Seams& GetSeams();
 // Set by PlatformDDrawHoldPresents.

@@ -2,8 +2,17 @@
 #include "platform/DDrawPresenter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "platform/PlatformWindowInternal.h"
+
+#if defined(ZEK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#define ZEK_PRESENTER_X11 1
+#endif
 
 namespace zekdd {
 namespace {
@@ -29,6 +38,60 @@ void OnExpose(HWND hwnd, void*) {
 void OnWindowDestroy(HWND hwnd, SDL_Window*, void*) {
   for (Device* d : LiveDevices())
     if (d->GetPresenter() && d->GetPresenter()->Window() == hwnd) d->GetPresenter()->DropRenderer();
+}
+
+// The size the window really has on the screen, when the window system can tell (X11, or the test
+// seam). SDL's own idea of it is what it asked for: in full screen on the desktop's size that is the
+// desktop, also when nothing made the window that large (an X server without a window manager).
+bool RealWindowSize(SDL_Window* win, int* width, int* height) {
+  const Seams& seams = GetSeams();
+  if (seams.windowWidth > 0) {
+    *width = seams.windowWidth;
+    *height = seams.windowHeight;
+    return true;
+  }
+#ifdef ZEK_PRESENTER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+      *width = attributes.width;
+      *height = attributes.height;
+      return true;
+    }
+  }
+#else
+  (void)win;
+#endif
+  return false;
+}
+
+// Asks the window system to put the window at (0, 0) with the given size; X11 without a window manager
+// does so at once (a window manager may not).
+void RequestWindowArea(SDL_Window* win, int width, int height) {
+  Seams& seams = GetSeams();
+  if (seams.windowWidth > 0) {
+    seams.resizeRequests.push_back(RECT{0, 0, width, height});
+    if (seams.honoursResize) {
+      seams.windowWidth = width;
+      seams.windowHeight = height;
+    }
+    return;
+  }
+#ifdef ZEK_PRESENTER_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XSync(info.info.x11.display, False);
+  }
+#else
+  (void)win;
+  (void)width;
+  (void)height;
+#endif
 }
 
 }  // namespace
@@ -130,24 +193,44 @@ void Presenter::Reshow() {
 void Presenter::Render() {
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW < 1 || outH < 1) return;
-  // The largest picture of the page's proportions that fits, centred; the rest stays black.
-  const int64_t w = textureWidth_, h = textureHeight_;
-  if (int64_t{outW} * h > int64_t{outH} * w) {
-    destH_ = outH;
-    destW_ = static_cast<int>(w * outH / h);
-  } else {
-    destW_ = outW;
-    destH_ = static_cast<int>(h * outW / w);
+  // Mended fault: in full screen SDL draws for the desktop's size, while a window system without a
+  // window manager keeps the window at its old size, so the picture was cut off. The window's real size
+  // is asked every frame; a window smaller than the output is first asked to cover it, and when it
+  // stays smaller the picture is letterboxed into the part of the output the window really shows.
+  int areaX = 0, areaY = 0, areaW = outW, areaH = outH;
+  SDL_Window* win = rendererWindow_;
+  int realW = 0, realH = 0;
+  if (fullScreen_ && win && RealWindowSize(win, &realW, &realH) && realW > 0 && realH > 0 &&
+      (realW != outW || realH != outH)) {
+    RequestWindowArea(win, outW, outH);
+    if (RealWindowSize(win, &realW, &realH) && realW > 0 && realH > 0 && (realW < outW || realH < outH)) {
+      areaW = std::min(realW, outW);
+      areaH = std::min(realH, outH);
+      // OpenGL renderers count the output from the bottom of the drawable, the others from its top.
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+        areaY = outH - areaH;
+    }
   }
-  destX_ = (outW - destW_) / 2;
-  destY_ = (outH - destH_) / 2;
+  // The largest picture of the page's proportions that fits the area, centred; the rest stays black.
+  const int64_t w = textureWidth_, h = textureHeight_;
+  if (int64_t{areaW} * h > int64_t{areaH} * w) {
+    destH_ = areaH;
+    destW_ = static_cast<int>(w * areaH / h);
+  } else {
+    destW_ = areaW;
+    destH_ = static_cast<int>(h * areaW / w);
+  }
+  destX_ = areaX + (areaW - destW_) / 2;
+  destY_ = areaY + (areaH - destH_) / 2;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect dest{destX_, destY_, destW_, destH_};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   SDL_RenderPresent(renderer_);
   ++GetSeams().presentCount;
-  const PlatformClientMapping mapping{destX_, destY_, destW_, destH_, textureWidth_, textureHeight_};
+  // Mouse positions come in the window's own coordinates, from its top.
+  const PlatformClientMapping mapping{destX_, destY_ - areaY, destW_, destH_, textureWidth_, textureHeight_};
   PlatformSetClientMapping(window_, &mapping);
 }
 

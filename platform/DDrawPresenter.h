@@ -1,5 +1,9 @@
 // Shows a device's front page in its window through SDL: one streaming texture in the page's format
 // (8-bit pages through a palette), letterboxed into the window, no vsync. Platform use only.
+// In full screen the window's real size is asked of the window system every frame (SDL reports only the
+// size it asked for): a window kept smaller than the desktop, as an X server without a window manager
+// keeps it, is asked to cover it, and while it stays smaller the picture is letterboxed into what the
+// window really shows.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +28,7 @@ class Presenter {
   void Show(const PixelView& page, const PALETTEENTRY* palette);
   // Shows the last page again (the window was exposed).
   void Reshow();
-  // Full screen: the window covers the desktop without a border; off: the window as it was.
+  // Full screen: the window covers the desktop without a border (see above); off: the window as it was.
   void SetFullScreen(bool on);
   bool ReadBack(int* width, int* height, std::vector<uint32_t>* pixels);
   // The client area's origin on the screen.

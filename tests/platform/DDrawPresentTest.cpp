@@ -429,6 +429,58 @@ long SdlAllocationsLeftBy(Ending ending) {
   return left;
 }
 
+// Full screen on a desktop whose window system keeps the window at its old size (an X server without a
+// window manager: SDL draws for the desktop while the window stays 200x100 of the 400x200 desktop). The
+// presenter asks the window's real size: it first asks the window to cover the desktop; a window system
+// that does so gets the whole letterboxed picture, and one that refuses gets the picture letterboxed
+// into the part the window really shows, with the mouse mapped there.
+TEST_F(PresentFixture, FullScreenFollowsTheWindowsRealSize) {
+  for (bool honours : {true, false}) {
+    SCOPED_TRACE(honours ? "resized" : "kept small");
+    // SDL takes the full-screen window for the desktop's 400x200; the window system kept it at 200x100.
+    PlatformSetDesktopSize(400, 200);
+    TestWindow window(0, WS_POPUP, 400, 200);
+    PlatformDDrawSimulateWindowSystem(200, 100, honours);
+    ASSERT_EQ(dd->SetCooperativeLevel(window.hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(100, 50, 32, 0, 0), DD_OK);
+    IDirectDrawSurface* front = MakePrimary(1);
+    ASSERT_NE(front, nullptr);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    IDirectDrawSurface* back = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = 0x00FFFFFF;
+    ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+
+    const std::vector<RECT> requests = PlatformDDrawWindowResizeRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].left, 0);
+    EXPECT_EQ(requests[0].top, 0);
+    EXPECT_EQ(requests[0].right, 400);
+    EXPECT_EQ(requests[0].bottom, 200);
+    int w = 0, h = 0;
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(PlatformDDrawReadPresentedFrame(window.hwnd, &w, &h, &picture));
+    // The 2:1 page fills the desktop, or the 200x100 the window really shows.
+    EXPECT_EQ(w, honours ? 400 : 200);
+    EXPECT_EQ(h, honours ? 200 : 100);
+    EXPECT_EQ(picture, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x00FFFFFFu));
+    TestWindow::Drain();
+    // The bottom-right pixel of what the window shows is the page's bottom-right pixel.
+    const LPARAM where = MouseMoveAt(window.hwnd, w - 1, h - 1);
+    EXPECT_EQ(LOWORD(where), 99);
+    EXPECT_EQ(HIWORD(where), 49);
+    back->Release();
+    front->Release();
+    ReleaseDevice();
+    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
+    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dd)), DD_OK);
+    PlatformDDrawSimulateWindowSystem(0, 0, false);
+  }
+}
+
 TEST(PresentLifetime, RendererIsFreedWhicheverGoesFirstWindowOrDevice) {
   PlatformSetDesktopSize(64, 64);
   EXPECT_EQ(SdlAllocationsLeftBy(Ending::DeviceFirst), 0);
