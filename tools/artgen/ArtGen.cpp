@@ -144,9 +144,7 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
     // in the top-left corner.
     const LabelText text{label, 4, 24 + static_cast<int>(std::strlen(label)) * 12, 32};
     return WritePng(out, width, height, [&](int x, int y) {
-      if (text.Ink(x, y)) return ArtRgb{250, 250, 240};
-      if (y >= 600) return ArtRgb{110, 110, 100};
-      return ((x / 64) + (y / 64)) % 2 == 0 ? ArtRgb{96, 150, 70} : ArtRgb{86, 138, 62};
+      return text.Ink(x, y) ? ArtRgb{250, 250, 240} : MapPixel(x, y);
     });
   }
   if (std::strcmp(kind, "person") == 0 || std::strcmp(kind, "blinks") == 0) {

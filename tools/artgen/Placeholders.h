@@ -39,6 +39,15 @@ inline constexpr ArtRgb LogoPixel(int x, int y) {
   return white ? ArtRgb{255, 255, 255} : ArtRgb{0, 0, 0};
 }
 
+// Map pictures ("map" in data/manifest.txt, such as the title's town TITLE/IMAGES/SCREENS frame 1): grass
+// in 64-pixel squares of two greens, a grey band from row 600 down, a label near the top-left corner.
+inline constexpr int kMapBandTop = 600;
+inline constexpr ArtRgb kMapBand{110, 110, 100};
+inline constexpr ArtRgb MapPixel(int x, int y) {
+  if (y >= kMapBandTop) return kMapBand;
+  return ((x / 64) + (y / 64)) % 2 == 0 ? ArtRgb{96, 150, 70} : ArtRgb{86, 138, 62};
+}
+
 // A dialog or header panel: a rounded rectangle with a border, everything outside it transparent.
 struct ArtPanel {
   int width, height, radius, border;

@@ -1,7 +1,8 @@
 // The game started end to end in this process on the shipped data through the link staged beside the
 // built executable: a fresh data folder with logging on and a window, a 1280×1024 desktop. The frames
 // shown are the loading picture and then the logo (revealed by its transition, read from the visible
-// page); closing the window ends the loop with 1, and the log
+// page), then on Space the title, whose casual-locked command opens its box; closing the window ends the
+// loop with 1, and the log
 // holds the start-up and shut-down lines in step order.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/MessageBoxRequest.h"
 #include "game/app/StateFactory.h"
 #include "platform/DDraw.h"
 #include "platform/Win32Window.h"
@@ -43,6 +45,16 @@ bool ShowsLogo(const Frame& frame) {
   return true;
 }
 
+// The title's town picture (a map picture) at points no button, text or sprite covers: grass above the
+// band and the band above the maker's picture, all left of x 1000 (a tile dissolve leaves the strip right
+// of it to the next present).
+bool ShowsTitle(const Frame& frame) {
+  const int points[][2] = {{40, 300}, {980, 100}, {700, 450}, {300, 560}, {960, 610}};
+  for (const auto& p : points)
+    if (!frame.Shows(p[0], p[1], MapPixel(p[0], p[1]))) return false;
+  return true;
+}
+
 bool ShowsLoading(const Frame& frame) {
   const int points[][2] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
   for (const auto& p : points)
@@ -59,6 +71,15 @@ bool PresentAndWatch() {
   if (presented && frame.Read(g_hMainWnd))
     g_shown.push_back(ShowsLoading(frame) ? "LOADING" : ShowsLogo(frame) ? "LOGO" : "other");
   return presented;
+}
+
+// Dispatches every queued message (and those the handlers queue meanwhile).
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
 }
 
 class Acceptance : public StartupFixture {
@@ -102,6 +123,19 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   EXPECT_TRUE(ShowsLogo(frame));
   EXPECT_EQ(kStateLogo, CurrentStateId());
   EXPECT_EQ((std::vector<std::string>{"LOADING", "LOGO"}), PicturesShown());
+
+  // Space skips the logo (the shipped build shows one); the title is revealed by its transition.
+  PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+  Pump();
+  EXPECT_EQ(kStateTitle, CurrentStateId());
+  ASSERT_TRUE(frame.Read(window));
+  EXPECT_TRUE(ShowsTitle(frame));
+  // A new profile's casual button is locked: its command opens the casual-locked box.
+  PostMessageA(window, WM_COMMAND, 24203, 0);
+  Pump();
+  EXPECT_EQ(kStateMessageBox, CurrentStateId());
+  EXPECT_EQ(42064, g_MessageBoxRequest.resultTag);
+  EXPECT_STREQ("GAME_MESSAGEBOXHEADERS_CASUALLOCKED", g_MessageBoxRequest.header);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(1u, g_GameApp.Run());
