@@ -298,7 +298,8 @@ bool CopyFrameForText(CZekFrameImage* copy, CZekFrameImage* source, CZekScene* s
   if (!copy->m_pSurface) {
     copy->m_pScene = scene;
     const long key = source->m_pSurface->GetColorKey();
-    if (!copy->CreateBlank(source->m_width, source->m_height, key != -1, false)) return false;
+    // In system memory: a copy there is never lost with the display, so its text stays until remade.
+    if (!copy->CreateBlank(source->m_width, source->m_height, key != -1, true)) return false;
     if (key != -1) copy->m_pSurface->SetColorKey(key);
   }
   const bool alpha = source->m_pSurface->GetAlphaPlane() != nullptr;
