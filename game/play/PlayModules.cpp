@@ -73,7 +73,7 @@ bool AddLevelGoals() {
     if (!g_LevelMgr.GetGoalRow(row, &goal)) return false;
     if (goal.type == 0) continue;
     if (goal.type == g_PlayStandIns.refusedGoalType) {
-      DebugPrintf("CPlayState::SetSub_Reset() - Goal %i (type %i) refused, skipped", row + 1, goal.type);
+      DebugPrintf("CPlayState::SetSub_Reset() - Goal %i (type %i) refused, skipped\n", row + 1, goal.type);
       continue;
     }
     ++g_PlayStandIns.goalRows;

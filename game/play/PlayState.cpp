@@ -137,7 +137,7 @@ void CPlayState::Reset() {
 // --- Init and Term --------------------------------------------------------------------------------
 
 bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
-  DebugPrintf("CPlayState::Init() - Enter");
+  DebugPrintf("CPlayState::Init() - Enter\n");
   SetWaitCursor(true);
   if (!CGameState::Init(id, a, b, c)) {
     SetWaitCursor(false);
@@ -166,7 +166,7 @@ bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
     SetSubState(kSubReset);
     g_CurrentUser.AddLevelPlay(g_nCurrentLevel);
   }
-  DebugPrintf("CPlayState::Init() - Exit");
+  DebugPrintf("CPlayState::Init() - Exit\n");
   return true;
 }
 
@@ -203,7 +203,7 @@ bool CPlayState::ResumeSavedGame() {
     if (g_CurrentUser.AreAllLevelsPassed()) g_nCurrentLevel = -1;
     SetNoSubState();
     PostCommand(kCmdChangeState, kStateGlobe);
-    DebugPrintf("Load game taking us to the travel screen...");
+    DebugPrintf("Load game taking us to the travel screen...\n");
     return true;
   }
   if (!loaded) {
@@ -211,11 +211,11 @@ bool CPlayState::ResumeSavedGame() {
     if (IsCareer()) {
       PostCommand(kCmdChangeState, kStateGlobe);
       g_bBetweenLevels = 1;
-      DebugPrintf("Load game data failure, going to travel screen...");
+      DebugPrintf("Load game data failure, going to travel screen...\n");
     } else {
       PostCommand(kCmdChangeState, kStateTitle);
       PostCommand(kCmdLoadGameFailed, 0);
-      DebugPrintf("Load game data failure...");
+      DebugPrintf("Load game data failure...\n");
     }
     return false;
   }
@@ -234,14 +234,14 @@ void CPlayState::Term() {
     return;
   }
   m_bInitialised = false;
-  DebugPrintf("CPlayState::Term() - Enter");
+  DebugPrintf("CPlayState::Term() - Enter\n");
   m_bTerminating = true;
   if (!g_bNoAutoSave && g_pPlayState != nullptr) {
     if (g_bBetweenLevels) SetWaitCursor(true);
     TryAutoStore(true);
-    DebugPrintf("CPlayState::Term() - Auto-saving the game data...");
+    DebugPrintf("CPlayState::Term() - Auto-saving the game data...\n");
     // Mended fault: a failed save was silent; the older save file stays as it was.
-    if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::Term() - Auto-save failed");
+    if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::Term() - Auto-save failed\n");
   }
   g_SavedGames.WriteSnapshot = nullptr;
   StopMusic(3000);
@@ -259,7 +259,7 @@ void CPlayState::Term() {
   if (g_pPlayState == this) g_pPlayState = nullptr;
   g_nPlayStateValue = 0;
   g_nLevelToPlay = 1;
-  DebugPrintf("CPlayState::Term() - Exit");
+  DebugPrintf("CPlayState::Term() - Exit\n");
 }
 
 void CPlayState::AddPlayButtons() {
@@ -302,7 +302,7 @@ void CPlayState::AddSkipTutorialButton() {
 // --- Level reset ----------------------------------------------------------------------------------
 
 bool CPlayState::SetSub_Reset() {
-  DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i", g_nCurrentLevel);
+  DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
   EndRain();
   g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
   g_nCurrentLevel = g_LevelMgr.GetLevel();
@@ -325,7 +325,7 @@ bool CPlayState::SetSub_Reset() {
   g_nLastPopupTime = g_nGameClock;
   m_nLevelStarted = 1;
   if (!ResetPlayModules(*this)) {
-    DebugPrintf("CPlayState::SetSub_Reset() - Level reset failed (Level = %i)", g_nCurrentLevel);
+    DebugPrintf("CPlayState::SetSub_Reset() - Level reset failed (Level = %i)\n", g_nCurrentLevel);
     return false;
   }
   Draw(1);
@@ -389,7 +389,7 @@ bool CPlayState::IsValidSubState(int n) {
 bool CPlayState::SetSubState(int n) {
   // Mended fault: an unknown sub-state used to drop the level to 0, where nothing runs any more.
   if (!IsValidSubState(n)) {
-    DebugPrintf("CPlayState::SetSubState() - Refused sub-state %i (staying in %i)", n, m_nSubState);
+    DebugPrintf("CPlayState::SetSubState() - Refused sub-state %i (staying in %i)\n", n, m_nSubState);
     return false;
   }
   if (m_nSubState == kSubEarningsTally && n != kSubEarningsTally) {

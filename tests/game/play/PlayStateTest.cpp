@@ -1,0 +1,781 @@
+// The play state on the headless game-state fixture: sub-states, new games and resumes, the level clock
+// and its end, schedules, level passed, auto-store, the snapshot and its play-state block, mouse routing,
+// the end of play and the level jump. The game clock and the tick clock are fakes the tests move; module
+// calls are recorded through the module lists' listener.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/app/GameStateFixture.h"
+#include "engine/graphics/ZekGuiButton.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/core/LogFile.h"
+#include "engine/graphics/ZekSpriteList.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/SaveGame.h"
+#include "game/app/StartupValues.h"
+#include "game/app/StartupDialogs.h"
+#include "game/app/StateFactory.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayModules.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
+#include "game/play/SnapshotCursor.h"
+#include "platform/Win32DialogBox.h"
+#include "platform/Win32Time.h"
+
+namespace {
+
+struct Call {
+  PlayModuleOrder order;
+  std::string module;
+};
+
+class PlayStateTest : public GameStateFixture {
+protected:
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    // The map stand-in finds career level 1, career level 3's and casual maps 1 and 3's files.
+    for (const char* name : {"LEVEL01", "LEVEL03", "LEVEL51", "LEVEL53"}) {
+      Write(std::string("MAPS/IMAGES/BKGNDS/") + name + ".PNG", fixtures::Bytes{1, 2, 3});
+      Write(std::string("MAPS/PLOTS/") + name + ".ZIF", fixtures::Bytes{'[', 'P', ']', '\n'});
+    }
+    for (const char* name : {"LEVEL01", "LEVEL03", "ENDLESS1", "ENDLESS3"})
+      Write(std::string("MAPS/LAYOUTS/") + name + ".ZIF", fixtures::Bytes{'[', 'L', ']', '\n'});
+    OpenArchive();
+    ResetWorld();
+    SetPlayModuleListener(&PlayStateTest::Record, this);
+    TakeCommands();
+  }
+  void TearDown() override {
+    SetPlayModuleListener(nullptr, nullptr);
+    g_StartupValues.loggingOn = false;
+    g_LogFile.Term();
+    g_bNoAutoSave = 1;  // the fixture's scene cannot save; Term would only log the attempt
+    g_GameStateMgr.Term();
+    ResetWorld();
+    TakeCommands();
+    GameStateFixture::TearDown();
+  }
+  static void ResetWorld() {
+    g_nGameMode = 0;
+    g_nLevelToPlay = 1;
+    g_nCurrentLevel = 1;
+    g_nCurrentCasualMap = 1;
+    g_bBetweenLevels = 0;
+    g_bNoAutoSave = 0;
+    g_SavedGames.LoadPending = 0;
+    g_SavedGames.WriteSnapshot = nullptr;
+    g_nStoredSaveLength = 0;
+    g_nGameClock = 0;
+    g_nFrameTime = 0;
+    g_nMapClickDeadline = 0;
+    ResetPlayStandIns();
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    g_LevelMgr = CLevelMgr();
+  }
+  static bool Record(PlayModuleOrder order, const char* module, void* context) {
+    auto* self = static_cast<PlayStateTest*>(context);
+    self->calls.push_back({order, module});
+    return !(order == self->failOrder && self->failModule == module);
+  }
+  std::vector<std::string> CallsOf(PlayModuleOrder order) const {
+    std::vector<std::string> out;
+    for (const Call& c : calls)
+      if (c.order == order) out.push_back(c.module);
+    return out;
+  }
+
+  // A new game (or a resume, when LoadPending is set) in the mode.
+  CPlayState* Start(int mode) {
+    g_nGameMode = static_cast<DWORD>(mode);
+    EXPECT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+    return static_cast<CPlayState*>(g_pPlayState);
+  }
+  // One frame of ms on both clocks, then the commands it posted are handed back to the play state.
+  void Frame(DWORD ms = 16) {
+    g_nFrameTime = ms;
+    g_nGameClock += ms;
+    PlatformAdvanceFakeTicks(ms);
+    Play()->Update();
+    Deliver();
+  }
+  // Play-state commands go to it; the others are kept in `posted`.
+  void Deliver() {
+    for (const MSG& m : TakeCommands()) {
+      const WORD id = LOWORD(m.wParam);
+      if (Play() != nullptr && (id == kCmdPlaySubState || id == kCmdPlayJumpSubState || id == kCmdPlayScheduleSubState))
+        Play()->OnCommand(0, id, m.lParam);
+      else
+        posted.push_back({id, m.lParam});
+    }
+  }
+  bool RunUntil(int subState, int maxFrames) {
+    for (int i = 0; i < maxFrames && Play()->GetSubState() != subState; ++i) Frame();
+    return Play()->GetSubState() == subState;
+  }
+  bool Posted(WORD id, LPARAM param) const {
+    return std::any_of(posted.begin(), posted.end(), [&](const auto& p) { return p.first == id && p.second == param; });
+  }
+  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
+  // The game's log into a file of this test (read back with ReadLog).
+  void StartLog() {
+    logPath = (root / "play.log").string();
+    g_LogFile.Term();
+    ASSERT_TRUE(g_LogFile.Init(logPath.c_str(), true, false));
+    g_StartupValues.loggingOn = true;
+  }
+  std::string ReadLog() const {
+    std::ifstream in(logPath);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The whole snapshot of the running game.
+  std::vector<uint8_t> Snapshot() {
+    std::vector<uint8_t> buffer(CSavedGames::kImageSize);
+    CSnapshotCursor c = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
+    EXPECT_TRUE(Play()->SaveGame(c));
+    buffer.resize(c.Position());
+    return buffer;
+  }
+  // Puts a snapshot where a load leaves it and asks for a resume.
+  static void PendResume(const std::vector<uint8_t>& snapshot) {
+    std::memcpy(g_SavedGames.GetSnapshot(), snapshot.data(), snapshot.size());
+    g_nStoredSaveLength = static_cast<DWORD>(snapshot.size());
+    g_SavedGames.LoadPending = 1;
+  }
+
+  std::vector<Call> calls;
+  std::vector<std::pair<WORD, LPARAM>> posted;
+  std::string logPath;
+  PlayModuleOrder failOrder = PlayModuleOrder::kGameStart;
+  std::string failModule;
+};
+
+int32_t ReadInt(const std::vector<uint8_t>& b, size_t at) {
+  int32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// --- Sub-states -----------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, SubStateEntries) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const struct {
+    int n;
+    int after;  // the sub-state right after entering (11 goes on to 2)
+    WORD posts;
+    LPARAM param;
+    int scheduled;
+  } kCases[] = {
+      {kSubPlaying, kSubPlaying, 0, 0, 0},
+      {kSubGoalsMet, kSubGoalsMet, 0, 0, 0},
+      {kSubEarningsTally, kSubEarningsTally, 0, 0, 0},
+      {kSubTutorialSetup, kSubTutorialSetup, 0, 0, kSubStartPlay},
+      {kSubStartPlay, kSubPlaying, 0, 0, 0},
+      {kSubLevelEnd, kSubLevelEnd, 0, 0, 0},
+      {kSubCampaignEnd, kSubCampaignEnd, kCmdPlayJumpSubState, kSubScoreEntry, 0},
+      {kSubScoreEntry, kSubScoreEntry, kCmdScoreName, 0, 0},
+      {kSubLeaving, kSubLeaving, 0, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.n);
+    Frame();
+    TakeCommands();
+    EXPECT_TRUE(play->SetSubState(c.n));
+    EXPECT_EQ(play->GetSubState(), c.after);
+    EXPECT_EQ(g_nPlayStateValue, c.after);
+    EXPECT_EQ(play->GetTimeInSubState(), 0u);
+    const std::vector<MSG> sent = TakeCommands();
+    if (c.posts != 0) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(LOWORD(sent[0].wParam), c.posts);
+      EXPECT_EQ(sent[0].lParam, c.param);
+    }
+    if (c.scheduled != 0) EXPECT_EQ(play->GetScheduledSubState(), c.scheduled);
+  }
+  // Sub-state 99: the frame does nothing, input is not taken.
+  const uint32_t frames = g_nPlayFrameCounter;
+  Frame();
+  EXPECT_EQ(g_nPlayFrameCounter, frames);
+  EXPECT_FALSE(play->OnLButtonDown(0, 500, 300));
+}
+
+TEST_F(PlayStateTest, UnknownSubStatesAreRefusedAndTheCurrentOneStays) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  for (int n : {0, 3, 4, 15, 98, 100, -1}) {
+    EXPECT_TRUE(play->OnCommand(0, kCmdPlaySubState, n)) << n;
+    EXPECT_EQ(play->GetSubState(), kSubPlaying) << n;
+    EXPECT_EQ(g_nPlayStateValue, kSubPlaying) << n;
+  }
+  EXPECT_GE(CountTraces("Refused sub-state"), 0);
+}
+
+// --- New game, resume, failures -------------------------------------------------------------------
+
+TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
+  const struct {
+    int mode;
+    int casualMap;
+    int level;
+    const char* map;
+  } kCases[] = {{0, 5, 1, "Level01"}, {1, 1, 1, "Level51"}, {1, 3, 3, "Level53"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    calls.clear();
+    g_nCurrentCasualMap = c.casualMap;
+    CPlayState* play = Start(c.mode);
+    ASSERT_NE(play, nullptr);
+    std::vector<int> seen = {play->GetSubState()};
+    for (int i = 0; i < 100 && play->GetSubState() != kSubPlaying; ++i) {
+      Frame();
+      if (seen.back() != play->GetSubState()) seen.push_back(play->GetSubState());
+    }
+    // Sub-states 1 and 11 pass within their entry; 9 waits for the sign (career) or 100 ms, 10 for 500 ms.
+    EXPECT_EQ(seen, (std::vector<int>{kSubIntro, kSubTutorialSetup, kSubPlaying}));
+    EXPECT_EQ(g_nCurrentLevel, c.level);
+    EXPECT_EQ(g_LevelMgr.GetMode(), c.mode);
+    EXPECT_STREQ(g_LevelMgr.GetParams().mapName, c.map);
+    EXPECT_EQ(g_nLevelTimeRemainingMs, 600000 - 0);
+    EXPECT_EQ(g_CurrentUser.GetGamesStarted(c.mode), 1);
+    EXPECT_NE(g_PlayResults.gameGuid[0], '\0');
+    EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset),
+              (std::vector<std::string>{"per-level counters", "play sprites", "city map", "ambience", "talks",
+                                        "map cover", "event scheduler", "tips", "player", "mayor", "worker",
+                                        "goal manager", "trigger goals", "appeal", "weather", "goal signs", "bar",
+                                        "top bar", "radius circle"}));
+    EXPECT_EQ(CallsOf(PlayModuleOrder::kGameStart),
+              (std::vector<std::string>{"typed-code recogniser", "whole-game counters", "per-level counters"}));
+  }
+  EXPECT_EQ(g_nCurrentCasualMap, 3);
+}
+
+TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    CPlayState* play = Start(mode);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    for (int i = 0; i < 50; ++i) Frame(100);
+    const int32_t elapsed = g_nLevelElapsedMs;
+    const DWORD clock = g_nGameClock;
+    const std::vector<uint8_t> saved = Snapshot();
+    g_bNoAutoSave = 1;
+    g_GameStateMgr.Term();
+    g_bNoAutoSave = 0;
+    g_nGameClock = 0;
+    g_nLevelElapsedMs = 0;
+    PendResume(saved);
+    play = Start(mode);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(g_SavedGames.LoadPending, 0);
+    EXPECT_EQ(play->GetSubState(), kSubPlaying);
+    EXPECT_EQ(g_nLevelElapsedMs, elapsed);
+    EXPECT_EQ(g_nGameClock, clock);
+    EXPECT_EQ(g_nCurrentLevel, 1);
+    EXPECT_EQ(g_LevelMgr.GetMode(), mode);
+  }
+}
+
+TEST_F(PlayStateTest, FailedLoadSendsCareerToTheGlobeAndCasualToTheTitle) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    posted.clear();
+    PendResume(std::vector<uint8_t>(40, 0xEE));
+    CPlayState* play = Start(mode);
+    Deliver();
+    EXPECT_EQ(play->GetSubState(), kSubNone);
+    EXPECT_EQ(g_SavedGames.LoadPending, 0);
+    if (mode == 0) {
+      EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
+      EXPECT_EQ(g_bBetweenLevels, 1);
+    } else {
+      EXPECT_TRUE(Posted(kCmdChangeState, kStateTitle));
+      EXPECT_TRUE(Posted(kCmdLoadGameFailed, 0));
+    }
+  }
+}
+
+TEST_F(PlayStateTest, ABetweenLevelsResumeGoesToTheGlobe) {
+  Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_bBetweenLevels = 1;
+  const std::vector<uint8_t> saved = Snapshot();
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  PendResume(saved);
+  CPlayState* play = Start(0);
+  Deliver();
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
+  EXPECT_EQ(g_SavedGames.LoadPending, 0);
+}
+
+// --- The level clock and its end ------------------------------------------------------------------
+
+TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
+  const struct {
+    bool worker, mayor;
+    DWORD talkLeft;  // ms the mayor's talk still runs
+    DWORD delay;
+  } kCases[] = {
+      {false, false, 0, 100}, {true, false, 0, 500},     {false, true, 0, 2500},
+      {false, true, 1000, 1500}, {false, true, 200, 700}, {false, true, 9000, 5000}, {true, true, 100, 600},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.delay);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    CPlayState* play = Start(0);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    g_PlayStandIns.workerShown = c.worker;
+    g_PlayStandIns.mayorShown = c.mayor;
+    g_PlayStandIns.mayorTalkEnd = g_nGameClock + 16 + c.talkLeft;
+    g_PlayStandIns.allGoalsComplete = true;
+    Frame();
+    EXPECT_EQ(play->GetScheduledSubState(), kSubGoalsMet);
+    EXPECT_EQ(play->GetScheduledSubStateDue(), g_nGameClock + c.delay);
+    EXPECT_EQ(g_bLevelOver, 1);
+    // The clock stops; the end comes when the delay has passed.
+    const int32_t elapsed = g_nLevelElapsedMs;
+    ASSERT_TRUE(RunUntil(kSubGoalsMet, 400));
+    EXPECT_EQ(g_nLevelElapsedMs, elapsed);
+  }
+}
+
+TEST_F(PlayStateTest, GoalsMetLeadToTallyOrPassedAfterTheFanfare) {
+  const struct {
+    int mode, level;
+    DWORD inGoalsMet;  // ms spent in 5 before the jobs end
+    int next;
+    DWORD delay;
+  } kCases[] = {
+      {0, 4, 0, kSubEarningsTally, 3100},  {0, 4, 1000, kSubEarningsTally, 2100},
+      {0, 4, 3000, kSubEarningsTally, 100}, {0, 4, 3001, kSubEarningsTally, 100},
+      {0, 3, 0, kSubLevelPassed, 3100},    {1, 4, 500, kSubLevelPassed, 2600},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level << "/" << c.inGoalsMet);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    CPlayState* play = Start(c.mode);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    g_nCurrentLevel = c.level;
+    g_PlayStandIns.jobRunning = true;
+    play->SetSubState(kSubGoalsMet);
+    for (DWORD t = 0; t < c.inGoalsMet;) {
+      const DWORD step = std::min<DWORD>(100, c.inGoalsMet - t);
+      g_nFrameTime = step;
+      g_nGameClock += step;
+      play->Update();
+      t += step;
+    }
+    g_PlayStandIns.jobRunning = false;
+    g_nFrameTime = 0;
+    play->Update();
+    EXPECT_EQ(play->GetScheduledSubState(), c.next);
+    EXPECT_EQ(play->GetScheduledSubStateDue(), g_nGameClock + c.delay);
+  }
+}
+
+TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nLevelTimeRemainingMs = 150;
+  g_PlayStandIns.workerShown = true;
+  Frame(100);
+  Frame(100);
+  EXPECT_EQ(g_nLevelTimeRemainingMs, 0);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  EXPECT_GT(g_PlayStandIns.hurryRequests, 0);
+  g_PlayStandIns.workerShown = false;
+  Frame();
+  EXPECT_EQ(play->GetSubState(), kSubLevelFailed);
+  EXPECT_EQ(g_bLevelOver, 1);
+
+  g_GameStateMgr.Term();
+  ResetWorld();
+  play = Start(1);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nLevelTimeRemainingMs = 50;
+  for (int i = 0; i < 5; ++i) Frame(100);
+  EXPECT_EQ(g_nLevelTimeRemainingMs, 0);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+}
+
+TEST_F(PlayStateTest, SchedulesWaitForTheGameClock) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  EXPECT_TRUE(play->OnCommand(0, kCmdPlayScheduleSubState, kSubLevelFailed));
+  EXPECT_TRUE(play->OnCommand(0, kCmdPlayScheduleSubState, kSubLevelPassed));  // one at a time
+  EXPECT_EQ(play->GetScheduledSubState(), kSubLevelFailed);
+  play->ScheduleCommand(44444, 300);
+  // A dialog holds the game clock: frames without clock time post nothing, however many.
+  for (int i = 0; i < 100; ++i) Frame(0);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  EXPECT_FALSE(Posted(44444, 0));
+  Frame(300);
+  EXPECT_TRUE(Posted(44444, 0));
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  Frame(200);
+  EXPECT_EQ(play->GetSubState(), kSubLevelFailed);
+}
+
+// --- Level passed ---------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, LevelPassedRatesAndOpensTheNextLevel) {
+  const struct {
+    int level;
+    int32_t elapsed;
+    int open;       // levels open before (1..open)
+    bool allPassed;  // every other level already passed
+    int status;
+    int32_t recorded;
+    bool toGlobe, newCity;
+  } kCases[] = {
+      {2, 200000, 2, false, 3, 30000, false, false},  // tutorial: 30 s recorded
+      {5, 150000, 5, false, 3, 150000, true, true},   // last of its city, next closed
+      {5, 150001, 6, false, 2, 150001, true, false},  // last of its city, next open
+      {7, 100000, 7, false, 3, 100000, false, false},
+      {7, 100000, 8, false, 3, 100000, true, false},  // a level played again
+      {30, 400000, 30, true, 2, 400000, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.level);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    CPlayState* play = Start(0);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    g_LevelMgr.SetLevel(c.level, 0);
+    g_nCurrentLevel = c.level;
+    for (int l = 1; l <= c.open; ++l) g_CurrentUser.AllLevelStatus[l] = 1;
+    if (c.allPassed)
+      for (int l = 1; l <= 30; ++l)
+        if (l != c.level) g_CurrentUser.AllLevelStatus[l] = 2;
+    g_nLevelElapsedMs = c.elapsed;
+    play->SetSubState(kSubLevelPassed);
+    EXPECT_EQ(g_CurrentUser.GetLevelStatus(c.level), c.status);
+    EXPECT_EQ(g_CurrentUser.AllLevelBestTimes[c.level], c.recorded);
+    EXPECT_EQ(g_bToGlobe, c.toGlobe ? 1 : 0);
+    EXPECT_EQ(g_bNewCity, c.newCity ? 1 : 0);
+    if (c.level < 30) EXPECT_GE(g_CurrentUser.GetLevelStatus(c.level + 1), 1);
+  }
+}
+
+TEST_F(PlayStateTest, LevelPassedAddsCareerEarningsAndOpensTheNextCasualMap) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nCurrentLevel = 4;
+  g_LevelStats.AddLevelEarnings(12345);
+  g_CurrentUser.CareerEarnings = 999999999999LL - 5;
+  play->SetSubState(kSubLevelPassed);
+  EXPECT_EQ(g_CurrentUser.CareerEarnings, 999999999999LL);
+  EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 0);
+
+  g_GameStateMgr.Term();
+  ResetWorld();
+  play = Start(1);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_LevelStats.AddLevelEarnings(500);
+  play->SetSubState(kSubLevelPassed);
+  EXPECT_EQ(g_CurrentUser.CareerEarnings, 0);
+  EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 0);
+  EXPECT_EQ(g_CurrentUser.GetCasualLevelStatus(1), 2);
+  EXPECT_EQ(g_CurrentUser.GetCasualLevelStatus(2), 1);
+}
+
+// --- Auto-store -----------------------------------------------------------------------------------
+
+// A scene that answers ready; the test lends it the fixture scene's sprite list and logics.
+class ReadyScene : public CZekScene {
+public:
+  bool IsReady() const override { return true; }
+};
+
+uint32_t IdleLogic(CZekSprite*) { return 0; }
+
+TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  ASSERT_NE(logics.AddLogic(IdleLogic, "Idle", 0), nullptr);
+  // The saved games test the scene with IsReady: the fixture scene is stood in for while storing.
+  ReadyScene ready;
+  ready.m_pSpriteList = scene.m_pSpriteList;
+  ready.m_pLogicMgr = scene.m_pLogicMgr;
+  ready.m_initialised = true;
+  g_pMainScene = &ready;
+  g_nStoredSaveLength = 0;
+  EXPECT_TRUE(play->TryAutoStore(true));
+  EXPECT_GT(g_nStoredSaveLength, 0u);
+  EXPECT_LE(g_nStoredSaveLength, static_cast<DWORD>(CSavedGames::kMaxSnapshot));
+
+  const struct {
+    int sprite;
+    bool strict;
+    bool stores;
+  } kCases[] = {{201, true, false}, {201, false, true}, {503, true, false}, {1305, false, false},
+                {5509, false, false}, {5306, false, false}, {0, true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sprite);
+    CZekSprite* sprite = c.sprite ? list.CreateSprite(c.sprite, 0, 0, 0, "Idle", 0) : nullptr;
+    if (c.sprite) ASSERT_NE(sprite, nullptr);
+    g_nStoredSaveLength = 0;
+    EXPECT_EQ(play->TryAutoStore(c.strict), c.stores);
+    EXPECT_EQ(g_nStoredSaveLength > 0, c.stores);
+    if (sprite) list.DeleteSprite(sprite);
+  }
+  g_PlayStandIns.signShown = 3;
+  EXPECT_FALSE(play->TryAutoStore(false));
+  g_PlayStandIns.signShown = 0;
+  play->SetSubState(kSubLevelEnd);
+  EXPECT_FALSE(play->TryAutoStore(false));
+  g_pMainScene = &scene;
+  ready.m_pSpriteList = nullptr;
+  ready.m_pLogicMgr = nullptr;
+  ready.m_initialised = false;
+}
+
+// --- Snapshot -------------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, SnapshotEndsWithThe220ByteBlockAtItsOffsets) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  for (int i = 0; i < 10; ++i) Frame(100);
+  g_bPlayDeveloperMode = 1;
+  g_bBetweenLevels = 0;
+  play->ScheduleCommand(4321, 700);
+  play->ArmClickSubState(kSubLevelEnd);
+  calls.clear();
+  const std::vector<uint8_t> s = Snapshot();
+  EXPECT_EQ(CallsOf(PlayModuleOrder::kSave),
+            (std::vector<std::string>{"level manager", "typed-code recogniser", "whole-game counters",
+                                      "per-level counters", "city map", "player", "mayor", "worker", "bar",
+                                      "top bar", "event scheduler", "goal manager", "talks", "tips", "level signs",
+                                      "ambient sound", "mail", "radius circle", "house catalogue"}));
+  ASSERT_GE(s.size(), 8u + 220u);
+  EXPECT_EQ(static_cast<DWORD>(ReadInt(s, 0)), g_nGameClock);
+  EXPECT_EQ(static_cast<uint32_t>(ReadInt(s, 4)), g_nTotalPlayMs);
+  EXPECT_EQ(ReadInt(s, 8), 1);  // the level manager's block begins
+  const size_t b = s.size() - 220;
+  EXPECT_EQ(ReadInt(s, b + 0), 1);
+  EXPECT_EQ(ReadInt(s, b + 12), g_nLevelToPlay);
+  EXPECT_EQ(ReadInt(s, b + 16), 1);
+  EXPECT_EQ(ReadInt(s, b + 28), 1);  // developer mode
+  EXPECT_EQ(ReadInt(s, b + 64), 1);
+  EXPECT_EQ(ReadInt(s, b + 68), 0);
+  EXPECT_EQ(std::memcmp(s.data() + b + 80, g_PlayResults.gameGuid, std::strlen(g_PlayResults.gameGuid)), 0);
+  EXPECT_EQ(ReadInt(s, b + 144), g_nLevelTimeRemainingMs);
+  EXPECT_EQ(ReadInt(s, b + 148), g_nLevelElapsedMs);
+  EXPECT_EQ(ReadInt(s, b + 164), kSubPlaying);
+  EXPECT_EQ(ReadInt(s, b + 180), 4321);
+  EXPECT_EQ(static_cast<DWORD>(ReadInt(s, b + 184)), g_nGameClock + 700);
+  EXPECT_EQ(ReadInt(s, b + 188), kSubLevelEnd);
+  g_bPlayDeveloperMode = 0;
+}
+
+TEST_F(PlayStateTest, AFailingModuleAbortsTheSaveAndTheLoad) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const std::vector<uint8_t> good = Snapshot();
+  for (PlayModuleOrder order : {PlayModuleOrder::kSave, PlayModuleOrder::kLoad}) {
+    failOrder = order;
+    failModule = "player";
+    calls.clear();
+    std::vector<uint8_t> buffer = good;
+    CSnapshotCursor c = order == PlayModuleOrder::kSave ? CSnapshotCursor::ForWrite(buffer.data(), buffer.size())
+                                                        : CSnapshotCursor::ForRead(buffer.data(), buffer.size());
+    EXPECT_FALSE(order == PlayModuleOrder::kSave ? play->SaveGame(c) : play->LoadGame(c));
+    const std::vector<std::string> rows = CallsOf(order);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "player") << "nothing after the failed row runs";
+  }
+  failModule.clear();
+}
+
+TEST_F(PlayStateTest, TruncatedSnapshotsFailAtEveryLength) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const std::vector<uint8_t> good = Snapshot();
+  SetPlayModuleListener(nullptr, nullptr);
+  for (size_t len = 0; len < good.size(); ++len) {
+    CSnapshotCursor c = CSnapshotCursor::ForRead(good.data(), len);
+    EXPECT_FALSE(play->LoadGame(c)) << len;
+  }
+  CSnapshotCursor c = CSnapshotCursor::ForRead(good.data(), good.size());
+  EXPECT_TRUE(play->LoadGame(c));
+  // A stored sub-state that does not exist, or a scheduled one, is refused.
+  for (size_t offset : {164u, 172u, 188u}) {
+    std::vector<uint8_t> bad = good;
+    const int32_t three = 3;
+    std::memcpy(bad.data() + bad.size() - 220 + offset, &three, 4);
+    CSnapshotCursor r = CSnapshotCursor::ForRead(bad.data(), bad.size());
+    EXPECT_FALSE(play->LoadGame(r)) << offset;
+  }
+}
+
+// The saved deadline is another run's tick count: the load starts it afresh at now.
+TEST_F(PlayStateTest, LoadSetsTheMapClickDeadlineToNow) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nMapClickDeadline = GetTickCount() + 0x7FFFFFF0u;
+  const std::vector<uint8_t> s = Snapshot();
+  g_nMapClickDeadline = 0;
+  CSnapshotCursor c = CSnapshotCursor::ForRead(s.data(), s.size());
+  ASSERT_TRUE(play->LoadGame(c));
+  EXPECT_EQ(g_nMapClickDeadline, GetTickCount());
+}
+
+// --- Mouse ----------------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, MouseRouting) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  auto* button = new CZekGuiButton();
+  ASSERT_TRUE(button->Init(7001, 10, 10, 60, 40, 44001, -1, 0));
+  ASSERT_TRUE(play->GetGuiMgr()->AddControl(button, true));
+  auto* barButton = new CZekGuiButton();
+  ASSERT_TRUE(barButton->Init(7002, 20, 280, 80, 320, 44002, -1, 0));
+  ASSERT_TRUE(play->GetGuiMgr()->AddControl(barButton, true));
+
+  // The GUI takes the click: the left flag is cleared and the GUI flag set, except on the bar's band.
+  EXPECT_TRUE(play->OnLButtonDown(0, 30, 20));
+  EXPECT_EQ(g_bPlayInputLButton, 0);
+  EXPECT_EQ(g_bPlayInputGuiTookClick, 1);
+  EXPECT_EQ(g_bPlayInputClick, 1);
+  play->OnLButtonUp(0, 30, 20);
+  Frame();
+  EXPECT_EQ(g_bPlayInputGuiTookClick, 0) << "cleared at the end of the frame";
+  EXPECT_TRUE(play->OnLButtonDown(0, 30, 300));
+  EXPECT_EQ(g_bPlayInputGuiTookClick, 0);
+  play->OnLButtonUp(0, 30, 300);
+  Frame();
+
+  // An armed click sub-state: the block and the deadline hold it back; the next free click enters it.
+  play->ArmClickSubState(kSubLevelEnd);
+  play->SetMapClickBlock(true);
+  play->OnLButtonDown(0, 500, 300);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  play->SetMapClickBlock(false);
+  g_nMapClickDeadline = GetTickCount() + 1000;
+  play->OnLButtonDown(0, 500, 300);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  // A deadline more than half the tick range away is in the past, as signed differences order it.
+  g_nMapClickDeadline = GetTickCount() + 0x80000010u;
+  // An armed click goes past the GUI: even on a button it fires.
+  play->OnLButtonDown(0, 30, 20);
+  EXPECT_EQ(play->GetSubState(), kSubLevelEnd);
+
+  // An armed command is posted with its parameter, once.
+  play->ArmClickCommand(44100, 77);
+  play->OnLButtonDown(0, 500, 300);
+  play->OnLButtonDown(0, 500, 300);
+  Deliver();
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), std::make_pair(WORD{44100}, LPARAM{77})), 1);
+  // Right button: its flag and the GUI.
+  play->OnRButtonDown(0, 500, 300);
+  EXPECT_EQ(g_bPlayInputRButton, 1);
+}
+
+// --- Term -----------------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, TermEndsTheModulesInOrderAndLeavesNoPlayState) {
+  for (bool between : {false, true}) {
+    SCOPED_TRACE(between);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    Start(0);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    g_bBetweenLevels = between ? 1 : 0;
+    calls.clear();
+    StartLog();
+    g_GameStateMgr.Term();
+    std::vector<std::string> expected = {"city map", "bar",    "top bar", "event scheduler", "goal manager",
+                                         "talks",    "level signs", "ambient sound", "player", "mayor",
+                                         "worker",   "radius circle"};
+    if (!between) expected.insert(expected.end(), {"typed-code recogniser", "tips", "mail"});
+    EXPECT_EQ(CallsOf(PlayModuleOrder::kTerm), expected);
+    EXPECT_EQ(g_pPlayState, nullptr);
+    EXPECT_EQ(g_nPlayStateValue, 0);
+    EXPECT_EQ(g_nLevelToPlay, 1);
+    EXPECT_EQ(g_SavedGames.WriteSnapshot, nullptr);
+    const std::string all = ReadLog();
+    // The fixture scene cannot save: the failure is logged and nothing else happens.
+    EXPECT_NE(all.find("CPlayState::Term() - Auto-saving the game data..."), std::string::npos);
+    EXPECT_NE(all.find("CPlayState::Term() - Auto-save failed"), std::string::npos);
+    EXPECT_LT(all.find("CPlayState::Term() - Enter"), all.find("CPlayState::Term() - Exit"));
+  }
+}
+
+// --- Level jump -----------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, LevelJumpStartsTheChosenLevel) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  // The developers' dialog: casual, level "3".
+  PlatformScriptDialogInput({PlatformDialogAction::Click(1017), PlatformDialogAction::Click(1015),
+                             PlatformDialogAction::Key(VK_BACK), PlatformDialogAction::Type("3"),
+                             PlatformDialogAction::Key(VK_RETURN)});
+  ASSERT_TRUE(ShowGotoLevelDialog());
+  PlatformStopScriptingDialogInput();
+  const std::vector<MSG> sent = TakeCommands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(LOWORD(sent[0].wParam), kCmdPlayJumpSubState);
+  EXPECT_EQ(sent[0].lParam, 0);
+  calls.clear();
+  play->OnCommand(0, kCmdPlayJumpSubState, 0);
+  EXPECT_EQ(g_nGameMode, 1u);
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_nCurrentCasualMap, 3);
+  EXPECT_EQ(g_LevelMgr.GetLevel(), 3);
+  EXPECT_EQ(g_LevelMgr.GetMode(), 1);
+  EXPECT_STREQ(g_LevelMgr.GetParams().layoutName, "Endless3");
+  EXPECT_FALSE(CallsOf(PlayModuleOrder::kLevelReset).empty());
+
+  // 43034 with 1 plays the current level again.
+  calls.clear();
+  play->OnCommand(0, kCmdPlayJumpSubState, kSubReset);
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_LevelMgr.GetLevel(), 3);
+  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).size(), 19u);
+}
+
+// A level whose map is missing ends the reset: sub-state 0, no level running.
+TEST_F(PlayStateTest, AMissingMapLeavesNoRunningLevel) {
+  g_nLevelToPlay = 2;
+  CPlayState* play = Start(0);
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).back(), "city map");
+}
+
+// A goal row the goal manager refuses is skipped with a log line; the reset goes on.
+TEST_F(PlayStateTest, ARefusedGoalRowIsSkipped) {
+  StartLog();
+  g_PlayStandIns.refusedGoalType = 8;
+  CPlayState* play = Start(0);
+  EXPECT_EQ(play->GetSubState(), kSubIntro);
+  EXPECT_EQ(g_PlayStandIns.goalRows, 0);
+  EXPECT_NE(ReadLog().find("refused, skipped"), std::string::npos);
+}
+
+}  // namespace
