@@ -1,10 +1,259 @@
 #include "game/play/CityMap.h"
 
-void CPlot::GetDemolishCost(CPlot*, int* workers, int* seconds) {
-  if (workers != nullptr) *workers = 0;
-  if (seconds != nullptr) *seconds = 0;
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/RezItem.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/RezType.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/core/ZekUtil.h"
+#include "game/app/DataFolder.h"
+#include "game/app/DebugLog.h"
+#include "game/app/GameFrame.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayState.h"
+
+CCityMap g_CityMap;
+
+namespace {
+
+// The last file path point kept: one place stays for the anchor under the plot.
+constexpr int kMaxFilePathPoints = kMaxPathPoints - 1;
+// How far below the plot's position its trucks stop.
+constexpr int kAnchorDropY = 40;
+
+// Reads the archive item <folder>_<name> of type ZIF into info.
+bool LoadArchiveInfo(CZekInfo* info, const char* folder, const char* name) {
+  CRezMgr* archive = GetMainArchive();
+  if (archive == nullptr || name == nullptr || name[0] == '\0') return false;
+  char path[256];
+  const int n = std::snprintf(path, sizeof(path), "%s_%s", folder, name);
+  if (n < 0 || n >= static_cast<int>(sizeof(path))) return false;
+  CRezItem* item = archive->GetItemFromPath(path, RezTypeFromString("ZIF"));
+  if (item == nullptr) return false;
+  const void* bytes = item->Load();
+  const uint32_t size = item->GetSize();
+  const bool ok = bytes != nullptr && size > 0 && size <= INT32_MAX &&
+                  info->Load(static_cast<const char*>(bytes), static_cast<int32_t>(size));
+  item->Unload();
+  return ok;
 }
 
-void CPlot::StartDemolish(CPlot*) {}
+bool IsPrimeModel(int prime) { return (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
 
-CPlot* CCityMap::PickRandomPlotOfCategory(int, int, int) { return nullptr; }
+int ModelOfPrime(int prime) { return prime == kPrimeEmptyPlot ? kModelEmptyLot : prime; }
+
+}  // namespace
+
+void CCityMap::ClearPlots() {
+  for (CPlot& plot : m_Plots) plot.Reset();
+  for (int32_t& entry : m_PlotOrder) entry = -1;
+  m_nPlotCount = 0;
+  m_nIterator = 0;
+  m_nSelected = -1;
+  m_nHovered = -1;
+  m_bRedraw = false;
+  m_bLocked = false;
+}
+
+CPlot* CCityMap::AddPlot(int x, int y, int prime) {
+  if (x <= 0 || y <= 0 || m_nPlotCount >= kMaxPlots) return nullptr;
+  CPlot& plot = m_Plots[m_nPlotCount];
+  plot.Reset();
+  plot.Index = m_nPlotCount;
+  plot.XMap = x;
+  plot.YMap = y;
+  const bool advanced = (g_nGameMode == 0 || g_nGameMode == 1) && g_LevelMgr.GetLevel() >= kAdvancedLevel;
+  plot.Prime = advanced && IsPrimeModel(prime) ? prime : 0;
+  ++m_nPlotCount;
+  return &plot;
+}
+
+bool CCityMap::SetupPlot(int index, int model, int owner, bool rundown, bool prime) {
+  CPlot* plot = GetPlot(index);
+  if (plot == nullptr || !plot->Property.Init(index, model, owner)) return false;
+  if (prime) plot->Prime = model == kModelEmptyLot ? kPrimeEmptyPlot : model;
+  if (rundown) {
+    plot->Property.Rundown = true;
+    plot->SetState(kPlotRundown);
+  }
+  return true;
+}
+
+CPlot* CCityMap::GetPlot(int index) { return index >= 0 && index < m_nPlotCount ? &m_Plots[index] : nullptr; }
+
+const CPlot* CCityMap::GetPlot(int index) const {
+  return index >= 0 && index < m_nPlotCount ? &m_Plots[index] : nullptr;
+}
+
+CPlot* CCityMap::GetFirstPlot() {
+  m_nIterator = 0;
+  return GetPlot(0);
+}
+
+CPlot* CCityMap::GetNextPlot() {
+  if (m_nIterator >= m_nPlotCount) return nullptr;
+  return GetPlot(++m_nIterator);
+}
+
+int CCityMap::GetPlotOrder(int position) const {
+  return position >= 0 && position < kMaxPlots ? m_PlotOrder[position] : -1;
+}
+
+bool CCityMap::LoadPlots(const char* name) {
+  CZekInfo info;
+  if (!LoadArchiveInfo(&info, "MAPS_PLOTS", name)) {
+    DebugPrintf("CCityMap::LoadPlots: no readable plots file \"%s\"\n", name ? name : "");
+    return false;
+  }
+  return ReadPlots(info);
+}
+
+bool CCityMap::LoadPlotsText(const char* text, int length) {
+  CZekInfo info;
+  return info.Load(text, length) && ReadPlots(info);
+}
+
+bool CCityMap::ReadPlots(const CZekInfo& info) {
+  int count = info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
+  if (count > kMaxPlots) count = kMaxPlots;
+  for (int i = 1; i <= count; ++i) {
+    char section[32];
+    std::snprintf(section, sizeof(section), "Plot %i", i);
+    const int x = info.GetInt(section, nullptr, nullptr, "xMap", 0);
+    const int y = info.GetInt(section, nullptr, nullptr, "yMap", 0);
+    CPlot* plot = AddPlot(x, y, info.GetInt(section, nullptr, nullptr, "Prime", 0));
+    if (plot == nullptr) {
+      DebugPrintf("CCityMap::ReadPlots: plot %i at %i, %i left out\n", i, x, y);
+      continue;
+    }
+    // At most 31 points from the file, so the anchor always ends the path.
+    for (int j = 1; j <= kMaxPathPoints && plot->PathCount < kMaxFilePathPoints; ++j) {
+      char xKey[16];
+      char yKey[16];
+      std::snprintf(xKey, sizeof(xKey), "xPath%i", j);
+      std::snprintf(yKey, sizeof(yKey), "yPath%i", j);
+      const int px = info.GetInt(section, nullptr, nullptr, xKey, 0);
+      const int py = info.GetInt(section, nullptr, nullptr, yKey, 0);
+      if (px != 0 && py != 0) plot->AddPathPoint(px, py);
+    }
+    // A position near the top of the integer range keeps its anchor at the largest y instead of wrapping.
+    plot->AddPathPoint(x, y > INT32_MAX - kAnchorDropY ? INT32_MAX : y + kAnchorDropY);
+  }
+  return true;
+}
+
+bool CCityMap::LoadLayout(const char* name) {
+  if (m_nPlotCount <= 0) return false;
+  CZekInfo info;
+  bool ok = false;
+  if (g_bPlayDeveloperByte != 0 && m_bLooseLayoutRequested) {
+    m_bLooseLayoutRequested = false;
+    char relative[128];
+    char path[512];
+    const int n = std::snprintf(relative, sizeof(relative), "maps\\layouts\\%s.zif", name ? name : "");
+    ok = n > 0 && n < static_cast<int>(sizeof(relative)) && GetLooseFilePath(relative, path, sizeof(path)) &&
+         info.Load(path);
+  } else {
+    ok = LoadArchiveInfo(&info, "MAPS_LAYOUTS", name);
+  }
+  if (!ok) {
+    DebugPrintf("CCityMap::LoadLayout: no readable layout file \"%s\"\n", name ? name : "");
+    return false;
+  }
+  return ReadLayout(info);
+}
+
+bool CCityMap::LoadLayoutText(const char* text, int length) {
+  if (m_nPlotCount <= 0) return false;
+  CZekInfo info;
+  return info.Load(text, length) && ReadLayout(info);
+}
+
+bool CCityMap::ReadLayout(const CZekInfo& info) {
+  if (m_nPlotCount <= 0) return false;
+  bool placed[kMaxPlots] = {};
+  bool primed[kMaxPlots] = {};
+
+  // Explicit plots. Sections past the plot count name no plot and are ignored.
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    char section[32];
+    std::snprintf(section, sizeof(section), "Plot %i", i + 1);
+    const int model = info.GetInt(section, nullptr, nullptr, "Model", -1);
+    if (model < 0 || model >= kHouseModelCount) continue;
+    const int owner = info.GetInt(section, nullptr, nullptr, "Owner", 0);
+    const bool rundown = info.GetInt(section, nullptr, nullptr, "Rundown", 0) != 0;
+    const bool prime = info.GetInt(section, nullptr, nullptr, "Prime", 0) != 0;
+    placed[i] = SetupPlot(i, model, owner, rundown, prime);
+  }
+
+  // The model counts: [player, city][house, rundown].
+  int counts[2][2][kHouseModelCount] = {};
+  for (int m = 0; m < kHouseModelCount; ++m) {
+    char houseKey[32];
+    char rundownKey[32];
+    std::snprintf(houseKey, sizeof(houseKey), "HouseModel%i", m);
+    std::snprintf(rundownKey, sizeof(rundownKey), "RundownModel%i", m);
+    counts[0][0][m] = info.GetInt("Player Plots", nullptr, nullptr, houseKey, 0);
+    counts[1][0][m] = info.GetInt("Game Plots", nullptr, nullptr, houseKey, 0);
+    counts[0][1][m] = info.GetInt("Player Plots", nullptr, nullptr, rundownKey, 0);
+    counts[1][1][m] = info.GetInt("Game Plots", nullptr, nullptr, rundownKey, 0);
+  }
+
+  // Prime plots of the plots file keep the model it gave them.
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    if (placed[i] || m_Plots[i].Prime <= 0) continue;
+    primed[i] = SetupPlot(i, ModelOfPrime(m_Plots[i].Prime), kOwnerCity, false, true);
+  }
+
+  // The free plots in random order.
+  int order[kMaxPlots];
+  int freeCount = 0;
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    if (!placed[i] && !primed[i]) order[freeCount++] = i;
+  }
+  for (int i = freeCount - 1; i > 0; --i) {
+    const int j = RandomRange(0, i);
+    const int held = order[i];
+    order[i] = order[j];
+    order[j] = held;
+  }
+
+  // The counts deal models over the order: player houses, city houses, player rundown, city rundown.
+  struct Pass {
+    int owner;
+    int rundown;
+  };
+  static constexpr Pass kPasses[] = {{kOwnerPlayer, 0}, {kOwnerCity, 0}, {kOwnerPlayer, 1}, {kOwnerCity, 1}};
+  int next = 0;
+  for (const Pass& pass : kPasses) {
+    const int source = pass.owner == kOwnerPlayer ? 0 : 1;
+    for (int m = 0; m < kHouseModelCount && next < freeCount; ++m) {
+      for (int n = counts[source][pass.rundown][m]; n > 0 && next < freeCount; --n) {
+        const int entry = order[next++];
+        if (placed[entry]) continue;  // the entry is used up all the same
+        SetupPlot(entry, m, pass.owner, pass.rundown != 0, false);
+      }
+    }
+  }
+
+  // The order goes on with the prime plots, then the explicit ones.
+  int length = freeCount;
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    if (primed[i]) order[length++] = i;
+  }
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    if (placed[i]) order[length++] = i;
+  }
+  for (int i = 0; i < kMaxPlots; ++i) m_PlotOrder[i] = i < length ? order[i] : -1;
+
+  // A plot no line of the layout reached would keep a cleared property: it becomes an empty city lot.
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    if (m_Plots[i].Property.PlotIndex >= 0) continue;
+    DebugPrintf("CCityMap::ReadLayout: plot %i left uncovered, an empty city lot\n", i + 1);
+    SetupPlot(i, kModelEmptyLot, kOwnerCity, false, false);
+  }
+  return true;
+}

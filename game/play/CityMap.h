@@ -1,22 +1,23 @@
-// The city map and its plots as the developer demolition aid and the play state reach them.
-// Stand-ins until the play simulation is built: no plot is ever found, so nothing is demolished.
+// The city map of the running level: up to 24 plots placed by the map's plots file and furnished by its
+// layout file, and the order the layout put them in.
+//
+// The play state still reaches the map through the static calls below, stand-ins (CityMapStandIn.cpp)
+// until the map's update, selection, background and snapshot are wired to g_CityMap.
 #pragma once
 
-class CSnapshotCursor;
+#include <cstdint>
 
-class CPlot {
- public:
-  // The workers and seconds demolishing the plot's house takes (0 and 0 here).
-  static void GetDemolishCost(CPlot* plot, int* workers, int* seconds);
-  static void StartDemolish(CPlot* plot);
-};
+#include "game/play/Plot.h"
+
+class CSnapshotCursor;
+class CZekInfo;
 
 class CCityMap {
- public:
-  // A random plot with that state, owner and house category; null when there is none.
+public:
+  // A random plot with that state, owner and house category; null when there is none. Stand-in: none.
   static CPlot* PickRandomPlotOfCategory(int plotState, int owner, int category);
 
-  // What the play state calls (stand-ins in CityMapStandIn.cpp until the city map lands). Load succeeds
+  // What the play state calls (stand-ins in CityMapStandIn.cpp until the city map is wired). Load succeeds
   // when the four names are set and the main archive holds the map picture (PNG, JPG or JP2 under
   // MAPS_IMAGES_BKGNDS), the plots file (MAPS_PLOTS) and the layout file (MAPS_LAYOUTS); the plot queries
   // find nothing, the appeal is 0, clicks are not taken, the snapshot block is empty.
@@ -35,4 +36,57 @@ class CCityMap {
   static void ClearEffects();
   static bool Save(CSnapshotCursor& cursor);
   static bool Load(CSnapshotCursor& cursor);
+
+  // Every plot reset, no plots, no order, no selection or hover, flags cleared.
+  void ClearPlots();
+
+  // The plots file MAPS_PLOTS_<name> of the main archive. False when it is missing or unreadable.
+  bool LoadPlots(const char* name);
+  // The plots file's text: "Plots" NumPlots (at most 24), then per plot "Plot n" xMap, yMap, Prime and up
+  // to 31 path points (xPath1/yPath1 on; a point needs both values non-zero), the anchor (xMap, yMap + 40)
+  // ending the path. A plot with a zero or negative coordinate is not added and the later ones move up.
+  bool LoadPlotsText(const char* text, int length);
+  // The layout file MAPS_LAYOUTS_<name> of the main archive, or in developer mode, once after the
+  // developer asked for it (RequestLooseLayout), the loose file maps\layouts\<name>.zif. False without
+  // plots or when the file is missing or unreadable.
+  bool LoadLayout(const char* name);
+  // The layout file's text: explicit plots, prime plots from the plots file, then the counts of house
+  // models dealt over the free plots in a random order (RandomRange, so a seeded generator repeats it).
+  // Plots the layout leaves uncovered become empty city lots.
+  bool LoadLayoutText(const char* text, int length);
+  void RequestLooseLayout() { m_bLooseLayoutRequested = true; }
+
+  // A new plot at index plot count; null unless x > 0, y > 0 and fewer than 24 plots. The prime value
+  // (1..41, or 99 the empty plot) is kept only on levels 999 and above.
+  CPlot* AddPlot(int x, int y, int prime);
+  // The plot's property set up with the model and owner; when prime, the plot's prime becomes the model
+  // (99 for model 0); when rundown, the property is rundown and the plot state 18. False (nothing
+  // changed) for an index outside the plots or a model or owner the property refuses.
+  bool SetupPlot(int index, int model, int owner, bool rundown, bool prime);
+
+  int GetPlotCount() const { return m_nPlotCount; }
+  // Null outside 0..count - 1.
+  CPlot* GetPlot(int index);
+  const CPlot* GetPlot(int index) const;
+  CPlot* GetFirstPlot();
+  CPlot* GetNextPlot();
+  // The plot index at that place of the layout's order, -1 where empty or outside 0..23.
+  int GetPlotOrder(int position) const;
+
+private:
+  bool ReadPlots(const CZekInfo& info);
+  bool ReadLayout(const CZekInfo& info);
+
+  int32_t m_nPlotCount = 0;
+  CPlot m_Plots[kMaxPlots];
+  int32_t m_PlotOrder[kMaxPlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t m_nIterator = 0;
+  int32_t m_nSelected = -1;
+  int32_t m_nHovered = -1;
+  bool m_bRedraw = false;
+  bool m_bLocked = false;
+  bool m_bLooseLayoutRequested = false;
 };
+
+extern CCityMap g_CityMap;

@@ -1,0 +1,51 @@
+// A plots file and a layout file of any content (split at the first zero byte; the first byte picks a
+// normal or an advanced level): the map keeps at most 24 plots, each with its anchor ending a path of at
+// most 32 points, every plot furnished with a model and owner in range, and an order naming each plot once.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
+#include "game/play/LevelMgr.h"
+#include "platform/WinRand.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1 << 20)) return 0;
+  g_nGameMode = data[0] & 1;
+  g_LevelMgr.SetLevelNumber((data[0] & 2) != 0 ? 999 : 13);
+  WinSrand(data[0]);
+  const char* text = reinterpret_cast<const char*>(data + 1);
+  const size_t rest = size - 1;
+  const void* zero = std::memchr(text, 0, rest);
+  const size_t plotsLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : rest;
+  const size_t layoutStart = zero ? plotsLength + 1 : rest;
+
+  g_CityMap.ClearPlots();
+  g_CityMap.LoadPlotsText(text, static_cast<int>(plotsLength));
+  const int count = g_CityMap.GetPlotCount();
+  if (count < 0 || count > kMaxPlots) __builtin_trap();
+  const bool laid = g_CityMap.LoadLayoutText(text + layoutStart, static_cast<int>(rest - layoutStart));
+  if (laid && count == 0) __builtin_trap();
+  for (int i = 0; i < count; ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot->Index != i || plot->XMap <= 0 || plot->YMap <= 0) __builtin_trap();
+    if (plot->PathCount < 1 || plot->PathCount > kMaxPathPoints) __builtin_trap();
+    const CPathPoint& anchor = plot->Path[plot->PathCount - 1];
+    if (anchor.x != plot->XMap || anchor.y < plot->YMap || anchor.y - plot->YMap > 40) __builtin_trap();
+    if (!laid) continue;
+    if (plot->Property.PlotIndex != i || plot->Property.Model < 0 || plot->Property.Model > 41) __builtin_trap();
+    if (plot->Property.Owner < 0 || plot->Property.Owner > 1) __builtin_trap();
+  }
+  if (laid) {
+    bool seen[kMaxPlots] = {};
+    for (int p = 0; p < kMaxPlots; ++p) {
+      const int entry = g_CityMap.GetPlotOrder(p);
+      if ((p < count) != (entry >= 0)) __builtin_trap();
+      if (entry < 0) continue;
+      if (entry >= count || seen[entry]) __builtin_trap();
+      seen[entry] = true;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The timed job that runs on one plot: its kind, the workers bound to it and its progress. The plot
+// actions start and finish jobs; this record holds what they share and its 36-byte snapshot block.
+#pragma once
+
+#include <cstdint>
+
+class CSnapshotCursor;
+
+// Job kinds, 0 none.
+constexpr int32_t kJobNone = 0;
+constexpr int32_t kJobRepair = 1;
+constexpr int32_t kJobUpgrade = 2;
+constexpr int32_t kJobConstruct = 3;
+constexpr int32_t kJobDemolish = 4;
+constexpr int32_t kJobBuildingIncome = 5;
+constexpr int32_t kJobInspect = 6;
+constexpr int32_t kJobPaint = 7;
+constexpr int32_t kJobLandscape = 8;
+constexpr int32_t kJobShopIncome = 9;
+constexpr int32_t kJobParkCleaning = 10;
+constexpr int32_t kJobAssignWorker = 11;
+constexpr int32_t kJobRestore = 12;
+constexpr int32_t kJobWaterCrew = 13;
+constexpr int32_t kJobUtilityCrew = 14;
+constexpr int32_t kJobMedics = 15;
+constexpr int32_t kJobKindCount = 16;
+
+// Bytes of the saved record.
+constexpr int kHouseJobSaveSize = 36;
+
+class CHouseJob {
+public:
+  CHouseJob() { Reset(); }
+
+  // Plot index -1, everything else cleared.
+  void Reset();
+  bool IsActive() const { return Kind != kJobNone; }
+
+  // Nine 4-byte items: plot index, kind, argument, workers, duration, elapsed, running, trucks arrived,
+  // speed flag. Load fails (the record left as it was) on a plot index outside -1..23, a kind outside
+  // 0..15 or a negative worker count, time or truck count. Both answer the cursor's Ok().
+  bool Save(CSnapshotCursor& cursor) const;
+  bool Load(CSnapshotCursor& cursor);
+
+  int32_t PlotIndex;
+  int32_t Kind;
+  // Repair: the damage category; construction: the model being built; paint: the colour.
+  int32_t Argument;
+  int32_t Workers;
+  int32_t Elapsed;   // ms of work done
+  int32_t Duration;  // ms of work needed
+  // Set when the first worker truck arrives (at once for income jobs).
+  bool Running;
+  int32_t TrucksArrived;
+  // The player owned a Service Station as the job started.
+  bool SpeedFlag;
+};

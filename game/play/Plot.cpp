@@ -1,0 +1,99 @@
+#include "game/play/Plot.h"
+
+#include <cstdint>
+
+#include "game/play/HouseModel.h"
+#include "game/play/PlayerStandIns.h"
+#include "game/play/SnapshotCursor.h"
+
+namespace {
+
+bool IsValidPrime(int32_t prime) { return prime == 0 || (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
+
+}  // namespace
+
+void CPlot::Reset() {
+  Index = -1;
+  XMap = 0;
+  YMap = 0;
+  State = kPlotNormal;
+  TimeInState = 0;
+  TimeUnsold = 0;
+  DamageWait = 0;
+  ResaleCountdown = 0;
+  Property.Reset();
+  Job.Reset();
+  Sprites.Reset();
+  for (CPathPoint& point : Path) point = {0, 0};
+  PathCount = 0;
+  InputDisabled = false;
+  Prime = 0;
+}
+
+bool CPlot::AddPathPoint(int x, int y) {
+  if (PathCount >= kMaxPathPoints) return false;
+  Path[PathCount++] = {x, y};
+  return true;
+}
+
+void CPlot::SetState(int state) {
+  if (state < 0 || state >= kPlotStateCount) return;
+  if (state == kPlotNormal) {
+    if (State == kPlotForSale) {
+      if (TimeUnsold > 10000) TimeUnsold -= 10000;
+    } else {
+      TimeUnsold = 0;
+    }
+  }
+  State = state;
+  TimeInState = 0;
+  MarkBarForRefresh();
+}
+
+bool CPlot::Save(CSnapshotCursor& cursor) const {
+  cursor.PutInt(Index);
+  cursor.PutInt(XMap);
+  cursor.PutInt(YMap);
+  cursor.PutInt(State);
+  cursor.PutInt(TimeInState);
+  cursor.PutInt(TimeUnsold);
+  cursor.PutInt(DamageWait);
+  cursor.PutInt(ResaleCountdown);
+  cursor.PutBool(InputDisabled);
+  cursor.PutInt(Prime);
+  cursor.PutInt(PathCount);
+  for (const CPathPoint& point : Path) {
+    cursor.PutInt(point.x);
+    cursor.PutInt(point.y);
+  }
+  Property.Save(cursor);
+  Job.Save(cursor);
+  return Sprites.Save(cursor);
+}
+
+bool CPlot::Load(CSnapshotCursor& cursor) {
+  // Read into a copy so a bad block leaves the plot as it was.
+  CPlot plot;
+  cursor.GetIntIn(&plot.Index, -1, kMaxPlots - 1);
+  cursor.GetInt(&plot.XMap);
+  cursor.GetInt(&plot.YMap);
+  cursor.GetIntIn(&plot.State, 0, kPlotStateCount - 1);
+  cursor.GetIntIn(&plot.TimeInState, 0, INT32_MAX);
+  cursor.GetIntIn(&plot.TimeUnsold, 0, INT32_MAX);
+  cursor.GetIntIn(&plot.DamageWait, 0, INT32_MAX);
+  cursor.GetIntIn(&plot.ResaleCountdown, 0, INT32_MAX);
+  cursor.GetBool(&plot.InputDisabled);
+  cursor.GetInt(&plot.Prime);
+  if (cursor.Ok() && !IsValidPrime(plot.Prime)) cursor.Fail();
+  cursor.GetIntIn(&plot.PathCount, 0, kMaxPathPoints);
+  for (CPathPoint& point : plot.Path) {
+    cursor.GetInt(&point.x);
+    cursor.GetInt(&point.y);
+  }
+  if (!cursor.Ok() || !plot.Property.Load(cursor) || !plot.Job.Load(cursor) || !plot.Sprites.Load(cursor)) {
+    cursor.Fail();
+    return false;
+  }
+  *this = plot;
+  return true;
+}
