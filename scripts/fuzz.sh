@@ -3,9 +3,10 @@
 #
 # Builds the fuzz tree (build/fuzz: clang, ASan + UBSan, -O1 -g; FUZZ_TREE names another), then runs
 # each named target (default: every folder of fuzz/) for SECONDS (default 60) on a scratch copy of its
-# seed corpus, FUZZ_JOBS targets at a time (default: the number of cores). Prints one line per target: the inputs run, the coverage
-# (edges and features) reached, and the path of any finding (crash, leak, timeout, out-of-memory),
-# or "-". Exits 1 when some target found something. The runs, their logs and corpora stay under
+# seed corpus, FUZZ_JOBS targets at a time (default: the number of cores). Prints one line per target:
+# the inputs run, the coverage (edges and features) reached, the number of slow inputs libFuzzer kept,
+# and the path of any finding (crash, leak, timeout, out-of-memory), or "-". Exits 1 when some target
+# found something. The runs, their logs and corpora stay under
 # <tree>/runs/<time>/<target>/. ZEK_SKIP_SETUP=1 skips the package check of scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,22 +66,23 @@ run_one() {
      -artifact_prefix="$root/$dir/findings/" corpus >log.txt 2>&1) || true
 }
 
-pids=()
 for t in "${targets[@]}"; do
   run_one "$t" &
-  pids+=($!)
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
 done
-for p in "${pids[@]}"; do wait "$p" || true; done
+wait
 
 found=0
-printf '%-16s %12s %8s %8s  %s\n' target runs cov ft finding
+printf '%-16s %12s %8s %8s %6s  %s\n' target runs cov ft slow finding
 for t in "${targets[@]}"; do
   log="$runs/$t/log.txt"
   n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   cov=$(grep -o ' cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   ft=$(grep -o ' ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-  finding=$(find "$runs/$t/findings" -type f | head -1)
+  # libFuzzer also keeps inputs slower than 10 s ("slow-unit-"): counted, not findings (a time-out past
+  # -timeout is one).
+  slow=$(find "$runs/$t/findings" -type f -name 'slow-unit-*' | wc -l)
+  finding=$(find "$runs/$t/findings" -type f ! -name 'slow-unit-*' | head -1)
   if [ -n "$finding" ]; then
     found=1
   elif ! grep -q 'stat::number_of_executed_units' "$log"; then
@@ -88,6 +90,6 @@ for t in "${targets[@]}"; do
     finding=$log
     found=1
   fi
-  printf '%-16s %12s %8s %8s  %s\n' "$t" "${n:--}" "${cov:--}" "${ft:--}" "${finding:--}"
+  printf '%-16s %12s %8s %8s %6s  %s\n' "$t" "${n:--}" "${cov:--}" "${ft:--}" "$slow" "${finding:--}"
 done
 exit $found

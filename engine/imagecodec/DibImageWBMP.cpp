@@ -56,6 +56,13 @@ bool CDibImageWBMP::Decode(CDibFile* hFile) {
     SetHeaderOnly(width, height, DIB_FORMAT_WBMP);
     return true;
   }
+  // The rows are uncompressed, so a file shorter than them is corrupt before anything is allocated.
+  const uint64_t rowsBytes = (uint64_t{width} + 7) / 8 * height;
+  const int64_t available = static_cast<int64_t>(hFile->Size()) - hFile->Tell();
+  if (available < 0 || static_cast<uint64_t>(available) < rowsBytes) {
+    SetLastError("Corrupted WBMP");
+    return false;
+  }
   if (!Create(width, height, 1, DIB_FORMAT_WBMP)) {
     SetLastError("WBMP Create failed");
     return false;

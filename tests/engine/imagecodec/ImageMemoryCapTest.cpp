@@ -156,8 +156,8 @@ TEST(ImageMemoryCap, ImagesAtTheEdgeAreMadeWithTheirWholeRows) {
   }
 }
 
-// An uncompressed BMP or TGA whose file is shorter than its declared rows is corrupt: it fails with its
-// format's message before the picture is allocated (a 70-byte BMP once "decoded" as 9000 x 9000, a
+// An uncompressed BMP, TGA or WBMP whose file is shorter than its declared rows is corrupt: it fails with
+// its format's message before the picture is allocated (a 70-byte BMP once "decoded" as 9000 x 9000, a
 // 28-byte TGA took 285 MB before failing). Only the last row's padding may be missing.
 TEST(ImageMemoryCap, DeclaredRowsMustBeInTheFileBeforeThePictureIsMade) {
   Bytes bmp = Bmp(9000, 9000, 24);
@@ -175,6 +175,7 @@ TEST(ImageMemoryCap, DeclaredRowsMustBeInTheFileBeforeThePictureIsMade) {
   } cases[] = {
       {"70-byte 9000x9000 BMP", bmp, DIB_FORMAT_BMP, "corrupted BMP"},
       {"28-byte 9000x9000 TGA", tgaFile, DIB_FORMAT_TGA, "corrupted TGA"},
+      {"14-byte 8000x8000 WBMP", Wbmp(8000, 8000), DIB_FORMAT_WBMP, "Corrupted WBMP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
