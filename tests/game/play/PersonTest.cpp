@@ -7,7 +7,9 @@
 
 #include "engine/core/ZekInfo.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameStateFixture.cpp"  // NOLINT(bugprone-suspicious-include): the shared scene fixture
+#include "game/app/MainSceneLinks.h"
+#include "game/app/SoundBankOps.h"
+#include "game/app/GameStateFixture.h"
 #include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/Person.h"
@@ -237,6 +239,37 @@ TEST_F(PersonTest, IdlePeopleLeaveButTheAgentStays) {
     EXPECT_TRUE(Hidden(body));
     p->Term();
   }
+}
+
+TEST_F(PersonTest, ComingAndGoingAndBubblesPlayTheirCues) {
+  const char* const cues[] = {"PERSONAPPEAR", "PERSONLEAVE", "BUBBLEAPPEAR", "BUBBLELEAVE"};
+  for (const char* cue : cues) Write(std::string("GAME/SOUNDS/") + cue + ".WAV", SmallWave());
+  OpenArchive();
+  // As start-up files them: the sounds of GAME\SOUNDS under "GAME_".
+  ASSERT_EQ(bank.AddSoundsFromRezDir(archive.GetDirFromPath("GAME_SOUNDS"), "GAME", "_"), 4);
+  g_MainSceneLinks.m_pMainSoundBank = &bank;
+  g_soundOn = true;
+  g_soundEffectsVolume = 100;
+  auto playing = [&](const char* name) { return IsSoundPlaying(GetItemSound(bank.FindSound(name))); };
+
+  ASSERT_TRUE(mayor.Init(1, false));
+  Frame();
+  EXPECT_FALSE(playing("GAME_PERSONAPPEAR"));
+  ASSERT_TRUE(mayor.SayTopic("Bye", 0, false));
+  Frame();
+  EXPECT_TRUE(playing("GAME_PERSONAPPEAR"));
+  EXPECT_FALSE(playing("GAME_BUBBLEAPPEAR"));
+  RunUntil([&] { return playing("GAME_BUBBLEAPPEAR"); }, 500);
+  EXPECT_GE(mayor.GetTalkElapsed(), 0);
+  EXPECT_FALSE(playing("GAME_BUBBLELEAVE"));
+  RunUntil([&] { return !mayor.IsTalking(); }, 5000);
+  Frame();
+  EXPECT_TRUE(playing("GAME_BUBBLELEAVE"));
+  EXPECT_FALSE(playing("GAME_PERSONLEAVE"));
+  RunUntil([&] { return !mayor.IsShown(); }, 2000);
+  Frame();
+  EXPECT_TRUE(playing("GAME_PERSONLEAVE"));
+  g_MainSceneLinks.m_pMainSoundBank = nullptr;
 }
 
 TEST_F(PersonTest, EyesBlinkWithinTheirRandomRanges) {
