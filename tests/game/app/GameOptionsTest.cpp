@@ -190,6 +190,12 @@ TEST_F(GameOptionsTest, WrittenFileMatchesTheFixture) {
   scene.m_initialised = true;
   scene.m_flags = kSceneWindowed;
   options.Save(file.c_str(), &scene);
+  // The eight score tables are scrambled values; their contents are the score tables' own tests.
+  std::string scores;
+  for (int i = 0; i < kNumLocalScoreTables; ++i) {
+    const std::string key = "Scores" + std::to_string(i);
+    scores += key + "=" + Get("Misc", key.c_str()) + "\r\n";
+  }
   const std::string expected =
       "[Levels]\r\nLastLevel0=20\r\nMaxLevel0=20\r\nLastLevel1=20\r\nMaxLevel1=20\r\n"
       "[Info]\r\nGame=Tycorama Framewick Edition\r\nVersion=v1.0\r\n"
@@ -197,8 +203,8 @@ TEST_F(GameOptionsTest, WrittenFileMatchesTheFixture) {
       "[Audio]\r\nMuteSound=1\r\nEffectsVolume=70\r\nMusicVolume=100\r\nMusicTrack=2\r\n"
       "[Display]\r\nFullScreen=0\r\n"
       "[Net]\r\nAlwaysConnected=0\r\n"
-      "[Misc]\r\nNumRuns=1\r\nNumModeRuns0=0\r\nNumModeRuns1=0\r\nNumScoreSubmits=0\r\nDisableWorldRecords=1\r\n"
-      "AppGuid={A0A0A0A-A0A-4A0A-8A-A-A-A-A-A-A-A}\r\nLastGetContentTime=0\r\nVersionSuffix=frw\r\n";
+      "[Misc]\r\nNumRuns=1\r\nNumModeRuns0=0\r\nNumModeRuns1=0\r\nNumScoreSubmits=0\r\n" + scores +
+      "DisableWorldRecords=1\r\nAppGuid={A0A0A0A-A0A-4A0A-8A-A-A-A-A-A-A-A}\r\nLastGetContentTime=0\r\nVersionSuffix=frw\r\n";
   EXPECT_EQ(ReadFile(), expected);
 
   char text[64] = "";
