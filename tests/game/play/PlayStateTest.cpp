@@ -529,6 +529,7 @@ TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
   EXPECT_TRUE(play->TryAutoStore(true));
   EXPECT_GT(g_nStoredSaveLength, 0u);
   EXPECT_LE(g_nStoredSaveLength, static_cast<DWORD>(CSavedGames::kMaxSnapshot));
+  RecordProperty("snapshot_bytes", static_cast<int>(g_nStoredSaveLength));
 
   const struct {
     int sprite;
