@@ -729,6 +729,21 @@ TEST_F(MessageBoxStateTest, ASavedBackgroundIsReusedAndRemadeWhenStale) {
     // A redraw puts the copy back first.
     ASSERT_TRUE(button.Draw());
     EXPECT_EQ(button.GetSavedBackground().GetMadeCount(), 1);
+    {
+      // Seen through a frame keyed whole: what was under the button comes back, not what was drawn since.
+      CGameButton clear;
+      ASSERT_TRUE(clear.InitByName(1, 300, 100, 42035, &scene_, "GAME_BUTTONS_BACK", 0, 0));
+      scene_.m_pImageSetMgr->FindFrame("GAME_BUTTONS_BACK", 1)->m_pSurface->SetColorKey(0x500001);
+      const RECT area{265, 85, 335, 115};
+      target->FillRect(&area, 0x123456);
+      ASSERT_TRUE(clear.Draw());
+      target->FillRect(&area, 0x654321);
+      ASSERT_TRUE(clear.Draw());
+      EXPECT_EQ(Pixel(target, 300, 100), 0x123456u);
+      EXPECT_EQ(clear.GetSavedBackground().GetMadeCount(), 1);
+      scene_.m_pImageSetMgr->FindFrame("GAME_BUTTONS_BACK", 1)->m_pSurface->SetColorKey(-1);
+      clear.Term();
+    }
 
     // While contents are drawn the copy is dropped and taken again.
     g_bDrawingContents = true;
