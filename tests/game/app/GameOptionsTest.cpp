@@ -217,6 +217,22 @@ TEST_F(GameOptionsTest, WrittenFileMatchesTheFixture) {
   EXPECT_TRUE(ReadRegString("ExePath", "Software\\Vantrel\\Ravelport", text, sizeof text));
 }
 
+TEST_F(GameOptionsTest, LocalScoreTablesComeBackAfterSaveAndLoad) {
+  options.Load(file.c_str());
+  ASSERT_TRUE(g_LocalScoreTables[3].AddEntry("Zo\xC3\xAB & =", 61000, 4, 9, "{G}", "{I}", 1, 2, 3, 1, 2));
+  ASSERT_TRUE(g_LocalScoreTables[3].AddEntry("Ann", 59000, 4, 9, "{H}", "{I}", 1, 2, 3, 0, 0));
+  options.Save(file.c_str(), nullptr);
+  EXPECT_EQ(g_LocalScoreTables[3].GetCount(), 0) << "saving terminates the tables";
+  CGameOptions loaded;
+  loaded.Load(file.c_str());
+  ASSERT_EQ(g_LocalScoreTables[3].GetCount(), 2);
+  EXPECT_STREQ(g_LocalScoreTables[3].GetEntry(0)->name, "Ann");
+  EXPECT_STREQ(g_LocalScoreTables[3].GetEntry(1)->name, "Zo\xC3\xAB & =");
+  EXPECT_EQ(g_LocalScoreTables[3].GetEntry(1)->successfulpostsalltime, 2);
+  EXPECT_EQ(g_LocalScoreTables[2].GetCount(), 0);
+  for (CHighScoreMgr& table : g_LocalScoreTables) table.Term();
+}
+
 TEST_F(GameOptionsTest, EmailKeysOnlyWithTheSignUp) {
   WriteFile("[Misc]\r\nEmailPosted=1\r\nDidEmailDlg=1\r\nEmail=a@b.cd\r\nDisableWorldRecords=0\r\n");
   options.Load(file.c_str());
