@@ -608,9 +608,9 @@ uint32_t DemolishCheatLogic(CZekSprite* s) {
     return 1;
   }
   if (l->m_state != kStateShown) return 1;
-  CPlot* plot = CCityMap::PickRandomPlotOfCategory(0, 1, 1);
-  if (plot == nullptr) plot = CCityMap::PickRandomPlotOfCategory(1, 1, 1);
-  if (plot == nullptr) plot = CCityMap::PickRandomPlotOfCategory(0, 1, 2);
+  CPlot* plot = g_CityMap.PickRandomPlotOfCategory(0, 1, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(1, 1, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(0, 1, 2);
   if (plot == nullptr) {
     Remove(s);
     return 1;

@@ -14,9 +14,6 @@ class CZekInfo;
 
 class CCityMap {
 public:
-  // A random plot with that state, owner and house category; null when there is none. Stand-in: none.
-  static CPlot* PickRandomPlotOfCategory(int plotState, int owner, int category);
-
   // What the play state calls (stand-ins in CityMapStandIn.cpp until the city map is wired). Load succeeds
   // when the four names are set and the main archive holds the map picture (PNG, JPG or JP2 under
   // MAPS_IMAGES_BKGNDS), the plots file (MAPS_PLOTS) and the layout file (MAPS_LAYOUTS); the plot queries
@@ -25,7 +22,6 @@ public:
   static void Reset();
   static void Term();
   static void Update();
-  static int RecomputeAppeal();
   // Whether a player-owned plot is in one of the states.
   static bool AnyPlayerPlotInStates(const int* states, int count);
   static bool PlayerOwnsModel(int model);
@@ -72,6 +68,69 @@ public:
   CPlot* GetNextPlot();
   // The plot index at that place of the layout's order, -1 where empty or outside 0..23.
   int GetPlotOrder(int position) const;
+
+  // Queries over the plots in use (CityMapPlotQueries.cpp); 0 or null on an empty map. Owner 1 is the player,
+  // 0 the city; a model or colour of 0 in the queries that say so means any.
+  int CountPlots(int state, int owner, int category) const;
+  int CountPlotsInState(int state) const;
+  int CountPlotsInStateOfModel(int state, int model) const;
+  int CountHousesWithAppeal(int model, int minAppeal) const;
+  int CountPrimePlots() const;
+  int CountPlayerPrimePlots() const;
+  int CountCityPrimePlots() const;
+  int CountPlayerNegativeAppeal(int model) const;
+  int CountHousesBelowAppeal(int maxAppeal, bool playerOnly) const;
+  int CountPlayerModelWithMinUpgrades(int model, int upgrades) const;
+  int CountPlayerHousesWithUpgrades(int upgrades) const;
+  int CountPlayerModelWithUpgrades(int model, int upgrades) const;
+  int CountOwnedPlotsOfCategory(int category) const;
+  int CountOwnedPlotsOfModel(int model) const;
+  int CountUnownedPlotsOfModel(int model) const;
+  bool PlayerHasModel(int model) const;
+  // Not under construction or demolition.
+  bool PlayerHasWorkingModel(int model) const;
+  int CountPaintedPlots(int model, int colour) const;
+  int CountWorkersOnPlots(int owner) const;
+  int CountPlotsWithJob(int kind) const;
+  int CountPlotsWithJobArg(int kind, int argument) const;
+  // Jobs other than none and the two income cycles.
+  int CountBusyPlots() const;
+  CPlot* FindPlotWithJob(int kind);
+  // Banks, Cost-Marts and train stations with the donated flag.
+  int CountIncomeBuildings() const;
+  int CountRundownPlots() const;
+  int CountCityRundownPlots() const;
+  // Uniform picks (RandomRange) among the matching plots; null when none matches.
+  CPlot* PickRandomPlot(int state, int owner);
+  CPlot* PickRandomPlotOfCategory(int state, int owner, int category);
+  CPlot* PickRandomPlotOfModel(int state, int owner, int model);
+  CPlot* PickRandomPlotAged(int state, int owner, int category, int minMsInState, int minOwnerMs);
+  // A player house in state 0, at least that long in it, other than the selected plot.
+  CPlot* PickRandomPlayerHouse(int minMsInState);
+  // The player's house in state 0 without a tax bill, reaching both times, held longest.
+  CPlot* FindLongestHeldHouse(int minOwnerMs, int minMsInState);
+  // The player's plot in state 3 listed longest; the later plot on a tie.
+  CPlot* FindLongestListedPlot();
+  // The damage event's choice, walking the layout's order (a higher model wins each tie): the
+  // uninspected player house in state 0 whose time unsold passed its damage wait by the least; else the
+  // one longest in its state, over a non-zero time or at least minMsInState.
+  CPlot* PickDamageCandidate();
+  CPlot* PickDamageCandidate(int minMsInState);
+  // The other plots whose anchors (x, y + 32) lie within radius + 10 of the plot's and less than 51
+  // pixels apart vertically; answers how many it wrote to out (room for 24).
+  int GetPlotsInRadius(const CPlot* plot, int radius, CPlot** out);
+  // For each Park Cinema, the player's houses within 170 pixels; summed.
+  int CountHousesNearParkCinemas();
+  void DisablePlotInput();
+  void EnablePlotInput();
+  // The selected plot's index, -1 when none.
+  int GetSelectedIndex() const { return m_nSelected; }
+
+  // Every plot's appeal from its own model and its neighbours; answers the total of the unclamped sums of
+  // the houses, hotels, buildings, shops, parks and services.
+  int RecomputeAppeal();
+  // The appeal a model gives its neighbours (model 40 by the level's theme variant).
+  static int GetModelAppealEffect(int model);
 
 private:
   bool ReadPlots(const CZekInfo& info);

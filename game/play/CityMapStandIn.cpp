@@ -33,7 +33,6 @@ bool CCityMap::Load(const char* imageName, const char* themeName, const char* pl
 void CCityMap::Reset() {}
 void CCityMap::Term() {}
 void CCityMap::Update() {}
-int CCityMap::RecomputeAppeal() { return 0; }
 bool CCityMap::AnyPlayerPlotInStates(const int*, int) { return false; }
 bool CCityMap::PlayerOwnsModel(int) { return false; }
 bool CCityMap::AnyJobRunning() { return g_PlayStandIns.jobRunning; }
@@ -50,5 +49,3 @@ void CPlot::GetDemolishCost(CPlot*, int* workers, int* seconds) {
 }
 
 void CPlot::StartDemolish(CPlot*) {}
-
-CPlot* CCityMap::PickRandomPlotOfCategory(int, int, int) { return nullptr; }

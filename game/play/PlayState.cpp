@@ -363,7 +363,7 @@ void CPlayState::ShowLevelMapCover() {
   SetMapCover(IsCareer() ? g_nCurrentLevel : 50 + g_nCurrentLevel);
 }
 
-void CPlayState::RecomputeAppeal() { g_nCityAppealTotal = CCityMap::RecomputeAppeal(); }
+void CPlayState::RecomputeAppeal() { g_nCityAppealTotal = g_CityMap.RecomputeAppeal(); }
 
 void CPlayState::StartLevelWeather() {
   g_AmbientSound.ResetRainCycle();
