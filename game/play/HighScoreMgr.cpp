@@ -94,10 +94,10 @@ bool CHighScoreMgr::Init(const char* board, int /*flag*/, int capacity) {
   std::unique_ptr<CZekLeaderboard> allTime(new (std::nothrow) CZekLeaderboard);
   // No setting holds a partner id.
   if (!daily || !allTime ||
-      !daily->Init(&g_ServerPost, v.scoreHost, kServletPath, kGameName, v.versionText, "english", "northamerica",
+      !daily->Init(&g_ServerPost, v.scoreHost, kServletPath, kGameName, v.versionText, "english", v.region,
                    0, "", v.channelId) ||
-      !allTime->Init(&g_ServerPost, v.scoreHost, kServletPath, kGameName, v.versionText, "english",
-                     "northamerica", 0, "", v.channelId)) {
+      !allTime->Init(&g_ServerPost, v.scoreHost, kServletPath, kGameName, v.versionText, "english", v.region,
+                     0, "", v.channelId)) {
     return false;
   }
   m_pDaily = std::move(daily);
