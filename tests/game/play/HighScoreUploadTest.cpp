@@ -211,4 +211,34 @@ TEST_F(HighScoreUploadTest, DownloadFillsTheTableFromTheBoard) {
   view.Term();
 }
 
+TEST_F(HighScoreUploadTest, DownloadReadsMissingFieldsAsZeroAndCutsOversizedTexts) {
+  ScriptedReply reply;
+  reply.scramble = true;
+  reply.body = "retval=ok&name[1]=A\\046B\\075&completiontime[1]=50&name[2]=Solo&name[3]=" + std::string(5000, 'x') +
+               "&completiontime[3]=99999999999&gameguid[3]=" + std::string(300, 'g') +
+               "&name[4]=0zero&completiontime[4]=1&name[5]=Neg&completiontime[5]=-3&name[0]=Zero&name[21]=Late";
+  server.SetReply(reply);
+  server.ServeScoreBoard("/elsewhere");
+  CHighScoreMgr view;
+  ASSERT_TRUE(view.Init("casual_2_daily", 0, 20));
+  ASSERT_TRUE(view.BeginGetEntriesFromServer());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int result = view.PollServer();
+  while (result == CHighScoreMgr::kPollPending && std::chrono::steady_clock::now() < end) {
+    std::this_thread::yield();
+    result = view.PollServer();
+  }
+  ASSERT_EQ(result, CHighScoreMgr::kPollDone);
+  ASSERT_EQ(view.GetCount(), 3);
+  EXPECT_STREQ(view.GetEntry(0)->name, "Solo");
+  EXPECT_EQ(view.GetEntry(0)->completiontime, 0);
+  EXPECT_EQ(view.GetEntry(0)->workersemployed, 0);
+  EXPECT_EQ(view.GetEntry(0)->gameend, 0);
+  EXPECT_STREQ(view.GetEntry(1)->name, "A&B=");
+  EXPECT_EQ(std::string(view.GetEntry(2)->name), std::string(31, 'x'));
+  EXPECT_EQ(view.GetEntry(2)->completiontime, INT32_MAX);
+  EXPECT_EQ(std::string(view.GetEntry(2)->gameguid), std::string(63, 'g'));
+  view.Term();
+}
+
 }  // namespace
