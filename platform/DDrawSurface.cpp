@@ -49,8 +49,37 @@ struct BlitJob {
   bool mirrorUD = false;
 };
 
+// An unkeyed copy without mirroring: whole rows through memmove/memcpy, top-down or bottom-up so that a
+// source sharing its destination's store has each row read before it is overwritten.
+void CopyRows(const BlitJob& job, int bytes) {
+  const size_t rowBytes = static_cast<size_t>(job.w) * static_cast<size_t>(bytes);
+  const uint8_t* src = job.src.base + static_cast<ptrdiff_t>(job.sy) * job.src.pitch + job.sx * bytes;
+  uint8_t* dst = job.dst.base + static_cast<ptrdiff_t>(job.dy) * job.dst.pitch + job.dx * bytes;
+  if (job.src.base == job.dst.base) {
+    const bool upward = job.dy > job.sy;
+    for (int i = 0; i < job.h; ++i) {
+      const int y = upward ? job.h - 1 - i : i;
+      std::memmove(dst + static_cast<ptrdiff_t>(y) * job.dst.pitch, src + static_cast<ptrdiff_t>(y) * job.src.pitch,
+                   rowBytes);
+    }
+    return;
+  }
+  // Rows that fill their pitch on both sides are one run of bytes.
+  if (static_cast<size_t>(job.src.pitch) == rowBytes && static_cast<size_t>(job.dst.pitch) == rowBytes) {
+    std::memcpy(dst, src, rowBytes * static_cast<size_t>(job.h));
+    return;
+  }
+  for (int y = 0; y < job.h; ++y)
+    std::memcpy(dst + static_cast<ptrdiff_t>(y) * job.dst.pitch, src + static_cast<ptrdiff_t>(y) * job.src.pitch,
+                rowBytes);
+}
+
 void RunBlit(BlitJob job) {
   const int bytes = job.dst.format.BytesPerPixel();
+  if (!job.keyed && !job.mirrorLR && !job.mirrorUD) {
+    CopyRows(job, bytes);
+    return;
+  }
   // A source overlapping its destination is read from a copy, so rows are not read after being written.
   std::vector<uint8_t> copy;
   if (job.src.base == job.dst.base) {
@@ -84,15 +113,41 @@ void RunBlit(BlitJob job) {
   }
 }
 
+// Writes `count` copies of the pixel's `bytes` bytes; fixed sizes let the compiler use wide stores.
+template <int kBytes>
+void FillPixels(uint8_t* row, size_t count, const uint8_t* pixel) {
+  for (size_t x = 0; x < count; ++x) std::memcpy(row + x * kBytes, pixel, kBytes);
+}
+
+// Rows are copied from a run of the pixel built once on the stack, so the C library's copy does the
+// stores at the speed of the machine. (Copying from the first row instead stalls: rows a multiple of
+// 4 KB apart alias its reads.) The bytes written are the colour's low bytes, as WritePixel writes them.
 void FillView(const PixelView& v, const RECT& r, DWORD colour) {
   const int bytes = v.format.BytesPerPixel();
+  const size_t count = static_cast<size_t>(r.right - r.left);
+  const size_t rowBytes = count * static_cast<size_t>(bytes);
+  uint8_t pixel[4];
+  WritePixel(pixel, bytes, colour);
+  bool sameBytes = true;
+  for (int i = 1; i < bytes; ++i) sameBytes = sameBytes && pixel[i] == pixel[0];
+  if (sameBytes) {
+    // Black, white and grey fills are plain byte fills.
+    for (LONG y = r.top; y < r.bottom; ++y)
+      std::memset(v.base + static_cast<ptrdiff_t>(y) * v.pitch + r.left * bytes, pixel[0], rowBytes);
+    return;
+  }
+  // A run of whole pixels: 4096 bytes of 2- or 4-byte pixels, 4095 of 3-byte ones.
+  alignas(64) uint8_t run[4096];
+  const size_t runBytes = std::min(rowBytes, sizeof(run) - sizeof(run) % static_cast<size_t>(bytes));
+  switch (bytes) {
+    case 2: FillPixels<2>(run, runBytes / 2, pixel); break;
+    case 3: FillPixels<3>(run, runBytes / 3, pixel); break;
+    default: FillPixels<4>(run, runBytes / 4, pixel); break;
+  }
   for (LONG y = r.top; y < r.bottom; ++y) {
     uint8_t* row = v.base + static_cast<ptrdiff_t>(y) * v.pitch + r.left * bytes;
-    if (bytes == 1) {
-      std::memset(row, static_cast<int>(colour & 0xFF), static_cast<size_t>(r.right - r.left));
-      continue;
-    }
-    for (LONG x = r.left; x < r.right; ++x, row += bytes) WritePixel(row, bytes, colour);
+    for (size_t done = 0; done < rowBytes; done += runBytes)
+      std::memcpy(row + done, run, std::min(runBytes, rowBytes - done));
   }
 }
 
