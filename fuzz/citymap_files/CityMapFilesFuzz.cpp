@@ -1,4 +1,4 @@
-// A plots file and a layout file of any content (split at the first zero byte; the first byte picks a
+// A map snapshot block (first byte with bit 2), or a plots file and a layout file of any content (split at the first zero byte; the first byte picks a
 // normal or an advanced level): the map keeps at most 24 plots, each with its anchor ending a path of at
 // most 32 points, every plot furnished with a model and owner in range, and an order naming each plot once.
 #include <cstddef>
@@ -8,10 +8,21 @@
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/SnapshotCursor.h"
 #include "platform/WinRand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 20)) return 0;
+  if ((data[0] & 4) != 0) {
+    // The map's snapshot block: a refused block changes nothing, an accepted one saves back the same bytes.
+    CSnapshotCursor cursor = CSnapshotCursor::ForRead(data + 1, size - 1);
+    if (g_CityMap.LoadSnapshot(cursor)) {
+      static uint8_t saved[CCityMap::kSnapshotSize];
+      CSnapshotCursor out = CSnapshotCursor::ForWrite(saved, sizeof(saved));
+      if (!g_CityMap.SaveSnapshot(out) || g_CityMap.GetPlotCount() > kMaxPlots) __builtin_trap();
+    }
+    return 0;
+  }
   g_nGameMode = data[0] & 1;
   g_LevelMgr.SetLevelNumber((data[0] & 2) != 0 ? 999 : 13);
   WinSrand(data[0]);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/RezItem.h"
 #include "engine/core/RezMgr.h"
@@ -14,6 +15,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
+#include "game/play/SnapshotCursor.h"
 
 CCityMap g_CityMap;
 
@@ -56,6 +58,45 @@ void CCityMap::ClearPlots() {
   m_nHovered = -1;
   m_bRedraw = false;
   m_bLocked = false;
+  std::memset(m_szNames, 0, sizeof(m_szNames));
+}
+
+bool CCityMap::SaveSnapshot(CSnapshotCursor& cursor) const {
+  cursor.PutInt(m_nPlotCount);
+  for (const CPlot& plot : m_Plots) plot.Save(cursor);
+  cursor.PutInt(m_nIterator);
+  cursor.PutInt(m_nSelected);
+  cursor.PutInt(m_nHovered);
+  for (int32_t entry : m_PlotOrder) cursor.PutInt(entry);
+  cursor.PutBool(m_bRedraw);
+  cursor.PutBool(m_bLocked);
+  for (const char* name : m_szNames) cursor.PutText(name, kNameSize);
+  return cursor.Ok();
+}
+
+bool CCityMap::LoadSnapshot(CSnapshotCursor& cursor) {
+  // Read into a copy (a map is 11 kB, kept off the stack) so a bad block leaves the map as it was.
+  static CCityMap map;
+  map.ClearPlots();
+  cursor.GetIntIn(&map.m_nPlotCount, 0, kMaxPlots);
+  const int32_t last = map.m_nPlotCount - 1;
+  for (CPlot& plot : map.m_Plots) {
+    if (!plot.Load(cursor)) return false;
+  }
+  cursor.GetIntIn(&map.m_nIterator, 0, kMaxPlots);
+  cursor.GetIntIn(&map.m_nSelected, -1, last);
+  cursor.GetIntIn(&map.m_nHovered, -1, last);
+  for (int32_t& entry : map.m_PlotOrder) cursor.GetIntIn(&entry, -1, last);
+  cursor.GetBool(&map.m_bRedraw);
+  cursor.GetBool(&map.m_bLocked);
+  for (char* name : map.m_szNames) {
+    cursor.GetBytes(name, kNameSize);
+    if (cursor.Ok() && std::memchr(name, 0, kNameSize) == nullptr) cursor.Fail();
+  }
+  if (!cursor.Ok()) return false;
+  map.m_bLooseLayoutRequested = m_bLooseLayoutRequested;
+  *this = map;
+  return true;
 }
 
 CPlot* CCityMap::AddPlot(int x, int y, int prime) {

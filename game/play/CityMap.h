@@ -33,6 +33,16 @@ public:
   static bool Save(CSnapshotCursor& cursor);
   static bool Load(CSnapshotCursor& cursor);
 
+  // The map's 11,608-byte block: plot count, 24 plots, iterator, selected, hovered, the order, the redraw
+  // and locked flags, and the four names of the background record (64 bytes each). The load fails (the
+  // map left as it was) on a plot count above 24, a bad plot, a selected, hovered or order entry outside
+  // -1..count - 1, an iterator outside 0..24, or a name without its terminator. They become the module's
+  // snapshot calls once the play state's city-map row reaches g_CityMap.
+  bool SaveSnapshot(CSnapshotCursor& cursor) const;
+  bool LoadSnapshot(CSnapshotCursor& cursor);
+  static constexpr int kSnapshotSize = 11608;
+  static constexpr int kNameSize = 64;
+
   // Every plot reset, no plots, no order, no selection or hover, flags cleared.
   void ClearPlots();
 
@@ -143,6 +153,8 @@ private:
   int32_t m_nIterator = 0;
   int32_t m_nSelected = -1;
   int32_t m_nHovered = -1;
+  // The background record's names: map image, house theme, house image folder, common models folder.
+  char m_szNames[4][kNameSize] = {};
   bool m_bRedraw = false;
   bool m_bLocked = false;
   bool m_bLooseLayoutRequested = false;

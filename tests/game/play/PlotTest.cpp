@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/CityMap.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -154,6 +155,71 @@ TEST(PlotTest, JobResetClearsToNoJob) {
   EXPECT_FALSE(job.Running);
   EXPECT_FALSE(job.SpeedFlag);
   EXPECT_EQ(job.Workers + job.Elapsed + job.Duration + job.TrucksArrived + job.Argument, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CityMapSnapshotTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_CityMap.ClearPlots();
+    const std::string plots = "[Plots]\nNumPlots=3\n[Plot 1]\nxMap=10\nyMap=10\n[Plot 2]\nxMap=300\nyMap=10\n"
+                              "[Plot 3]\nxMap=600\nyMap=10\nxPath1=4\nyPath1=9\n";
+    const std::string layout = "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=5\nRundown=1\n";
+    ASSERT_TRUE(g_CityMap.LoadPlotsText(plots.c_str(), static_cast<int>(plots.size())));
+    ASSERT_TRUE(g_CityMap.LoadLayoutText(layout.c_str(), static_cast<int>(layout.size())));
+  }
+  void TearDown() override { g_CityMap.ClearPlots(); }
+
+  static std::vector<uint8_t> Save() {
+    std::vector<uint8_t> block(CCityMap::kSnapshotSize + 16);
+    CSnapshotCursor cursor = CSnapshotCursor::ForWrite(block.data(), block.size());
+    EXPECT_TRUE(g_CityMap.SaveSnapshot(cursor));
+    block.resize(cursor.Position());
+    return block;
+  }
+};
+
+TEST_F(CityMapSnapshotTest, RoundTripsInElevenThousandSixHundredEightBytes) {
+  const std::vector<uint8_t> block = Save();
+  ASSERT_EQ(block.size(), 11608u);
+  g_CityMap.ClearPlots();
+  CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
+  ASSERT_TRUE(g_CityMap.LoadSnapshot(cursor));
+  EXPECT_EQ(g_CityMap.GetPlotCount(), 3);
+  EXPECT_EQ(g_CityMap.GetPlot(1)->State, kPlotRundown);
+  EXPECT_EQ(g_CityMap.GetPlot(2)->PathCount, 2);
+  EXPECT_EQ(Save(), block);
+}
+
+TEST_F(CityMapSnapshotTest, LoadRefusesBadValuesAndKeepsTheMap) {
+  const size_t tail = 4 + 24 * kPlotSaveSize;
+  struct Row {
+    const char* name;
+    size_t offset;
+    int32_t value;
+  };
+  const Row rows[] = {
+      {"plot count 25", 0, 25},          {"plot count -1", 0, -1},
+      {"plot index 24", 4, 24},          {"plot state 27", 4 + 12, 27},
+      {"negative time", 4 + 16, -3},     {"prime 50", 4 + 36, 50},
+      {"path count 33", 4 + 40, 33},     {"iterator 25", tail, 25},
+      {"selected 3", tail + 4, 3},       {"hovered -2", tail + 8, -2},
+      {"order entry 3", tail + 12, 3},   {"unterminated name", tail + 12 + 96 + 8 + 60, 0x41414141},
+  };
+  const std::vector<uint8_t> good = Save();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint8_t> block = good;
+    std::memcpy(block.data() + row.offset, &row.value, 4);
+    if (std::string(row.name) == "unterminated name") std::memset(block.data() + tail + 12 + 96 + 8, 'A', 64);
+    CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
+    EXPECT_FALSE(g_CityMap.LoadSnapshot(cursor));
+    EXPECT_EQ(g_CityMap.GetPlotCount(), 3);
+    EXPECT_EQ(g_CityMap.GetPlot(1)->State, kPlotRundown);
+  }
 }
 
 }  // namespace
