@@ -1,6 +1,6 @@
 // Software drawing at 1024x768, 16 bits (5-6-5) and 32 bits. Every operation runs beside SDL doing the same
 // work on the same pixel buffers and beside memcpy of the destination's bytes, which is the floor for
-// anything that writes the whole destination. Rows of one operation share the name up to the last part;
+// anything that writes the whole destination (memset for a fill). Rows of one operation share the name up to the last part;
 // every row reports the destination's bytes, so the throughputs compare directly.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -196,9 +196,25 @@ void RegisterDepth(int depth) {
     return SDL_BlitSurface(w.sdlSource, nullptr, w.sdlDest, nullptr) == 0;
   });
   reg("KeyedBltFast/Memcpy", Memcpy);
+  // A plain copy moves exactly the bytes memcpy moves (the pitch equals the row at this width).
+  reg("PlainCopy/Zek", [](World& w) { return SUCCEEDED(w.dest->BltFast(0, 0, w.source, nullptr, DDBLTFAST_WAIT)); });
+  reg("PlainCopy/SDL", [](World& w) {
+    SDL_SetColorKey(w.sdlSource, SDL_FALSE, 0);
+    SDL_SetSurfaceAlphaMod(w.sdlSource, 255);
+    SDL_SetSurfaceBlendMode(w.sdlSource, SDL_BLENDMODE_NONE);
+    return SDL_BlitSurface(w.sdlSource, nullptr, w.sdlDest, nullptr) == 0;
+  });
+  reg("PlainCopy/Memcpy", [](World& w) {
+    std::memcpy(PixelsOf(w.dest), PixelsOf(w.source), w.DestBytes());
+    return true;
+  });
+  // A fill writes the destination's bytes and reads none, so its floor is memset rather than memcpy.
   reg("Fill/Zek", [](World& w) { return SUCCEEDED(w.dest->Fill(0x1234)); });
   reg("Fill/SDL", [](World& w) { return SDL_FillRect(w.sdlDest, nullptr, 0x1234) == 0; });
-  reg("Fill/Memcpy", Memcpy);
+  reg("Fill/Memset", [](World& w) {
+    std::memset(PixelsOf(w.dest), 0x34, w.DestBytes());
+    return true;
+  });
   reg("Fade25/Zek", [](World& w) { return Fade(w.dest, 25, nullptr); });
   reg("Fade25/SDL", [](World& w) {
     // Black over the picture at three quarters keeps a quarter of each channel.
