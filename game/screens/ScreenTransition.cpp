@@ -53,11 +53,12 @@ public:
   }
   void Row(int y) { Copy(0, y, kRight, y); }
   void Column(int x) { Copy(x, 0, x, kBottom); }
+  // Counted from the end of the last present: a present that costs more than the interval must not make
+  // every later step present too.
   void PresentIfDue() {
-    const DWORD now = timeGetTime();
-    if (now - m_nLastPresent < kTransitionPresentIntervalMs) return;
+    if (timeGetTime() - m_nLastPresent < kTransitionPresentIntervalMs) return;
     PlatformDDrawShowHeldPages();
-    m_nLastPresent = now;
+    m_nLastPresent = timeGetTime();
   }
   void Step(DWORD ms) {
     WaitTransitionStep(ms);

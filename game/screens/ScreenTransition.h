@@ -6,9 +6,10 @@
 // - Nothing is drawn for a duration of 0, while drawing is suspended, or without a ready scene with its
 //   primary image and back buffer.
 // - The copies are made with the display's presents held; the visible page is presented whenever 10 ms
-//   have passed since the transition's last present, and once more after the last copy, so a wipe keeps
-//   its length whatever a present costs. When the call returns the page shows the whole back buffer,
-//   except that the tile dissolve leaves the strip right of x 1000 and below y 750 to the next present.
+//   have passed since the end of the transition's last present, and once more after the last copy, so
+//   the copies never wait on a present and a slow present is not repeated at every step. When the call
+//   returns the page shows the whole back buffer, except that the tile dissolve leaves the strip right
+//   of x 1000 and below y 750 to the next present.
 // - Main thread only.
 #pragma once
 

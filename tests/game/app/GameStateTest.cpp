@@ -298,20 +298,20 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 }
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("LOADING/SCREENS/LOADING.PNG", GreyPng(0x50));
-  Write("LOGO/SCREENS/LOGO.PCX", GreyPcx(0x90));
-  Write("LOGO/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
+  Write("SCORES/SCREENS/SCORES.PNG", GreyPng(0x50));
+  Write("GLOBE/SCREENS/GLOBE.PCX", GreyPcx(0x90));
+  Write("GLOBE/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
-  EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "LOADING");
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
+  EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "SCORES");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x50, 2);
 
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLogo, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateGlobe, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
-  EXPECT_EQ(logo->GetId(), kStateLogo);
-  EXPECT_STREQ(logo->GetScreenImageName(), "LOGO");
+  EXPECT_EQ(logo->GetId(), kStateGlobe);
+  EXPECT_STREQ(logo->GetScreenImageName(), "GLOBE");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
-  EXPECT_NE(sets.FindSet("LOGO_MARK"), nullptr);
+  EXPECT_NE(sets.FindSet("GLOBE_MARK"), nullptr);
 
   // A frame draws through the scene: the back buffer is presented and restored from the background.
   presents = 0;
@@ -332,7 +332,7 @@ TEST_F(GameStateTest, PlaceholderDialogKeepsTheClockAndClosesOnEscapeOrEnter) {
   OpenArchive();
   for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateTitle, 0, 0, 0));
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
     CZekState* title = g_GameStateMgr.GetCurrentState();
     g_nGameClock = 5000;
     ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateQuit, 0, 0, 0));
