@@ -61,8 +61,9 @@ run_one() {
   local t=$1 dir="$runs/$1"
   mkdir -p "$dir/findings"
   cp -r "fuzz/$t/corpus" "$dir/corpus"
-  # Each input must finish within 25 s; -rss_limit_mb stays at libFuzzer's 2 GB.
-  (cd "$dir" && "$root/$tree/fuzz/$t/fuzz_$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  # Each input must finish within 60 s (a picture at the 256 MB cap takes some 10 s under the sanitizers
+  # and coverage, more on a busy machine); -rss_limit_mb stays at libFuzzer's 2 GB.
+  (cd "$dir" && "$root/$tree/fuzz/$t/fuzz_$t" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
      -artifact_prefix="$root/$dir/findings/" corpus >log.txt 2>&1) || true
 }
 

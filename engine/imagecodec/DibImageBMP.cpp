@@ -128,7 +128,9 @@ bool CDibImageBMP::Decode(CDibFile* hFile) {
   // rows is corrupt (the last row's padding may be missing). Run-length data stays bounded by the cap.
   const uint32_t comp = bih.biCompression;
   const bool packed16or32 = bpp == 16 || bpp == 32;
-  if (width != 0 && height != 0 && (comp == kRgb || (packed16or32 && comp == kBitfields))) {
+  // 16-bit rows are read as they stand whatever the compression word says (5-5-5 unless bit fields).
+  const bool rawRows = comp == kRgb || (packed16or32 && comp == kBitfields) || bpp == 16;
+  if (width != 0 && height != 0 && rawRows) {
     int64_t bitsStart = static_cast<int64_t>(start) + offBits;
     if (offBits == 0) {
       bitsStart = static_cast<int64_t>(hFile->Tell()) + static_cast<int64_t>(colours) * (core ? 3 : 4);

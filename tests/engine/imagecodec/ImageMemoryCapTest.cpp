@@ -162,6 +162,14 @@ TEST(ImageMemoryCap, ImagesAtTheEdgeAreMadeWithTheirWholeRows) {
 TEST(ImageMemoryCap, DeclaredRowsMustBeInTheFileBeforeThePictureIsMade) {
   Bytes bmp = Bmp(9000, 9000, 24);
   bmp.resize(70, 0);
+  // A 16-bit BMP is read row by row whatever its compression word says (a fuzzing find: 0x360000).
+  builtinfix::BmpLayout odd16;
+  odd16.width = 1895;
+  odd16.height = 24672;
+  odd16.bpp = 16;
+  odd16.compression = 0x360000;
+  odd16.sizeImageFromRows = false;
+  const Bytes bmp16 = builtinfix::WriteBmp(odd16, Bytes(16, 0x11));
   builtinfix::TgaLayout tga;
   tga.width = 9000;
   tga.height = 9000;
@@ -174,6 +182,7 @@ TEST(ImageMemoryCap, DeclaredRowsMustBeInTheFileBeforeThePictureIsMade) {
     const char* message;
   } cases[] = {
       {"70-byte 9000x9000 BMP", bmp, DIB_FORMAT_BMP, "corrupted BMP"},
+      {"16-bit 1895x24672 BMP of an unknown compression", bmp16, DIB_FORMAT_BMP, "corrupted BMP"},
       {"28-byte 9000x9000 TGA", tgaFile, DIB_FORMAT_TGA, "corrupted TGA"},
       {"14-byte 8000x8000 WBMP", Wbmp(8000, 8000), DIB_FORMAT_WBMP, "Corrupted WBMP"},
   };
