@@ -48,7 +48,7 @@ class CZekLogic : public CZekElement {
 
   const char* GetRuntimeClass() const override { return "CZekLogic"; }
   bool Init() override { return true; }
-  // The record's own start (Part 0.2): false for a null function; otherwise stores the function and the
+  // The record's own start: false for a null function; otherwise stores the function and the
   // owner value, frees the data buffer and the extension, clears the state word, both waits and every
   // data field (Param, Block, Time, the spare pointer and the linked sprite), and answers true. Unlike
   // SetFunction it leaves the flags alone and does reset the state word, so a reused record starts anew.

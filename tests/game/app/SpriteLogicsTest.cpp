@@ -81,7 +81,7 @@ struct SpriteLogics : GuiFixture {
   }
 };
 
-// The registration order of Part 4.150, written out here: the code's own table must follow it name by
+// The registration order the game starts with, written out here: the code's own table must follow it name by
 // name (the table is never its own reference).
 const char* const kRegistrationOrder[] = {
       "AniCycle", "DoNothing", "FadeInDoNothing", "AniCycleRemove",
