@@ -19,6 +19,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameSystem.h"
 #include "game/app/SaveGame.h"
+#include "game/app/SoundBankOps.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
@@ -392,15 +393,18 @@ bool CPlayState::SetSubState(int n) {
     DebugPrintf("CPlayState::SetSubState() - Refused sub-state %i (staying in %i)\n", n, m_nSubState);
     return false;
   }
-  if (m_nSubState == kSubEarningsTally && n != kSubEarningsTally) {
-    // Stand-in: the goals-completed sound fades to 65 over 500 ms once the tally's sound handling lands.
-  }
+  if (m_nSubState == kSubEarningsTally && n != kSubEarningsTally) FadeGoalsCompletedSound(65, 500);
   m_nSubState = n;
   m_nTimeInSubState = 0;
   m_bFollowUpPosted = false;
   g_nPlayStateValue = n;
   EnterSubState(n);
   return true;
+}
+
+void CPlayState::FadeGoalsCompletedSound(int percent, DWORD ms) {
+  m_GoalsSoundFades.emplace_back(percent, ms);
+  FadeSound(GetItemSound(FindBankSound("GAME_GOALSCOMPLETED")), percent, ms, false);
 }
 
 void CPlayState::SetNoSubState() {
@@ -426,6 +430,7 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubEarningsTally:
       EndRain();
+      FadeGoalsCompletedSound(ScaleEffectsVolume(65), 5000);
       break;
     case kSubLevelPassed:
       EndRain();
@@ -638,6 +643,7 @@ void CPlayState::RunFollowUps() {
             delay = std::clamp<DWORD>(s.mayorTalkEnd - g_nGameClock + 500, 500, 5000);
         }
         ScheduleSubState(kSubLevelPassed, delay);
+        FadeGoalsCompletedSound(0, 4000);
       }
       break;
     case kSubLevelEnd:

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "game/app/GameState.h"
 
@@ -121,6 +123,8 @@ public:
   DWORD GetScheduledSubStateDue() const { return m_nScheduledSubStateDue; }
   WORD GetScheduledCommand() const { return m_nScheduledCommand; }
   CZekGuiMgr* GetGuiMgr() const { return m_pGuiMgr; }
+  // Each fade of the goals-completed sound asked for, as (volume percent, ms), oldest first.
+  const std::vector<std::pair<int, DWORD>>& GetGoalsSoundFades() const { return m_GoalsSoundFades; }
 
   // Steps of the level reset and the frame that the module lists call back.
   void RemoveLevelSprites();
@@ -137,6 +141,7 @@ public:
 
 private:
   static bool IsValidSubState(int n);
+  void FadeGoalsCompletedSound(int percent, DWORD ms);
   void EnterSubState(int n);
   void SetNoSubState();
   void EndRain();
@@ -165,6 +170,7 @@ private:
   WORD m_nScheduledCommand = 0;
   DWORD m_nScheduledCommandDue = 0;
   int m_nClickSubState = 0;
+  std::vector<std::pair<int, DWORD>> m_GoalsSoundFades;
   WORD m_nClickCommand = 0;
   LPARAM m_nClickParam = 0;
   bool m_bMapClickBlock = false;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app/GameStateFixture.h"
@@ -21,6 +22,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/SaveGame.h"
+#include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StartupDialogs.h"
 #include "game/app/StateFactory.h"
@@ -397,6 +399,34 @@ TEST_F(PlayStateTest, GoalsMetLeadToTallyOrPassedAfterTheFanfare) {
     EXPECT_EQ(play->GetScheduledSubState(), c.next);
     EXPECT_EQ(play->GetScheduledSubStateDue(), g_nGameClock + c.delay);
   }
+}
+
+TEST_F(PlayStateTest, GoalsCompletedSoundFadesThroughTheTally) {
+  using Fades = std::vector<std::pair<int, DWORD>>;
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const int savedEffects = g_soundEffectsVolume;
+  g_soundEffectsVolume = 80;
+  g_nCurrentLevel = 4;
+  play->SetSubState(kSubGoalsMet);
+  EXPECT_TRUE(play->GetGoalsSoundFades().empty());
+  play->SetSubState(kSubEarningsTally);
+  EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}}));
+  g_PlayStandIns.tallyRunning = true;
+  Frame(100);
+  EXPECT_EQ(play->GetGoalsSoundFades().size(), 1u);
+  g_PlayStandIns.tallyRunning = false;
+  Frame(100);
+  Frame(100);
+  EXPECT_EQ(play->GetScheduledSubState(), kSubLevelPassed);
+  EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}, {0, 4000}}));
+  play->SetSubState(kSubEarningsTally);
+  EXPECT_EQ(play->GetGoalsSoundFades().size(), 3u);
+  play->SetSubState(kSubLevelPassed);
+  EXPECT_EQ(play->GetGoalsSoundFades().back(), (std::pair<int, DWORD>{65, 500}));
+  play->SetSubState(kSubLevelFailed);
+  EXPECT_EQ(play->GetGoalsSoundFades().size(), 4u);
+  g_soundEffectsVolume = savedEffects;
 }
 
 TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
