@@ -18,6 +18,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameSystem.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/ScreenMode.h"
@@ -41,6 +42,7 @@ int32_t g_nLevelTimeRemainingMs = 0;
 uint32_t g_nTotalPlayMs = 0;
 uint32_t g_nPlayFrameCounter = 0;
 DWORD g_nLastPopupTime = 0;
+int g_nQuitDialogChoice = kQuitResume;
 int64_t g_nGameStartTime = 0;
 int32_t g_nCityAppealTotal = 0;
 BYTE g_bOwnsModel41 = 0;
@@ -63,6 +65,8 @@ namespace {
 constexpr int kSpriteTally = 6002;
 constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
 constexpr WORD kCmdOpenBarMenu = 45223;
+// Layout of the Yes/No box after the quit dialog's quit to map.
+constexpr int kQuitBoxLayout = 1;
 constexpr int kTrackWithoutCity = 20;
 constexpr int64_t kMaxCareerEarnings = 999999999999LL;
 constexpr int kTutorialRecordedTimeMs = 30000;
@@ -725,10 +729,25 @@ bool CPlayState::Resume(int dialogId) {
       SetSubState(kSubLeaving);
       PostCommand(kCmdScores, 0);
       break;
+    case kStateQuit:
+      switch (g_nQuitDialogChoice) {
+        case kQuitToMap:
+          ShowYesNoBoxWithTitle("ZIS_QUIT_GAME_WARNING_TITLE", "ZIS_QUIT_GAME_WARNING_BODY", kQuitBoxLayout, kTagQuitToMap);
+          break;
+        case kQuitToTitle:
+          PostCommand(kCmdTitle2, 0);
+          break;
+        case kQuitToDesktop:
+          PostMessageA(g_GameMgr.GetMainWindow(), WM_CLOSE, 0, 0);
+          break;
+        default:
+          Draw(1);
+          break;
+      }
+      break;
     case kStateMail:
       break;
     default:
-      // Stand-in: the quit dialog's choices (state 25) arrive with that dialog.
       Draw(1);
       break;
   }

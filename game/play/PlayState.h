@@ -68,6 +68,16 @@ extern BYTE g_bPlayDeveloperByte;        // the developer byte of command 42192
 extern BYTE g_bFpsOverlay;               // toggled by command 44094
 extern DWORD g_nMapClickDeadline;        // tick count before which map clicks are ignored
 extern int32_t g_nPlayCounterWord;       // commands 40010/44210
+
+// The choice the quit dialog (state 25) closed with, read by the play state when it resumes.
+// Filled by the quit dialog once that dialog is built; until then tests set it.
+enum QuitDialogChoice : int {
+  kQuitResume = 0,
+  kQuitToMap = 1,
+  kQuitToTitle = 2,
+  kQuitToDesktop = 3,
+};
+extern int g_nQuitDialogChoice;
 extern char g_szQuitConfirmationKey[64];
 
 class CPlayState : public CGameState {

@@ -21,6 +21,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
@@ -427,6 +428,55 @@ TEST_F(PlayStateTest, GoalsCompletedSoundFadesThroughTheTally) {
   play->SetSubState(kSubLevelFailed);
   EXPECT_EQ(play->GetGoalsSoundFades().size(), 4u);
   g_soundEffectsVolume = savedEffects;
+}
+
+TEST_F(PlayStateTest, TheQuitDialogsChoiceIsCarriedOutOnResume) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  Deliver();
+  posted.clear();
+  const auto takeAll = [] {
+    std::vector<MSG> out;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) out.push_back(msg);
+    return out;
+  };
+  const auto has = [](const std::vector<MSG>& msgs, UINT message, WPARAM id) {
+    return std::any_of(msgs.begin(), msgs.end(), [&](const MSG& m) {
+      return m.message == message && (message != WM_COMMAND || LOWORD(m.wParam) == id);
+    });
+  };
+
+  g_nQuitDialogChoice = kQuitResume;
+  EXPECT_TRUE(play->Resume(kStateQuit));
+  std::vector<MSG> msgs = takeAll();
+  EXPECT_FALSE(has(msgs, WM_CLOSE, 0));
+  EXPECT_FALSE(has(msgs, WM_COMMAND, kCmdTitle2));
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+
+  g_nQuitDialogChoice = kQuitToTitle;
+  EXPECT_TRUE(play->Resume(kStateQuit));
+  msgs = takeAll();
+  EXPECT_TRUE(has(msgs, WM_COMMAND, kCmdTitle2));
+  EXPECT_FALSE(has(msgs, WM_CLOSE, 0));
+
+  g_nQuitDialogChoice = kQuitToDesktop;
+  EXPECT_TRUE(play->Resume(kStateQuit));
+  msgs = takeAll();
+  EXPECT_TRUE(has(msgs, WM_CLOSE, 0));
+  EXPECT_FALSE(has(msgs, WM_COMMAND, kCmdTitle2));
+
+  ResetMessageBoxRequest();
+  g_nQuitDialogChoice = kQuitToMap;
+  EXPECT_TRUE(play->Resume(kStateQuit));
+  EXPECT_EQ(g_MessageBoxRequest.resultTag, 45267);
+  EXPECT_EQ(g_MessageBoxRequest.buttonKinds[0], MessageBoxKindFromCommand(kCmdYes));
+  EXPECT_EQ(g_MessageBoxRequest.buttonKinds[1], MessageBoxKindFromCommand(kCmdNo));
+  EXPECT_EQ(g_MessageBoxRequest.buttonKinds[2], 0);
+  msgs = takeAll();
+  EXPECT_FALSE(has(msgs, WM_CLOSE, 0));
+  EXPECT_FALSE(has(msgs, WM_COMMAND, kCmdTitle2));
+  g_nQuitDialogChoice = kQuitResume;
 }
 
 TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
