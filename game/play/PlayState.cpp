@@ -309,6 +309,7 @@ void CPlayState::AddSkipTutorialButton() {
 bool CPlayState::SetSub_Reset() {
   DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
   EndRain();
+  m_GoalsSoundFades.clear();  // the record covers one level, so a long game never grows it
   g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
   g_nCurrentLevel = g_LevelMgr.GetLevel();
   if (IsCareer())

@@ -133,7 +133,7 @@ public:
   DWORD GetScheduledSubStateDue() const { return m_nScheduledSubStateDue; }
   WORD GetScheduledCommand() const { return m_nScheduledCommand; }
   CZekGuiMgr* GetGuiMgr() const { return m_pGuiMgr; }
-  // Each fade of the goals-completed sound asked for, as (volume percent, ms), oldest first.
+  // Each fade of the goals-completed sound asked for in this level, as (volume percent, ms), oldest first.
   const std::vector<std::pair<int, DWORD>>& GetGoalsSoundFades() const { return m_GoalsSoundFades; }
 
   // Steps of the level reset and the frame that the module lists call back.

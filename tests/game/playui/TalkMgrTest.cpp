@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameStateFixture.cpp"  // NOLINT(bugprone-suspicious-include): the shared scene fixture
+#include "game/app/GameStateFixture.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/TalkMgr.h"
 #include "platform/WinRand.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiMgr.h"
-#include "game/app/GameStateFixture.cpp"  // NOLINT(bugprone-suspicious-include): the shared scene fixture
+#include "game/app/GameStateFixture.h"
 #include "game/app/SpriteLogics.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
