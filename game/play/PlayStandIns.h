@@ -1,8 +1,8 @@
 // Stand-ins for the play modules the play state drives before their own classes exist: the goal
-// manager, the persons (mayor and worker), the level signs, and the bar, top bar, events, talks, tips,
+// manager, the level signs, and the bar, top bar, events, talks, tips,
 // mail, radius circle, weather, confetti and star effects. Each answers what its owner would in the
 // quietest case, and tests set what it answers through g_PlayStandIns. Each part is replaced by the
-// module of its own issue: the goals (goal manager), the persons (people on the play screen), the signs
+// module of its own issue: the goals (goal manager), the signs
 // (level signs); the rest by the play-screen modules named in the field comments.
 #pragma once
 
@@ -16,16 +16,6 @@ struct CPlayStandIns {
   bool allGoalsComplete = false;
   // The goal manager refuses a row of this type (0: refuses none), so tests see a skipped row.
   int32_t refusedGoalType = 0;
-
-  // Persons: whether the worker or the mayor is shown and when the mayor's talk ends (game clock); the
-  // play state's hurry and cut requests are counted.
-  bool workerShown = false;
-  bool mayorShown = false;
-  DWORD mayorTalkEnd = 0;
-  int hurryRequests = 0;
-  int cutRequests = 0;
-  // Whether the worker's minimum show time has passed (a click then hurries it).
-  bool workerClickable = false;
 
   // Map: the end-of-level earnings tally is running (sprite 6002); a plot has a running job.
   bool tallyRunning = false;

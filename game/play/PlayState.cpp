@@ -11,6 +11,7 @@
 #include "engine/graphics/ZekGuiSpriteButton.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
+#include "engine/graphics/ZekSpriteList.h"
 #include "game/app/AmbientSound.h"
 #include "game/app/CheatCodes.h"
 #include "game/app/DebugLog.h"
@@ -29,11 +30,13 @@
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayModules.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -107,6 +110,33 @@ int LevelMusicTrack() {
 
 CRandomPicker s_ambiencePicker;
 bool s_ambiencePickerReady = false;
+
+constexpr DWORD kPlayTransitionMs = 650;
+
+// Cuts the mayor's speech to end within withinMs; the delay before the next sub-state: the fallback while
+// he is silent, else what is left of his talk plus 500 ms, kept to 500..5000.
+DWORD CutMayorTalk(int32_t withinMs, DWORD fallback) {
+  g_Mayor.HurryTalkAfter(withinMs - kPersonHurryMs);
+  if (!g_Mayor.IsTalking()) return fallback;
+  const int32_t left = g_Mayor.GetTalkEnd() - static_cast<int32_t>(g_nGameClock);
+  if (left <= 0) return fallback;
+  return std::clamp<DWORD>(static_cast<DWORD>(left) + 500, 500, 5000);
+}
+
+// A click on the body or the bubble of a talking mayor or worker hurries that speech.
+bool HurryTalkAt(int x, int y) {
+  if (!IsMainSceneReady() || g_pMainScene->m_pSpriteList == nullptr) return false;
+  for (CPerson* person : {&g_Mayor, &g_Worker}) {
+    if (!person->IsTalking()) continue;
+    for (int32_t id : {person->GetBodySpriteId(), person->GetBubbleSpriteId()}) {
+      if (IsPointNearSprite(g_pMainScene->m_pSpriteList->FindSpriteById(id), x, y, 0, 0)) {
+        person->HurryTalk();
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -230,6 +260,7 @@ bool CPlayState::ResumeSavedGame() {
   ShowLevelMapCover();
   PlayMusicTrack(LevelMusicTrack(), 3000);
   Draw(1);
+  PlayScreenTransition(kPlayTransitionMs);
   return true;
 }
 
@@ -335,6 +366,7 @@ bool CPlayState::SetSub_Reset() {
     return false;
   }
   Draw(1);
+  PlayScreenTransition(kPlayTransitionMs);
   SetWaitCursor(false);
   SetSubState(kSubIntro);
   return true;
@@ -597,29 +629,23 @@ void CPlayState::ClearFrameInput() {
 
 void CPlayState::CheckGoalsAndTime() {
   if (m_nSubState != kSubPlaying || m_nScheduledSubState != 0) return;
-  CPlayStandIns& persons = g_PlayStandIns;
-  if (persons.allGoalsComplete && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
+  if (g_PlayStandIns.allGoalsComplete && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
     DWORD delay = 100;
-    if (persons.workerShown) {
+    if (g_Worker.IsShown()) {
       delay = 500;
-      ++persons.hurryRequests;
+      g_Worker.HurryTalk();
     }
-    if (persons.mayorShown) {
-      delay = 2500;
-      ++persons.cutRequests;
-      if (static_cast<int32_t>(persons.mayorTalkEnd - (g_nGameClock + 5000)) > 0)
-        persons.mayorTalkEnd = g_nGameClock + 5000;
-      if (static_cast<int32_t>(persons.mayorTalkEnd - g_nGameClock) > 0)
-        delay = std::clamp<DWORD>(persons.mayorTalkEnd - g_nGameClock + 500, 500, 5000);
-    }
+    if (g_Mayor.IsShown()) delay = CutMayorTalk(5000, 2500);
     ScheduleSubState(kSubGoalsMet, delay);
     g_bLevelOver = 1;
     LockPlayScreen();
     return;
   }
   if (IsCareer() && g_nLevelTimeRemainingMs <= 0) {
-    if (persons.workerShown || persons.mayorShown) {
-      ++persons.hurryRequests;
+    // The level fails once nobody is left talking on screen; the test repeats every frame.
+    if (g_Worker.IsShown() || g_Mayor.IsShown()) {
+      g_Worker.HurryTalk();
+      g_Mayor.HurryTalk();
       return;
     }
     LockPlayScreen();
@@ -640,13 +666,7 @@ void CPlayState::RunFollowUps() {
     case kSubEarningsTally:
       if (m_nScheduledSubState == 0 && !s.tallyRunning && !SpriteIdExists(kSpriteTally)) {
         DWORD delay = 250;
-        if (s.mayorShown) {
-          ++s.cutRequests;
-          delay = 1500;
-          if (static_cast<int32_t>(s.mayorTalkEnd - (g_nGameClock + 1500)) > 0) s.mayorTalkEnd = g_nGameClock + 1500;
-          if (static_cast<int32_t>(s.mayorTalkEnd - g_nGameClock) > 0)
-            delay = std::clamp<DWORD>(s.mayorTalkEnd - g_nGameClock + 500, 500, 5000);
-        }
+        if (g_Mayor.IsShown()) delay = CutMayorTalk(1500, 1500);
         ScheduleSubState(kSubLevelPassed, delay);
         FadeGoalsCompletedSound(0, 4000);
       }
@@ -799,8 +819,7 @@ bool CPlayState::OnLButtonDown(WPARAM keys, int x, int y) {
   if (m_nSubState == kSubLeaving) return false;
   g_bPlayInputLButton = 1;
   g_bPlayInputClick = 1;
-  // Stand-in persons: a click hurries a shown worker whose minimum show time has passed.
-  if (g_PlayStandIns.workerShown && g_PlayStandIns.workerClickable) ++g_PlayStandIns.hurryRequests;
+  if (!HurryTalkAt(x, y) && g_Worker.IsShown() && g_Worker.HasShownLongEnough()) g_Worker.HurryTalk();
   const bool armed = m_nClickSubState != 0 || m_nClickCommand != 0;
   if (!armed && m_pGuiMgr != nullptr && m_pGuiMgr->OnLButtonDown(keys, x, y)) {
     g_bPlayInputLButton = 0;

@@ -16,7 +16,9 @@
 #include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSprite.h"
 #include "engine/core/LogFile.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -24,18 +26,21 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteLogics.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StartupDialogs.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayModules.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/TalkMgr.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32Time.h"
 
@@ -125,6 +130,26 @@ protected:
       else
         posted.push_back({id, m.lParam});
     }
+  }
+  // The people on screen: shown or gone; a shown mayor with talkLeftMs above 0 is talking (a held speech
+  // cut to end that long from now).
+  static void SetPersons(bool worker, bool mayor, int32_t talkLeftMs = 0) {
+    if (!worker)
+      g_Worker.Term();
+    else if (!g_Worker.IsShown())
+      ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
+    if (!mayor) {
+      g_Mayor.Term();
+      return;
+    }
+    if (!g_Mayor.IsShown()) ASSERT_TRUE(g_Mayor.Init(1, true));
+    if (talkLeftMs <= 0) return;
+    CZekInfo info;
+    static const char kTalk[] = "[Hello]\ntext1=Hello there.\n";
+    ASSERT_TRUE(info.Load(kTalk, static_cast<int32_t>(sizeof(kTalk) - 1)));
+    ASSERT_TRUE(g_TalkMgr.AddGroup("Level", info));
+    ASSERT_TRUE(g_Mayor.SayTopic("Hello", 0, true));
+    g_Mayor.HurryTalkAfter(talkLeftMs - kPersonHurryMs);
   }
   bool RunUntil(int subState, int maxFrames) {
     for (int i = 0; i < maxFrames && Play()->GetSubState() != subState; ++i) Frame();
@@ -352,9 +377,7 @@ TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
     ResetWorld();
     CPlayState* play = Start(0);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
-    g_PlayStandIns.workerShown = c.worker;
-    g_PlayStandIns.mayorShown = c.mayor;
-    g_PlayStandIns.mayorTalkEnd = g_nGameClock + 16 + c.talkLeft;
+    SetPersons(c.worker, c.mayor, 16 + static_cast<int32_t>(c.talkLeft));
     g_PlayStandIns.allGoalsComplete = true;
     Frame();
     EXPECT_EQ(play->GetScheduledSubState(), kSubGoalsMet);
@@ -483,13 +506,14 @@ TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   g_nLevelTimeRemainingMs = 150;
-  g_PlayStandIns.workerShown = true;
+  SetPersons(false, true, 60000);
   Frame(100);
   Frame(100);
   EXPECT_EQ(g_nLevelTimeRemainingMs, 0);
   EXPECT_EQ(play->GetSubState(), kSubPlaying);
-  EXPECT_GT(g_PlayStandIns.hurryRequests, 0);
-  g_PlayStandIns.workerShown = false;
+  // The mayor's speech was hurried: it ends within 250 ms of the frame that found the time over.
+  EXPECT_LE(g_Mayor.GetTalkEnd() - static_cast<int32_t>(g_nGameClock), kPersonHurryMs);
+  SetPersons(false, false);
   Frame();
   EXPECT_EQ(play->GetSubState(), kSubLevelFailed);
   EXPECT_EQ(g_bLevelOver, 1);
@@ -728,6 +752,26 @@ TEST_F(PlayStateTest, LoadSetsTheMapClickDeadlineToNow) {
 }
 
 // --- Mouse ----------------------------------------------------------------------------------------
+
+TEST_F(PlayStateTest, AClickOnATalkingPersonHurriesItsSpeech) {
+  MakeSet("GAME_PEOPLE_MAYOR01", {0, 1, 2, 3, 4}, 40, 40);
+  ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  SetPersons(false, false);
+  SetPersons(false, true, 60000);
+  // The person logics are not run here: the body shows its first frame.
+  CZekSprite* body = scene.m_pSpriteList->FindSpriteById(kMayorBodySpriteId);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->SetImageSet("GAME_PEOPLE_MAYOR01", 0), nullptr);
+  const auto left = [] { return g_Mayor.GetTalkEnd() - static_cast<int32_t>(g_nGameClock); };
+  play->OnLButtonDown(0, 100, 400);
+  play->OnLButtonUp(0, 100, 400);
+  EXPECT_GT(left(), 50000) << "a click elsewhere leaves him talking";
+  play->OnLButtonDown(0, g_Mayor.GetBodyX(), g_Mayor.GetBodyY());
+  play->OnLButtonUp(0, g_Mayor.GetBodyX(), g_Mayor.GetBodyY());
+  EXPECT_LE(left(), kPersonHurryMs);
+}
 
 TEST_F(PlayStateTest, MouseRouting) {
   CPlayState* play = Start(0);
