@@ -6,6 +6,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/net/ZekScramble.h"
 #include "game/app/DebugLog.h"
+#include "game/app/EditField.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/User.h"
@@ -164,8 +165,8 @@ bool CSavedGames::DeleteSaveGame(int mode) {
 void CSavedGames::SetScoreName(const char* name) {
   g_UserMgr.EnsureDefaultUser();
   if (name == nullptr) name = "";
-  std::strncpy(g_CurrentUser.ScoreName, name, kScoreNameMax);
-  g_CurrentUser.ScoreName[kScoreNameMax] = '\0';
+  // Cut on a character boundary: a byte cut would leave half a character that every later reader refuses.
+  StoredTextToUtf8(name, g_CurrentUser.ScoreName, kScoreNameMax + 1);
 }
 
 const char* CSavedGames::GetScoreName() {

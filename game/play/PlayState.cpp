@@ -18,6 +18,7 @@
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameOptions.h"
 #include "game/app/GameSystem.h"
 #include "game/app/MessageBoxes.h"
 #include "game/app/SaveGame.h"
@@ -531,6 +532,11 @@ void CPlayState::LevelPassed() {
     user.CareerEarnings = std::min(kMaxCareerEarnings, user.CareerEarnings + g_LevelStats.GetLevelEarnings());
   g_LevelStats.ClearLevelEarnings();
   if (!IsCareer()) {
+    // What the score entry records of this game.
+    g_PlayResults.completionTime = g_nLevelElapsedMs;
+    g_PlayResults.workersEmployed = g_LevelStats.Get(kCountWorkersHired);
+    g_PlayResults.materialsUsed = g_LevelStats.Get(kCountMaterialsUsed);
+    std::snprintf(g_PlayResults.installGuid, sizeof(g_PlayResults.installGuid), "%s", g_GameOptions.appGuid);
     if (level >= 1 && level < CUser::kNumCasualLevels) {
       user.AllCasualLevelStatus[level] = std::max(user.AllCasualLevelStatus[level], 2);
       if (level + 1 < CUser::kNumCasualLevels)

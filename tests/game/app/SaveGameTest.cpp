@@ -274,11 +274,16 @@ TEST_F(SaveGameTest, SavingTwiceReplacesTheFileAndSparesTheOtherMode) {
   EXPECT_FALSE(g_SavedGames.SaveGameExists(2));
 }
 
-TEST_F(SaveGameTest, ScoreNameKeepsSeventeenCharacters) {
+TEST_F(SaveGameTest, ScoreNameKeepsSeventeenBytesOfWholeCharacters) {
   g_SavedGames.SetScoreName("ABCDEFGHIJKLMNOPQRST");
   EXPECT_STREQ(g_SavedGames.GetScoreName(), "ABCDEFGHIJKLMNOPQ");
   g_SavedGames.SetScoreName("Bo");
   EXPECT_STREQ(g_SavedGames.GetScoreName(), "Bo");
+  // A character that would cross the 17th byte is left out whole.
+  g_SavedGames.SetScoreName("ABCDEFGHIJKLMNOP\xC3\xA9");
+  EXPECT_STREQ(g_SavedGames.GetScoreName(), "ABCDEFGHIJKLMNOP");
+  g_SavedGames.SetScoreName("ABCDEFGHIJKLMNO\xC3\xA9");
+  EXPECT_STREQ(g_SavedGames.GetScoreName(), "ABCDEFGHIJKLMNO\xC3\xA9");
 }
 
 }  // namespace

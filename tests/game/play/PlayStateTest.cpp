@@ -22,6 +22,8 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameOptions.h"
+#include "game/app/LocalScores.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
@@ -602,11 +604,29 @@ TEST_F(PlayStateTest, LevelPassedAddsCareerEarningsAndOpensTheNextCasualMap) {
   play = Start(1);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   g_LevelStats.AddLevelEarnings(500);
+  const int32_t workers = g_LevelStats.Get(kCountWorkersHired) + 3;
+  const int32_t materials = g_LevelStats.Get(kCountMaterialsUsed) + 40;
+  CountPlay(kCountWorkersHired, 3);
+  CountPlay(kCountMaterialsUsed, 40);
+  std::snprintf(g_GameOptions.appGuid, sizeof(g_GameOptions.appGuid), "%s", "{INSTALL}");
+  Frame(1000);
   play->SetSubState(kSubLevelPassed);
   EXPECT_EQ(g_CurrentUser.CareerEarnings, 0);
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 0);
   EXPECT_EQ(g_CurrentUser.GetCasualLevelStatus(1), 2);
   EXPECT_EQ(g_CurrentUser.GetCasualLevelStatus(2), 1);
+  // The score entry records what this game took.
+  EXPECT_EQ(g_PlayResults.completionTime, g_nLevelElapsedMs);
+  EXPECT_GT(g_PlayResults.completionTime, 0);
+  EXPECT_EQ(g_PlayResults.workersEmployed, workers);
+  EXPECT_EQ(g_PlayResults.materialsUsed, materials);
+  EXPECT_STREQ(g_PlayResults.installGuid, "{INSTALL}");
+  g_LocalScoreTables[0].Init(GetLocalBoardName(0), 0, kLocalScoreTableSize);
+  ASSERT_TRUE(AddLocalScore("Bo"));
+  ASSERT_EQ(g_LocalScoreTables[0].GetCount(), 1);
+  EXPECT_EQ(g_LocalScoreTables[0].GetEntry(0)->completiontime, g_PlayResults.completionTime);
+  g_LocalScoreTables[0].Term();
+  g_GameOptions.appGuid[0] = '\0';
 }
 
 // --- Auto-store -----------------------------------------------------------------------------------
