@@ -4,6 +4,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GenericLogics.h"
 #include "game/screens/TitleLogics.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
 
 namespace {
@@ -121,7 +122,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TitlePlotFlowerLogic", &PendingSpriteLogic, true},
     {"TitlePlotLandscapeGlowLogic", &PendingSpriteLogic, true},
     {"GoalMiniLogic", &DoNothing, false},
-    {"GoalMiniBarLogic", &PendingSpriteLogic, true},
+    {"GoalMiniBarLogic", &GoalMiniBarLogic, false},
     {"MailDialogLogic", &PendingSpriteLogic, true},
     {"TopBarDeadlineMeterLogic", &PendingSpriteLogic, true},
     {"TopBarDeadlineBarLogic", &PendingSpriteLogic, true},

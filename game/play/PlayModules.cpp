@@ -6,9 +6,9 @@
 
 #include "game/app/AmbientSound.h"
 #include "game/app/CheatCodes.h"
-#include "game/app/DebugLog.h"
 #include "game/app/GameMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
@@ -65,22 +65,6 @@ bool LoadTalks(CSnapshotCursor& c) {
   return g_TalkMgr.Load(c);
 }
 
-// Goal manager stand-in: the level's four rows are added; a row it refuses is skipped with a log line.
-bool AddLevelGoals() {
-  g_PlayStandIns.goalRows = 0;
-  for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
-    CLevelGoalRow goal{};
-    if (!g_LevelMgr.GetGoalRow(row, &goal)) return false;
-    if (goal.type == 0) continue;
-    if (goal.type == g_PlayStandIns.refusedGoalType) {
-      DebugPrintf("CPlayState::SetSub_Reset() - Goal %i (type %i) refused, skipped\n", row + 1, goal.type);
-      continue;
-    }
-    ++g_PlayStandIns.goalRows;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetPlayModuleListener(PlayModuleListener listener, void* context) {
@@ -114,8 +98,11 @@ bool ResetPlayModules(CPlayState& state) {
     g_Worker.Init(kPersonWorker, true);
     g_bPersonTutorialFlag = CLevelMgr::IsTutorialLevel() ? 1 : 0;
   }
-  if (!Row(o, "goal manager") || !AddLevelGoals()) return false;
-  if (Row(o, "trigger goals")) {}  // stand-in: trigger goals and the mini display
+  if (!Row(o, "goal manager") || !g_GoalMgr.StartLevel()) return false;
+  if (Row(o, "trigger goals")) {
+    g_GoalMgr.LoadTriggers();
+    g_GoalMgr.DrawMiniDisplay();
+  }
   if (Row(o, "appeal")) state.RecomputeAppeal();
   if (Row(o, "weather")) state.StartLevelWeather();
   if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
@@ -131,7 +118,7 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "bar")) {}              // stand-in
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
-  if (Row(o, "goal manager")) {}     // stand-in
+  if (Row(o, "goal manager")) g_GoalMgr.Update();
   if (Row(o, "tips")) {}             // stand-in
   if (Row(o, "level signs")) UpdateLevelSigns();  // stand-in signs
   if (Row(o, "ambient sound")) g_AmbientSound.Update();
@@ -150,7 +137,7 @@ void TermPlayModules(bool betweenLevels) {
   if (Row(o, "bar")) {}              // stand-in
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
-  if (Row(o, "goal manager")) {}     // stand-in
+  if (Row(o, "goal manager")) g_GoalMgr.Term();
   if (Row(o, "talks")) {
     g_TalkTestMenu.Close();
     g_TalkMgr.Term();
@@ -180,7 +167,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
-         SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
+         SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
@@ -203,7 +190,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
-         SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
+         SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in

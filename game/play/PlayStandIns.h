@@ -1,9 +1,8 @@
-// Stand-ins for the play modules the play state drives before their own classes exist: the goal
-// manager, the level signs, and the bar, top bar, events, talks, tips,
-// mail, radius circle, weather, confetti and star effects. Each answers what its owner would in the
-// quietest case, and tests set what it answers through g_PlayStandIns. Each part is replaced by the
-// module of its own issue: the goals (goal manager), the signs
-// (level signs); the rest by the play-screen modules named in the field comments.
+// Stand-ins for the play modules the play state drives before their own classes exist: the level signs,
+// and the bar, top bar, events, talks, tips, mail, radius circle, weather, confetti and star effects. Each
+// answers what its owner would in the quietest case, and tests set what it answers through
+// g_PlayStandIns. Each part is replaced by the module of its own issue: the signs (level signs); the rest
+// by the play-screen modules named in the field comments.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +10,10 @@
 #include "platform/Win32Types.h"
 
 struct CPlayStandIns {
-  // Goal manager: the level's goal rows as added at the level reset; whether every goal is complete.
-  int goalRows = 0;
-  bool allGoalsComplete = false;
-  // The goal manager refuses a row of this type (0: refuses none), so tests see a skipped row.
-  int32_t refusedGoalType = 0;
+  // Top bar: its redraw flag (the goal manager sets it when the goals picture or a goal's visibility
+  // changed). Bar: the bar-menu manager's update-pending flag (the open menu is rebuilt next update).
+  bool topBarRedraw = false;
+  bool barMenuUpdatePending = false;
 
   // Map: the end-of-level earnings tally is running (sprite 6002); a plot has a running job.
   bool tallyRunning = false;

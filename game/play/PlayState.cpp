@@ -30,6 +30,7 @@
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
@@ -635,7 +636,7 @@ void CPlayState::ClearFrameInput() {
 
 void CPlayState::CheckGoalsAndTime() {
   if (m_nSubState != kSubPlaying || m_nScheduledSubState != 0) return;
-  if (g_PlayStandIns.allGoalsComplete && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
+  if (g_GoalMgr.AreAllComplete() && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
     DWORD delay = 100;
     if (g_Worker.IsShown()) {
       delay = 500;

@@ -152,7 +152,7 @@ TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
     EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
   }
   // 97 logics of the play simulation, play screen and menus, and the flower alias.
-  EXPECT_EQ(pending.size(), 98u);
+  EXPECT_EQ(pending.size(), 97u);
   for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 

@@ -34,6 +34,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
@@ -380,8 +381,12 @@ TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
     CPlayState* play = Start(0);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     SetPersons(c.worker, c.mayor, 16 + static_cast<int32_t>(c.talkLeft));
-    g_PlayStandIns.allGoalsComplete = true;
+    // Career level 1 asks for two constructions: the frame's goal update sees them met.
+    ASSERT_FALSE(g_GoalMgr.AreAllComplete());
+    CountConstruction(1);
+    CountConstruction(1);
     Frame();
+    EXPECT_TRUE(g_GoalMgr.AreAllComplete());
     EXPECT_EQ(play->GetScheduledSubState(), kSubGoalsMet);
     EXPECT_EQ(play->GetScheduledSubStateDue(), g_nGameClock + c.delay);
     EXPECT_EQ(g_bLevelOver, 1);
@@ -913,14 +918,18 @@ TEST_F(PlayStateTest, AMissingMapLeavesNoRunningLevel) {
   EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).back(), "city map");
 }
 
-// A goal row the goal manager refuses is skipped with a log line; the reset goes on.
+// A goal row the goal manager refuses (a house goal of model 99) is skipped with a log line; the reset
+// goes on with the other rows.
 TEST_F(PlayStateTest, ARefusedGoalRowIsSkipped) {
   StartLog();
-  g_PlayStandIns.refusedGoalType = 8;
+  const std::string level = "[Goals]\nGoal1_Type=2\nGoal1_Data1=99\nGoal2_Type=1\nGoal2_Data1=500\n";
+  Write("MAPS/LEVELS/CAREER01.ZIF", fixtures::Bytes(level.begin(), level.end()));
+  OpenArchive();
   CPlayState* play = Start(0);
   EXPECT_EQ(play->GetSubState(), kSubIntro);
-  EXPECT_EQ(g_PlayStandIns.goalRows, 0);
-  EXPECT_NE(ReadLog().find("refused, skipped"), std::string::npos);
+  ASSERT_EQ(g_GoalMgr.GetCount(), 1);
+  EXPECT_EQ(g_GoalMgr.GetGoal(0)->GetType(), 1);
+  EXPECT_NE(ReadLog().find("Goal 1 (type 2) refused, skipped"), std::string::npos);
 }
 
 }  // namespace
