@@ -7,6 +7,7 @@
 
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
+#include "libs/DDrawMgr/DirSurf.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -256,7 +257,10 @@ bool CGoalMgr::DrawMiniDisplay() const {
   style.outline = 128;
   style.flags = static_cast<int32_t>(kGoalMiniTextFlags);
   const RECT rect{0, 0, picture->m_width, picture->m_height};
-  if (!CopyFrameImageWithAlpha(picture, background, true, true) || !DrawTextStyled(picture, text, &rect, &style, 0))
+  // The background's alpha comes along when it has one; an opaque background copies its pixels only.
+  const bool withAlpha = background->m_pSurface != nullptr && background->m_pSurface->GetAlphaPlane() != nullptr;
+  if (!CopyFrameImageWithAlpha(picture, background, withAlpha, withAlpha) ||
+      !DrawTextStyled(picture, text, &rect, &style, 0))
     return false;
   g_PlayStandIns.topBarRedraw = true;
   return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateFixture.h"
@@ -41,6 +42,23 @@ const char kTopics[] =
     "[NewGoal2]\ntext1=A new goal!\nLoop=true\n"
     "[NewGoal3]\ntext1=Another goal!\nLoop=true\n"
     "[Chat]\ntext1=Hello.\n";
+
+// Keeps the text, the height and the flags of every drawing instead of drawing.
+class RecordingText : public CZekText {
+public:
+  struct Call {
+    std::string text, font;
+    long height26;
+    COLORREF colour;
+    DWORD flags;
+  };
+  bool DrawText(CZekImage*, CDirSurf*, const char* text, LONG&, LONG&, LONG&, LONG&, const char* fontName, long,
+                long height26, COLORREF colour, int, int, int, COLORREF, int, int, DWORD flags, int) override {
+    calls.push_back({text ? text : "", fontName ? fontName : "", height26, colour, flags});
+    return true;
+  }
+  std::vector<Call> calls;
+};
 
 struct GoalMgrTest : GameStateFixture {
   void SetUp() override {
@@ -493,6 +511,32 @@ TEST_F(GoalMgrTest, BadBlocksFailAndLeaveTheGoals) {
     for (int32_t v : {0, 0, 0, 0, 1, 1}) deep.insert(deep.end(), reinterpret_cast<uint8_t*>(&v),
                                                       reinterpret_cast<uint8_t*>(&v) + 4);
   EXPECT_FALSE(LoadBlock(deep));
+}
+
+TEST_F(GoalMgrTest, TheGoalsPictureShowsTheGoalsLine) {
+  const std::string zif = "[string]\nID=ZIS_GOAL_BUY_4\nval=buy %i\n[string]\nID=ZIS_GOAL_SELL_4\nval=" +
+                          std::string(150, 's') + " %i\n";
+  ASSERT_TRUE(g_GameInfo.Load(zif.c_str(), static_cast<int32_t>(zif.size())));
+  ASSERT_TRUE(g_GoalMgr.AddGoal(6, 3, 0, 0, 0));
+  RecordingText text;
+  g_MainSceneLinks.m_pTextEngine = &text;
+  EXPECT_FALSE(g_GoalMgr.DrawMiniDisplay());  // no picture yet
+  MakeSet("GAME_GOALS_MINI", {0, 1}, 64, 16);
+  ASSERT_TRUE(g_GoalMgr.DrawMiniDisplay());
+  EXPECT_TRUE(g_PlayStandIns.topBarRedraw);
+  ASSERT_EQ(text.calls.size(), 1u);
+  EXPECT_EQ(text.calls[0].text, " # buy 3");
+  EXPECT_EQ(text.calls[0].font, "Primary");
+  EXPECT_EQ(text.calls[0].height26, kGoalMiniTextSize);
+  EXPECT_EQ(text.calls[0].colour & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(text.calls[0].flags, kGoalMiniTextFlags);
+  // A line of more than 128 characters is drawn smaller.
+  ASSERT_TRUE(g_GoalMgr.AddGoal(7, 2, 0, 0, 0));
+  ASSERT_TRUE(g_GoalMgr.DrawMiniDisplay());
+  ASSERT_EQ(text.calls.size(), 2u);
+  EXPECT_GT(text.calls[1].text.size(), 128u);
+  EXPECT_EQ(text.calls[1].height26, kGoalMiniLongTextSize);
+  g_MainSceneLinks.m_pTextEngine = nullptr;
 }
 
 }  // namespace
