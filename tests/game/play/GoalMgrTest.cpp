@@ -539,4 +539,22 @@ TEST_F(GoalMgrTest, TheGoalsPictureShowsTheGoalsLine) {
   g_MainSceneLinks.m_pTextEngine = nullptr;
 }
 
+TEST_F(GoalMgrTest, IterationAndLookups) {
+  AddMoney(100);
+  CGoal* second = AddMoney(200, 50, 0);
+  ASSERT_TRUE(g_GoalMgr.AddGoal(17, 0, 0, 0, 0));
+  g_GoalMgr.SetCursor(0);
+  std::vector<CGoal*> walked = {g_GoalMgr.GetGoal(0)};
+  while (CGoal* next = g_GoalMgr.GetNextGoal()) walked.push_back(next);
+  EXPECT_EQ(walked, (std::vector<CGoal*>{g_GoalMgr.GetGoal(0), second, g_GoalMgr.GetGoal(2)}));
+  EXPECT_EQ(g_GoalMgr.GetNextGoal(), nullptr);
+  EXPECT_EQ(g_GoalMgr.IndexOf(second), 1);
+  EXPECT_EQ(g_GoalMgr.IndexOf(second->GetTrigger()), -1);  // a trigger is never in the list
+  EXPECT_EQ(g_GoalMgr.IndexOf(nullptr), -1);
+  EXPECT_TRUE(g_GoalMgr.HasGoalOfType(17));
+  EXPECT_FALSE(g_GoalMgr.HasGoalOfType(9));
+  EXPECT_EQ(g_GoalMgr.GetGoal(3), nullptr);
+  EXPECT_EQ(g_GoalMgr.GetGoal(-1), nullptr);
+}
+
 }  // namespace
