@@ -171,8 +171,20 @@ bool DrawTextStyledBothPages(const char* text, const RECT* rect, const TextStyle
   return onFront && onBack;
 }
 
+namespace {
+TextDrawListener s_textListener = nullptr;
+void* s_textListenerUser = nullptr;
+}  // namespace
+
+void SetTextDrawListener(TextDrawListener listener, void* user) {
+  s_textListener = listener;
+  s_textListenerUser = user;
+}
+
 bool DrawTextStyled(CZekFrameImage* image, const char* text, const RECT* rect, const TextStyleRecord* style,
                     int lineSpacing) {
+  if (s_textListener && style && rect && text)
+    return s_textListener(image, text, *rect, *style, lineSpacing, s_textListenerUser);
   CDirSurf* surface = image ? image->m_pSurface : BackPage();
   if (!style || !surface) return false;
   return DrawStyledOn(surface, text, rect, *style, lineSpacing);

@@ -33,6 +33,13 @@ bool DrawTextStyledBothPages(const char* text, const RECT* rect, const TextStyle
 bool DrawTextStyled(CZekFrameImage* image, const char* text, const RECT* rect, const TextStyleRecord* style,
                     int lineSpacing);
 
+// Test seam: while a listener is set, DrawTextStyled hands every drawing with a style and a rectangle to
+// it instead of the text engine, and answers what it answers; so headless tests read the texts, places
+// and styles a screen drew. Null puts the engine back.
+using TextDrawListener = bool (*)(CZekFrameImage* image, const char* text, const RECT& rect,
+                                  const TextStyleRecord& style, int lineSpacing, void* user);
+void SetTextDrawListener(TextDrawListener listener, void* user);
+
 // The whole source with its hotspot on (x, y) of the destination, keyed when the source has a colour
 // key; with the first, or (Alt) the second, of two default blit-effects records.
 bool BlitFrameImageAt(CZekDrawTarget* destination, CZekFrameImage* source, int x, int y);

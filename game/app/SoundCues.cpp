@@ -13,6 +13,7 @@ constexpr int kCueNameSize = 256;
 constexpr int kTrackNameSize = CMusicLoader::kNameSize;
 constexpr int kMoodPan = 80;
 constexpr DWORD kGoalsLoopRiseMs = 2000;
+constexpr DWORD kProgressLoopRiseMs = 500;
 constexpr DWORD kConfettiCutMs = 333;
 constexpr DWORD kSignFadeOutMs = 750;
 
@@ -199,4 +200,28 @@ ZEK_PLAIN_CUE(PlaySoundTravelSpotAppear, "TRAVEL_SPOTAPPEAR")
 ZEK_PLAIN_CUE(PlaySoundTravelPathBegin, "TRAVEL_PATHBEGIN")
 ZEK_PLAIN_CUE(PlaySoundTravelFlagAppear, "TRAVEL_FLAGAPPEAR")
 
+ZEK_PLAIN_CUE(PlaySoundBarResGetDone, "GAME_BAR_RESGETDONE")
+ZEK_PLAIN_CUE(PlaySoundBarGoalCheck, "GAME_BAR_GOALCHECK")
+ZEK_PLAIN_CUE(PlaySoundBarGoalUncheck, "GAME_BAR_GOALUNCHECK")
+ZEK_PLAIN_CUE(PlaySoundBarTabSlideUp, "GAME_BAR_TABSLIDEUP")
+ZEK_PLAIN_CUE(PlaySoundBarTabClick, "GAME_BAR_TABCLICK")
+
 #undef ZEK_PLAIN_CUE
+
+const char* const kCueTrainingWorkers = "GAME_BAR_TRAININGWORKERS";
+const char* const kCueDeliveringMaterials = "GAME_BAR_DELIVERINGMATERIALS";
+const char* const kCueDraftingBlueprint = "GAME_BAR_DRAFTINGBLUEPRINT";
+
+void StartProgressSound(const char* cue) {
+  DSndSound* sound = GetItemSound(FindBankSound(cue));
+  if (!g_soundOn || !sound) return;
+  if (!sound->Play(0, 0, 0, true)) return;
+  if (DSndInstance* started = GetLastStartedInstance(sound))
+    started->FadeVolume(ScaleEffectsVolume(100), kProgressLoopRiseMs, false);
+}
+
+void FadeProgressSound(const char* cue, DWORD ms) {
+  DSndSound* sound = GetItemSound(FindBankSound(cue));
+  if (!g_soundOn || !sound) return;
+  FadeSound(sound, 0, ms, true);
+}

@@ -104,3 +104,19 @@ void PlaySoundStarRated();
 void PlaySoundTravelSpotAppear();
 void PlaySoundTravelPathBegin();
 void PlaySoundTravelFlagAppear();
+
+// The bar's cues: a worker, materials or blueprint purchase finished; a goal became met or unmet; the
+// cursor moved onto a tab; a tab was clicked.
+void PlaySoundBarResGetDone();
+void PlaySoundBarGoalCheck();
+void PlaySoundBarGoalUncheck();
+void PlaySoundBarTabSlideUp();
+void PlaySoundBarTabClick();
+// The three loops that run while a purchase runs.
+extern const char* const kCueTrainingWorkers;      // "GAME_BAR_TRAININGWORKERS"
+extern const char* const kCueDeliveringMaterials;  // "GAME_BAR_DELIVERINGMATERIALS"
+extern const char* const kCueDraftingBlueprint;    // "GAME_BAR_DRAFTINGBLUEPRINT"
+// Starts the loop silent and raises it to the full effects volume over 500 ms (nothing while sound is
+// off or the cue is missing). FadeProgressSound fades every playing copy to 0 over ms and stops it there.
+void StartProgressSound(const char* cue);
+void FadeProgressSound(const char* cue, DWORD ms);

@@ -6,6 +6,7 @@
 #include "game/screens/TitleLogics.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
+#include "game/playui/BarTabs.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"BarMenuJobMeterLogic", &PendingSpriteLogic, true},
     {"BarMenuBankJobMeterLogic", &PendingSpriteLogic, true},
     {"BarMenuTabFlashLogic", &PendingSpriteLogic, true},
-    {"BarTabHeaderLogic", &PendingSpriteLogic, true},
+    {"BarTabHeaderLogic", &BarTabHeaderLogic, false},
     {"TipArrowLogic", &PendingSpriteLogic, true},
     {"PersonLogic", &PersonLogic, false},
     {"PersonBlinkLogic", &PersonBlinkLogic, false},

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The check cues (the bar's cue wrappers, named here until the bar's cue table is built).
-void PlaySoundBarGoalCheck() { PlaySoundCue("GAME_BAR_GOALCHECK"); }
-void PlaySoundBarGoalUncheck() { PlaySoundCue("GAME_BAR_GOALUNCHECK"); }
-
 constexpr int kLevelTextMax = 127;
 constexpr int kClauseMax = 60;
 

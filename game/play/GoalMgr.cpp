@@ -20,6 +20,7 @@
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
+#include "game/playui/Bar.h"
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -117,7 +118,7 @@ void CGoalMgr::Update() {
   for (int i = 0; i < m_nCount; ++i) changed |= m_pGoals[i]->Update(true);
   if (changed) {
     DrawMiniDisplay();
-    if (GetBarOpenMenuKind() == kMoneyGoalsMenu) g_PlayStandIns.barMenuUpdatePending = true;
+    if (g_Bar.GetOpenMenuKind() == kMoneyGoalsMenu) g_Bar.GetMenuMgr().SetUpdatePending();
   }
   RevealHiddenGoals();
 }

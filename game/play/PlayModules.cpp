@@ -16,6 +16,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
 
@@ -106,7 +107,7 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "appeal")) state.RecomputeAppeal();
   if (Row(o, "weather")) state.StartLevelWeather();
   if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
-  if (Row(o, "bar")) {}            // stand-in: bar with menu 1 (0 on tutorial levels)
+  if (Row(o, "bar") && g_Bar.Init(1, 0) && !CLevelMgr::IsTutorialLevel()) g_Bar.ShowMenu(1, false);
   if (Row(o, "top bar")) {}        // stand-in: top bar for the mode
   if (Row(o, "radius circle")) {}  // stand-in
   return true;
@@ -115,7 +116,7 @@ bool ResetPlayModules(CPlayState& state) {
 void UpdatePlayModules(CPlayState& state) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
   if (Row(o, "city map")) CCityMap::Update();
-  if (Row(o, "bar")) {}              // stand-in
+  if (Row(o, "bar")) g_Bar.Update();
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) g_GoalMgr.Update();
@@ -134,7 +135,7 @@ void UpdatePlayModules(CPlayState& state) {
 void TermPlayModules(bool betweenLevels) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
   if (Row(o, "city map")) CCityMap::Term();
-  if (Row(o, "bar")) {}              // stand-in
+  if (Row(o, "bar")) g_Bar.Term();
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) g_GoalMgr.Term();
@@ -164,7 +165,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "player", [&] { return g_Player.Save(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
-         SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
+         SnapshotRow(c, o, "bar", [&] { return g_Bar.Save(c); }) &&
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
@@ -187,7 +188,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "player", [&] { return g_Player.Load(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
-         SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
+         SnapshotRow(c, o, "bar", [&] { return g_Bar.Load(c); }) &&
          SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&

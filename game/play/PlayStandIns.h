@@ -11,9 +11,8 @@
 
 struct CPlayStandIns {
   // Top bar: its redraw flag (the goal manager sets it when the goals picture or a goal's visibility
-  // changed). Bar: the bar-menu manager's update-pending flag (the open menu is rebuilt next update).
+  // changed).
   bool topBarRedraw = false;
-  bool barMenuUpdatePending = false;
 
   // Map: the end-of-level earnings tally is running (sprite 6002); a plot has a running job.
   bool tallyRunning = false;

@@ -38,6 +38,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -69,7 +70,6 @@ namespace {
 
 constexpr int kSpriteTally = 6002;
 constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
-constexpr WORD kCmdOpenBarMenu = 45223;
 // Layout of the Yes/No box after the quit dialog's quit to map.
 constexpr int kQuitBoxLayout = 1;
 constexpr int kTrackWithoutCity = 20;
@@ -147,6 +147,11 @@ CPlayState::CPlayState() { Reset(); }
 CPlayState::~CPlayState() {
   delete m_pGuiMgr;
   m_pGuiMgr = nullptr;
+}
+
+void CPlayState::AdoptGuiMgr(CZekGuiMgr* gui) {
+  delete m_pGuiMgr;
+  m_pGuiMgr = gui;
 }
 
 void CPlayState::Reset() {
@@ -464,11 +469,13 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubGoalsMet:
       EndRain();
+      g_Bar.ShowMenu(1, false);
       PlaySoundGoalsCompleted(IsCareer() && g_nCurrentLevel > 3);
       FadeMusicVolume(35, 3000);
       break;
     case kSubEarningsTally:
       EndRain();
+      g_Bar.ShowMenu(1, false);
       FadeGoalsCompletedSound(ScaleEffectsVolume(65), 5000);
       break;
     case kSubLevelPassed:
@@ -481,6 +488,7 @@ void CPlayState::EnterSubState(int n) {
       EndRain();
       SnapshotGame();
       ClearMapAndBarEffects();
+      g_Bar.ShowMenu(1, false);
       ShowLevelSign(2, 500);
       break;
     case kSubIntro:
@@ -492,7 +500,10 @@ void CPlayState::EnterSubState(int n) {
       }
       break;
     case kSubTutorialSetup:
-      if (CLevelMgr::IsTutorialLevel()) AddSkipTutorialButton();
+      if (CLevelMgr::IsTutorialLevel()) {
+        g_Bar.LockTabs();
+        AddSkipTutorialButton();
+      }
       ScheduleSubState(kSubStartPlay, 500);
       break;
     case kSubStartPlay:
@@ -580,8 +591,8 @@ void CPlayState::PostCommand(WORD id, LPARAM param) const {
 }
 
 void CPlayState::LockPlayScreen() {
-  // Stand-in: the bar, top bar and plots lock once they land.
-  PostCommand(kCmdOpenBarMenu, 1);
+  PostCommand(kCmdShowBarMenu, 1);
+  ::LockPlayScreen();
 }
 
 // --- Frame ----------------------------------------------------------------------------------------
@@ -720,6 +731,8 @@ void CPlayState::RenderPlayFrame() { RenderFrame(); }
 bool CPlayState::Draw(DWORD) {
   ShowScreenImage("Play", kTargetBackground, false);
   ShowScreenImage("Play", 1, false);
+  // After a display change the reloaded tab and plate frames have lost their texts.
+  g_Bar.Refresh();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   return true;
 }
@@ -790,7 +803,13 @@ void CPlayState::StartChosenLevel() {
 
 bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   const int n = static_cast<int>(lParam);
+  // The bar's routes until the play-state command table is built: bar commands first, then the menu
+  // switch a menu asked for by post.
+  if (g_Bar.GetMenuMgr().OnCommand(id)) return true;
   switch (id) {
+    case kCmdShowBarMenu:
+      g_Bar.ShowMenu(n, false);
+      return true;
     case kCmdPlaySubState:
       SetSubState(n);
       return true;

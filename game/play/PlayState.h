@@ -133,6 +133,8 @@ public:
   DWORD GetScheduledSubStateDue() const { return m_nScheduledSubStateDue; }
   WORD GetScheduledCommand() const { return m_nScheduledCommand; }
   CZekGuiMgr* GetGuiMgr() const { return m_pGuiMgr; }
+  // Tests give a play state its GUI manager (owned from then on) without running Init.
+  void AdoptGuiMgr(CZekGuiMgr* gui);
   // Each fade of the goals-completed sound asked for in this level, as (volume percent, ms), oldest first.
   const std::vector<std::pair<int, DWORD>>& GetGoalsSoundFades() const { return m_GoalsSoundFades; }
 

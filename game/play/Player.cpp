@@ -5,12 +5,14 @@
 
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
+#include "game/app/SoundCues.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 
 CPlayer g_Player;
 
@@ -231,11 +233,11 @@ void CPlayer::StartPaydayTimer() {
 }
 
 void CPlayer::AnnounceDelivery(int tabKind, const int* menus, int menuCount) {
-  const int openMenu = GetBarOpenMenuKind();
+  const int openMenu = g_Bar.GetOpenMenuKind();
   bool menuOpen = false;
   for (int i = 0; i < menuCount; ++i) menuOpen = menuOpen || menus[i] == openMenu;
   if (!menuOpen) {
-    const CBarTabPosition* tab = GetBarTab(tabKind);
+    const CBarTab* tab = g_Bar.GetTab(tabKind);
     if (tab != nullptr) {
       ShowBarSplash(tab->x + kBarTabSplashOffsetX, tab->y, "_WHITE");
       FlashBarTab(tab);

@@ -20,4 +20,4 @@ extern int g_nStandInCompoundIconPops;
 extern int g_nStandInCompoundIconPlot;
 void PopUpCompoundIcon(int plotIndex);
 
-// The bar's redraw mark is the player's stand-in MarkBarForRefresh (PlayerStandIns.h).
+// The bar's redraw mark is the bar's MarkBarForRefresh (game/playui/Bar.h).

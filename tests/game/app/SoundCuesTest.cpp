@@ -152,6 +152,44 @@ TEST_F(CuesTest, GoalsLoopRisesOverTwoSecondsAndIsNotRestartedWhilePlaying) {
   EXPECT_FALSE(Playing("GAME_GOALSCOMPLETED"));
 }
 
+TEST_F(CuesTest, BarProgressLoopsRiseOverHalfASecondAndFadeOutToAStop) {
+  MakeCues({"GAME_BAR_TRAININGWORKERS", "GAME_BAR_DELIVERINGMATERIALS", "GAME_BAR_DRAFTINGBLUEPRINT",
+            "GAME_BAR_TABCLICK", "GAME_BAR_TABSLIDEUP", "GAME_BAR_RESGETDONE", "GAME_BAR_GOALCHECK",
+            "GAME_BAR_GOALUNCHECK"});
+  g_soundEffectsVolume = 80;
+  for (const char* cue : {kCueTrainingWorkers, kCueDeliveringMaterials, kCueDraftingBlueprint}) {
+    SCOPED_TRACE(cue);
+    StopSound(Sound(cue));
+    const DWORD start = m_now - kStart;
+    StartProgressSound(cue);
+    ASSERT_TRUE(Playing(cue));
+    EXPECT_TRUE(GetLastStartedInstance(Sound(cue))->GetPlayFlags() & 1);  // looped
+    EXPECT_EQ(Attenuation(cue), Att(0));
+    StepTo(start + 250);
+    EXPECT_EQ(Attenuation(cue), Att(40));
+    StepTo(start + 500);
+    EXPECT_EQ(Attenuation(cue), Att(80));
+    FadeProgressSound(cue, 350);
+    StepTo(start + 500 + 349);
+    EXPECT_TRUE(Playing(cue));
+    StepTo(start + 500 + 350);
+    EXPECT_FALSE(Playing(cue));
+  }
+  struct Case {
+    void (*play)();
+    const char* cue;
+  } cases[] = {{&PlaySoundBarResGetDone, "GAME_BAR_RESGETDONE"}, {&PlaySoundBarGoalCheck, "GAME_BAR_GOALCHECK"},
+               {&PlaySoundBarGoalUncheck, "GAME_BAR_GOALUNCHECK"}, {&PlaySoundBarTabSlideUp, "GAME_BAR_TABSLIDEUP"},
+               {&PlaySoundBarTabClick, "GAME_BAR_TABCLICK"}};
+  for (const Case& c : cases) {
+    c.play();
+    EXPECT_TRUE(Playing(c.cue)) << c.cue;
+  }
+  g_soundOn = false;
+  StartProgressSound(kCueTrainingWorkers);
+  EXPECT_FALSE(Playing(kCueTrainingWorkers));
+}
+
 TEST_F(CuesTest, RatingsSignCutsTheConfettiOverAThirdOfASecond) {
   MakeCues({"GAME_SIGNCONFETTIAPPEAR", "GAME_SIGNRATINGSAPPEAR"});
   PlaySoundSignConfettiAppear();

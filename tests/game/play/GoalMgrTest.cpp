@@ -32,6 +32,7 @@
 #include "game/play/Player.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(GoalMgrTest, AllCompleteAnswersWithForcedFlagsHiddenAndRentGoals) {
 TEST_F(GoalMgrTest, UpdatePlaysCuesForShownGoalsOnlyAndKeepsTriggersMet) {
   CGoal* shown = AddMoney(100);
   CGoal* hidden = AddMoney(50, 1000000, 5000);  // its trigger is far off: it stays hidden
-  g_PlayerStandIn.openMenuKind = 2;
+  ASSERT_TRUE(g_Bar.ShowMenu(2, false));
   Frame();
   EXPECT_EQ(Cues(), "");
   g_Player.AddMoney(100, false);
@@ -215,14 +216,15 @@ TEST_F(GoalMgrTest, UpdatePlaysCuesForShownGoalsOnlyAndKeepsTriggersMet) {
   EXPECT_TRUE(shown->IsComplete());
   EXPECT_TRUE(hidden->IsComplete());
   EXPECT_EQ(Cues(), "BAR_GOALCHECK");
-  EXPECT_FALSE(g_PlayStandIns.barMenuUpdatePending);
-  g_PlayerStandIn.openMenuKind = 1;
+  EXPECT_FALSE(g_Bar.GetMenuMgr().IsUpdatePending());
+  ASSERT_TRUE(g_Bar.ShowMenu(1, false));
   ASSERT_TRUE(g_Player.Pay(60));
   Frame();
   EXPECT_FALSE(shown->IsComplete());
   EXPECT_FALSE(hidden->IsComplete());
   EXPECT_EQ(Cues(), "BAR_GOALUNCHECK");
-  EXPECT_TRUE(g_PlayStandIns.barMenuUpdatePending);
+  EXPECT_TRUE(g_Bar.GetMenuMgr().IsUpdatePending());
+  g_Bar.Reset();
   EXPECT_FALSE(g_GoalMgr.AreAllComplete());
 
   // A met trigger stays met although its condition fails later.

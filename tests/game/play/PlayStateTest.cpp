@@ -43,6 +43,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32Time.h"
@@ -323,6 +324,34 @@ TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
     EXPECT_EQ(g_nGameClock, clock);
     EXPECT_EQ(g_nCurrentLevel, 1);
     EXPECT_EQ(g_LevelMgr.GetMode(), mode);
+  }
+}
+
+TEST_F(PlayStateTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInTheSnapshot) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    Start(mode);  // career level 1 is a tutorial level
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    EXPECT_TRUE(g_Bar.IsInitialised());
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
+    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
+    g_Bar.ShowMenu(9, true);
+    Deliver();
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
+    ASSERT_TRUE(Posted(kCmdShowBarMenu, 9));
+    EXPECT_TRUE(Play()->OnCommand(0, kCmdShowBarMenu, 9));
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
+    const std::vector<uint8_t> saved = Snapshot();
+    g_bNoAutoSave = 1;
+    g_GameStateMgr.Term();
+    g_bNoAutoSave = 0;
+    EXPECT_FALSE(g_Bar.IsInitialised());
+    PendResume(saved);
+    ASSERT_NE(Start(mode), nullptr);
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
+    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
   }
 }
 

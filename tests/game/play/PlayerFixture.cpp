@@ -9,6 +9,7 @@
 #include "game/play/Player.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "platform/Win32Window.h"
 
 void ResetPlayWorld() {
@@ -17,6 +18,8 @@ void ResetPlayWorld() {
   g_LevelStats = CPlayStats();
   g_CityMapQueryStandIn = CCityMapQueryStandIn();
   g_PlayerStandIn = CPlayerStandIn();
+  g_Bar.MarkForRefresh();
+  g_Bar.Update();  // the refresh mark cleared, the open menu kept
   ResetPlayStandIns();
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;

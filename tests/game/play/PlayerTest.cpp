@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "engine/graphics/ZekSprite.h"
+#include "engine/graphics/ZekSpriteList.h"
+#include "game/app/GameStateFixture.h"
+#include "game/app/SpriteLogics.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
@@ -16,6 +22,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 
 namespace {
 
@@ -293,7 +300,8 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 4200);
   EXPECT_EQ(g_GameStats.GetLevelEarnings(), 4200);
   EXPECT_EQ(g_CityMapQueryStandIn.paydayIconRuns, 1);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000", "BarRefresh"}));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000"}));
+  EXPECT_TRUE(g_Bar.IsRefreshPending());
   // Started again at once.
   EXPECT_TRUE(g_Player.GetPaydayTimer().IsActive());
   EXPECT_EQ(g_Player.GetPaydayTimer().GetElapsed(), 0u);
@@ -325,29 +333,50 @@ TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 15000u);
 }
 
-TEST_F(Player, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
+// The bar's answers to finished purchases, on the headless scene where its sprites live.
+struct PlayerBar : GameStateFixture {
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    ResetPlayWorld();
+    ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+    ASSERT_TRUE(g_Bar.Init(1, 0));
+  }
+  void TearDown() override {
+    g_Bar.Term();
+    ResetPlayWorld();
+    GameStateFixture::TearDown();
+  }
+  // The splash ("Splash x y") and tab-flash ("Flash kind") sprites in the list, sorted; then removed.
+  Calls TakeBarSprites() {
+    Calls out;
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s)) {
+      if (s->m_id != kBarSplashSpriteId || (s->m_flags & 0x10000) != 0) continue;
+      if (s->m_z == kBarSplashDepth)
+        out.push_back("Splash " + std::to_string(s->m_x) + " " + std::to_string(s->m_y));
+      else
+        out.push_back("Flash " + std::to_string(s->m_pLogic->Param[0]));
+    }
+    std::sort(out.begin(), out.end());
+    RemoveSpritesById(kBarSplashSpriteId, true);
+    return out;
+  }
+};
+
+TEST_F(PlayerBar, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   g_Player.Update();  // payday started
   g_Player.AddMoney(1000000, false);
   ASSERT_TRUE(g_Player.HireWorkers(2));
   ASSERT_TRUE(g_Player.BuyMaterials(1));
   ASSERT_TRUE(g_Player.BuyBlueprint(12));
   g_PlayerStandIn.calls.clear();
+  g_Bar.Update();
+  ASSERT_FALSE(g_Bar.IsRefreshPending());
   g_nFrameTime = 15000;
   g_Player.Update();
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{
-                                       "StartPaydayIcons",
-                                       "HoldEvents 3000",
-                                       "Splash 190 618 _WHITE",
-                                       "FlashTab 2",
-                                       "ResGetDone",
-                                       "Splash 354 618 _WHITE",
-                                       "FlashTab 3",
-                                       "ResGetDone",
-                                       "Splash 518 618 _WHITE",
-                                       "FlashTab 4",
-                                       "ResGetDone",
-                                       "BarRefresh",
-                                   }));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000"}));
+  EXPECT_EQ(TakeBarSprites(), (Calls{"Flash 2", "Flash 3", "Flash 4", "Splash 190 618", "Splash 354 618",
+                                     "Splash 518 618"}));
+  EXPECT_TRUE(g_Bar.IsRefreshPending());
   EXPECT_EQ(g_Player.GetWorkers(), 3);
   EXPECT_EQ(g_Player.GetMaterials(), 250);
   EXPECT_TRUE(g_Player.HasBlueprint(12));
@@ -358,50 +387,49 @@ TEST_F(Player, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   EXPECT_EQ(g_LevelStats.Get(kCountMaterialsReceived), 250);
 
   // A frame without a delivery leaves the bar alone.
+  g_Bar.Update();
   g_PlayerStandIn.calls.clear();
   g_nFrameTime = 10;
   g_Player.Update();
   EXPECT_TRUE(g_PlayerStandIn.calls.empty());
+  EXPECT_TRUE(TakeBarSprites().empty());
+  EXPECT_FALSE(g_Bar.IsRefreshPending());
 }
 
-TEST_F(Player, NoSplashWhileTheMatchingMenuIsOpen) {
+TEST_F(PlayerBar, NoSplashWhileTheMatchingMenuIsOpen) {
   struct Row {
     int openMenu;
-    Calls calls;
+    Calls sprites;
   };
   const Row rows[] = {
-      {0, {"Splash 190 618 _WHITE", "FlashTab 2", "ResGetDone", "Splash 354 618 _WHITE", "FlashTab 3", "ResGetDone",
-           "Splash 518 618 _WHITE", "FlashTab 4", "ResGetDone", "BarRefresh"}},
-      {2, {"ResGetDone", "Splash 354 618 _WHITE", "FlashTab 3", "ResGetDone", "Splash 518 618 _WHITE", "FlashTab 4",
-           "ResGetDone", "BarRefresh"}},
-      {6, {"ResGetDone", "Splash 354 618 _WHITE", "FlashTab 3", "ResGetDone", "Splash 518 618 _WHITE", "FlashTab 4",
-           "ResGetDone", "BarRefresh"}},
-      {3, {"Splash 190 618 _WHITE", "FlashTab 2", "ResGetDone", "ResGetDone", "Splash 518 618 _WHITE", "FlashTab 4",
-           "ResGetDone", "BarRefresh"}},
-      {7, {"Splash 190 618 _WHITE", "FlashTab 2", "ResGetDone", "ResGetDone", "Splash 518 618 _WHITE", "FlashTab 4",
-           "ResGetDone", "BarRefresh"}},
+      {0, {"Flash 2", "Flash 3", "Flash 4", "Splash 190 618", "Splash 354 618", "Splash 518 618"}},
+      {2, {"Flash 3", "Flash 4", "Splash 354 618", "Splash 518 618"}},
+      {6, {"Flash 3", "Flash 4", "Splash 354 618", "Splash 518 618"}},
+      {3, {"Flash 2", "Flash 4", "Splash 190 618", "Splash 518 618"}},
+      {7, {"Flash 2", "Flash 4", "Splash 190 618", "Splash 518 618"}},
   };
   for (int blueprintMenu : {4, 5, 8}) {
     ResetPlayWorld();
-    g_PlayerStandIn.openMenuKind = blueprintMenu;
+    ASSERT_TRUE(g_Bar.ShowMenu(blueprintMenu, false));
     g_Player.AddMoney(1000000, false);
     g_Player.BuyBlueprint(1);
     g_nFrameTime = 2000;
     g_Player.Update();
     g_Player.Update();
-    EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"ResGetDone", "BarRefresh"})) << blueprintMenu;
+    EXPECT_TRUE(TakeBarSprites().empty()) << blueprintMenu;
+    EXPECT_TRUE(g_Bar.IsRefreshPending());
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.openMenu);
     ResetPlayWorld();
-    g_PlayerStandIn.openMenuKind = row.openMenu;
+    ASSERT_TRUE(g_Bar.ShowMenu(row.openMenu, false));
     g_Player.AddMoney(1000000, false);
     g_Player.HireWorkers(0);
     g_Player.BuyMaterials(0);
     g_Player.BuyBlueprint(1);
     g_nFrameTime = 5000;  // all three run out; the payday starts in this frame and does not
     g_Player.Update();
-    EXPECT_EQ(g_PlayerStandIn.calls, row.calls);
+    EXPECT_EQ(TakeBarSprites(), row.sprites);
   }
 }
 

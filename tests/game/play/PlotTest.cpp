@@ -11,6 +11,7 @@
 
 #include "game/play/CityMap.h"
 #include "game/play/PlayerStandIns.h"
+#include "game/playui/Bar.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
@@ -34,12 +35,12 @@ TEST(PlotTest, SetStateTimeUnsoldAndTimeInState) {
     plot.State = row.from;
     plot.TimeInState = 777;
     plot.TimeUnsold = row.unsoldBefore;
-    g_PlayerStandIn = CPlayerStandIn();
+    g_Bar.Reset();
     plot.SetState(row.to);
     EXPECT_EQ(plot.State, row.to);
     EXPECT_EQ(plot.TimeUnsold, row.unsoldAfter);
     EXPECT_EQ(plot.TimeInState, 0);
-    EXPECT_EQ(g_PlayerStandIn.calls, std::vector<std::string>{"BarRefresh"});
+    EXPECT_TRUE(g_Bar.IsRefreshPending());
   }
 }
 

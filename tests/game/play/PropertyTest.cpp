@@ -14,6 +14,7 @@
 #include "game/app/LocText.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
+#include "game/playui/Bar.h"
 #include "game/play/PropertyStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -31,11 +32,11 @@ int ScriptedRandom(int lo, int hi) {
   return value;
 }
 
-// The bar refresh marks the stand-in has taken.
-int BarRefreshes() {
-  int count = 0;
-  for (const std::string& call : g_PlayerStandIn.calls) count += call == "BarRefresh";
-  return count;
+// Whether the bar was marked for a refresh since the last call; the mark is cleared.
+bool TakeBarMark() {
+  const bool marked = g_Bar.IsRefreshPending();
+  g_Bar.Reset();
+  return marked;
 }
 
 class PropertyTest : public ::testing::Test {
@@ -67,6 +68,7 @@ protected:
     g_nStandInCompoundIconPops = 0;
     g_nStandInCompoundIconPlot = -1;
     g_PlayerStandIn = CPlayerStandIn();
+    g_Bar.Reset();
   }
   // A record on plot 5 of the model with the first `upgrades` slots done.
   static CProperty Make(int model, int upgrades = 0, int owner = kOwnerPlayer) {
@@ -417,14 +419,14 @@ TEST_F(PropertyTest, CompoundingMarksTheBarOnlyForTheSelectedPlot) {
   CProperty p = Make(1);
   p.UpdateTaxCompound(45000);
   EXPECT_EQ(p.TaxLevel, 1);
-  EXPECT_EQ(BarRefreshes(), 0);
+  EXPECT_FALSE(TakeBarMark());
   g_nStandInSelectedPlot = 5;
   p.UpdateTaxCompound(90000);
-  EXPECT_EQ(BarRefreshes(), 1);
+  EXPECT_TRUE(TakeBarMark());
   p.UpdateTaxCompound(90000);  // no change, no mark
-  EXPECT_EQ(BarRefreshes(), 1);
+  EXPECT_FALSE(TakeBarMark());
   p.UpdateDamageCompound(45000);
-  EXPECT_EQ(BarRefreshes(), 2);
+  EXPECT_TRUE(TakeBarMark());
 }
 
 // A record with a distinct value in every field.

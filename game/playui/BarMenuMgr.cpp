@@ -1,0 +1,243 @@
+#include "game/playui/BarMenuMgr.h"
+
+#include <iterator>
+
+#include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekImageSpriteList.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameFrame.h"
+#include "game/app/SoundCues.h"
+#include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
+#include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuPending.h"
+
+namespace {
+
+constexpr int kPlayPhase = 2;
+constexpr DWORD kProgressFadeMs = 350;
+
+// The factory: one row per id 1..34. Rows marked standIn make the pending menu until the menu's own
+// issue replaces the row's creator.
+constexpr BarMenuRow kBarMenuRows[] = {
+    {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr, .standIn = false},  // reserved: no menu
+    {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 25, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSHOUSES", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    // The hotel blueprints share the parks' key: no other key exists for them.
+    {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuPending,
+     .standIn = true},
+    // The hotel menu shares the house key.
+    {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+};
+static_assert(std::size(kBarMenuRows) == kBarMenuLast, "one factory row per menu id 1..34");
+
+}  // namespace
+
+const BarMenuRow* FindBarMenuRow(int id) {
+  if (id < 1 || id > kBarMenuLast) return nullptr;
+  const BarMenuRow& row = kBarMenuRows[id - 1];
+  return row.create != nullptr ? &row : nullptr;
+}
+
+CBarMenu* CreateBarMenu(int id) {
+  const BarMenuRow* row = FindBarMenuRow(id);
+  return row != nullptr ? row->create(*row) : nullptr;
+}
+
+CBarMenuMgr::~CBarMenuMgr() {
+  delete m_pMenu;
+  m_pMenu = nullptr;
+}
+
+bool CBarMenuMgr::Init() {
+  Term();
+  m_bInitialised = true;
+  return true;
+}
+
+void CBarMenuMgr::Term() {
+  if (m_pMenu != nullptr) {
+    m_pMenu->Term();
+    delete m_pMenu;
+    m_pMenu = nullptr;
+  }
+  if (g_pMainScene != nullptr && g_pMainScene->m_pSoundMgr != nullptr) {
+    for (const char* cue : {kCueTrainingWorkers, kCueDeliveringMaterials, kCueDraftingBlueprint})
+      FadeProgressSound(cue, kProgressFadeMs);
+  }
+  Reset();
+}
+
+void CBarMenuMgr::Reset() {
+  m_bInitialised = false;
+  m_bUpdatePending = false;
+  m_nLastCommand = 0;
+  delete m_pMenu;
+  m_pMenu = nullptr;
+}
+
+bool CBarMenuMgr::ShowMenu(int id) {
+  if (id == kBarMenuNone) {
+    OpenMenu(nullptr, id);
+    return true;
+  }
+  return OpenMenu(CreateBarMenu(id), id);
+}
+
+bool CBarMenuMgr::OpenMenu(CBarMenu* menu, int id) {
+  if (m_pMenu != nullptr) {
+    m_pMenu->Close();
+    m_pMenu->Term();
+    delete m_pMenu;
+    m_pMenu = nullptr;
+  }
+  if (menu == nullptr) return false;
+  m_pMenu = menu;
+  if (menu->Init(id)) {
+    menu->Open();
+    Refresh();
+    return true;
+  }
+  menu->Term();
+  delete menu;
+  m_pMenu = nullptr;
+  return false;
+}
+
+bool CBarMenuMgr::OnCommand(int commandId) {
+  if (g_nPlayStateValue != kPlayPhase) return false;
+  const bool handled = HandleCommand(commandId);
+  if (handled) m_nLastCommand = commandId;
+  return handled;
+}
+
+bool CBarMenuMgr::HandleCommand(int commandId) {
+  if (commandId < kBarCmdFirst || commandId > kBarCmdLast) return false;
+  switch (commandId) {
+    case kBarCmdMoneyTab:
+      CCityMap::ClearSelection();
+      ShowMenu(kBarMenuMoney);
+      return true;
+    case kBarCmdWorkersTab:
+      CCityMap::ClearSelection();
+      ShowMenu(g_Player.GetTrainingTimer().IsActive() ? kBarMenuWorkersHire : kBarMenuWorkers);
+      return true;
+    case kBarCmdMaterialsTab:
+      CCityMap::ClearSelection();
+      ShowMenu(g_Player.GetDeliveryTimer().IsActive() ? kBarMenuMaterialsDeliver : kBarMenuMaterials);
+      return true;
+    case kBarCmdBlueprintsTab:
+      CCityMap::ClearSelection();
+      ShowMenu(g_Player.GetDraftingTimer().IsActive() ? kBarMenuBlueprintDraft : kBarMenuBlueprints);
+      return true;
+    default:
+      return m_pMenu != nullptr && m_pMenu->OnCommand(commandId);
+  }
+}
+
+void CBarMenuMgr::Update() {
+  if (m_bUpdatePending) {
+    g_GoalMgr.Update();
+    if (m_pMenu != nullptr) m_pMenu->Rebuild();
+    m_bUpdatePending = false;
+  }
+  if (m_pMenu != nullptr) m_pMenu->UpdateHover();
+}
+
+void CBarMenuMgr::Refresh() {
+  // The strip of the map under the bar is repainted by the city map once it draws its background.
+  CBarTab* tab = g_Bar.GetOpenMenuTab();
+  const char* set = tab != nullptr ? CBarTabs::GetImageSetName(tab->kind) : nullptr;
+  if (set != nullptr && g_pMainScene != nullptr && g_pMainScene->m_pImageSetMgr != nullptr &&
+      g_pMainScene->m_pImageSpriteList != nullptr) {
+    if (CZekFrameImage* plate = g_pMainScene->m_pImageSetMgr->FindFrame(set, 1))
+      g_pMainScene->m_pImageSpriteList->AddImageSprite(kBarTabPlateX, kBarTabPlateY, plate, 0);
+  }
+  if (m_pMenu != nullptr) m_pMenu->Redraw();
+}
+
+bool CBarMenuMgr::Save(CSnapshotCursor& c) const {
+  c.PutBool(m_bInitialised);
+  c.PutBool(m_bUpdatePending);
+  c.PutInt(m_nLastCommand);
+  c.PutInt(m_pMenu != nullptr ? m_pMenu->GetId() : 0);
+  if (m_pMenu != nullptr) m_pMenu->Save(c);
+  return c.Ok();
+}
+
+bool CBarMenuMgr::Read(CSnapshotCursor& c, Stored* out) {
+  c.GetBool(&out->initialised);
+  c.GetBool(&out->updatePending);
+  c.GetInt(&out->lastCommand);
+  c.GetInt(&out->menuId);
+  if (!c.Ok()) return false;
+  if (out->menuId == kBarMenuNone) return true;
+  out->menu = CreateBarMenu(out->menuId);
+  if (out->menu == nullptr || !out->menu->Load(c) || out->menu->GetId() != out->menuId) {
+    delete out->menu;
+    out->menu = nullptr;
+    c.Fail();
+    return false;
+  }
+  return true;
+}
+
+void CBarMenuMgr::Adopt(Stored& stored) {
+  ShowMenu(kBarMenuNone);
+  m_bInitialised = stored.initialised;
+  m_bUpdatePending = stored.updatePending;
+  m_nLastCommand = stored.lastCommand;
+  // The read menu is closed at once and a fresh one of its id opened: a menu is always built by Init.
+  m_pMenu = stored.menu;
+  stored.menu = nullptr;
+  ShowMenu(stored.menuId);
+}

@@ -1,0 +1,101 @@
+// The bar-menu manager: the one open bar menu, the factory that makes a menu by its id, and the routing
+// of bar commands (3000 to 5999) to the tabs and to the open menu while a level is played.
+//
+// What callers may rely on:
+// - At most one menu is open; opening another (or 0) closes and destroys it first.
+// - A menu whose Init fails is destroyed at once and no menu is open afterwards.
+#pragma once
+
+#include <cstdint>
+
+class CBarMenu;
+class CSnapshotCursor;
+
+enum BarCommand : int {
+  kBarCmdFirst = 3000,
+  kBarCmdMoneyTab = 3000,
+  kBarCmdWorkersTab = 3001,
+  kBarCmdMaterialsTab = 3002,
+  kBarCmdBlueprintsTab = 3003,
+  kBarCmdPlotTab = 3004,
+  kBarCmdLast = 5999,
+};
+
+// Menu ids the tabs open.
+enum BarMenuId : int {
+  kBarMenuNone = 0,
+  kBarMenuMoney = 1,
+  kBarMenuWorkers = 2,
+  kBarMenuMaterials = 3,
+  kBarMenuBlueprints = 4,
+  kBarMenuWorkersHire = 6,
+  kBarMenuMaterialsDeliver = 7,
+  kBarMenuBlueprintDraft = 8,
+  kBarMenuReserved = 14,
+  kBarMenuLast = 34,
+};
+
+// The menu class of the id, null for 14 and every id outside 1..34.
+CBarMenu* CreateBarMenu(int id);
+
+// One row of the factory: the id's name key, its tab, and how its menu is made. Rows marked standIn
+// make a CBarMenuPending until the menu's own class is built.
+struct BarMenuRow {
+  int id;
+  const char* nameKey;
+  int tab;
+  CBarMenu* (*create)(const BarMenuRow& row);
+  bool standIn;
+};
+// The row of the id, null for 14 and outside 1..34.
+const BarMenuRow* FindBarMenuRow(int id);
+
+class CBarMenuMgr {
+public:
+  ~CBarMenuMgr();
+
+  bool Init();
+  // The open menu's Term and destruction, the progress loops faded over 350 ms, then Reset.
+  void Term();
+  // Forgets the menu without closing it (the bar's Reset before anything was opened).
+  void Reset();
+  bool ShowMenu(int id);
+  // ShowMenu for a menu made elsewhere (taken over; null fails): closes the open one, then Init with
+  // the id, Open and Refresh; a failed Init destroys it.
+  bool OpenMenu(CBarMenu* menu, int id);
+  // Only while the level is played (phase 2); remembers a handled command.
+  bool OnCommand(int commandId);
+  bool HandleCommand(int commandId);
+  // A pending update runs the goal manager's update and rebuilds the open menu; every frame the open
+  // menu's hover step.
+  void Update();
+  // The tab's plate frame at (512, 701), then the open menu's Redraw.
+  void Refresh();
+  void SetUpdatePending() { m_bUpdatePending = true; }
+
+  // Initialised, update pending, last command, menu id (0 when none), then the menu's own block.
+  bool Save(CSnapshotCursor& cursor) const;
+
+  CBarMenu* GetMenu() const { return m_pMenu; }
+  int GetLastCommand() const { return m_nLastCommand; }
+  bool IsInitialised() const { return m_bInitialised; }
+  bool IsUpdatePending() const { return m_bUpdatePending; }
+
+  // Loading: the menu of a stored id reads its block; Adopt then takes the read fields and reopens the
+  // menu of that id fresh.
+  struct Stored {
+    bool initialised = false;
+    bool updatePending = false;
+    int32_t lastCommand = 0;
+    int32_t menuId = 0;
+    CBarMenu* menu = nullptr;  // owned until adopted
+  };
+  static bool Read(CSnapshotCursor& cursor, Stored* out);
+  void Adopt(Stored& stored);
+
+private:
+  bool m_bInitialised = false;
+  bool m_bUpdatePending = false;
+  int32_t m_nLastCommand = 0;
+  CBarMenu* m_pMenu = nullptr;
+};
