@@ -617,10 +617,10 @@ uint32_t DemolishCheatLogic(CZekSprite* s) {
   }
   int workers = 0;
   int seconds = 0;
-  CPlot::GetDemolishCost(plot, &workers, &seconds);
+  plot->GetDemolishCost(&workers, &seconds);
   const int free = g_Player.GetFreeWorkers();
   if (workers > free) g_Player.AddWorkers(workers - free);
-  CPlot::StartDemolish(plot);
+  plot->StartDemolish();
   l->m_msWait = static_cast<uint32_t>(RandomRange(300, 1100));
   return 1;
 }

@@ -142,6 +142,22 @@ public:
   // The appeal a model gives its neighbours (model 40 by the level's theme variant).
   static int GetModelAppealEffect(int model);
 
+  // Income figures and trading points (CityMapIncome.cpp). What the plot earns once its job ends, with the
+  // appeal its neighbours' running constructions, demolitions and worker assignments will bring.
+  int GetPlotEarnings(const CPlot* plot);
+  // The player's plot earnings summed, plus the train bonus.
+  int GetProjectedIncome();
+  // The rent of the player's houses and hotels in state 0, 9 or 17, plus the train bonus on the sum of
+  // all the player's plot earnings.
+  int GetPaydayIncome();
+  // 0 without a player train station; else the sum / 10, or / 5 with a player hotel.
+  int GetTrainBonus(int sum) const;
+  // Every other plot in state 3 or 7 counts 1, and 1 more when it holds the same model.
+  int CountCompetingSales(const CPlot* plot) const;
+  // The background is recomposed at the next update.
+  void MarkBackgroundForRedraw() { m_bRedraw = true; }
+  bool IsBackgroundRedrawPending() const { return m_bRedraw; }
+
 private:
   bool ReadPlots(const CZekInfo& info);
   bool ReadLayout(const CZekInfo& info);

@@ -1,5 +1,6 @@
 #include "game/play/CityMapQueries.h"
 
+#include "game/play/CityMap.h"
 #include "game/play/PlayerStandIns.h"
 
 CCityMapQueryStandIn g_CityMapQueryStandIn;
@@ -20,7 +21,7 @@ bool MapPlayerHasWorkingModel(int model) { return ModelInRange(model) && g_CityM
 
 bool MapPlayerHasModel(int model) { return ModelInRange(model) && g_CityMapQueryStandIn.ownedModel[model]; }
 
-int MapGetPaydayIncome() { return g_CityMapQueryStandIn.paydayIncome; }
+int MapGetPaydayIncome() { return g_CityMap.GetPaydayIncome(); }
 
 int MapStartPaydayIcons() {
   ++g_CityMapQueryStandIn.paydayIconRuns;

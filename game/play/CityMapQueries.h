@@ -3,8 +3,8 @@
 //
 // Stand-ins until the city-map issue builds the map and its queries, which replace every routine here
 // (CCityMap::CountWorkersOnPlots, CountOwnedPlotsOfCategory, PlayerHasWorkingModel, PlayerHasModel,
-// GetPaydayIncome from the plot-actions issue, StartPaydayIcons). Until then they answer what a test set
-// in g_CityMapQueryStandIn: nothing busy, nothing owned, income 0.
+// StartPaydayIcons). Until then they answer what a test set in g_CityMapQueryStandIn: nothing busy,
+// nothing owned. The payday income is the map's own (CCityMap::GetPaydayIncome).
 #pragma once
 
 // The workers bound to the jobs on that owner's plots (1 the player).
@@ -26,7 +26,6 @@ struct CCityMapQueryStandIn {
   int ownedPlotsOfCategory[7] = {};
   bool workingModel[42] = {};
   bool ownedModel[42] = {};
-  int paydayIncome = 0;
   int paydayIconRuns = 0;  // calls of MapStartPaydayIcons so far
 };
 extern CCityMapQueryStandIn g_CityMapQueryStandIn;

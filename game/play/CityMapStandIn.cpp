@@ -42,10 +42,3 @@ void CCityMap::ClearSelection() {}
 void CCityMap::ClearEffects() {}
 bool CCityMap::Save(CSnapshotCursor&) { return true; }
 bool CCityMap::Load(CSnapshotCursor&) { return true; }
-
-void CPlot::GetDemolishCost(CPlot*, int* workers, int* seconds) {
-  if (workers != nullptr) *workers = 0;
-  if (seconds != nullptr) *seconds = 0;
-}
-
-void CPlot::StartDemolish(CPlot*) {}

@@ -27,6 +27,13 @@ constexpr int32_t kJobKindCount = 16;
 
 // Bytes of the saved record.
 constexpr int kHouseJobSaveSize = 36;
+// The longest job a saved record may hold: an hour.
+constexpr int32_t kMaxJobDurationMs = 3600000;
+
+// The kinds that crews carry out (no workers, never sped up).
+inline bool IsCrewJob(int32_t kind) { return kind >= kJobWaterCrew && kind <= kJobMedics; }
+// The endless 30-second income cycles of income buildings and shops.
+inline bool IsIncomeJob(int32_t kind) { return kind == kJobBuildingIncome || kind == kJobShopIncome; }
 
 class CHouseJob {
 public:
@@ -35,10 +42,18 @@ public:
   // Plot index -1, everything else cleared.
   void Reset();
   bool IsActive() const { return Kind != kJobNone; }
+  // False unless plotIndex >= 0 and kind 1..15; else the record is reset and takes the values. With the
+  // speed flag the duration is halved (whole ms), except for the crews.
+  bool Start(int plotIndex, int kind, int argument, int durationMs, int workers, bool speedFlag);
+  // One frame of work, only for a running job while the play phase is 2 or 5: the frame time (halved for
+  // paint and landscape in rain or snow, at least 5 ms), 7 frame times more while the developer holds the
+  // space bar, 8 more in phase 5. True once elapsed reaches the duration.
+  bool Advance();
 
   // Nine 4-byte items: plot index, kind, argument, workers, duration, elapsed, running, trucks arrived,
   // speed flag. Load fails (the record left as it was) on a plot index outside -1..23, a kind outside
-  // 0..15 or a negative worker count, time or truck count. Both answer the cursor's Ok().
+  // 0..15, an argument outside its kind's range (damage category 0..4, model 0..41, colour 1..8), a
+  // negative worker count, time or truck count, or a duration above an hour. Both answer the cursor's Ok().
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
 

@@ -173,6 +173,7 @@ void CPlayState::Reset() {
   m_nMusicTrack = 0;
   m_bFollowUpPosted = false;
   m_bRaining = false;
+  g_bPlayRaining = 0;
   m_bTerminating = false;
 }
 
@@ -415,6 +416,7 @@ void CPlayState::StartLevelWeather() {
   // Stand-in: snow sprites follow the map's weather once the effects land.
   if (IsCareer() && g_nCurrentLevel == 11) {
     m_bRaining = true;
+    g_bPlayRaining = 1;
     g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
   }
 }
@@ -422,6 +424,7 @@ void CPlayState::StartLevelWeather() {
 void CPlayState::EndRain() {
   if (!m_bRaining) return;
   m_bRaining = false;
+  g_bPlayRaining = 0;
   PlayCityAmbience(2000);
 }
 

@@ -8,3 +8,4 @@ BYTE g_bPlayInputClick = 0;
 BYTE g_bPlayInputGuiTookClick = 0;
 BYTE g_bWorkerPersonShowing = 0;
 BYTE g_bPlayDeveloperMode = 0;
+BYTE g_bPlayRaining = 0;

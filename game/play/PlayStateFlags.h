@@ -21,6 +21,9 @@ extern BYTE g_bPlayInputGuiTookClick;
 // The play state's developer-mode byte (toggled by command 42039, saved with the game): it gates every
 // play developer aid (keys, overlays, the space-bar fast-forward of timers and jobs, loose level files).
 extern BYTE g_bPlayDeveloperMode;
+// Non-zero while it rains on the play screen (career level 11, the rain toggle); paint and landscape
+// jobs then go at half speed.
+extern BYTE g_bPlayRaining;
 // Non-zero while the play screen's worker person is shown.
 extern BYTE g_bWorkerPersonShowing;
 

@@ -143,6 +143,19 @@ bool CPlayer::Pay(int amount) {
   return true;
 }
 
+bool CPlayer::UseMaterials(int amount) {
+  if (amount <= 0) return true;
+  if (m_nMaterials < amount) return false;
+  m_nMaterials -= amount;
+  CountPlay(kCountMaterialsUsed, amount);
+  return true;
+}
+
+void CPlayer::RemoveWorkers(int amount) {
+  if (amount <= 0) return;
+  m_nWorkers = amount >= m_nWorkers ? 0 : m_nWorkers - amount;
+}
+
 bool CPlayer::HasBlueprint(int model) const { return ModelInRange(model) && m_nBlueprints[model] != 0; }
 
 int CPlayer::GetFreeWorkers() const {

@@ -48,6 +48,11 @@ public:
   // False and nothing taken when money is short; otherwise money falls and money spent rises in both
   // records. Amounts of 0 or less take nothing and answer true.
   bool Pay(int amount);
+  // Materials a job takes: false and nothing taken when short; otherwise counted as materials used in
+  // both records. Amounts of 0 or less take nothing and answer true.
+  bool UseMaterials(int amount);
+  // Hired workers who leave (a worker sent to a shop for good); never below 0.
+  void RemoveWorkers(int amount);
 
   int GetMoney() const { return m_nMoney; }
   int GetWorkers() const { return m_nWorkers; }

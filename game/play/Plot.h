@@ -8,6 +8,7 @@
 #include "game/play/HouseJob.h"
 #include "game/play/HouseSprites.h"
 #include "game/play/Property.h"
+#include "platform/Win32Types.h"
 
 class CSnapshotCursor;
 
@@ -76,10 +77,79 @@ public:
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
 
-  // The workers and seconds demolishing the plot's house takes, and the demolition's start. Stand-ins
-  // (0 and 0; nothing) until the plot actions land.
-  static void GetDemolishCost(CPlot* plot, int* workers, int* seconds);
-  static void StartDemolish(CPlot* plot);
+  // --- Plot actions, jobs and prices (PlotActions.cpp) ---------------------------------------------
+  // Cost queries: false for a model without a catalogue entry (outputs may be null). Repair, build,
+  // upgrade, demolish and restore seconds are 80% while the player owns a Service Station, 7 (6 for
+  // upgrades) on tutorial levels.
+  bool GetRepairCost(int option, int* workers, int* materials, int* seconds) const;
+  bool GetConstructionCost(int model, int* workers, int* materials, int* seconds) const;
+  bool GetUpgradeCost(int step, int* workers, int* materials, int* seconds) const;
+  bool GetDemolishCost(int* workers, int* seconds) const;
+  bool GetRestoreCost(int* workers, int* materials, int* seconds) const;
+  bool GetInspectionCost(int* workers, bool* available, int* seconds) const;
+  bool GetPaintCost(int* workers, int* materials, int* seconds) const;
+  bool GetLandscapeCost(int* workers, int* materials, bool* available, int* seconds) const;
+  bool GetParkCleanCost(int* workers, int* seconds) const;
+  bool GetAssignWorkerCost(int* workers, int* seconds) const;
+  bool GetPermitCost(int* price, bool* available) const;
+  static void GetWaterResponseCost(int* money, int* seconds);
+  static void GetUtilityResponseCost(int* money, int* seconds);
+  static void GetMedicResponseCost(int* money, int* seconds);
+  // Tests and starts: each Can answers its Start's conditions without changing anything; a Start that
+  // fails changes nothing.
+  bool CanRepair() const;
+  bool StartRepair();
+  bool CanConstruct(int model) const;
+  bool StartConstruction(int model);
+  bool CanUpgrade() const;
+  bool StartUpgrade();
+  // Also true while an income cycle runs on a bank, Cost-Mart, train station or shop.
+  bool CanDemolish() const;
+  bool StartDemolish();
+  bool CanInspect() const;
+  bool StartInspection();
+  bool CanPaint(int colour) const;
+  bool StartPaint(int colour);
+  bool CanLandscape() const;
+  bool StartLandscape();
+  bool CanCleanPark() const;
+  bool StartParkCleaning();
+  bool CanAssignWorker() const;
+  bool StartAssignWorker();
+  bool CanRestore() const;
+  bool StartRestore();
+  bool CanStartWaterResponse() const;
+  bool StartWaterResponse();
+  bool CanStartUtilityResponse() const;
+  bool StartUtilityResponse();
+  bool CanStartMedicResponse() const;
+  bool StartMedicResponse();
+  bool StartIncomeCycle();
+  bool StartShopCycle();
+  // Trading and bills.
+  bool ListForSale();
+  bool UnlistForSale();
+  bool Sell(int price, int newOwner);
+  void ChangeOwner(int owner);
+  bool CanBuyAtAskingPrice() const;
+  bool CanBuyAtOffer() const;
+  bool CanBuyAtLowOffer() const;
+  bool BuyAtAskingPrice();
+  bool BuyAtOffer();
+  bool BuyAtLowOffer();
+  bool PayTaxes();
+  bool BuyPermit();
+  // The job: the trucks leave, the workers arrive, each frame's work, the finish rules, and the job's
+  // looping sound (100 when the workers arrive and for the selected plot, 40 otherwise).
+  void SendWorkers();
+  void OnWorkersArrived();
+  // Step 11 of the per-frame rules: the workers' arrival when due, the job's advance, its finish.
+  void UpdateJob();
+  void FinishJob();
+  void SetJobSoundLevel(int level);
+  // Until the trucks drive, the workers arrive on the game clock at this time.
+  bool ArrivalPending = false;
+  DWORD ArrivalDue = 0;
 
   int32_t Index;
   int32_t XMap;

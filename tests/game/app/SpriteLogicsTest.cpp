@@ -14,7 +14,9 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GenericLogics.h"
 #include "game/app/SpriteLogics.h"
+#include "game/play/CityMap.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
 
 namespace {
 
@@ -410,6 +412,23 @@ TEST_F(SpriteLogics, MenuButtonFadesOutForTheWorkerPersonAndBack) {
 TEST_F(SpriteLogics, DemolishCheatEndsWithoutPlots) {
   CZekSprite* s = Make("DemolishCheatLogic");
   Expect(s, {{0, -1, true, 15, false}, {200, -1, true, 15, true}});
+}
+
+TEST_F(SpriteLogics, DemolishCheatDemolishesAPlayerHouseHiringTheWorkersItNeeds) {
+  g_CityMap.ClearPlots();
+  g_Player.Reset();
+  CPlot* plot = g_CityMap.AddPlot(200, 200, 0);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(g_CityMap.SetupPlot(plot->Index, 1, 1, false, false));
+  CZekSprite* s = Make("DemolishCheatLogic");
+  RunAt(s, 0);
+  RunAt(s, 200);
+  EXPECT_EQ(plot->Job.Kind, kJobDemolish);
+  EXPECT_EQ(plot->State, kPlotDemolishing);
+  EXPECT_EQ(g_Player.GetWorkers(), 2);  // a Bungalow's demolition takes 2
+  EXPECT_FALSE(s->m_flags & kSpriteRemove);
+  g_CityMap.ClearPlots();
+  g_Player.Reset();
 }
 
 TEST_F(SpriteLogics, AniCycleStartsTheCycleAnimationWhenThereIsOne) {

@@ -180,8 +180,8 @@ TEST_F(GoalTest, EachConditionTurnsFromUnmetToMet) {
       {"buy", 6, kAdd, 2, 0, 0, [] { CountHousePurchase(1); }, [] { CountHousePurchase(40); }},
       {"sell", 7, kAdd, 1, 0, 0, none, [] { CountPlay(kCountHousesSold); }},
       {"construct", 8, kAdd, 1, 0, 0, none, [] { CountConstruction(3); }},
-      {"rent 0 asks 5000", 9, kAdd, 0, 0, 0, [] { g_CityMapQueryStandIn.paydayIncome = 4999; },
-       [] { g_CityMapQueryStandIn.paydayIncome = 5000; }},
+      {"rent 0 asks 5000", 9, kAdd, 0, 0, 0, [] { Add(3, kOwnerPlayer); Add(2, kOwnerPlayer); Add(4, kOwnerCity); },
+       [] { Add(1, kOwnerPlayer); }},  // the map's payday rent: 3000 + 1500, then 750 more
       {"prime", 10, kAdd, 1, 0, 0, [] { Add(1, kOwnerCity).Prime = 1; }, [] { Add(1, kOwnerPlayer).Prime = 1; }},
       {"inspect", 11, kAdd, 1, 0, 0, none, [] { CountPlay(kCountInspections); }},
       {"permit", 12, kAdd, 1, 0, 0, none, [] { CountPlay(kCountPermits); }},

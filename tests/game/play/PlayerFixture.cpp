@@ -1,6 +1,7 @@
 #include "PlayerFixture.h"
 
 #include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
@@ -16,6 +17,7 @@ void ResetPlayWorld() {
   g_Player.Reset();
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();
+  g_CityMap.ClearPlots();
   g_CityMapQueryStandIn = CCityMapQueryStandIn();
   g_PlayerStandIn = CPlayerStandIn();
   g_Bar.MarkForRefresh();

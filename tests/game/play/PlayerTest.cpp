@@ -15,6 +15,7 @@
 #include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
@@ -293,12 +294,14 @@ TEST_F(Player, PaydayEvery15SecondsOr12WithATrainStation) {
 }
 
 TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
-  g_CityMapQueryStandIn.paydayIncome = 4200;
+  // The map's rent: a player Townhome (3000) and Bungalow (750), far apart.
+  ASSERT_TRUE(g_CityMap.SetupPlot(g_CityMap.AddPlot(100, 100, 0)->Index, 3, kOwnerPlayer, false, false));
+  ASSERT_TRUE(g_CityMap.SetupPlot(g_CityMap.AddPlot(700, 400, 0)->Index, 1, kOwnerPlayer, false, false));
   ASSERT_TRUE(UpdateUntil([] { return g_LevelStats.Get(kCountPaydays) == 1; }));
-  EXPECT_EQ(g_Player.GetMoney(), 4200);
+  EXPECT_EQ(g_Player.GetMoney(), 3750);
   EXPECT_EQ(g_GameStats.Get(kCountPaydays), 1);
-  EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 4200);
-  EXPECT_EQ(g_GameStats.GetLevelEarnings(), 4200);
+  EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 3750);
+  EXPECT_EQ(g_GameStats.GetLevelEarnings(), 3750);
   EXPECT_EQ(g_CityMapQueryStandIn.paydayIconRuns, 1);
   EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000"}));
   EXPECT_TRUE(g_Bar.IsRefreshPending());

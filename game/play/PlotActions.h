@@ -1,0 +1,50 @@
+// What the plot actions share with the rest of the play screen: the bar menu that fits a plot, the
+// rejected-offer flags the tips read, the job sounds the map keeps, and the spacing of worker trucks.
+// The actions themselves are CPlot members (Plot.h, PlotActions.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+class CPlot;
+
+// Bar menu ids the plot actions open.
+enum PlotBarMenu : int {
+  kBarMenuPlot = 9,
+  kBarMenuHouse = 13,
+  kBarMenuBuilding = 15,
+  kBarMenuJobInProgress = 16,
+  kBarMenuOffer = 18,
+  kBarMenuTax = 19,
+  kBarMenuPark = 27,
+  kBarMenuShop = 28,
+  kBarMenuService = 29,
+  kBarMenuRespond = 30,
+  kBarMenuHotel = 34,
+};
+
+// The menu that fits the plot: OFFER in state 7 and PLOT otherwise for an empty plot without a job; for a
+// house or hotel without a job OFFER (7), TAX (8), RESPOND (20, 22, 24), else HOUSE or HOTEL; BUILDING,
+// SHOP, PARK or SERVICE by category without a job or with an income cycle; else JOBINPROGRESS. 0 for a
+// null plot.
+int GetPlotBarMenuId(const CPlot* plot);
+// Asks the bar for that menu (deferred: on the bar's next message) and answers its id; 0 and nothing
+// asked for a null plot.
+int OpenPlotBarMenu(CPlot* plot, bool deferred);
+
+// Set when a buyer turns down the player's offer (at 85%) or low offer (at 70%); the tips read and clear
+// them.
+extern BYTE g_bOfferRejected;
+extern BYTE g_bLowOfferRejected;
+
+// The looping sound of a job kind, one for all the plots that run the kind: its level (100 or 40) while
+// it plays, -1 while it does not.
+int GetJobSoundLevel(int kind);
+// Fades the kind's sound out over 500 ms and stops it unless a plot of the map still runs the kind.
+void StopJobSoundIfIdle(int kind);
+// Every job sound stopped at once (the map's reset).
+void StopAllJobSounds();
+
+// The time between two trucks of one job: 400 ms for one truck down to 200 ms for ten or more.
+int GetTruckIntervalMs(int trucks);
