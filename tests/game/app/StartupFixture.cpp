@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "game/app/GameApp.h"
@@ -78,7 +79,9 @@ void StartupFixture::SetUp() {
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-  root = fs::temp_directory_path() / ("zek-startup-" + std::to_string(serial++) + "-" + name);
+  // A tag per process as well: two test runs at once (two build trees) must not share a folder.
+  static const std::string process = std::to_string(std::random_device{}());
+  root = fs::temp_directory_path() / ("zek-startup-" + process + "-" + std::to_string(serial++) + "-" + name);
   fs::remove_all(root);
   startFolder = fs::current_path();
   exeFolder = root / "exe";
