@@ -156,6 +156,8 @@ bool CLevelState::Init(int id, DWORD a, DWORD b, DWORD c) {
 }
 
 void CLevelState::Term() {
+  const bool restore = m_bClockSaved;
+  const DWORD clock = m_nSavedClock;
   m_gui.RemoveAll();
   if (CZekScene* scene = GetScene(); scene && scene != g_pMainScene && scene->m_pSpriteList)
     scene->m_pSpriteList->DeleteAll();
@@ -165,8 +167,6 @@ void CLevelState::Term() {
   }
   if (m_scene.m_initialised) m_scene.Term();
   CGameState::Term();
-  const bool restore = m_bClockSaved;
-  const DWORD clock = m_nSavedClock;
   SetPanelPosition(kDefaultX, kDefaultY);
   Reset();
   if (restore) g_nGameClock = clock;
