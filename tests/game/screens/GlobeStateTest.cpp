@@ -455,3 +455,56 @@ TEST_F(GlobeTest, OddCurrentLevelsAndMissingTalksDoNoHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The globe flag's setter outside the mode select: every level start sets it.
+TEST_F(GlobeTest, EveryLevelStartSetsTheGlobeFlag) {
+  WriteTalks({});
+  OpenArchive();
+  opened = true;
+  g_CurrentUser.GlobeSelectLevel = 0;
+  g_nCurrentLevel = g_nLevelToPlay = 1;
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+  g_GameStateMgr.GetCurrentGameState()->OnCommand(0, kCmdPlaySubState, kSubReset);
+  EXPECT_EQ(g_CurrentUser.GlobeSelectLevel, 1);
+}
+
+TEST_F(GlobeTest, GiftAndCityNameLogicsFadeInByName) {
+  WriteTalks({});
+  Write("GLOBE/IMAGES/GIFTS/3.PNG", Tiny());
+  CGlobeState* globe = Enter(1);
+  ASSERT_NE(globe, nullptr);
+  const int32_t now = static_cast<int32_t>(g_nGameClock);
+  CZekSprite* gift = list.CreateSprite(kGlobeGiftSpriteId, 636, 344, 10, "GlobeGiftLogic", 0);
+  ASSERT_NE(gift, nullptr);
+  gift->m_pLogic->Time[0] = now + 500;
+  GlobeGiftLogic(gift);
+  EXPECT_NE(gift->m_drawFlags & 0x1u, 0u);
+  g_nGameClock = static_cast<DWORD>(now + 500);
+  GlobeGiftLogic(gift);
+  EXPECT_EQ(gift->m_drawFlags & 0x1u, 0u);
+  EXPECT_EQ(gift->m_alpha, 255);
+  g_nGameClock = static_cast<DWORD>(now + 500 + 375);
+  GlobeGiftLogic(gift);
+  EXPECT_EQ(gift->m_alpha, 128);
+  g_nGameClock = static_cast<DWORD>(now + 500 + 750);
+  GlobeGiftLogic(gift);
+  EXPECT_EQ(gift->m_alpha, 0);
+
+  bool reminder = true;
+  CZekSprite* card = list.CreateSprite(5802, 512, 200, 10, "GlobeCityNameIntroLogic", 0);
+  ASSERT_NE(card, nullptr);
+  card->m_pLogic->Owner = &reminder;
+  GlobeCityNameIntroLogic(card);
+  EXPECT_EQ(card->m_alpha, 255);
+  g_nGameClock += 750;
+  GlobeCityNameIntroLogic(card);
+  EXPECT_EQ(card->m_alpha, 0);
+  EXPECT_EQ(card->m_flags & kSpriteRemove, 0u);
+  reminder = false;
+  GlobeCityNameIntroLogic(card);
+  EXPECT_NE(card->m_flags & kSpriteRemove, 0u);
+}
+
+}  // namespace
