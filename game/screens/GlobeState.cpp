@@ -302,10 +302,9 @@ void CGlobeState::RunPhase(int frameMs) {
         NextStep();
       } else if (m_nStep == 1) {
         if (m_nMsInStep < 1000) break;
+        // Raised before the reveal makes the level's button, so it appears enabled.
         g_CurrentUser.RaiseLevelStatus(level, 1);
-        if (g_GlobeMap.StartReveal(stop)) {
-          // The button of the level just opened is made by the reveal, so it shows enabled.
-        }
+        g_GlobeMap.StartReveal(stop);
         NextStep();
       } else if (m_nStep == 2) {
         if (!AgentIdle() || g_GlobeMap.IsRevealing()) break;

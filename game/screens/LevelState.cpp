@@ -108,7 +108,6 @@ void CLevelState::Reset() {
   m_bClosing = false;
   m_bFromPlay = false;
   m_nPendingAction = 0;
-  m_nLastAction = 0;
   m_nRaisePresses = 0;
   m_nSavedClock = 0;
   m_bClockSaved = false;

@@ -105,7 +105,6 @@ private:
   bool m_bClosing;
   bool m_bFromPlay;
   int m_nPendingAction;
-  int m_nLastAction;
   int m_nRaisePresses;
   DWORD m_nSavedClock;
   bool m_bClockSaved;
