@@ -3,7 +3,10 @@
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GenericLogics.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
 #include "game/screens/TitleLogics.h"
+#include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
 #include "game/playui/BarTabs.h"
@@ -97,9 +100,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"SignRatingLogic", &PendingSpriteLogic, true},
     {"SignBalloonLogic", &PendingSpriteLogic, true},
     {"SignStarBurstLogic", &PendingSpriteLogic, true},
-    {"GlobeButtonGlowLogic", &PendingSpriteLogic, true},
-    {"GlobeCityNameIntroLogic", &PendingSpriteLogic, true},
-    {"GlobeGiftLogic", &PendingSpriteLogic, true},
+    {"GlobeButtonGlowLogic", &GlobeButtonGlowLogic, false},
+    {"GlobeCityNameIntroLogic", &GlobeCityNameIntroLogic, false},
+    {"GlobeGiftLogic", &GlobeGiftLogic, false},
     {"TitlePersonLogic", &TitlePersonLogic, false},
     {"TitleHouseLogic", &TitleHouseLogic, false},
     {"TitleLogoLogic", &TitleLogoLogic, false},
@@ -135,12 +138,12 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"SpotlightLogic", &PendingSpriteLogic, true},
     {"EffectRainDropLogic", &PendingSpriteLogic, true},
     {"EffectSnowFlakeLogic", &PendingSpriteLogic, true},
-    {"LevelDialogLogic", &PendingSpriteLogic, true},
-    {"LevelGlowLogic", &PendingSpriteLogic, true},
-    {"TravelSpotLogic", &PendingSpriteLogic, true},
-    {"TravelSpotFlagLogic", &PendingSpriteLogic, true},
-    {"TravelSpotNameLogic", &PendingSpriteLogic, true},
-    {"TravelPathLogic", &PendingSpriteLogic, true},
+    {"LevelDialogLogic", &LevelDialogLogic, false},
+    {"LevelGlowLogic", &LevelGlowLogic, false},
+    {"TravelSpotLogic", &TravelSpotLogic, false},
+    {"TravelSpotFlagLogic", &TravelSpotFlagLogic, false},
+    {"TravelSpotNameLogic", &TravelSpotNameLogic, false},
+    {"TravelPathLogic", &TravelPathLogic, false},
 };
 
 }  // namespace

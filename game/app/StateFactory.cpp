@@ -3,10 +3,13 @@
 #include "game/app/PlaceholderState.h"
 #include "game/play/PlayState.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
 #include "game/screens/LoadingState.h"
 #include "game/screens/LogoState.h"
 #include "game/screens/MessageBoxState.h"
 #include "game/screens/TitleState.h"
+#include "game/screens/TravelState.h"
 
 namespace {
 
@@ -36,11 +39,11 @@ CGameState* CreateUserNameState() { return new CPlaceholderDialogState(); }
 CGameState* CreateUserListState() { return new CPlaceholderDialogState(); }
 CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
-CGameState* CreateGlobeState() { return new CPlaceholderState(); }
+CGameState* CreateGlobeState() { return new CGlobeState(); }
 CGameState* CreateEndlessState() { return new CEndlessState(); }
 CGameState* CreateMailState() { return new CPlaceholderState(); }
-CGameState* CreateLevelState() { return new CPlaceholderState(); }
-CGameState* CreateTravelState() { return new CPlaceholderState(); }
+CGameState* CreateLevelState() { return new CLevelState(); }
+CGameState* CreateTravelState() { return new CTravelState(); }
 CGameState* CreateLogo3State() { return new CLogo3State(); }
 CGameState* CreateLogo4State() { return new CLogo4State(); }
 CGameState* CreateLogo5State() { return new CLogo5State(); }

@@ -31,6 +31,7 @@
 #include "game/play/PlayState.h"
 #include "game/screens/DialogLayer.h"
 #include "game/screens/ExternalPicture.h"
+#include "game/screens/GlobeState.h"
 #include "game/screens/ScreenTransition.h"
 #include "game/screens/TitleLogics.h"
 #include "platform/Win32Window.h"
@@ -379,10 +380,14 @@ bool CTitleState::OnKeyDown(WPARAM vk, LPARAM) {
     Post(kCmdChangeState, kStateTitle);
     return true;
   }
-  // Stand-in until the globe lands: Enter starts a career game, C a casual game on map 1.
-  if (vk == VK_RETURN || vk == 'C') {
-    g_nGameMode = vk == VK_RETURN ? 0 : 1;
-    if (vk == 'C') g_nCurrentCasualMap = 1;
+  // Stand-ins until the mode select lands: Enter opens the career's globe, C a casual game on map 1.
+  if (vk == VK_RETURN) {
+    ShowGlobe();
+    return true;
+  }
+  if (vk == 'C') {
+    g_nGameMode = 1;
+    g_nCurrentCasualMap = 1;
     Post(kCmdNewGame, 0);
     return true;
   }

@@ -299,19 +299,19 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
   Write("SCORES/SCREENS/SCORES.PNG", GreyPng(0x50));
-  Write("GLOBE/SCREENS/GLOBE.PCX", GreyPcx(0x90));
-  Write("GLOBE/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
+  Write("MAIL/SCREENS/MAIL.PCX", GreyPcx(0x90));
+  Write("MAIL/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
   EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "SCORES");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x50, 2);
 
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateGlobe, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
-  EXPECT_EQ(logo->GetId(), kStateGlobe);
-  EXPECT_STREQ(logo->GetScreenImageName(), "GLOBE");
+  EXPECT_EQ(logo->GetId(), kStateMail);
+  EXPECT_STREQ(logo->GetScreenImageName(), "MAIL");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
-  EXPECT_NE(sets.FindSet("GLOBE_MARK"), nullptr);
+  EXPECT_NE(sets.FindSet("MAIL_MARK"), nullptr);
 
   // A frame draws through the scene: the back buffer is presented and restored from the background.
   presents = 0;

@@ -47,7 +47,7 @@ TEST_F(PlaceholderStateTest, PicturesGoToTheBackgroundWithoutAPresentOnEntering)
       {"scores", kStateScores, true, false, false},
       {"scores without a picture", kStateScores, false, false, false},
       {"scores while drawing is suspended", kStateScores, true, true, false},
-      {"globe", kStateGlobe, true, false, false},
+      {"mail", kStateMail, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
