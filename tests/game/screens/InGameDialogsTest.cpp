@@ -270,11 +270,15 @@ struct OptionsTest : InGameDialogsTest {
     Posted();
     return options;
   }
-  // Drags a slider's knob to a track x and lets go.
+  // Drags a slider's knob to a track x and lets go, then hands the dialog the slider's move and release
+  // commands (the controls post to the main window, which these tests do not have).
   static void Drag(COptionsState* options, CGameSlider* slider, int x) {
     options->OnLButtonDown(0, slider->m_thumbX, slider->m_thumbY);
     options->OnMouseMove(MK_LBUTTON, x, slider->m_thumbY);
     options->OnLButtonUp(0, x, slider->m_thumbY);
+    const bool effects = slider == options->GetEffectsSlider();
+    options->OnCommand(0, effects ? kCmdOptionsEffectsMove : kCmdOptionsMusicMove, 0);
+    options->OnCommand(0, effects ? kCmdOptionsEffectsRelease : kCmdOptionsMusicRelease, 0);
   }
 };
 
@@ -323,11 +327,11 @@ TEST_F(OptionsTest, SlidersChangeTheVolumesLiveAndOkKeepsThem) {
   CGameSlider* music = options->GetMusicSlider();
   const int left = options->GetDialogLeft();
   Drag(options, effects, left + 61);  // the track's start: 0
-  for (const auto& [id, parameter] : Posted()) options->OnCommand(0, id, parameter);
+  Posted();
   EXPECT_EQ(options->GetEffectsVolume(), 0);
   EXPECT_EQ(g_soundEffectsVolume, 0);  // at once
   Drag(options, music, left + 313);
-  for (const auto& [id, parameter] : Posted()) options->OnCommand(0, id, parameter);
+  Posted();
   EXPECT_EQ(options->GetMusicVolume(), 100);
   EXPECT_EQ(g_soundMusicVolume, 40);  // kept until OK
   // A full-screen change is asked of the game manager.
@@ -342,7 +346,7 @@ TEST_F(OptionsTest, CancelPutsTheVolumesBack) {
   COptionsState* options = OpenOptions();
   Drag(options, options->GetEffectsSlider(), options->GetDialogLeft() + 313);
   Drag(options, options->GetMusicSlider(), options->GetDialogLeft() + 61);
-  for (const auto& [id, parameter] : Posted()) options->OnCommand(0, id, parameter);
+  Posted();
   EXPECT_EQ(g_soundEffectsVolume, 100);
   EXPECT_TRUE(options->OnCommand(0, kCmdOptionsOfflineOn, 0));
   EXPECT_TRUE(options->OnCommand(0, kCmdOptionsFullScreenOn, 0));
