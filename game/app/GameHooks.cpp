@@ -25,6 +25,7 @@
 #include "game/app/UserMgr.h"
 #include "game/play/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/screens/OptionsState.h"
 
 namespace {
 
@@ -46,13 +47,12 @@ void SaveGameOptions() {
 void SaveAllUsers() {
   char file[512];
   if (!SettingsFilePath(file, sizeof(file))) return;
-  if (CUser* profile = g_UserMgr.FindUserByGuid(g_CurrentUser.Guid)) profile->CopyFrom(g_CurrentUser);
+  g_UserMgr.StoreCurrentUser();
   g_UserMgr.Save(file, g_CurrentUser.Guid);
 }
 void TermUsers() { g_UserMgr.Clear(); }
 bool LoadSavedGame() { return g_SavedGames.LoadGame(); }
-// Options dialog, e-mail sign-up and web links: wait for their dialogs.
-bool NoOptions(bool) { return false; }
+// E-mail sign-up and web links: wait for their dialogs.
 void AboutBox() { ShowAboutBox(); }
 void NoEmailSignUp() {}
 void NoLParamHandler(LPARAM) {}
@@ -113,7 +113,7 @@ constexpr CGameHooks kDefaults = {
     ShowMessageBoxText,
     ShowMessageBoxRes,
     ShowOkBox,
-    NoOptions,
+    ShowOptions,
     AboutBox,
     NoEmailSignUp,
     NoLParamHandler,

@@ -3,13 +3,19 @@
 #include "game/app/PlaceholderState.h"
 #include "game/play/PlayState.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GameplayState.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/LoadingState.h"
 #include "game/screens/LogoState.h"
+#include "game/screens/MenuState.h"
 #include "game/screens/MessageBoxState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/OptionsState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
+#include "game/screens/UserListState.h"
+#include "game/screens/UserNameState.h"
 
 namespace {
 
@@ -22,8 +28,8 @@ CGameState* CreateLogo2State() { return new CLogo2State(); }
 CGameState* CreateTitleState() { return new CTitleState(); }
 CGameState* CreatePlayState() { return new CPlayState(); }
 CGameState* CreateMessageBoxState() { return new CMessageBoxState(); }
-CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
-CGameState* CreateOptionsState() { return new CPlaceholderDialogState(); }
+CGameState* CreateMenuState() { return new CMenuState(); }
+CGameState* CreateOptionsState() { return new COptionsState(); }
 CGameState* CreateScoreNameState() { return new CPlaceholderDialogState(); }
 CGameState* CreateScoresState() { return new CPlaceholderState(); }
 CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
@@ -31,12 +37,12 @@ CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNoNetState() { return new CPlaceholderDialogState(); }
 CGameState* CreateLoadingState() { return new CLoadingState(); }
 CGameState* CreateNoCommState() { return new CPlaceholderDialogState(); }
-CGameState* CreateGameplayState() { return new CPlaceholderDialogState(); }
+CGameState* CreateGameplayState() { return new CGameplayState(); }
 CGameState* CreateQuitState() { return new CPlaceholderDialogState(); }
-CGameState* CreateModeState() { return new CPlaceholderDialogState(); }
+CGameState* CreateModeState() { return new CModeState(); }
 CGameState* CreatePopupTipState() { return new CPlaceholderDialogState(); }
-CGameState* CreateUserNameState() { return new CPlaceholderDialogState(); }
-CGameState* CreateUserListState() { return new CPlaceholderDialogState(); }
+CGameState* CreateUserNameState() { return new CUserNameState(); }
+CGameState* CreateUserListState() { return new CUserListState(); }
 CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateGlobeState() { return new CGlobeState(); }

@@ -59,6 +59,21 @@ bool CUserMgr::AddUser(const char* name, bool makeCurrent) {
   return true;
 }
 
+bool CUserMgr::StoreCurrentUser() {
+  CUser* profile = FindUserByGuid(g_CurrentUser.Guid);
+  if (profile == nullptr) return false;
+  profile->CopyFrom(g_CurrentUser);
+  return true;
+}
+
+bool CUserMgr::MakeCurrent(const CUser* profile) {
+  if (profile == nullptr) return false;
+  // Stored first: when the profile asked for is the current one it then holds this run's progress.
+  StoreCurrentUser();
+  g_CurrentUser.CopyFrom(*profile);
+  return true;
+}
+
 bool CUserMgr::DeleteUserByGuid(const char* guid) {
   CUser* user = FindUserByGuid(guid);
   if (user == nullptr) return false;

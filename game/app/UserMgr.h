@@ -37,6 +37,12 @@ public:
   // after the localised guest name (ZIS_USER_GUEST, "Guest" by default) with an empty ScoreName.
   void EnsureDefaultUser();
 
+  // g_CurrentUser alone holds this run's progress: it goes back into the profile with its Guid before
+  // another profile becomes current, so the profile left keeps it. False when no profile has the Guid.
+  bool StoreCurrentUser();
+  // The profile stored back (StoreCurrentUser), then copied into g_CurrentUser. False for null.
+  bool MakeCurrent(const CUser* profile);
+
   int GetCount() const { return m_nCount; }
 
 private:

@@ -19,6 +19,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameStateMgr.h"
 #include "game/app/GameSystem.h"
 #include "game/app/MessageBoxes.h"
 #include "game/app/SaveGame.h"
@@ -39,6 +40,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/screens/GameplayState.h"
 #include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -824,6 +826,15 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
       return true;
     case kCmdPlayScheduleSubState:
       if (m_nScheduledSubState == 0) ScheduleSubState(n, 500);
+      return true;
+    case kCmdPlayMenu:
+      Update();
+      g_GameStateMgr.PushDialog(kStateMenu, 0, 0, 0);
+      return true;
+    case kCmdPlayHelp:
+      if (m_nClickSubState != 0 || m_nClickCommand != 0 || m_nSubState == kSubLeaving) return true;
+      Update();
+      ShowGameplayHelp(true);
       return true;
     default:
       return false;

@@ -114,14 +114,18 @@ void CMessageBoxState::Reset() {
 bool CMessageBoxState::Init(int id, DWORD a, DWORD b, DWORD c) {
   g_bDrawingContents = false;
   std::snprintf(m_szImageSet, sizeof(m_szImageSet), "%s", kMessageBoxImageSet);
-  CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
-  CRezMgr* archive = GetMainArchive();
-  if (sets && archive && !sets->FindSet(m_szImageSet))
-    if (CRezDir* dir = archive->GetDirFromPath(kMessageBoxImageFolder)) sets->LoadSet(dir, m_szImageSet);
+  LoadDialogImageSet(m_szImageSet, kMessageBoxImageFolder);
   m_nFrame = g_MessageBoxRequest.frame;
   m_nEnterCommand = kCmdOk;
   m_nEscapeCommand = kCmdOk;
   return InitDialog(id, a, b, c);
+}
+
+void CMessageBoxState::LoadDialogImageSet(const char* setName, const char* folder) {
+  CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
+  CRezMgr* archive = GetMainArchive();
+  if (sets && archive && !sets->FindSet(setName))
+    if (CRezDir* dir = archive->GetDirFromPath(folder)) sets->LoadSet(dir, setName);
 }
 
 bool CMessageBoxState::InitDialog(int id, DWORD a, DWORD b, DWORD c) {

@@ -109,6 +109,11 @@ protected:
   void Fade(bool in);
   // Posts WM_COMMAND (command, result tag) to the main window.
   void PostDialogCommand(DWORD command) const;
+  // Composes (fade mode) and presents when forced or when something changed.
+  bool PresentDialog(bool force);
+  // The dialog's image set by name, loaded from the archive folder when the scene does not hold it yet.
+  static void LoadDialogImageSet(const char* setName, const char* folder);
+  bool IsFadeMode() const { return m_bFadeMode; }
 
   char m_szImageSet[kImageSetNameSize];
   int m_nFrame;
@@ -137,8 +142,6 @@ private:
   void DrawBody();
   // The background image composed as the class comment says, with crossFadeTransparency < 0 for none.
   void Compose(int t, int d, int crossFadeTransparency);
-  // Composes (fade mode) and presents when forced or when something changed.
-  bool PresentDialog(bool force);
   bool HasButtonKind(int kind) const;
 
   bool m_bClockSaved;

@@ -31,9 +31,12 @@
 #include "game/play/PlayState.h"
 #include "game/screens/DialogLayer.h"
 #include "game/screens/ExternalPicture.h"
-#include "game/screens/GlobeState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/OptionsState.h"
 #include "game/screens/ScreenTransition.h"
 #include "game/screens/TitleLogics.h"
+#include "game/screens/UserListState.h"
+#include "game/screens/UserNameState.h"
 #include "platform/Win32Window.h"
 
 CTitleValues g_TitleValues;
@@ -99,10 +102,6 @@ bool g_bAmbientPickerReady = false;
 void Post(DWORD command, LPARAM parameter) {
   PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter);
 }
-
-// Stand-in for the options, mode-select and profile dialogs (replaced by their dialogs): the dialog
-// placeholder of the id opened over the title.
-void OpenDialog(int id) { g_GameStateMgr.PushDialog(id, 0, 0, 0); }
 
 CZekSpriteList* SpriteList() { return g_pMainScene ? g_pMainScene->m_pSpriteList : nullptr; }
 
@@ -380,17 +379,6 @@ bool CTitleState::OnKeyDown(WPARAM vk, LPARAM) {
     Post(kCmdChangeState, kStateTitle);
     return true;
   }
-  // Stand-ins until the mode select lands: Enter opens the career's globe, C a casual game on map 1.
-  if (vk == VK_RETURN) {
-    ShowGlobe();
-    return true;
-  }
-  if (vk == 'C') {
-    g_nGameMode = 1;
-    g_nCurrentCasualMap = 1;
-    Post(kCmdNewGame, 0);
-    return true;
-  }
   return false;
 }
 
@@ -402,12 +390,12 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
       if (g_CurrentUser.GetLastOpenLevel() < 2 && !g_SavedGames.SaveGameExists(0))
         Post(kCmdChangeState, kStateGlobe);
       else
-        OpenDialog(kStateMode);
+        ShowModeSelect(true);
       return true;
     case kCmdTitleCasual:
       UpdateOnce();
       g_nGameMode = 1;
-      OpenDialog(kStateMode);
+      ShowModeSelect(true);
       return true;
     case kCmdTitleCasualLocked:
       ShowOkBoxWithHeader("GAME_MESSAGEBOXHEADERS_CASUALLOCKED", "ZIS_ENDLESS_LOCKED_BODY", kBoxLayout,
@@ -415,7 +403,7 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
       return true;
     case kCmdTitleOptions:
       UpdateOnce();
-      OpenDialog(kStateOptions);
+      ShowOptions(true);
       return true;
     case kCmdTitleContinue:
       UpdateOnce();
@@ -426,14 +414,14 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
       return true;
     case kCmdProfileNameEnded:
       if (lParam == kCmdCancel)
-        OpenDialog(kStateUserList);
+        ShowUserList(true);
       else
         RefreshCasualButton();
       return true;
     case kCmdProfileListEnded:
       if (lParam == kCmdProfileListNew) {
         if (g_UserMgr.GetCount() < CUserMgr::kMaxUsers)
-          OpenDialog(kStateUserName);
+          ShowUserName(true);
         else
           ShowOkBox("ZIS_USER_MGR_FULL", kBoxLayout, kTagBackToProfiles);
       } else if (lParam == kCmdProfileListDelete) {
@@ -451,7 +439,7 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
     case kCmdTitleChangeProfile:
       UpdateOnce();
       g_UserMgr.EnsureDefaultUser();
-      OpenDialog(kStateUserList);
+      ShowUserList(true);
       return true;
     case kCmdSaveWarning:
       g_CurrentUser.DidSaveGameWarning = true;

@@ -5,8 +5,7 @@
 // here as commands.
 //
 // Stand-ins until their parts land, each marked where it is used: the title map (TITLE_SCREENS frame 1
-// at the centre, theme "Normal", no town), the options, mode-select and profile dialogs (plain dialog
-// placeholders opened over the title), the tell-a-friend results (0, flag clear) and the Enter and C keys
+// at the centre, theme "Normal", no town), the tell-a-friend results (0, flag clear) and the Enter and C keys
 // that start a career or casual game until the globe lands.
 #pragma once
 

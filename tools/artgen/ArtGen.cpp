@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tools/artgen/Placeholders.h"
@@ -187,6 +188,43 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
       return skin;
     });
   }
+  if (std::strcmp(kind, "dialog") == 0) {
+    // A dialog background: a light rounded panel with a border of the label's colour and the label small
+    // along the top, leaving the middle free for the controls the dialog draws.
+    // LABEL is the title, then optional "/X,Y,TEXT" captions whose left end stands at (X, Y) ("_" is a
+    // blank), for the parts of the picture that name the dialog's controls.
+    std::vector<std::string> parts;
+    for (const char* p = label;; ++p) {
+      const char* end = std::strchr(p, '/');
+      parts.emplace_back(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
+      if (!end) break;
+      p = end;
+    }
+    const ArtPanel panel{width, height, std::min(24, std::min(width, height) / 6), 4, {248, 244, 232}, base};
+    std::vector<LabelText> texts;
+    texts.push_back(LabelText{parts[0].c_str(), FitScale(parts[0].c_str(), width, 40, 6, 3), width / 2, 26});
+    for (size_t i = 1; i < parts.size(); ++i) {
+      int x = 0, y = 0, used = 0;
+      if (std::sscanf(parts[i].c_str(), "%d,%d,%n", &x, &y, &used) != 2 || used <= 0) return false;
+      const char* caption = parts[i].c_str() + used;
+      const int len = static_cast<int>(std::strlen(caption));
+      texts.push_back(LabelText{caption, 2, x + (len * (kTinyGlyphWidth + 1) * 2 - 2) / 2, y});
+    }
+    const ArtRgb ink = Mix(base, ArtRgb{0, 0, 0}, 30);
+    return WritePng(out, width, height, [&](int x, int y) {
+      const ArtRgb p = PanelPixel(panel, x, y);
+      if (p == kTransparent || p == panel.edge) return p;
+      for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].Ink(x, y)) return i == 0 ? base : ink;
+      return p;
+    });
+  }
+  if (std::strcmp(kind, "bar") == 0) {
+    // A profile bar: a flat strip of the label's colour (frame 4 lighter) under the name the game writes.
+    const ArtRgb fill = frame == 4 ? Mix(base, ArtRgb{255, 255, 255}, 30) : base;
+    const ArtPanel panel{width, height, std::min(8, height / 4), 2, fill, Mix(base, ArtRgb{0, 0, 0}, 40)};
+    return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
+  }
   if (std::strcmp(kind, "bubble") == 0) {
     // A speech bubble beside its speaker: the frame's centre is the speaker's place, the bubble fills the
     // left part of the frame up to 55 pixels before that centre, and the rest stays transparent.
@@ -229,7 +267,7 @@ int RunFrame(char** argv) {
   }
   int width = 0, height = 0;
   if (!ParseSize(size, &width, &height)) return Usage();
-  const char* const kKinds[] = {"screen", "button", "map", "person", "blinks", "bubble"};
+  const char* const kKinds[] = {"screen", "button", "map", "person", "blinks", "bubble", "dialog", "bar"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;

@@ -379,15 +379,13 @@ TEST_F(TitleTest, WithoutPicturesThereIsNoControlAndNoSprite) {
   Run(title, 2000);
   EXPECT_EQ(list.FindSpriteById(kTitleLogoSpriteId), nullptr);
   EXPECT_EQ(list.FindSpriteById(42212), nullptr);
-  // Keys: developer F9 only in developer mode; the stand-in keys start a game.
+  // Keys: developer F9 only in developer mode; no other key.
   EXPECT_FALSE(title->OnKeyDown(VK_F9, 0));
   g_bDeveloperMode = 1;
   EXPECT_TRUE(title->OnKeyDown(VK_F9, 0));
   EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdChangeState, kStateTitle}}));
-  EXPECT_TRUE(title->OnKeyDown('C', 0));
-  EXPECT_EQ(g_nGameMode, 1u);
-  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdNewGame, 0}}));
-  EXPECT_FALSE(title->OnKeyDown('A', 0));
+  for (WPARAM key : {WPARAM{VK_RETURN}, WPARAM{'C'}, WPARAM{'A'}}) EXPECT_FALSE(title->OnKeyDown(key, 0));
+  EXPECT_TRUE(Posted().empty());
 }
 
 }  // namespace
