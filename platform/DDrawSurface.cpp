@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/DDrawInternal.h"
+#include "platform/PixelRows.h"
 
 namespace zekdd {
 namespace {
@@ -102,6 +103,14 @@ void RunBlit(BlitJob job) {
     uint8_t* drow = job.dst.base + static_cast<ptrdiff_t>(job.dy + y) * job.dst.pitch + job.dx * bytes;
     if (!job.keyed && !job.mirrorLR) {
       std::memcpy(drow, srow, static_cast<size_t>(job.w) * bytes);
+      continue;
+    }
+    // Keyed rows of 16- and 32-bit pixels go through the row kernels, which compare whole pixels at once.
+    if (!job.mirrorLR && (bytes == 2 || bytes == 4)) {
+      if (bytes == 2)
+        zekpix::KeyedRow<2>(drow, srow, static_cast<size_t>(job.w), key, colourBits);
+      else
+        zekpix::KeyedRow<4>(drow, srow, static_cast<size_t>(job.w), key, colourBits);
       continue;
     }
     for (int x = 0; x < job.w; ++x) {
