@@ -57,6 +57,9 @@ function(zek_add_test name)
   target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(TARGET zek_test_pch)
+    target_precompile_headers(${name} REUSE_FROM zek_test_pch)
+  endif()
   # The environment goes in through `cmake -E env` as the test launcher: a list handed to
   # gtest_discover_tests' PROPERTIES would be split, and only its first entry would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZEK_TEST_ENV}")

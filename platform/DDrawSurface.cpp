@@ -1,9 +1,11 @@
 // Surfaces of the software display device: pixel stores, locks, blits, flips, loss and restore.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "platform/DDrawInternal.h"
+#include "platform/PixelRows.h"
 
 namespace zekdd {
 namespace {
@@ -104,6 +106,14 @@ void RunBlit(BlitJob job) {
       std::memcpy(drow, srow, static_cast<size_t>(job.w) * bytes);
       continue;
     }
+    // Keyed rows of 16- and 32-bit pixels go through the row kernels, which compare whole pixels at once.
+    if (!job.mirrorLR && (bytes == 2 || bytes == 4)) {
+      if (bytes == 2)
+        zekpix::KeyedRow<2>(drow, srow, static_cast<size_t>(job.w), key, colourBits);
+      else
+        zekpix::KeyedRow<4>(drow, srow, static_cast<size_t>(job.w), key, colourBits);
+      continue;
+    }
     for (int x = 0; x < job.w; ++x) {
       const int sx = job.mirrorLR ? job.w - 1 - x : x;
       const DWORD v = ReadPixel(srow + sx * bytes, bytes);
@@ -113,10 +123,29 @@ void RunBlit(BlitJob job) {
   }
 }
 
-// Writes `count` copies of the pixel's `bytes` bytes; fixed sizes let the compiler use wide stores.
+// Writes `count` copies of the pixel's `kBytes` bytes; a fixed size lets the compiler use wide stores.
 template <int kBytes>
 void FillPixels(uint8_t* row, size_t count, const uint8_t* pixel) {
   for (size_t x = 0; x < count; ++x) std::memcpy(row + x * kBytes, pixel, kBytes);
+}
+
+// Writes `bytes` bytes (a multiple of 2) of the 4-byte pattern `word`, starting at its first byte. The
+// wide fill wants 4-byte-aligned words, so a 2-byte pixel at an odd pixel address goes in on its own and
+// the pattern turns by half.
+void FillWords(uint8_t* p, size_t bytes, uint32_t word) {
+  if (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
+    if (bytes < 2) return;
+    std::memcpy(p, &word, 2);
+    p += 2;
+    bytes -= 2;
+    word = (word >> 16) | (word << 16);
+  }
+  const size_t words = bytes / 4;
+  static_assert(sizeof(wchar_t) == 4, "the wide fill stores 4-byte words");
+  wchar_t w;
+  std::memcpy(&w, &word, 4);
+  std::wmemset(reinterpret_cast<wchar_t*>(p), w, words);
+  if (bytes % 4) std::memcpy(p + words * 4, &word, 2);
 }
 
 // Rows are copied from a run of the pixel built once on the stack, so the C library's copy does the
@@ -136,14 +165,23 @@ void FillView(const PixelView& v, const RECT& r, DWORD colour) {
       std::memset(v.base + static_cast<ptrdiff_t>(y) * v.pitch + r.left * bytes, pixel[0], rowBytes);
     return;
   }
-  // A run of whole pixels: 4096 bytes of 2- or 4-byte pixels, 4095 of 3-byte ones.
-  alignas(64) uint8_t run[4096];
-  const size_t runBytes = std::min(rowBytes, sizeof(run) - sizeof(run) % static_cast<size_t>(bytes));
-  switch (bytes) {
-    case 2: FillPixels<2>(run, runBytes / 2, pixel); break;
-    case 3: FillPixels<3>(run, runBytes / 3, pixel); break;
-    default: FillPixels<4>(run, runBytes / 4, pixel); break;
+  if (bytes == 2 || bytes == 4) {
+    // 2- and 4-byte pixels repeat every 4 bytes, which the C library's wide fill stores at the speed of
+    // memset. Rows that fill their pitch are one run.
+    uint32_t word;
+    std::memcpy(&word, pixel, 2);
+    std::memcpy(reinterpret_cast<uint8_t*>(&word) + 2, pixel + (bytes == 2 ? 0 : 2), 2);
+    const bool whole = static_cast<size_t>(v.pitch) == rowBytes;
+    const LONG rows = whole ? 1 : r.bottom - r.top;
+    const size_t runBytes = whole ? rowBytes * static_cast<size_t>(r.bottom - r.top) : rowBytes;
+    for (LONG y = 0; y < rows; ++y) FillWords(v.base + static_cast<ptrdiff_t>(r.top + y) * v.pitch + r.left * bytes,
+                                              runBytes, word);
+    return;
   }
+  // A run of whole 3-byte pixels: 4095 bytes.
+  alignas(64) uint8_t run[4096];
+  const size_t runBytes = std::min(rowBytes, sizeof(run) - sizeof(run) % 3);
+  FillPixels<3>(run, runBytes / 3, pixel);
   for (LONG y = r.top; y < r.bottom; ++y) {
     uint8_t* row = v.base + static_cast<ptrdiff_t>(y) * v.pitch + r.left * bytes;
     for (size_t done = 0; done < rowBytes; done += runBytes)

@@ -1,7 +1,8 @@
 // Software drawing at 1024x768, 16 bits (5-6-5) and 32 bits. Every operation runs beside SDL doing the same
 // work on the same pixel buffers and beside memcpy of the destination's bytes, which is the floor for
 // anything that writes the whole destination (memset for a fill). Rows of one operation share the name up to the last part;
-// every row reports the destination's bytes, so the throughputs compare directly.
+// every row reports the destination's bytes, so the throughputs compare directly. The Sprite64 rows draw one
+// small sprite clipped at the screen's edge, where the cost of setting a blit up shows.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -134,8 +135,15 @@ void Pin(bool automatic) {
   SetBlitterLevel(-1);
 }
 
+// A 64x64 sprite drawn at the right edge with its right 24 columns cut off: the game clips before it
+// draws, and SDL clips by itself, so both write the same 40x64 pixels.
+constexpr int kSprite = 64;
+constexpr int kSpriteVisible = 40;
+const RECT kSpriteSource{0, 0, kSpriteVisible, kSprite};
+const RECT kSpriteDest{kWidth - kSpriteVisible, 100, kWidth, 100 + kSprite};
+
 template <typename Body>
-void Run(benchmark::State& state, int depth, Body body) {
+void Run(benchmark::State& state, int depth, Body body, bool sprite) {
   World* w = WorldOf(depth);
   if (!w) {
     state.SkipWithError("the display device could not be set up");
@@ -148,7 +156,8 @@ void Run(benchmark::State& state, int depth, Body body) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(w->DestBytes()));
+  const size_t bytes = sprite ? static_cast<size_t>(kSpriteVisible) * kSprite * (depth / 8) : w->DestBytes();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 bool Memcpy(World& w) {
@@ -158,8 +167,9 @@ bool Memcpy(World& w) {
 
 void RegisterDepth(int depth) {
   const std::string p = "Depth" + std::to_string(depth) + "/";
-  auto reg = [&](const std::string& name, auto body) {
-    benchmark::RegisterBenchmark((p + name).c_str(), [depth, body](benchmark::State& s) { Run(s, depth, body); })
+  auto reg = [&](const std::string& name, auto body, bool sprite = false) {
+    benchmark::RegisterBenchmark((p + name).c_str(),
+                                 [depth, body, sprite](benchmark::State& s) { Run(s, depth, body, sprite); })
         ->Unit(benchmark::kMicrosecond);
   };
   for (int transparency : {0, 128}) {
@@ -178,6 +188,15 @@ void RegisterDepth(int depth) {
     });
     reg(op + "Memcpy", Memcpy);
   }
+  reg("Sprite64AlphaT0/Zek_Auto", [](World& w) {
+    Pin(true);
+    return BltBlendAlpha(w.dest, &kSpriteDest, w.alphaSource, &kSpriteSource, 0, nullptr);
+  }, true);
+  reg("Sprite64AlphaT0/SDL", [](World& w) {
+    SDL_SetSurfaceAlphaMod(w.sdlArgb, 255);
+    SDL_Rect from{0, 0, kSprite, kSprite}, to{kSpriteDest.left, kSpriteDest.top, kSprite, kSprite};
+    return SDL_BlitSurface(w.sdlArgb, &from, w.sdlDest, &to) == 0;
+  }, true);
   reg("BltBlendT128/Zek", [](World& w) { return BltBlend(w.dest, nullptr, w.source, nullptr, 128, nullptr); });
   reg("BltBlendT128/SDL", [](World& w) {
     SDL_SetColorKey(w.sdlSource, SDL_TRUE, w.depth == 16 ? kKey16 : kKey32);
@@ -196,6 +215,18 @@ void RegisterDepth(int depth) {
     return SDL_BlitSurface(w.sdlSource, nullptr, w.sdlDest, nullptr) == 0;
   });
   reg("KeyedBltFast/Memcpy", Memcpy);
+  reg("Sprite64Keyed/Zek", [](World& w) {
+    RECT from = kSpriteSource;
+    return SUCCEEDED(w.dest->BltFast(kSpriteDest.left, kSpriteDest.top, w.source, &from,
+                                     DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY));
+  }, true);
+  reg("Sprite64Keyed/SDL", [](World& w) {
+    SDL_SetColorKey(w.sdlSource, SDL_TRUE, w.depth == 16 ? kKey16 : kKey32);
+    SDL_SetSurfaceBlendMode(w.sdlSource, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceAlphaMod(w.sdlSource, 255);
+    SDL_Rect from{0, 0, kSprite, kSprite}, to{kSpriteDest.left, kSpriteDest.top, kSprite, kSprite};
+    return SDL_BlitSurface(w.sdlSource, &from, w.sdlDest, &to) == 0;
+  }, true);
   // A plain copy moves exactly the bytes memcpy moves (the pitch equals the row at this width).
   reg("PlainCopy/Zek", [](World& w) { return SUCCEEDED(w.dest->BltFast(0, 0, w.source, nullptr, DDBLTFAST_WAIT)); });
   reg("PlainCopy/SDL", [](World& w) {

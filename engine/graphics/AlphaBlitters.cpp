@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "platform/CpuLevel.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -23,6 +20,13 @@ inline const uint8_t* SourceRow(const AlphaRows& r, int y) {
 
 bool RowsUsable(const AlphaRows& r, bool mirror) {
   return r.dest && r.source && r.alpha && r.right > r.left && r.bottom > r.top && (!mirror || r.mirror);
+}
+
+// Whether a source row shares bytes with its destination row; such a row goes pixel by pixel, so each pixel
+// reads what the pixels before it left, as it always has.
+bool RowsOverlap(const uint8_t* d, const uint8_t* s, size_t bytes) {
+  const auto di = reinterpret_cast<uintptr_t>(d), si = reinterpret_cast<uintptr_t>(s);
+  return di < si + bytes && si < di + bytes;
 }
 
 // 32 bits, plain arithmetic: colour bytes only, byte 3 untouched.
@@ -58,81 +62,20 @@ void Plain32(const AlphaRows& r) {
   }
 }
 
-// 32 bits, packed arithmetic for one pixel with a in 1..256.
-inline void PackedPixel(uint8_t* d, const uint8_t* s, int a) {
-  if (a >= 256) {
-    std::memcpy(d, s, 4);
-    return;
-  }
-  if (a <= 1) return;
-  for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (257 - a)) >> 8);
-  d[3] = 0;
-}
-
-template <bool kGlobal>
-inline int PackedWeight(int m, int g) {
-  // ((m + 1) * (G + 1) + 255) >> 8 written so that every step stays within 16 bits.
-  return kGlobal ? ((m * (g + 1) + g) >> 8) + 1 : m + 1;
-}
-
-#if defined(__SSE2__)
-// Four pixels at once; bit for bit the same as PackedPixel.
-template <bool kGlobal>
-inline void PackedFour(uint8_t* d, const uint8_t* s, const uint8_t* map, int g) {
-  const __m128i zero = _mm_setzero_si128();
-  uint32_t mapWord;
-  std::memcpy(&mapWord, map, 4);
-  __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mapWord)), zero);
-  __m128i a16;
-  if (kGlobal) {
-    const __m128i g1 = _mm_set1_epi16(static_cast<short>(g + 1));
-    const __m128i gv = _mm_set1_epi16(static_cast<short>(g));
-    a16 = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(m16, g1), gv), 8), _mm_set1_epi16(1));
-  } else {
-    a16 = _mm_add_epi16(m16, _mm_set1_epi16(1));
-  }
-  // Weights per channel lane: pixels 0 and 1, then 2 and 3.
-  const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
-  const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs);
-  const __m128i aHi = _mm_unpackhi_epi32(pairs, pairs);
-  const __m128i w257 = _mm_set1_epi16(257);
-
-  const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-  const __m128i sLo = _mm_unpacklo_epi8(src, zero);
-  const __m128i sHi = _mm_unpackhi_epi8(src, zero);
-  const __m128i dLo = _mm_unpacklo_epi8(dst, zero);
-  const __m128i dHi = _mm_unpackhi_epi8(dst, zero);
-  // s * a + d * (257 - a) never exceeds 255 * 257, so 16-bit lanes hold it exactly.
-  const __m128i bLo = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(dLo, _mm_sub_epi16(w257, aLo))), 8);
-  const __m128i bHi = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(dHi, _mm_sub_epi16(w257, aHi))), 8);
-  const __m128i blended = _mm_and_si128(_mm_packus_epi16(bLo, bHi), _mm_set1_epi32(0x00FFFFFF));
-
-  const __m128i a32 = _mm_unpacklo_epi16(a16, zero);
-  const __m128i whole = _mm_cmpeq_epi32(a32, _mm_set1_epi32(256));
-  const __m128i none = _mm_cmpeq_epi32(a32, _mm_set1_epi32(1));
-  const __m128i rest = _mm_andnot_si128(_mm_or_si128(whole, none), blended);
-  const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(whole, src), _mm_and_si128(none, dst)), rest);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
-}
-#endif
-
+// 32 bits, packed arithmetic; the row kernel is SSE2 where the build has it.
 template <bool kGlobal>
 void Packed32(const AlphaRows& r) {
   if (!RowsUsable(r, false)) return;
-  const int width = r.right - r.left;
-  const int g = r.globalAlpha;
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  const int g = kGlobal ? r.globalAlpha : -1;
   const uint8_t* map = r.alpha;
   for (int y = r.top; y < r.bottom; ++y) {
     uint8_t* d = DestRow(r, y);
     const uint8_t* s = SourceRow(r, y);
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 4 <= width; x += 4) PackedFour<kGlobal>(d + x * 4, s + x * 4, map + x, g);
-#endif
-    for (; x < width; ++x) PackedPixel(d + x * 4, s + x * 4, PackedWeight<kGlobal>(map[x], g));
+    if (RowsOverlap(d, s, width * 4))
+      zekpix::Packed32RowPlain(d, s, map, width, g);
+    else
+      zekpix::Packed32Row(d, s, map, width, g);
     map += width + r.alphaSkip;
   }
 }
@@ -171,13 +114,15 @@ void Plain24(const AlphaRows& r) {
   }
 }
 
-// 16 bits through the blend tables; the destination row is read from scratch memory.
+// 16 bits through the blend tables; the destination row is read from scratch memory. Tables of the
+// standard layout hold exactly what the row kernels compute, so those go through the kernels instead.
 template <bool kGlobal, bool kMirror, bool k555>
 void Table16(const AlphaRows& r) {
   if (!RowsUsable(r, kMirror) || !r.scratchA || !r.tables) return;
   const int width = r.right - r.left;
   const int g = r.globalAlpha == 0 ? 255 : r.globalAlpha - 1;
   const BlendTables& t = *r.tables;
+  const bool kernel = t.layout == (k555 ? 555 : 565);
   constexpr int kRedShift = k555 ? 10 : 11;
   constexpr int kGreenShift = k555 ? 5 : 6;
   const uint8_t* map = r.alpha;
@@ -185,7 +130,14 @@ void Table16(const AlphaRows& r) {
     uint8_t* d = DestRow(r, y);
     uint8_t* mirror = kMirror ? MirrorRow(r, y) : nullptr;
     const uint8_t* s = SourceRow(r, y);
-    std::memcpy(r.scratchA, d, static_cast<size_t>(width) * 2);
+    const size_t bytes = static_cast<size_t>(width) * 2;
+    if (kernel && !RowsOverlap(d, s, bytes) && !(kMirror && (RowsOverlap(mirror, s, bytes) ||
+                                                             RowsOverlap(mirror, d, bytes)))) {
+      zekpix::Blend16Row<k555>(d, mirror, s, map, static_cast<size_t>(width), kGlobal ? g : -1);
+      map += width + r.alphaSkip;
+      continue;
+    }
+    std::memcpy(r.scratchA, d, bytes);
     for (int x = 0; x < width; ++x) {
       const int m = map[x];
       const int a = kGlobal ? m * g / 255 : m;
@@ -237,6 +189,7 @@ uint16_t Placed(int value, int shift) {
 void BuildBlendTables(BlendTables* tables, int redShift, int greenShift, int blueShift, bool rgb555) {
   const int rs = rgb555 ? 10 : redShift;
   const int gs = rgb555 ? 5 : greenShift + 1;
+  tables->layout = blueShift != 0 ? 0 : rgb555 ? 555 : (rs == 11 && gs == 6) ? 565 : 0;
   for (int a = 0; a < BlendTables::kLevels; ++a) {
     for (int c1 = 0; c1 < 32; ++c1) {
       for (int c2 = 0; c2 < 32; ++c2) {

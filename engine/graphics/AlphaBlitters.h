@@ -25,6 +25,8 @@ struct BlendTables {
   uint16_t red[kLevels][32][32];
   uint16_t green[kLevels][32][32];
   uint16_t blue[kLevels][32][32];
+  // 565 or 555 when the channels sit in that standard place (blue at bit 0), else 0; set by BuildBlendTables.
+  int layout = 0;
 };
 
 // Fills the tables for a 16-bit layout. In 5-5-5 the channels go to bits 10, 5 and blueShift; in any

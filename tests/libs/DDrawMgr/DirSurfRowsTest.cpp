@@ -43,7 +43,8 @@ struct RowsFixture : ::testing::Test {
 };
 
 // Widths whose rows are shorter than the pitch at every depth (2049 makes rows longer than the run a fill
-// copies from); clipped rectangles start at an odd pixel, so their rows start off any alignment.
+// copies from), and 1024, whose unclipped rows fill the pitch and so go as one run; clipped rectangles start
+// at an odd pixel, so their rows start off any alignment.
 struct Case {
   int depth;
   int width;
@@ -52,7 +53,7 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (int depth : {16, 24, 32})
-    for (int width : {1, 3, 7, 1023, 2049})
+    for (int width : {1, 3, 7, 1023, 1024, 2049})
       for (bool clipped : {false, true}) cases.push_back({depth, width, clipped});
   return cases;
 }
@@ -67,7 +68,7 @@ TEST_F(RowsFixture, FillWritesTheColoursLowBytesInsideTheRectangleOnly) {
       const int height = c.clipped ? 6 : 3;
       CDirSurf* s = mgr.CreateSurface(c.clipped ? c.width + 2 : c.width, height, c.depth, 0, -1);
       ASSERT_NE(s, nullptr);
-      ASSERT_GT(static_cast<int>(s->GetDesc().lPitch), s->GetRowBytes());
+      if (c.width != 1024) ASSERT_GT(static_cast<int>(s->GetDesc().lPitch), s->GetRowBytes());
       Scribble(s, &rng);
       std::vector<uint8_t> expected = Snapshot(s);
       const RECT r = c.clipped ? RECT{1, 2, 1 + c.width, 5} : s->GetBounds();
@@ -95,7 +96,7 @@ TEST_F(RowsFixture, PlainCopyMovesEachSourcePixelAndNothingElse) {
       CDirSurf* source = mgr.CreateSurface(c.clipped ? c.width + 4 : c.width, c.clipped ? height + 1 : height, c.depth, 0, -1);
       ASSERT_NE(dest, nullptr);
       ASSERT_NE(source, nullptr);
-      ASSERT_GT(static_cast<int>(dest->GetDesc().lPitch), dest->GetRowBytes());
+      if (c.width != 1024) ASSERT_GT(static_cast<int>(dest->GetDesc().lPitch), dest->GetRowBytes());
       Scribble(dest, &rng);
       Scribble(source, &rng);
       std::vector<uint8_t> expected = Snapshot(dest);
