@@ -48,6 +48,9 @@ public:
   bool preLoadAllImages = false;
   bool disableOptiBlits = false;
   bool alwaysConnected = false;
+  // Stay offline: the game makes no connection of its own (the options dialog's box). No settings key
+  // keeps it yet, so it starts off in every run.
+  bool noCommunication = false;
   int32_t numRuns = 0;
   int32_t numModeRuns[2] = {0, 0};
   int32_t numScoreSubmits = 0;

@@ -123,6 +123,9 @@ struct CStartupValues {
   char versionText[1024] = "v1.0";
   char versionTextWithStamp[2048] = "";
 
+  // The build fixes the stay-offline option: the options dialog has no box for it. No build key sets it.
+  bool noCommunicationLocked = false;
+
   // The main window's input context, saved when start-up detaches it (null when it stays attached).
   void* savedImeContext = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "game/screens/LoadingState.h"
 #include "game/screens/LogoState.h"
 #include "game/screens/MessageBoxState.h"
+#include "game/screens/ScoreNameState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
 
@@ -22,7 +23,7 @@ CGameState* CreatePlayState() { return new CPlayState(); }
 CGameState* CreateMessageBoxState() { return new CMessageBoxState(); }
 CGameState* CreateMenuState() { return new CPlaceholderDialogState(); }
 CGameState* CreateOptionsState() { return new CPlaceholderDialogState(); }
-CGameState* CreateScoreNameState() { return new CPlaceholderDialogState(); }
+CGameState* CreateScoreNameState() { return new CScoreNameState(); }
 CGameState* CreateScoresState() { return new CScoresState(); }
 CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
