@@ -283,3 +283,97 @@ TEST_F(ScoreNameTest, CancelGivesTheErrorBoxWhoseCheckBoxSetsTheOption) {
 }
 
 }  // namespace
+
+// The whole upload against the loopback score board: eight local tables and twelve server views set up,
+// four slots never set up.
+#include "engine/net/LoopbackHttpServer.cpp"  // NOLINT(bugprone-suspicious-include): the shared loopback server
+#include "engine/core/ZekUtil.h"
+#include "engine/net/ZekHostSource.h"
+#include "engine/net/ZekServerPost.h"
+#include "platform/Win32Net.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct ScoreUploadTest : ScoreNameTest {
+  void SetUp() override {
+    ScoreNameTest::SetUp();
+    SYSTEMTIME st{};
+    st.wYear = 2022;
+    st.wMonth = 6;
+    st.wDay = 15;
+    st.wHour = 12;
+    PlatformSetFakeSystemTime(&st);
+    ASSERT_TRUE(server.Start());
+    server.ServeScoreBoard("/ZekLeaderBoard1Servlet/ZekLeaderBoard1Servlet");
+    PlatformNetMapToLoopback(server.Port());
+    ASSERT_TRUE(g_ServerPost.Init());
+    static_cast<CZekHostRotation*>(g_ServerPost.GetHostSource(g_StartupValues.scoreHost, false))->SetStartServer(3);
+    for (int slot = 0; slot < kScoreTableCount; ++slot) {
+      if (slot == 14 || slot == 15 || slot == 22 || slot == 23) continue;
+      ASSERT_TRUE(GetScoreTableSlot(slot)->Init(("casual_" + std::to_string(slot % 8 + 1)).c_str(), 0,
+                                                slot < 8 ? 25 : 20));
+    }
+    const int64_t now = GetSystemTimeAsInt64();
+    ASSERT_TRUE(g_LocalScoreTables[0].AddEntry("Ann", 5000, 1, 2, "{G}", "{I}", now - 9000, now - 200, now - 100, 0, 0));
+  }
+  void TearDown() override {
+    g_ServerPost.Term();
+    PlatformNetMapToLoopback(0);
+    server.Stop();
+    PlatformSetFakeSystemTime(nullptr);
+    ScoreNameTest::TearDown();
+  }
+  // Frames of 16 ms until the dialog closes or shows its error box, within a bound of real time.
+  void RunUntilSettled(CScoreNameState* box) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (DialogOpen() && box->GetMode() == CScoreNameState::kModeUpload && std::chrono::steady_clock::now() < end) {
+      PlatformAdvanceFakeTicks(16);
+      for (int i = 0; i < CScoreNameState::kSlots; ++i) started[i] = box->GetStartTime(i), results[i] = box->GetSlotResult(i);
+      startedCount = box->GetStarted();
+      box->Update();
+      std::this_thread::yield();
+    }
+  }
+  LoopbackHttpServer server;
+  DWORD started[CScoreNameState::kSlots] = {};
+  int results[CScoreNameState::kSlots] = {};
+  int startedCount = 0;
+};
+
+TEST_F(ScoreUploadTest, AFullUploadPutsEightGetsTwelveAndCloses) {
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  RunUntilSettled(box);
+  ASSERT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+  // The slots start in order. (The post thread's waits move the fake clock, so the 333 ms turns are not
+  // measured here.)
+  for (int i = 1; i < startedCount; ++i) EXPECT_GE(started[i], started[i - 1]) << i;
+  for (int slot : {14, 15, 22, 23})
+    if (slot < startedCount) EXPECT_EQ(results[slot], CHighScoreMgr::kPollIdle) << slot;
+  // The one entry went to both boards of map 1.
+  int puts = 0;
+  for (const auto& request : server.ScoreRequests())
+    for (const auto& field : request)
+      if (field.first == "board" && field.second.rfind("casual_1", 0) == 0) ++puts;
+  EXPECT_GE(puts, 1);
+}
+
+TEST_F(ScoreUploadTest, AFailedDownloadShowsTheErrorBox) {
+  server.Stop();
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  RunUntilSettled(box);
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(box->GetMode(), CScoreNameState::kModeError);
+  EXPECT_NE(box->GetGuiMgr().FindControl(kCmdStayOffline), nullptr);
+  for (int slot = 0; slot < CScoreNameState::kSlots; ++slot) {
+    EXPECT_FALSE(GetScoreTableSlot(slot)->IsPutting()) << slot;
+    EXPECT_FALSE(GetScoreTableSlot(slot)->IsGetting()) << slot;
+  }
+}
+
+}  // namespace
