@@ -71,7 +71,8 @@ TEST(ArchiveLayout, StartUpFilesAreFoundThroughTheArchiveReader) {
 }
 
 // Frame numbers come from a name's first digits: every image folder numbers its frames apart, and the
-// message-box folders hold frames 0, 1 and 2.
+// message-box folders hold frames 0, 1 and 2 (the message boxes also the score name box 34 and the
+// offline box 12).
 TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
   std::map<std::string, std::multiset<int>> frames;
   for (const std::string& path : ListDataPaths(false)) {
@@ -84,7 +85,7 @@ TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
     for (int n : numbers) EXPECT_EQ(numbers.count(n), 1u) << folder << " has two frames numbered " << n;
   }
   const std::multiset<int> kThree{0, 1, 2};
-  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], kThree);
+  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 12, 34}));
   EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT"], kThree);
 }
 

@@ -298,12 +298,12 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 }
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("SCORES/SCREENS/SCORES.PNG", GreyPng(0x50));
+  Write("MAIL/SCREENS/MAIL.PNG", GreyPng(0x50));
   Write("GLOBE/SCREENS/GLOBE.PCX", GreyPcx(0x90));
   Write("GLOBE/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
-  EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "SCORES");
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
+  EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "MAIL");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x50, 2);
 
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateGlobe, 0, 0, 0));
@@ -332,7 +332,7 @@ TEST_F(GameStateTest, PlaceholderDialogKeepsTheClockAndClosesOnEscapeOrEnter) {
   OpenArchive();
   for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
     CZekState* title = g_GameStateMgr.GetCurrentState();
     g_nGameClock = 5000;
     ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateQuit, 0, 0, 0));
