@@ -12,6 +12,8 @@
 #include "game/screens/MessageBoxState.h"
 #include "game/screens/ModeState.h"
 #include "game/screens/OptionsState.h"
+#include "game/screens/ScoreNameState.h"
+#include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
 #include "game/screens/UserListState.h"
@@ -30,8 +32,8 @@ CGameState* CreatePlayState() { return new CPlayState(); }
 CGameState* CreateMessageBoxState() { return new CMessageBoxState(); }
 CGameState* CreateMenuState() { return new CMenuState(); }
 CGameState* CreateOptionsState() { return new COptionsState(); }
-CGameState* CreateScoreNameState() { return new CPlaceholderDialogState(); }
-CGameState* CreateScoresState() { return new CPlaceholderState(); }
+CGameState* CreateScoreNameState() { return new CScoreNameState(); }
+CGameState* CreateScoresState() { return new CScoresState(); }
 CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
 CGameState* CreateNoNetState() { return new CPlaceholderDialogState(); }

@@ -298,14 +298,9 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 }
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("SCORES/SCREENS/SCORES.PNG", GreyPng(0x50));
   Write("MAIL/SCREENS/MAIL.PCX", GreyPcx(0x90));
   Write("MAIL/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
-  EXPECT_STREQ(g_GameStateMgr.GetCurrentGameState()->GetScreenImageName(), "SCORES");
-  EXPECT_NEAR(Channel(PixelOf(background)), 0x50, 2);
-
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
   EXPECT_EQ(logo->GetId(), kStateMail);
@@ -332,7 +327,7 @@ TEST_F(GameStateTest, PlaceholderDialogKeepsTheClockAndClosesOnEscapeOrEnter) {
   OpenArchive();
   for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
     CZekState* title = g_GameStateMgr.GetCurrentState();
     g_nGameClock = 5000;
     ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateQuit, 0, 0, 0));

@@ -44,10 +44,9 @@ TEST_F(PlaceholderStateTest, PicturesGoToTheBackgroundWithoutAPresentOnEntering)
     bool suspended;
     bool presented;
   } cases[] = {
-      {"scores", kStateScores, true, false, false},
-      {"scores without a picture", kStateScores, false, false, false},
-      {"scores while drawing is suspended", kStateScores, true, true, false},
       {"mail", kStateMail, true, false, false},
+      {"mail without a picture", kStateMail, false, false, false},
+      {"mail while drawing is suspended", kStateMail, true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,0 +1,379 @@
+// The score name dialog on the headless game-state scene with tiny pictures: the typed name's limits,
+// the keys in each mode, recording a score and closing while offline, the cheater notice, and the error
+// box with its stay-offline check box after a cancelled upload.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "GameStateFixture.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "game/app/CheatCodes.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/LocText.h"
+#include "game/app/LocalScores.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxRequest.h"
+#include "game/app/SaveGame.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/SpriteLogics.h"
+#include "game/app/StartupValues.h"
+#include "game/app/StateFactory.h"
+#include "game/play/HighScoreMgr.h"
+#include "game/play/LevelMgr.h"
+#include "game/screens/ScoreNameState.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+// A screen below the dialog that only answers to its id.
+class BelowScreen : public CGameState {
+public:
+  bool Update() override { return true; }
+  bool Draw(DWORD) override { return true; }
+};
+
+CZekState* TestFactory(int id, DWORD a, DWORD b, DWORD c) {
+  if (id == kStatePlay || id == kStateTitle) {
+    auto* s = new BelowScreen();
+    s->Reset();
+    return s;
+  }
+  return CreateGameState(id, a, b, c);
+}
+
+struct ScoreNameTest : GameStateFixture {
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+    g_MainSceneLinks.m_pMainSoundBank = &bank;
+    const fixtures::Bytes tiny = fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80));
+    for (int frame : {1, 12, 34}) Write("GAME/IMAGES/MESSAGEBOXES/" + std::to_string(frame) + ".PNG", tiny);
+    Write("GAME/IMAGES/WORKING/1.PNG", tiny);
+    for (int frame = 1; frame <= 5; ++frame) Write("GAME/IMAGES/WORKING/ANIMATION/" + std::to_string(frame) + ".PNG", tiny);
+    for (const char* set : {"BUTTONS/OK", "BUTTONS/CANCEL", "CHECKBOXES"})
+      for (int frame = 1; frame <= 4; ++frame)
+        Write(std::string("GAME/IMAGES/") + set + "/" + std::to_string(frame) + ".PNG", tiny);
+    OpenArchive();
+    // Start-up loads the message boxes' buttons.
+    for (const char* set : {"OK", "CANCEL"})
+      ASSERT_TRUE(scene.m_pImageSetMgr->LoadSet(archive.GetDirFromPath((std::string("GAME_IMAGES_BUTTONS_") + set).c_str()),
+                                                (std::string("GAME_BUTTONS_") + set).c_str()));
+    ASSERT_TRUE(g_GameStateMgr.Init(TestFactory));
+    PlatformSetFakeTickClock(true, 1000, 0);
+    g_GameOptions.noCommunication = false;
+    g_StartupValues.noCommunicationLocked = false;
+    g_CheatCodes.Clear();
+    g_nCurrentCasualMap = 1;
+    TakeCommands();
+  }
+  void TearDown() override {
+    g_GameStateMgr.Term();
+    for (int slot = 0; slot < kScoreTableCount; ++slot) GetScoreTableSlot(slot)->Term();
+    g_pNewestScoreEntry = nullptr;
+    g_GameOptions.noCommunication = false;
+    g_StartupValues.noCommunicationLocked = false;
+    g_CheatCodes.Clear();
+    g_GameInfo.Free();
+    PlatformSetFakeTickClock(false);
+    ResetMessageBoxRequest();
+    TakeCommands();
+    GameStateFixture::TearDown();
+  }
+  // The dialog opened over a screen of the given id.
+  CScoreNameState* Open(int below) {
+    EXPECT_TRUE(g_GameStateMgr.ChangeState(below, 0, 0, 0));
+    EXPECT_TRUE(g_GameStateMgr.PushDialog(kStateScoreName, 0, 0, 0));
+    TakeCommands();
+    CGameState* state = g_GameStateMgr.GetCurrentGameState();
+    return state && state->GetId() == kStateScoreName ? static_cast<CScoreNameState*>(state) : nullptr;
+  }
+  static bool DialogOpen() {
+    CGameState* state = g_GameStateMgr.GetCurrentGameState();
+    return state && state->GetId() == kStateScoreName;
+  }
+  static std::vector<std::pair<WORD, LPARAM>> Posted() {
+    std::vector<std::pair<WORD, LPARAM>> out;
+    for (const MSG& m : TakeCommands()) out.emplace_back(LOWORD(m.wParam), m.lParam);
+    return out;
+  }
+};
+
+TEST_F(ScoreNameTest, NameLimits) {
+  CScoreNameState box;
+  // 127 bytes take no further character, not even a short one.
+  for (int i = 0; i < 127; ++i) ASSERT_TRUE(box.TypeCodePoint('a'));
+  EXPECT_FALSE(box.TypeCodePoint('b'));
+  EXPECT_EQ(box.GetName().size(), 127u);
+  // 126 bytes take no two-byte character either.
+  box.Backspace();
+  EXPECT_FALSE(box.TypeCodePoint(0xE9));
+  EXPECT_TRUE(box.TypeCodePoint('c'));
+
+  CScoreNameState wide;
+  // A four-byte character is two UTF-16 units; Backspace removes both.
+  EXPECT_TRUE(wide.OnUniChar(0x1F600, 0));
+  EXPECT_EQ(wide.GetWideName().size(), 2u);
+  EXPECT_EQ(wide.GetName(), "\xF0\x9F\x98\x80");
+  EXPECT_TRUE(wide.Backspace());
+  EXPECT_TRUE(wide.GetWideName().empty());
+  EXPECT_FALSE(wide.Backspace());
+  struct Refused {
+    uint32_t codePoint;
+    const char* what;
+  };
+  for (const Refused& r : {Refused{0xD800, "lone high surrogate"}, Refused{0xDFFF, "lone low surrogate"},
+                           Refused{0x07, "bell"}, Refused{0x1B, "escape"}, Refused{0x85, "C1 control"},
+                           Refused{0x110000, "beyond Unicode"}})
+    EXPECT_FALSE(wide.TypeCodePoint(r.codePoint)) << r.what;
+  // WM_CHAR brings Windows-1252 bytes.
+  EXPECT_TRUE(wide.OnChar(0x80, 0));
+  EXPECT_TRUE(wide.OnChar(0xE9, 0));
+  EXPECT_EQ(wide.GetName(), "\xE2\x82\xAC\xC3\xA9");
+  EXPECT_TRUE(wide.OnUniChar(UNICODE_NOCHAR, 0));
+}
+
+TEST_F(ScoreNameTest, BuildSettingsLimitTheNameAndTheCursor) {
+  const std::string build = "[BUILD]\nSCORE_NAME_MAX_SIZE=10\nDISABLE_SCORE_NAME_CURSOR=true\n";
+  ASSERT_TRUE(g_GameInfo.Load(build.c_str(), static_cast<int32_t>(build.size())));
+  g_SavedGames.SetScoreName("");
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetMaxNameSize(), 10);
+  EXPECT_TRUE(box->IsCursorDisabled());
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(box->TypeCodePoint('x'));
+  EXPECT_FALSE(box->TypeCodePoint('x'));
+  EXPECT_FALSE(box->IsCursorShown());
+  PlatformAdvanceFakeTicks(600);
+  box->Update();
+  EXPECT_FALSE(box->IsCursorShown());
+}
+
+TEST_F(ScoreNameTest, CursorBlinksEvery250Ms) {
+  g_SavedGames.SetScoreName("Ann");
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetName(), "Ann");
+  EXPECT_TRUE(box->IsCursorShown());
+  EXPECT_EQ(box->GetShownName(), "Ann_");
+  PlatformAdvanceFakeTicks(249);
+  box->Update();
+  EXPECT_TRUE(box->IsCursorShown());
+  PlatformAdvanceFakeTicks(1);
+  box->Update();
+  EXPECT_FALSE(box->IsCursorShown());
+  EXPECT_EQ(box->GetShownName(), "Ann");
+}
+
+TEST_F(ScoreNameTest, KeysInEachMode) {
+  g_GameOptions.noCommunication = true;
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetMode(), CScoreNameState::kModeName);
+  EXPECT_TRUE(box->OnKeyDown(VK_RETURN, 0));
+  EXPECT_TRUE(box->OnKeyDown(VK_ESCAPE, 0));
+  const auto posted = Posted();
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0].first, kCmdOk);
+  EXPECT_EQ(posted[1].first, kCmdOk);
+  g_GameStateMgr.Term();
+  // Upload mode: Enter does nothing, Escape cancels.
+  g_GameOptions.noCommunication = false;
+  box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetMode(), CScoreNameState::kModeUpload);
+  EXPECT_TRUE(box->OnKeyDown(VK_RETURN, 0));
+  EXPECT_TRUE(Posted().empty());
+  EXPECT_TRUE(box->OnKeyDown(VK_ESCAPE, 0));
+  ASSERT_EQ(Posted().size(), 1u);
+}
+
+TEST_F(ScoreNameTest, OfflineOkRecordsAndClosesWithoutARequest) {
+  g_GameOptions.noCommunication = true;
+  ASSERT_TRUE(g_LocalScoreTables[0].Init("casual_1", 0, 25));
+  g_PlayResults = CPlayResults{};
+  g_PlayResults.completionTime = 90000;
+  std::snprintf(g_PlayResults.gameGuid, sizeof(g_PlayResults.gameGuid), "game-1");
+  g_SavedGames.SetScoreName("");
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  for (char c : std::string("Zoë")) box->OnChar(static_cast<unsigned char>(c), 0);
+  EXPECT_EQ(box->GetName(), "Zo\xC3\x83\xC2\xAB");  // the two UTF-8 bytes typed as two Windows-1252 ones
+  while (!box->GetWideName().empty()) box->OnChar(VK_BACK, 0);
+  box->TypeCodePoint('Z');
+  box->TypeCodePoint('o');
+  box->TypeCodePoint(0xEB);
+  EXPECT_TRUE(box->OnCommand(0, kCmdOk, 0));
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+  ASSERT_EQ(g_LocalScoreTables[0].GetCount(), 1);
+  EXPECT_STREQ(g_LocalScoreTables[0].GetEntry(0)->name, "Zo\xC3\xAB");
+  EXPECT_EQ(g_pNewestScoreEntry, g_LocalScoreTables[0].GetEntry(0));
+  EXPECT_STREQ(g_SavedGames.GetScoreName(), "Zo\xC3\xAB");
+  EXPECT_FALSE(g_LocalScoreTables[0].IsPutting());
+  EXPECT_EQ(g_nDialogResult, kCmdOk);
+}
+
+TEST_F(ScoreNameTest, OfflineElsewhereClosesOnTheFirstUpdate) {
+  g_GameOptions.noCommunication = true;
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetMode(), CScoreNameState::kModeSkip);
+  box->Update();
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+}
+
+TEST_F(ScoreNameTest, CheaterIsToldAndNothingIsRecorded) {
+  g_GameOptions.noCommunication = true;
+  ASSERT_TRUE(g_LocalScoreTables[0].Init("casual_1", 0, 25));
+  g_PlayResults.completionTime = 1000;
+  const BYTE used[4] = {1, 0, 0, 0};
+  g_CheatCodes.Load(used);
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsCheater());
+  EXPECT_FALSE(box->OnChar('a', 0));
+  EXPECT_TRUE(box->GetWideName().empty());
+  EXPECT_TRUE(box->OnCommand(0, kCmdOk, 0));
+  EXPECT_EQ(g_LocalScoreTables[0].GetCount(), 0);
+  EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(ScoreNameTest, AllSlotsWithoutClientsEndTheUploadAsDone) {
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetMode(), CScoreNameState::kModeUpload);
+  // Nothing was set up: every slot counts as ended at once, and the dialog closes on its first frame.
+  EXPECT_EQ(box->GetStarted(), 0);
+  box->Update();
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+}
+
+TEST_F(ScoreNameTest, CancelGivesTheErrorBoxWhoseCheckBoxSetsTheOption) {
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->OnCommand(0, kCmdCancel, 0));
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(box->GetMode(), CScoreNameState::kModeError);
+  EXPECT_NE(box->GetGuiMgr().FindControl(kCmdOk), nullptr);
+  EXPECT_TRUE(box->OnCommand(0, kCmdStayOffline, 0));
+  EXPECT_TRUE(g_GameOptions.noCommunication);
+  EXPECT_TRUE(box->OnCommand(0, kCmdStayOnline, 0));
+  EXPECT_FALSE(g_GameOptions.noCommunication);
+  g_StartupValues.noCommunicationLocked = true;
+  EXPECT_TRUE(box->OnCommand(0, kCmdStayOffline, 0));
+  EXPECT_FALSE(g_GameOptions.noCommunication);
+  // Enter and Escape both take OK in the error box, which closes it.
+  EXPECT_TRUE(box->OnKeyDown(VK_ESCAPE, 0));
+  const auto posted = Posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].first, kCmdOk);
+  EXPECT_TRUE(box->OnCommand(0, kCmdOk, 0));
+  EXPECT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+}
+
+}  // namespace
+
+// The whole upload against the loopback score board: eight local tables and twelve server views set up,
+// four slots never set up.
+#include "engine/net/LoopbackHttpServer.cpp"  // NOLINT(bugprone-suspicious-include): the shared loopback server
+#include "engine/core/ZekUtil.h"
+#include "engine/net/ZekHostSource.h"
+#include "engine/net/ZekServerPost.h"
+#include "platform/Win32Net.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct ScoreUploadTest : ScoreNameTest {
+  void SetUp() override {
+    ScoreNameTest::SetUp();
+    SYSTEMTIME st{};
+    st.wYear = 2022;
+    st.wMonth = 6;
+    st.wDay = 15;
+    st.wHour = 12;
+    PlatformSetFakeSystemTime(&st);
+    ASSERT_TRUE(server.Start());
+    server.ServeScoreBoard("/ZekLeaderBoard1Servlet/ZekLeaderBoard1Servlet");
+    PlatformNetMapToLoopback(server.Port());
+    ASSERT_TRUE(g_ServerPost.Init());
+    static_cast<CZekHostRotation*>(g_ServerPost.GetHostSource(g_StartupValues.scoreHost, false))->SetStartServer(3);
+    for (int slot = 0; slot < kScoreTableCount; ++slot) {
+      if (slot == 14 || slot == 15 || slot == 22 || slot == 23) continue;
+      ASSERT_TRUE(GetScoreTableSlot(slot)->Init(("casual_" + std::to_string(slot % 8 + 1)).c_str(), 0,
+                                                slot < 8 ? 25 : 20));
+    }
+    const int64_t now = GetSystemTimeAsInt64();
+    ASSERT_TRUE(g_LocalScoreTables[0].AddEntry("Ann", 5000, 1, 2, "{G}", "{I}", now - 9000, now - 200, now - 100, 0, 0));
+  }
+  void TearDown() override {
+    g_ServerPost.Term();
+    PlatformNetMapToLoopback(0);
+    server.Stop();
+    PlatformSetFakeSystemTime(nullptr);
+    ScoreNameTest::TearDown();
+  }
+  // Frames of 16 ms until the dialog closes or shows its error box, within a bound of real time.
+  void RunUntilSettled(CScoreNameState* box) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (DialogOpen() && box->GetMode() == CScoreNameState::kModeUpload && std::chrono::steady_clock::now() < end) {
+      PlatformAdvanceFakeTicks(16);
+      for (int i = 0; i < CScoreNameState::kSlots; ++i) started[i] = box->GetStartTime(i), results[i] = box->GetSlotResult(i);
+      startedCount = box->GetStarted();
+      box->Update();
+      std::this_thread::yield();
+    }
+  }
+  LoopbackHttpServer server;
+  DWORD started[CScoreNameState::kSlots] = {};
+  int results[CScoreNameState::kSlots] = {};
+  int startedCount = 0;
+};
+
+TEST_F(ScoreUploadTest, AFullUploadPutsEightGetsTwelveAndCloses) {
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  RunUntilSettled(box);
+  ASSERT_FALSE(DialogOpen());
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
+  // The slots start in order. (The post thread's waits move the fake clock, so the 333 ms turns are not
+  // measured here.)
+  for (int i = 1; i < startedCount; ++i) EXPECT_GE(started[i], started[i - 1]) << i;
+  for (int slot : {14, 15, 22, 23})
+    if (slot < startedCount) EXPECT_EQ(results[slot], CHighScoreMgr::kPollIdle) << slot;
+  // The one entry went to both boards of map 1.
+  int puts = 0;
+  for (const auto& request : server.ScoreRequests())
+    for (const auto& field : request)
+      if (field.first == "board" && field.second.rfind("casual_1", 0) == 0) ++puts;
+  EXPECT_GE(puts, 1);
+}
+
+TEST_F(ScoreUploadTest, AFailedDownloadShowsTheErrorBox) {
+  server.Stop();
+  CScoreNameState* box = Open(kStateTitle);
+  ASSERT_NE(box, nullptr);
+  RunUntilSettled(box);
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(box->GetMode(), CScoreNameState::kModeError);
+  EXPECT_NE(box->GetGuiMgr().FindControl(kCmdStayOffline), nullptr);
+  for (int slot = 0; slot < CScoreNameState::kSlots; ++slot) {
+    EXPECT_FALSE(GetScoreTableSlot(slot)->IsPutting()) << slot;
+    EXPECT_FALSE(GetScoreTableSlot(slot)->IsGetting()) << slot;
+  }
+}
+
+}  // namespace

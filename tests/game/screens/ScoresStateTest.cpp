@@ -1,0 +1,229 @@
+// The scores screen on the headless game-state scene with tiny pictures: the view chosen on entry, the
+// rows (the player's highlighted row, positions with and without the raised flag, the time texts), the
+// tabs, the keys and buttons that leave, and the title music kept or faded on leaving.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "GameStateFixture.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/LocalScores.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/MusicLoader.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/SoundCues.h"
+#include "game/app/SpriteLogics.h"
+#include "game/app/StateFactory.h"
+#include "game/play/HighScoreMgr.h"
+#include "game/play/LevelMgr.h"
+#include "game/screens/ScoresState.h"
+#include "game/screens/TitleState.h"
+#include "platform/Win32Window.h"
+
+namespace {
+
+struct ScoresTest : GameStateFixture {
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+    g_MainSceneLinks.m_pMainSoundBank = &bank;
+    const fixtures::Bytes tiny = fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80));
+    for (const char* set : {"BUTTONS/MENU", "BUTTONS/PLAY", "COLORBUTTONS/BROWN", "COLORBUTTONS/BLUELIGHT",
+                            "COLORBUTTONS/PINK", "COLORBUTTONS/ORANGE", "COLORBUTTONS/RED", "COLORBUTTONS/YELLOW",
+                            "COLORBUTTONS/GREEN", "COLORBUTTONS/BLUEDARK"})
+      for (int frame = 1; frame <= 4; ++frame)
+        Write(std::string("SCORES/IMAGES/") + set + "/" + std::to_string(frame) + ".PNG", tiny);
+    for (int frame = 1; frame <= 8; ++frame)
+      Write("SCORES/IMAGES/LARGETABS/" + std::to_string(frame) + ".PNG", tiny);
+    Write("SCORES/IMAGES/BACKGROUND/1.PNG", tiny);
+    Write("SCORES/IMAGES/LOGO/1.PNG", tiny);
+    Write("MUSIC/TITLE.WAV", SmallWave());
+    OpenArchive();
+    for (int slot = 0; slot < kScoreTableCount; ++slot) {
+      CHighScoreMgr* table = GetScoreTableSlot(slot);
+      ASSERT_NE(table, nullptr);
+      ASSERT_TRUE(table->Init(("board" + std::to_string(slot)).c_str(), 0, slot < 8 ? 25 : 20));
+    }
+    g_pNewestScoreEntry = nullptr;
+    g_nDailyRankSlot = g_nAllTimeRankSlot = 0;
+    g_nCurrentCasualMap = 1;
+    g_bScoreRowsRaised = false;
+    TakeCommands();
+  }
+  void TearDown() override {
+    g_GameStateMgr.Term();
+    for (int slot = 0; slot < kScoreTableCount; ++slot) GetScoreTableSlot(slot)->Term();
+    g_pNewestScoreEntry = nullptr;
+    g_nDailyRankSlot = g_nAllTimeRankSlot = 0;
+    g_nCurrentCasualMap = 1;
+    g_bScoreRowsRaised = false;
+    g_MusicLoader.Clear();
+    TakeCommands();
+    GameStateFixture::TearDown();
+  }
+  static void Add(int slot, const char* name, int time, const char* guid) {
+    ASSERT_TRUE(GetScoreTableSlot(slot)->AddEntry(name, time, 4, 9, guid, "install", 1, 2, 3, 0, 0));
+  }
+  // The local entry of map `map` with that game identity becomes the latest one.
+  static void MakeLatest(int map, const char* guid) {
+    CHighScoreMgr* table = GetScoreTableSlot(map - 1);
+    for (int i = 0; i < table->GetCount(); ++i)
+      if (std::string(table->GetEntry(i)->gameguid) == guid) g_pNewestScoreEntry = table->GetEntry(i);
+    ASSERT_NE(g_pNewestScoreEntry, nullptr);
+  }
+  CScoresState* Enter() {
+    EXPECT_TRUE(g_GameStateMgr.ChangeState(kStateScores, 0, 0, 0));
+    TakeCommands();
+    return static_cast<CScoresState*>(g_GameStateMgr.GetCurrentGameState());
+  }
+  static std::vector<std::pair<WORD, LPARAM>> Posted() {
+    std::vector<std::pair<WORD, LPARAM>> out;
+    for (const MSG& m : TakeCommands()) out.emplace_back(LOWORD(m.wParam), m.lParam);
+    return out;
+  }
+};
+
+TEST_F(ScoresTest, ViewChoice) {
+  struct Case {
+    const char* what;
+    int allTimeRank, dailyRank;
+    int localMap;  // a map whose local table holds an entry, 0 none
+    int selectedMap;
+    int view;
+  };
+  const Case cases[] = {
+      {"all-time rank 3", 3, 5, 1, 1, kScoresViewAllTime},
+      {"all-time rank 21 falls to daily rank 5", 21, 5, 0, 1, kScoresViewDaily},
+      {"daily rank 5", 0, 5, 1, 1, kScoresViewDaily},
+      {"local entries of the selected map", 0, 0, 3, 3, kScoresViewLocal},
+      {"another map's entries do not count", 0, 21, 1, 3, kScoresViewDaily},
+      {"nothing", 0, 0, 0, 1, kScoresViewDaily},
+  };
+  for (const Case& c : cases) {
+    for (int slot = 0; slot < 8; ++slot) GetScoreTableSlot(slot)->ClearEntries();
+    if (c.localMap) Add(c.localMap - 1, "Ann", 1000, "g1");
+    g_nAllTimeRankSlot = c.allTimeRank;
+    g_nDailyRankSlot = c.dailyRank;
+    g_nCurrentCasualMap = c.selectedMap;
+    EXPECT_EQ(CScoresState::ChooseView(c.selectedMap), c.view) << c.what;
+    CScoresState* scores = Enter();
+    ASSERT_NE(scores, nullptr) << c.what;
+    EXPECT_EQ(scores->GetView(), c.view) << c.what;
+    EXPECT_EQ(scores->GetMap(), c.selectedMap) << c.what;
+    g_GameStateMgr.Term();
+  }
+}
+
+TEST_F(ScoresTest, PlayersRowIsHighlightedWithItsViewRank) {
+  Add(2, "Ann", 5000, "g-ann");
+  Add(2, "Bob", 0, "g-bob");
+  Add(2, "Cy", 3723000, "g-cy");
+  Add(10, "Dee", 1000, "s1");
+  Add(10, "Eve", 2000, "s2");
+  MakeLatest(3, "g-cy");
+  g_nDailyRankSlot = 5;
+  g_nCurrentCasualMap = 3;
+  CScoresState* scores = Enter();
+  ASSERT_NE(scores, nullptr);
+  ASSERT_EQ(scores->GetView(), kScoresViewDaily);
+  const auto& rows = scores->GetRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].highlighted);
+  EXPECT_STREQ(rows[0].rank, "5");
+  EXPECT_STREQ(rows[0].name, "Cy");
+  EXPECT_STREQ(rows[0].time, "1:02:03");
+  EXPECT_EQ(rows[0].y, 209);
+  EXPECT_FALSE(rows[1].highlighted);
+  EXPECT_STREQ(rows[1].rank, "1");
+  EXPECT_STREQ(rows[1].name, "Dee");
+  EXPECT_STREQ(rows[1].workers, "4");
+  EXPECT_STREQ(rows[1].materials, "9");
+  EXPECT_STREQ(rows[1].time, "00:01");
+  EXPECT_EQ(rows[1].y, 227 + 21);
+  EXPECT_EQ(rows[2].y, 227 + 42);
+
+  // The local view: the latest entry's own place in the table, and the entry without a time.
+  auto local = CScoresState::BuildRows(kScoresViewLocal, 3);
+  ASSERT_EQ(local.size(), 4u);
+  EXPECT_STREQ(local[0].rank, "3");  // zero times sort first
+  for (const auto& row : local)
+    if (std::string(row.name) == "Bob") EXPECT_STREQ(row.time, "--:--");
+  // Another map's view has no highlighted row; a daily rank of 21 shows none either.
+  EXPECT_FALSE(CScoresState::BuildRows(kScoresViewLocal, 2).size());
+  g_nDailyRankSlot = 21;
+  auto daily = CScoresState::BuildRows(kScoresViewDaily, 3);
+  ASSERT_EQ(daily.size(), 2u);
+  EXPECT_FALSE(daily[0].highlighted);
+  EXPECT_EQ(daily[0].y, 248);
+  // The raised rows.
+  g_bScoreRowsRaised = true;
+  EXPECT_EQ(CScoresState::RowY(0), 169);
+  EXPECT_EQ(CScoresState::RowY(3), 187 + 63);
+  EXPECT_EQ(CScoresState::BuildRows(kScoresViewDaily, 3)[1].y, 187 + 42);
+}
+
+TEST_F(ScoresTest, AtMostTwentyRowsAfterThePlayersRow) {
+  for (int i = 0; i < 20; ++i) Add(16, ("P" + std::to_string(i)).c_str(), 1000 + i, ("s" + std::to_string(i)).c_str());
+  Add(0, "Me", 500, "mine");
+  MakeLatest(1, "mine");
+  g_nAllTimeRankSlot = 20;
+  const auto rows = CScoresState::BuildRows(kScoresViewAllTime, 1);
+  ASSERT_EQ(rows.size(), 21u);
+  EXPECT_STREQ(rows[0].rank, "20");
+  EXPECT_STREQ(rows[20].rank, "20");
+  EXPECT_EQ(rows[20].y, 227 + 21 * 20);
+}
+
+TEST_F(ScoresTest, TabsRedrawOnlyOnAChange) {
+  CScoresState* scores = Enter();
+  ASSERT_NE(scores, nullptr);
+  CZekGuiMgr& gui = scores->GetGuiMgr();
+  EXPECT_NE(gui.FindControl(kCmdScoresMenu), nullptr);
+  EXPECT_NE(gui.FindControl(kCmdScoresPlay), nullptr);
+  for (int tab = 0; tab < 8; ++tab) EXPECT_NE(gui.FindControl(kCmdScoresTabFirst + tab), nullptr) << tab;
+  EXPECT_EQ(list.FindSpriteById(4303)->m_x, 95);
+  EXPECT_EQ(list.FindSpriteById(4303)->m_y, 280);
+  const int draws = scores->GetDrawCount();
+  EXPECT_TRUE(scores->OnCommand(0, kCmdScoresTabFirst, 0));
+  EXPECT_EQ(scores->GetDrawCount(), draws);
+  EXPECT_TRUE(scores->OnCommand(0, kCmdScoresTabFirst + 4, 0));
+  EXPECT_EQ(scores->GetMap(), 5);
+  EXPECT_EQ(scores->GetDrawCount(), draws + 1);
+  EXPECT_FALSE(scores->OnCommand(0, kCmdScoresTabFirst + 8, 0));
+}
+
+TEST_F(ScoresTest, KeysAndButtonsLeave) {
+  CScoresState* scores = Enter();
+  ASSERT_NE(scores, nullptr);
+  for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_RETURN), WPARAM(VK_ESCAPE)}) {
+    EXPECT_TRUE(scores->OnKeyDown(key, 0));
+    EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoresMenu, 0}})) << key;
+  }
+  EXPECT_FALSE(scores->OnKeyDown('A', 0));
+  EXPECT_TRUE(scores->OnCommand(0, kCmdScoresMenu, 0));
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdChangeState, kStateTitle}}));
+  EXPECT_TRUE(scores->OnCommand(0, kCmdScoresPlay, 0));
+  EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdChangeState, kStateEndless}}));
+}
+
+TEST_F(ScoresTest, TitleMusicKeptForTheTitleFadedOtherwise) {
+  StopMusic(0);
+  g_TitleValues.musicPlaying = false;
+  CScoresState* scores = Enter();
+  ASSERT_NE(scores, nullptr);
+  EXPECT_EQ(GetMusicTrack(), 0);
+  EXPECT_TRUE(g_TitleValues.musicPlaying);
+  scores->Leave(kStateTitle);
+  EXPECT_FALSE(g_MusicLoader.HasTrack("MUSIC_TITLE"));
+  EXPECT_TRUE(g_TitleValues.musicPlaying);
+  scores->Leave(kStateEndless);
+  EXPECT_TRUE(g_MusicLoader.HasTrack("MUSIC_TITLE"));
+  EXPECT_FALSE(g_TitleValues.musicPlaying);
+}
+
+}  // namespace
