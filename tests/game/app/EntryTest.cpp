@@ -15,6 +15,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32File.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
 namespace startup_test {
@@ -207,12 +208,15 @@ TEST_F(EntryInstance, SecondStartHandsOverToTheHolderAndEndsWithZero) {
                         "' '" + game.string() + "' >/dev/null 2>&1";
   int status = std::system(command.c_str());
   EXPECT_EQ(0, status);
+  // The hand-over arrives on the holder's socket; a loaded machine may deliver it a little later.
   MSG msg;
-  for (int i = 0; i < 50 && IsIconic(window); ++i)
+  for (int i = 0; i < 500 && IsIconic(window); ++i) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    if (IsIconic(window)) Sleep(10);
+  }
   EXPECT_FALSE(IsIconic(window));
 
   // In this process the window itself is found, also after the game has renamed it.

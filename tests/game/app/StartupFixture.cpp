@@ -79,9 +79,11 @@ void StartupFixture::SetUp() {
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-  // A tag per process as well: two test runs at once (two build trees) must not share a folder.
-  static const std::string process = std::to_string(std::random_device{}());
-  root = fs::temp_directory_path() / ("zek-startup-" + process + "-" + std::to_string(serial++) + "-" + name);
+  // A tag per process as well: two test runs at once (two build trees) must not share a folder. The
+  // path stays short, as the single-instance socket inside it must fit a socket address.
+  static const std::string process = std::to_string(std::random_device{}() % 100000);
+  if (name.size() > 40) name.resize(40);
+  root = fs::temp_directory_path() / ("zek-" + process + "-" + std::to_string(serial++) + "-" + name);
   fs::remove_all(root);
   startFolder = fs::current_path();
   exeFolder = root / "exe";
