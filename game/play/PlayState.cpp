@@ -492,7 +492,10 @@ void CPlayState::EnterSubState(int n) {
       }
       break;
     case kSubTutorialSetup:
-      if (CLevelMgr::IsTutorialLevel()) AddSkipTutorialButton();
+      if (CLevelMgr::IsTutorialLevel()) {
+        g_CityMap.DisablePlotInput();
+        AddSkipTutorialButton();
+      }
       ScheduleSubState(kSubStartPlay, 500);
       break;
     case kSubStartPlay:
@@ -522,8 +525,8 @@ void CPlayState::EnterSubState(int n) {
 }
 
 void CPlayState::ClearMapAndBarEffects() {
-  CCityMap::ClearEffects();
-  CCityMap::ClearSelection();
+  g_CityMap.ClearEffects();
+  g_CityMap.ClearSelection();
 }
 
 void CPlayState::LevelPassed() {
@@ -580,7 +583,8 @@ void CPlayState::PostCommand(WORD id, LPARAM param) const {
 }
 
 void CPlayState::LockPlayScreen() {
-  // Stand-in: the bar, top bar and plots lock once they land.
+  // Stand-in: the bar and top bar lock once they land.
+  g_CityMap.DisablePlotInput();
   PostCommand(kCmdOpenBarMenu, 1);
 }
 
@@ -608,7 +612,7 @@ bool CPlayState::Update() {
   }
   if (g_nPlayStateValue == kSubPlaying) {
     RecomputeAppeal();
-    g_bOwnsModel41 = CCityMap::PlayerOwnsModel(41) ? 1 : 0;
+    g_bOwnsModel41 = g_CityMap.PlayerHasModel(41) ? 1 : 0;
   }
   UpdatePlayModules(*this);
   if (m_nAutoStoreCountdown > g_nFrameTime) {
@@ -636,7 +640,7 @@ void CPlayState::ClearFrameInput() {
 
 void CPlayState::CheckGoalsAndTime() {
   if (m_nSubState != kSubPlaying || m_nScheduledSubState != 0) return;
-  if (g_GoalMgr.AreAllComplete() && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
+  if (g_GoalMgr.AreAllComplete() && !g_CityMap.AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
     DWORD delay = 100;
     if (g_Worker.IsShown()) {
       delay = 500;
@@ -665,7 +669,7 @@ void CPlayState::RunFollowUps() {
   CPlayStandIns& s = g_PlayStandIns;
   switch (m_nSubState) {
     case kSubGoalsMet:
-      if (m_nScheduledSubState == 0 && !CCityMap::AnyJobRunning()) {
+      if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
         const int next = IsCareer() && g_nCurrentLevel > 3 ? kSubEarningsTally : kSubLevelPassed;
         ScheduleSubState(next, m_nTimeInSubState <= 3000 ? 3100 - m_nTimeInSubState : 100);
       }
@@ -720,6 +724,8 @@ void CPlayState::RenderPlayFrame() { RenderFrame(); }
 bool CPlayState::Draw(DWORD) {
   ShowScreenImage("Play", kTargetBackground, false);
   ShowScreenImage("Play", 1, false);
+  // The map with its houses lies over the play screen's picture.
+  g_CityMap.DrawBackground();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   return true;
 }
@@ -818,7 +824,7 @@ bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) {
 bool CPlayState::OnMouseMove(WPARAM keys, int x, int y) {
   if (m_nSubState == kSubLeaving) return false;
   if (m_pGuiMgr != nullptr) m_pGuiMgr->OnMouseMove(keys, x, y);
-  CCityMap::OnMouseMove(x, y);
+  g_CityMap.OnMouseMove(x, y);
   return true;
 }
 
@@ -838,7 +844,7 @@ bool CPlayState::OnLButtonDown(WPARAM keys, int x, int y) {
   // Mended fault: the deadline is a tick count of this run, compared by signed difference.
   if (m_bMapClickBlock || static_cast<int32_t>(GetTickCount() - g_nMapClickDeadline) < 0) return true;
   if (!armed) {
-    CCityMap::OnClick(x, y);
+    g_CityMap.OnClick(x, y);
     return true;
   }
   if (m_nClickCommand != 0) {

@@ -1,6 +1,7 @@
 #include "PlayerFixture.h"
 
 #include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
@@ -16,6 +17,7 @@ void ResetPlayWorld() {
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();
   g_CityMapQueryStandIn = CCityMapQueryStandIn();
+  g_CityMap.ClearPlots();
   g_PlayerStandIn = CPlayerStandIn();
   ResetPlayStandIns();
   g_nPlayStateValue = 2;
@@ -24,6 +26,14 @@ void ResetPlayWorld() {
   g_nGameMode = 0;
   g_nCurrentLevel = 5;
   PlatformSetKeyHeld(VK_SPACE, false);
+}
+
+CPlot* AddMapPlot(int model, int owner) {
+  const int index = g_CityMap.GetPlotCount();
+  CPlot* plot = g_CityMap.AddPlot(100 + 40 * index, 100, 0);
+  EXPECT_NE(plot, nullptr);
+  EXPECT_TRUE(g_CityMap.SetupPlot(index, model, owner, false, false));
+  return plot;
 }
 
 std::vector<uint8_t> SavePlayerBlock(const CPlayer& player) {

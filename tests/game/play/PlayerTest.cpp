@@ -9,6 +9,7 @@
 
 #include "PlayerFixture.h"
 #include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
@@ -221,7 +222,7 @@ TEST_F(Player, OptionRowsHalveWithTheirWorkingHouses) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.kind << " " << row.option << " " << row.workingModel);
     ResetPlayWorld();
-    if (row.workingModel >= 0) g_CityMapQueryStandIn.workingModel[row.workingModel] = true;
+    if (row.workingModel >= 0) AddMapPlot(row.workingModel);
     CPurchaseOption got{};
     bool ok = false;
     if (row.kind == 0) ok = g_Player.GetWorkerOption(row.option, &got);
@@ -239,7 +240,7 @@ TEST_F(Player, OptionRowsHalveWithTheirWorkingHouses) {
   EXPECT_EQ(none.cost, 7);
 
   // The halved row is what the purchase pays and how long it runs.
-  g_CityMapQueryStandIn.workingModel[8] = true;
+  AddMapPlot(8);
   g_Player.AddMoney(25000, false);
   ASSERT_TRUE(g_Player.HireWorkers(0));
   EXPECT_EQ(g_Player.GetMoney(), 0);
@@ -275,7 +276,7 @@ TEST_F(Player, PaydayEvery15SecondsOr12WithATrainStation) {
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 15000u);
 
   ResetPlayWorld();
-  g_CityMapQueryStandIn.ownedModel[40] = true;
+  AddMapPlot(40);
   g_Player.Update();
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 12000u);
 
@@ -287,13 +288,13 @@ TEST_F(Player, PaydayEvery15SecondsOr12WithATrainStation) {
 
 TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   g_CityMapQueryStandIn.paydayIncome = 4200;
+  AddMapPlot(1);
   ASSERT_TRUE(UpdateUntil([] { return g_LevelStats.Get(kCountPaydays) == 1; }));
   EXPECT_EQ(g_Player.GetMoney(), 4200);
   EXPECT_EQ(g_GameStats.Get(kCountPaydays), 1);
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 4200);
   EXPECT_EQ(g_GameStats.GetLevelEarnings(), 4200);
-  EXPECT_EQ(g_CityMapQueryStandIn.paydayIconRuns, 1);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000", "BarRefresh"}));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "HoldEvents 3000", "BarRefresh"}));
   // Started again at once.
   EXPECT_TRUE(g_Player.GetPaydayTimer().IsActive());
   EXPECT_EQ(g_Player.GetPaydayTimer().GetElapsed(), 0u);
@@ -326,6 +327,7 @@ TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
 }
 
 TEST_F(Player, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
+  AddMapPlot(1);
   g_Player.Update();  // payday started
   g_Player.AddMoney(1000000, false);
   ASSERT_TRUE(g_Player.HireWorkers(2));
@@ -335,7 +337,7 @@ TEST_F(Player, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   g_nFrameTime = 15000;
   g_Player.Update();
   EXPECT_EQ(g_PlayerStandIn.calls, (Calls{
-                                       "StartPaydayIcons",
+                                       "RentIcon 0",
                                        "HoldEvents 3000",
                                        "Splash 190 618 _WHITE",
                                        "FlashTab 2",
@@ -475,18 +477,21 @@ TEST_F(Player, FreeWorkersAndTheHotelRuleAskTheMap) {
     int free;
   };
   for (const Row& row : {Row{0, 5}, Row{3, 2}, Row{5, 0}, Row{7, 0}, Row{-2, 5}}) {
-    g_CityMapQueryStandIn.workersOnPlayerPlots = row.busy;
+    g_CityMap.ClearPlots();
+    AddMapPlot(1)->Job.Workers = row.busy;
+    AddMapPlot(1, 0)->Job.Workers = 4;  // the city's workers are not the player's
     EXPECT_EQ(g_Player.GetFreeWorkers(), row.free) << row.busy;
   }
 
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[1] = 3;
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[6] = 9;
+  g_CityMap.ClearPlots();
+  for (int i = 0; i < 3; ++i) AddMapPlot(1);
+  for (int i = 0; i < 9; ++i) AddMapPlot(37);
   EXPECT_FALSE(g_Player.CanBuildHotels());
   EXPECT_EQ(g_Player.CountPlotsOfCategory(6), 9);
   g_Player.SetFlag(CPlayer::kFlagHotelBuilt);
   EXPECT_TRUE(g_Player.CanBuildHotels());
   g_Player.Reset();
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[1] = 4;
+  AddMapPlot(2);
   EXPECT_TRUE(g_Player.CanBuildHotels());
 }
 
