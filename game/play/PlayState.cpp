@@ -469,6 +469,7 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubEarningsTally:
       EndRain();
+      g_CityMap.CollectRentAnimations();
       FadeGoalsCompletedSound(ScaleEffectsVolume(65), 5000);
       break;
     case kSubLevelPassed:
