@@ -18,6 +18,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StateFactory.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/playui/SpriteGroup.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Window.h"
@@ -115,7 +116,7 @@ bool RecreateForNewMode() {
   DialogSurfacesScreenChanged(g_pMainScene);
   if (CGameState* suspended = g_GameStateMgr.GetSuspendedGameState()) suspended->OnScreenChange();
   if (CGameState* current = g_GameStateMgr.GetCurrentGameState()) current->OnScreenChange();
-  // The house images follow here once the house image manager exists.
+  g_HouseImageMgr.RecreateImageSets();
   return true;
 }
 
@@ -235,7 +236,7 @@ bool RestorationHandler() {
     return RestorationFailed();
   }
 
-  // The house images reload here once the house image manager exists.
+  g_HouseImageMgr.RestoreImageSets();
   g_nRedrawFrame = g_nFrameCounter + 1;
   ShowCursorOf(IDC_ARROW);
   g_bRestoring = 0;

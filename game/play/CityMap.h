@@ -1,8 +1,6 @@
 // The city map of the running level: up to 24 plots placed by the map's plots file and furnished by its
-// layout file, and the order the layout put them in.
-//
-// The play state still reaches the map through the static calls below, stand-ins (CityMapStandIn.cpp)
-// until the map's update, selection, background and snapshot are wired to g_CityMap.
+// layout file, the order the layout put them in, the selected and hovered plots, and the map picture
+// with the houses composed into it.
 #pragma once
 
 #include <cstdint>
@@ -10,34 +8,80 @@
 #include "game/play/Plot.h"
 
 class CSnapshotCursor;
+class CZekFrameImage;
 class CZekInfo;
 
 class CCityMap {
 public:
-  // What the play state calls (stand-ins in CityMapStandIn.cpp until the city map is wired). Load succeeds
-  // when the four names are set and the main archive holds the map picture (PNG, JPG or JP2 under
-  // MAPS_IMAGES_BKGNDS), the plots file (MAPS_PLOTS) and the layout file (MAPS_LAYOUTS); the plot queries
-  // find nothing, the appeal is 0, clicks are not taken, the snapshot block is empty.
-  static bool Load(const char* imageName, const char* themeName, const char* plotsName, const char* layoutName);
-  static void Reset();
-  static void Term();
-  static void Update();
+  // The map of a level: Reset, the plots file, the layout file, the background record (the map picture
+  // MAPS_IMAGES_BKGNDS_<image> as PNG, JPG or JP2 copied into frames 0 and 1 of GAME_DUMMY_MAPS, the
+  // house theme set on the house image manager, the houses composed), then the selection and hover
+  // sprites. False, with a log line, on a missing name or any failing step.
+  bool Load(const char* imageName, const char* themeName, const char* plotsName, const char* layoutName);
+  // Sprites removed, every plot reset, no plots, no background record, no selection or hover.
+  void Reset();
+  // The end of play: the same as Reset.
+  void Term() { Reset(); }
+  // One frame: every plot's rules in index order, then the background recomposed when flagged.
+  void Update();
+
   // Whether a player-owned plot is in one of the states.
-  static bool AnyPlayerPlotInStates(const int* states, int count);
-  static bool PlayerOwnsModel(int model);
-  static bool AnyJobRunning();
-  static bool OnClick(int x, int y);
-  static void OnMouseMove(int x, int y);
-  static void ClearSelection();
-  static void ClearEffects();
-  static bool Save(CSnapshotCursor& cursor);
-  static bool Load(CSnapshotCursor& cursor);
+  bool AnyPlayerPlotInStates(const int* states, int count) const;
+  // Whether a plot runs a job other than the income cycles.
+  bool AnyJobRunning() const { return CountBusyPlots() > 0; }
+
+  // The plot under (x, y): the nearest whose house box (widened by 2, at least 100 high while the plot
+  // shows a clickable state icon) holds the point, the first on a tie; null when none.
+  CPlot* PlotAt(int x, int y);
+  // A click on the map. Ignored (false) while locked or at y 600 and below; a disabled plot swallows it;
+  // a plot is selected and its bar menu opened; a miss clears the selection and opens the money menu,
+  // except on tutorial levels. True when the map took the click.
+  bool OnClick(int x, int y);
+  // The hovered plot follows the mouse (none on a miss or a disabled plot; unchanged while locked).
+  void OnMouseMove(int x, int y);
+  // Selecting a plot in state 9, 17 or 26 returns it to 0 and posts the card or royalty-check dialog.
+  void SelectPlot(CPlot* plot);
+  void ClearSelection();
+  CPlot* GetSelectedPlot() { return GetPlot(m_nSelected); }
+  void SetHoveredPlot(CPlot* plot);
+  int GetHoveredIndex() const { return m_nHovered; }
+  void SetLocked(bool locked) { m_bLocked = locked; }
+  bool IsLocked() const { return m_bLocked; }
+  // Nothing of the map's own effects outlives a level yet; the play state calls it when a level ends.
+  void ClearEffects() {}
+
+  // The background record's map picture into frames 0 and 1 of GAME_DUMMY_MAPS (false when the picture
+  // is missing, the set has fewer than two frames or the picture's size differs from theirs).
+  bool LoadBackground();
+  // Frame 1 of GAME_DUMMY_MAPS composed from frame 0 and every plot's house (frame: owner, + 2 when
+  // rundown) with its paint and landscape overlays; frame 1 of GAME_MAP_TITLE put back from its frame 0.
+  // False when a frame of either set is missing.
+  bool BuildBackground();
+  // The composed picture onto both display pages.
+  bool DrawBackground();
+  // The strip (0, 630)-(1024, 650) of the composed picture onto both display pages.
+  bool DrawBarStrip();
+  // Asks for the background to be composed again at the next update.
+  void RedrawBackground() { m_bRedraw = true; }
+
+  // Career mode from level 4: one earnings sprite per player plot, the first starting after 3000 ms
+  // (2000 from level 7, 1500 from level 11), each next one 500 ms later and ending 325 ms later than the
+  // one before, the first ending (owned plots + 2) x 500 ms after its start. The number of sprites.
+  int CollectRentAnimations();
+  // The player's money and the value of the player's houses in state 0, 9 or 17.
+  int64_t GetNetWorth() const;
+  // The rent icon over every player house or hotel in state 0; how many.
+  int StartPaydayIcons();
+
+  // The whole-game snapshot's map block (SaveSnapshot), and its load followed by the background rebuilt
+  // and the selection and hover sprites made again.
+  bool Save(CSnapshotCursor& cursor) const { return SaveSnapshot(cursor); }
+  bool Load(CSnapshotCursor& cursor);
 
   // The map's 11,608-byte block: plot count, 24 plots, iterator, selected, hovered, the order, the redraw
   // and locked flags, and the four names of the background record (64 bytes each). The load fails (the
   // map left as it was) on a plot count above 24, a bad plot, a selected, hovered or order entry outside
-  // -1..count - 1, an iterator outside 0..24, or a name without its terminator. They become the module's
-  // snapshot calls once the play state's city-map row reaches g_CityMap.
+  // -1..count - 1, an iterator outside 0..24, or a name without its terminator.
   bool SaveSnapshot(CSnapshotCursor& cursor) const;
   bool LoadSnapshot(CSnapshotCursor& cursor);
   static constexpr int kSnapshotSize = 11608;
@@ -161,6 +205,9 @@ public:
 private:
   bool ReadPlots(const CZekInfo& info);
   bool ReadLayout(const CZekInfo& info);
+  void CreatePlotSprites();
+  // The house of a plot drawn into the composed picture; true when it reaches above the top bar's edge.
+  bool DrawHouse(CZekFrameImage* target, const CPlot& plot);
 
   int32_t m_nPlotCount = 0;
   CPlot m_Plots[kMaxPlots];

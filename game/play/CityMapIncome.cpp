@@ -60,14 +60,14 @@ int CCityMap::GetPlotEarnings(const CPlot* plot) {
     case kJobUpgrade:
       return property.GetUpgradedRent(delta);
     case kJobConstruct:
-      return GetHouseModelRent(plot->IsPrime(), plot->Job.Argument, property.EmptyPlotAppeal + delta);
+      return GetHouseModelRent(plot, plot->Job.Argument, property.EmptyPlotAppeal + delta);
     case kJobDemolish:
       return 0;
     case kJobPaint:
     case kJobLandscape:
       return property.GetRent(delta + kPaintLandscapeAppeal);
     case kJobRestore:
-      return GetHouseModelRent(plot->IsPrime(), property.Model, property.EmptyPlotAppeal + delta);
+      return GetHouseModelRent(plot, property.Model, property.EmptyPlotAppeal + delta);
     default:
       return property.GetRent(delta);
   }

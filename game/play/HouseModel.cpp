@@ -7,6 +7,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Plot.h"
 
 namespace {
 
@@ -317,19 +318,19 @@ const CHouseModel* GetHouseModel(int model) {
   return &kCatalogue[kEntryServiceStation];
 }
 
-int GetHouseModelPrice(bool prime, int model) {
+int GetHouseModelPrice(const CPlot* plot, int model) {
   const CHouseModel* entry = GetHouseModel(model);
   if (!entry) return 0;
   int price = entry->price[0];
-  if (prime) price = ApplyPercent(price, 120, 100);
+  if (plot != nullptr && plot->IsPrime()) price = ApplyPercent(price, 120, 100);
   return price;
 }
 
-int GetHouseModelRent(bool prime, int model, int appeal) {
+int GetHouseModelRent(const CPlot* plot, int model, int appeal) {
   const CHouseModel* entry = GetHouseModel(model);
   if (!entry) return 0;
   int rent = entry->rent[0];
-  if (prime) rent = ApplyPercent(rent, 120, 100);
+  if (plot != nullptr && plot->IsPrime()) rent = ApplyPercent(rent, 120, 100);
   int a = ClampAppeal(appeal);
   if (a != 0) rent = ApplyPercent(rent, 100 + a, 25);
   return rent;

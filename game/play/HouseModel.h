@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CPlot;
+
 // House categories.
 enum HouseCategory : int32_t {
   kCategoryEmptyPlot = 0,
@@ -81,12 +83,11 @@ int GetHouseThemeVariant(int selector, int level);
 // A train station's payout by theme variant: 2000, 5000, 10000, 20000.
 int GetTrainStationIncome(int selector, int level);
 
-// Price and rent of a model with no upgrades. On a prime plot both are 120% rounded down to 100; the rent
-// then takes the appeal, clamped to -95..95, as (100 + appeal)% rounded down to 25 when not 0.
-// These take the plot's prime state while plots carry no data yet; the city map replaces them with the
-// forms taking the plot.
-int GetHouseModelPrice(bool prime, int model);
-int GetHouseModelRent(bool prime, int model, int appeal);
+// Price and rent of a model with no upgrades on the plot. On a prime plot both are 120% rounded down to
+// 100; the rent then takes the appeal, clamped to -95..95, as (100 + appeal)% rounded down to 25 when
+// not 0. A null plot counts as not prime.
+int GetHouseModelPrice(const CPlot* plot, int model);
+int GetHouseModelRent(const CPlot* plot, int model, int appeal);
 
 // The current names of a model; null for a model without an entry.
 const char* GetHouseModelName(int model);

@@ -87,7 +87,7 @@ bool ResetPlayModules(CPlayState& state) {
   const CLevelParams& p = g_LevelMgr.GetParams();
   if (Row(o, "per-level counters")) g_LevelStats.Reset();
   if (Row(o, "play sprites")) state.RemoveLevelSprites();
-  if (!Row(o, "city map") || !CCityMap::Load(p.mapName, p.weather, p.plotsName, p.layoutName)) return false;
+  if (!Row(o, "city map") || !g_CityMap.Load(p.mapName, p.weather, p.plotsName, p.layoutName)) return false;
   if (Row(o, "ambience")) state.StartCityAmbience();
   if (Row(o, "talks")) g_TalkMgr.LoadTalks(g_nCurrentLevel, p.hood, p.mayor);
   if (Row(o, "map cover")) state.ShowLevelMapCover();
@@ -115,7 +115,7 @@ bool ResetPlayModules(CPlayState& state) {
 
 void UpdatePlayModules(CPlayState& state) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
-  if (Row(o, "city map")) CCityMap::Update();
+  if (Row(o, "city map")) g_CityMap.Update();
   if (Row(o, "bar")) g_Bar.Update();
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
@@ -134,7 +134,7 @@ void UpdatePlayModules(CPlayState& state) {
 
 void TermPlayModules(bool betweenLevels) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
-  if (Row(o, "city map")) CCityMap::Term();
+  if (Row(o, "city map")) g_CityMap.Term();
   if (Row(o, "bar")) g_Bar.Term();
   if (Row(o, "top bar")) {}          // stand-in
   if (Row(o, "event scheduler")) {}  // stand-in
@@ -161,7 +161,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "typed-code recogniser", [&] { return SaveCheatCodes(c); }) &&
          SnapshotRow(c, o, "whole-game counters", [&] { return g_GameStats.Save(c); }) &&
          SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Save(c); }) &&
-         SnapshotRow(c, o, "city map", [&] { return CCityMap::Save(c); }) &&
+         SnapshotRow(c, o, "city map", [&] { return g_CityMap.Save(c); }) &&
          SnapshotRow(c, o, "player", [&] { return g_Player.Save(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
@@ -184,7 +184,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "typed-code recogniser", [&] { return LoadCheatCodes(c); }) &&
          SnapshotRow(c, o, "whole-game counters", [&] { return g_GameStats.Load(c); }) &&
          SnapshotRow(c, o, "per-level counters", [&] { return g_LevelStats.Load(c); }) &&
-         SnapshotRow(c, o, "city map", [&] { return CCityMap::Load(c); }) &&
+         SnapshotRow(c, o, "city map", [&] { return g_CityMap.Load(c); }) &&
          SnapshotRow(c, o, "player", [&] { return g_Player.Load(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&

@@ -14,9 +14,8 @@ struct CPlayStandIns {
   // changed).
   bool topBarRedraw = false;
 
-  // Map: the end-of-level earnings tally is running (sprite 6002); a plot has a running job.
+  // Map: the end-of-level earnings tally is running (sprite 6002).
   bool tallyRunning = false;
-  bool jobRunning = false;
   // Confetti still falls (sub-state 12 waits for it).
   bool confettiFalling = false;
 

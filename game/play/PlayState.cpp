@@ -481,6 +481,7 @@ void CPlayState::EnterSubState(int n) {
     case kSubEarningsTally:
       EndRain();
       g_Bar.ShowMenu(1, false);
+      g_CityMap.CollectRentAnimations();
       FadeGoalsCompletedSound(ScaleEffectsVolume(65), 5000);
       break;
     case kSubLevelPassed:
@@ -507,6 +508,7 @@ void CPlayState::EnterSubState(int n) {
     case kSubTutorialSetup:
       if (CLevelMgr::IsTutorialLevel()) {
         g_Bar.LockTabs();
+        g_CityMap.DisablePlotInput();
         AddSkipTutorialButton();
       }
       ScheduleSubState(kSubStartPlay, 500);
@@ -538,8 +540,8 @@ void CPlayState::EnterSubState(int n) {
 }
 
 void CPlayState::ClearMapAndBarEffects() {
-  CCityMap::ClearEffects();
-  CCityMap::ClearSelection();
+  g_CityMap.ClearEffects();
+  g_CityMap.ClearSelection();
 }
 
 void CPlayState::LevelPassed() {
@@ -624,7 +626,7 @@ bool CPlayState::Update() {
   }
   if (g_nPlayStateValue == kSubPlaying) {
     RecomputeAppeal();
-    g_bOwnsModel41 = CCityMap::PlayerOwnsModel(41) ? 1 : 0;
+    g_bOwnsModel41 = g_CityMap.PlayerHasModel(41) ? 1 : 0;
   }
   UpdatePlayModules(*this);
   if (m_nAutoStoreCountdown > g_nFrameTime) {
@@ -652,7 +654,7 @@ void CPlayState::ClearFrameInput() {
 
 void CPlayState::CheckGoalsAndTime() {
   if (m_nSubState != kSubPlaying || m_nScheduledSubState != 0) return;
-  if (g_GoalMgr.AreAllComplete() && !CCityMap::AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
+  if (g_GoalMgr.AreAllComplete() && !g_CityMap.AnyPlayerPlotInStates(kBusyHouseStates, 8)) {
     DWORD delay = 100;
     if (g_Worker.IsShown()) {
       delay = 500;
@@ -681,7 +683,7 @@ void CPlayState::RunFollowUps() {
   CPlayStandIns& s = g_PlayStandIns;
   switch (m_nSubState) {
     case kSubGoalsMet:
-      if (m_nScheduledSubState == 0 && !CCityMap::AnyJobRunning()) {
+      if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
         const int next = IsCareer() && g_nCurrentLevel > 3 ? kSubEarningsTally : kSubLevelPassed;
         ScheduleSubState(next, m_nTimeInSubState <= 3000 ? 3100 - m_nTimeInSubState : 100);
       }
@@ -736,6 +738,8 @@ void CPlayState::RenderPlayFrame() { RenderFrame(); }
 bool CPlayState::Draw(DWORD) {
   ShowScreenImage("Play", kTargetBackground, false);
   ShowScreenImage("Play", 1, false);
+  // The map with its houses lies over the play screen's picture.
+  g_CityMap.DrawBackground();
   // After a display change the reloaded tab and plate frames have lost their texts.
   g_Bar.Refresh();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
@@ -851,7 +855,7 @@ bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) {
 bool CPlayState::OnMouseMove(WPARAM keys, int x, int y) {
   if (m_nSubState == kSubLeaving) return false;
   if (m_pGuiMgr != nullptr) m_pGuiMgr->OnMouseMove(keys, x, y);
-  CCityMap::OnMouseMove(x, y);
+  g_CityMap.OnMouseMove(x, y);
   return true;
 }
 
@@ -871,7 +875,7 @@ bool CPlayState::OnLButtonDown(WPARAM keys, int x, int y) {
   // Mended fault: the deadline is a tick count of this run, compared by signed difference.
   if (m_bMapClickBlock || static_cast<int32_t>(GetTickCount() - g_nMapClickDeadline) < 0) return true;
   if (!armed) {
-    CCityMap::OnClick(x, y);
+    g_CityMap.OnClick(x, y);
     return true;
   }
   if (m_nClickCommand != 0) {

@@ -6,6 +6,7 @@
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
+#include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
@@ -19,13 +20,10 @@ CPlayer g_Player;
 namespace {
 
 constexpr int kGameStatePlaying = 2;
-constexpr int kOwnerPlayer = 1;
-constexpr int kCategoryHouse = 1;
 constexpr int kHousesForHotels = 4;
 constexpr int kModelWorkerDiscount = 8;
 constexpr int kModelMaterialsDiscount1 = 9;
 constexpr int kModelMaterialsDiscount2 = 19;
-constexpr int kModelTrainStation = 40;
 // A blueprint row without a house model in the catalogue: never sold, never unlocked.
 constexpr int kModelWithoutHouse = 32;
 
@@ -159,7 +157,7 @@ void CPlayer::RemoveWorkers(int amount) {
 bool CPlayer::HasBlueprint(int model) const { return ModelInRange(model) && m_nBlueprints[model] != 0; }
 
 int CPlayer::GetFreeWorkers() const {
-  const int free = m_nWorkers - MapCountWorkersOnPlots(kOwnerPlayer);
+  const int free = m_nWorkers - g_CityMap.CountWorkersOnPlots(kOwnerPlayer);
   if (free < 0) return 0;
   return free > m_nWorkers ? m_nWorkers : free;
 }
@@ -167,7 +165,7 @@ int CPlayer::GetFreeWorkers() const {
 bool CPlayer::GetWorkerOption(int option, CPurchaseOption* out) const {
   if (out == nullptr || option < 0 || option >= static_cast<int>(std::size(kWorkerOptions))) return false;
   const CPurchaseOption& row = kWorkerOptions[option];
-  *out = MapPlayerHasWorkingModel(kModelWorkerDiscount) ? Halved(row) : row;
+  *out = g_CityMap.PlayerHasWorkingModel(kModelWorkerDiscount) ? Halved(row) : row;
   return true;
 }
 
@@ -175,7 +173,7 @@ bool CPlayer::GetMaterialsOption(int option, CPurchaseOption* out) const {
   if (out == nullptr || option < 0 || option >= static_cast<int>(std::size(kMaterialsOptions))) return false;
   const CPurchaseOption& row = kMaterialsOptions[option];
   const bool discount =
-      MapPlayerHasWorkingModel(kModelMaterialsDiscount1) || MapPlayerHasWorkingModel(kModelMaterialsDiscount2);
+      g_CityMap.PlayerHasWorkingModel(kModelMaterialsDiscount1) || g_CityMap.PlayerHasWorkingModel(kModelMaterialsDiscount2);
   *out = discount ? Halved(row) : row;
   return true;
 }
@@ -235,14 +233,14 @@ bool CPlayer::CanBuildHotels() const {
   return (m_nFlags & kFlagHotelBuilt) != 0 || CountPlotsOfCategory(kCategoryHouse) >= kHousesForHotels;
 }
 
-int CPlayer::CountPlotsOfCategory(int category) const { return MapCountOwnedPlotsOfCategory(category); }
+int CPlayer::CountPlotsOfCategory(int category) const { return g_CityMap.CountOwnedPlotsOfCategory(category); }
 
 void CPlayer::StartPaydayTimer() {
   if (OnTutorialLevel() && AreTutorialTipsOn()) {
     if (g_LevelStats.Get(kCountPaydays) == 0) m_PaydayTimer.Start(0, kPaydayTutorialMs);
     return;
   }
-  m_PaydayTimer.Start(0, MapPlayerHasModel(kModelTrainStation) ? kPaydayTrainStationMs : kPaydayMs);
+  m_PaydayTimer.Start(0, g_CityMap.PlayerHasModel(kModelTrainStation) ? kPaydayTrainStationMs : kPaydayMs);
 }
 
 void CPlayer::AnnounceDelivery(int tabKind, const int* menus, int menuCount) {
@@ -267,7 +265,7 @@ bool CPlayer::Update() {
   if (m_PaydayTimer.Tick()) {
     delivered = true;
     AddMoney(MapGetPaydayIncome(), true);
-    MapStartPaydayIcons();
+    g_CityMap.StartPaydayIcons();
     HoldEvents(kEventHoldAtPaydayMs);
     m_PaydayTimer.Reset();
     CountPlay(kCountPaydays);

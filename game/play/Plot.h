@@ -69,6 +69,8 @@ public:
   // entering 0 from any other state clears it. The time in state starts again and the bar redraws.
   void SetState(int state);
   bool IsPrime() const { return Prime != 0; }
+  // One frame of the plot's rules on the map (PlotRules.cpp); nothing for a plot without an index.
+  void Update();
 
   // The 468-byte block: index, position, state, the four timers, input disabled, prime, path count, the
   // 32 path points, property, job and sprites. Load fails (the plot left as it was) on an index outside

@@ -1,7 +1,7 @@
 // What the plot actions ask of modules not built yet, each a recorded stand-in until its issue lands:
 // the house-sprites issue replaces the effects and pop-ups (fireworks, stars with the upgrade glow,
 // paint sparkles with the paint glow, landscape flowers with the landscape glow, the collect, sold and
-// reject pop-ups) and the worker trucks; the bar issue replaces RequestBarMenu.
+// reject pop-ups) and the worker trucks. RequestBarMenu is the bar's own ShowMenu, recorded too.
 //
 // Every call, and every cue and talk topic the plot actions play, is added in order to
 // g_PlotActionStandIn.calls ("Fireworks 3 built-before 0", "BarMenu 13 deferred 1", "Cue GAME_HOUSE_SOLD",

@@ -1,6 +1,7 @@
 #include "game/play/PlotEffects.h"
 
 #include "game/play/Plot.h"
+#include "game/playui/Bar.h"
 
 CPlotActionStandIn g_PlotActionStandIn;
 
@@ -37,4 +38,5 @@ void DispatchTrucks(const CPlot& plot, int count, int intervalMs) {
 
 void RequestBarMenu(int menuId, bool deferred) {
   RecordPlotActionCall("BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"));
+  g_Bar.ShowMenu(menuId, deferred);
 }

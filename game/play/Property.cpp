@@ -5,6 +5,7 @@
 #include "engine/core/ZekUtil.h"
 #include "game/app/GameFormat.h"
 #include "game/app/SoundCues.h"
+#include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/PropertyStandIns.h"
@@ -117,7 +118,10 @@ int CProperty::GetLastUpgradeKind() const {
   return 0;
 }
 
-bool CProperty::IsPrime() const { return IsPlotPrime(PlotIndex); }
+bool CProperty::IsPrime() const {
+  const CPlot* plot = g_CityMap.GetPlot(PlotIndex);
+  return plot != nullptr && plot->IsPrime();
+}
 
 int CProperty::GetValue(int appealDelta) const {
   const CHouseModel* entry = GetHouseModel(Model);
@@ -208,7 +212,7 @@ void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const cha
   *level = next;
   PlaySoundCue(cue);
   PopUpCompoundIcon(PlotIndex);
-  if (IsSelectedPlot(PlotIndex)) MarkBarForRefresh();
+  if (PlotIndex >= 0 && g_CityMap.GetSelectedIndex() == PlotIndex) MarkBarForRefresh();
 }
 
 void CProperty::UpdateDamageCompound(DWORD msInState) {

@@ -11,6 +11,7 @@
 #include "game/play/HouseModel.h"
 #include "platform/Win32Types.h"
 
+class CPlot;
 class CSnapshotCursor;
 
 // Owners.
@@ -102,6 +103,11 @@ public:
   // compounds nothing.
   void UpdateDamageCompound(DWORD msInState);
   void UpdateTaxCompound(DWORD msInState);
+  // A park (shop) in plot state 0 while the game is playing (PlotRules.cpp): past its wait, and while the
+  // player owns no Garden Center (Business Center), the plot becomes dirty (wants help); a shop stops its
+  // running job first, keeping its elapsed time, and calls at most HelpWantedMaxEvents times.
+  void UpdateParkDirty(CPlot* plot, DWORD msInState);
+  void UpdateHelpWanted(CPlot* plot, DWORD msInState);
 
   // The 128-byte block: every field four bytes, flags as 0 or 1. Load checks every value against its
   // range and leaves the record as it was when the block is bad. Both answer the cursor's Ok().

@@ -1,17 +1,23 @@
 #include "game/play/PropertyStandIns.h"
 
-bool g_StandInPrimePlots[kStandInPlotCount];
-int g_nStandInSelectedPlot = -1;
+#include <string>
+
+#include "game/play/Plot.h"
+#include "game/play/PlayerStandIns.h"
+
 int g_nStandInCompoundIconPops = 0;
 int g_nStandInCompoundIconPlot = -1;
-
-bool IsPlotPrime(int plotIndex) {
-  return plotIndex >= 0 && plotIndex < kStandInPlotCount && g_StandInPrimePlots[plotIndex];
-}
-
-bool IsSelectedPlot(int plotIndex) { return plotIndex >= 0 && plotIndex == g_nStandInSelectedPlot; }
+BYTE g_bStandInTopBarRedraw = 0;
 
 void PopUpCompoundIcon(int plotIndex) {
   ++g_nStandInCompoundIconPops;
   g_nStandInCompoundIconPlot = plotIndex;
 }
+
+void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs) {
+  RecordPlayerStandInCall("Earnings " + std::to_string(plotIndex) + " " + std::to_string(startMs) + " " +
+                          std::to_string(endMs));
+}
+
+void StartRentIcon(int plotIndex) { RecordPlayerStandInCall("RentIcon " + std::to_string(plotIndex)); }
+

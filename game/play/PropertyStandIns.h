@@ -1,23 +1,26 @@
-// What the property record reaches of modules not built yet. Each is a stand-in with a settable answer
-// for tests, and each comment names what replaces it.
+// What the plots and the city map reach of modules not built yet. Each is a stand-in that records its
+// call in g_PlayerStandIn.calls (PlayerStandIns.h) or answers a settable value, and each comment names
+// what replaces it.
 #pragma once
 
-// Plot count the stand-ins keep answers for.
-constexpr int kStandInPlotCount = 24;
+#include <cstdint>
 
-// Stand-in for the city map's prime query by plot index (replaced by the city map): no plot is prime
-// unless a test sets it here. Indices outside 0..23 are never prime.
-extern bool g_StandInPrimePlots[kStandInPlotCount];
-bool IsPlotPrime(int plotIndex);
+#include "platform/Win32Types.h"
 
-// Stand-in for the city map's selected plot (replaced by the city map): -1, no plot selected.
-extern int g_nStandInSelectedPlot;
-bool IsSelectedPlot(int plotIndex);
+class CPlot;
 
-// Stand-in for the compound icon popping up over a plot (replaced by the house sprites): counts the pops
-// and keeps the last plot.
+// The compound icon popping up over a plot (replaced by the plot sprite logics): counts the pops and
+// keeps the last plot.
 extern int g_nStandInCompoundIconPops;
 extern int g_nStandInCompoundIconPlot;
 void PopUpCompoundIcon(int plotIndex);
+
+// The earnings sprite of the end-of-level tally over a plot (replaced by the plot sprite logics).
+// Recorded "Earnings n start end".
+void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs);
+// The payday's rent icon over a plot (replaced by the plot sprite logics). Recorded "RentIcon n".
+void StartRentIcon(int plotIndex);
+// The top bar's redraw flag (replaced by the top bar): set when a house is drawn where its strip lies.
+extern BYTE g_bStandInTopBarRedraw;
 
 // The bar's redraw mark is the bar's MarkBarForRefresh (game/playui/Bar.h).

@@ -164,19 +164,19 @@ bool CBarMenuMgr::HandleCommand(int commandId) {
   if (commandId < kBarCmdFirst || commandId > kBarCmdLast) return false;
   switch (commandId) {
     case kBarCmdMoneyTab:
-      CCityMap::ClearSelection();
+      g_CityMap.ClearSelection();
       ShowMenu(kBarMenuMoney);
       return true;
     case kBarCmdWorkersTab:
-      CCityMap::ClearSelection();
+      g_CityMap.ClearSelection();
       ShowMenu(g_Player.GetTrainingTimer().IsActive() ? kBarMenuWorkersHire : kBarMenuWorkers);
       return true;
     case kBarCmdMaterialsTab:
-      CCityMap::ClearSelection();
+      g_CityMap.ClearSelection();
       ShowMenu(g_Player.GetDeliveryTimer().IsActive() ? kBarMenuMaterialsDeliver : kBarMenuMaterials);
       return true;
     case kBarCmdBlueprintsTab:
-      CCityMap::ClearSelection();
+      g_CityMap.ClearSelection();
       ShowMenu(g_Player.GetDraftingTimer().IsActive() ? kBarMenuBlueprintDraft : kBarMenuBlueprints);
       return true;
     default:

@@ -113,6 +113,62 @@ int FitScale(const char* label, int width, int height, int margin, int most) {
   return scale;
 }
 
+// A placeholder house on the plot: its anchor box is the frame's lower part below 2 x depth, so with the
+// hot spot in the frame's centre the box lies `depth` below the plot's position. Frame 0 the city's, 1
+// the player's, 2 and 3 the same run down. Kinds: "house" (walls and a roof), "lot" (a fenced empty lot),
+// "park" (a lawn with trees).
+bool WriteHouseFrame(const char* kind, int width, int height, int depth, int frame, const char* label,
+                     const char* out) {
+  const int boxTop = 2 * depth;
+  const int boxHeight = height - boxTop;
+  if (boxHeight < 16 || width < 16) return false;
+  const bool player = (frame & 1) != 0;
+  const bool rundown = frame >= 2;
+  const ArtRgb own = player ? LabelColour(label) : ArtRgb{120, 110, 100};
+  auto worn = [rundown](ArtRgb c) { return rundown ? Mix(c, ArtRgb{70, 60, 40}, 45) : c; };
+  const LabelText text{label, FitScale(label, width - 8, boxHeight / 3, 2, 3), width / 2, boxTop + boxHeight * 3 / 4};
+  const ArtRgb ink{250, 250, 240};
+  return WritePng(out, width, height, [&](int x, int y) -> ArtRgb {
+    if (y < boxTop) return kTransparent;
+    const int by = y - boxTop;
+    // Cracks across a run-down picture.
+    const bool crack = rundown && ((x + by) % 23 == 0 || (x - by + 1000) % 31 == 0);
+    if (std::strcmp(kind, "house") == 0) {
+      const int wallTop = boxHeight * 2 / 5;
+      const int inset = width / 10;
+      if (by >= wallTop && x >= inset && x < width - inset) {
+        if (text.Ink(x, y)) return ink;
+        if (crack) return ArtRgb{50, 40, 30};
+        const bool edge = by == wallTop || by == boxHeight - 1 || x == inset || x == width - inset - 1;
+        return edge ? ArtRgb{60, 50, 45} : worn(ArtRgb{225, 215, 190});
+      }
+      // The roof: a triangle from the wall's top up to the box's top.
+      const int half = (width / 2) * (by + 1) / std::max(1, wallTop);
+      if (by < wallTop && std::abs(x - width / 2) <= half) return crack ? ArtRgb{50, 40, 30} : worn(own);
+      return kTransparent;
+    }
+    const int lotTop = boxHeight / 3;
+    if (by < lotTop) {
+      // The player's lots and parks carry a small flag in their colour.
+      if (player && x >= width / 2 - 1 && x <= width / 2 && by >= lotTop - 14) return ArtRgb{60, 50, 45};
+      if (player && x > width / 2 && x <= width / 2 + 10 && by >= lotTop - 14 && by < lotTop - 7) return own;
+      return kTransparent;
+    }
+    if (text.Ink(x, y)) return ink;
+    const bool fence = by == lotTop || by == boxHeight - 1 || x == 0 || x == width - 1;
+    if (fence) return player ? own : ArtRgb{90, 80, 70};
+    if (crack) return ArtRgb{50, 40, 30};
+    if (std::strcmp(kind, "park") == 0) {
+      const int cell = std::max(12, width / 4);
+      const int cx = (x / cell) * cell + cell / 2, cy = lotTop + ((by - lotTop) / cell) * cell + cell / 2;
+      const int r = cell / 3;
+      if ((x - cx) * (x - cx) + (by - cy) * (by - cy) <= r * r) return worn(ArtRgb{30, 110, 40});
+      return worn(ArtRgb{90, 170, 80});
+    }
+    return worn(ArtRgb{170, 140, 95});
+  });
+}
+
 bool WriteManifestFrame(const char* kind, int width, int height, int frame, const char* label, const char* out) {
   const ArtRgb base = LabelColour(label);
   if (std::strcmp(kind, "screen") == 0) {
@@ -236,15 +292,24 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
   return false;
 }
 
-bool ParseSize(const char* text, int* width, int* height) {
+// WIDTHxHEIGHT, with "@DEPTH" after it when depth is asked for (the house kinds).
+bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) {
   char* end = nullptr;
   long w = std::strtol(text, &end, 10);
   if (end == text || *end != 'x') return false;
   const char* rest = end + 1;
   long h = std::strtol(rest, &end, 10);
-  if (end == rest || *end || w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  if (end == rest || w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  long d = 0;
+  if (depth != nullptr && *end == '@') {
+    rest = end + 1;
+    d = std::strtol(rest, &end, 10);
+    if (end == rest || d < 0 || 2 * d >= h) return false;
+  }
+  if (*end) return false;
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
+  if (depth != nullptr) *depth = static_cast<int>(d);
   return true;
 }
 
@@ -265,7 +330,11 @@ int RunFrame(char** argv) {
     return WritePng(out, panel.width, panel.height, [&panel](int x, int y) { return PanelPixel(panel, x, y); }) ? 0
                                                                                                               : 1;
   }
-  int width = 0, height = 0;
+  int width = 0, height = 0, depth = 0;
+  if (std::strcmp(kind, "house") == 0 || std::strcmp(kind, "lot") == 0 || std::strcmp(kind, "park") == 0) {
+    if (!ParseSize(size, &width, &height, &depth)) return Usage();
+    return WriteHouseFrame(kind, width, height, depth, static_cast<int>(frame), label, out) ? 0 : 1;
+  }
   if (!ParseSize(size, &width, &height)) return Usage();
   const char* const kKinds[] = {"screen", "button", "map", "person", "blinks", "bubble", "dialog", "bar"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))

@@ -35,6 +35,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/ScreenMode.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
@@ -165,6 +166,7 @@ protected:
     Write("TITLE/IMAGES/CUTOUTS/SNOW02/CUT22.PCX", SceneFixture::SolidPcx(4, 4, 3));
     Write("TITLE/IMAGES/CUTOUTS/NIGHT03/CUT23.PCX", SceneFixture::SolidPcx(4, 4, 4));
     Write("TITLE/IMAGES/CUTOUTS/UNKNOWN/CUT29.PCX", SceneFixture::SolidPcx(4, 4, 5));
+    Write("MAPS/HOUSES/NORMAL/HOUSE1/H1.PCX", SceneFixture::SolidPcx(4, 4, 6));
     ASSERT_TRUE(archive.Open(root.string().c_str()));
     // The global images as start-up loads them.
     ASSERT_EQ(scene.m_pImageSetMgr->LoadDirTree(archive.GetDirFromPath("GAME_IMAGES"), "GAME", "_"), 1);
@@ -335,6 +337,19 @@ TEST_F(ScreenModeTest, ARoundTripRemakesEverythingInEachModeWhileDrawingIsSuspen
   const int before = PlatformDDrawPresentCount();
   scene.m_pScreen->m_pPrimary->Present();
   EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
+}
+
+TEST_F(ScreenModeTest, TheHouseImagesAreRemadeByTheToggleAndRestoredAfterALoss) {
+  g_HouseImageMgr.SetTheme("Normal");
+  ASSERT_TRUE(g_HouseImageMgr.LoadModelImage(1, kHouseImagePlain));
+  ASSERT_TRUE(ToggleScreen());
+  EXPECT_TRUE(Traced("1 house image sets recreated\n"));
+  EXPECT_TRUE(FrameHasSurface("MAPS_HOUSES_NORMAL_HOUSE1", 1));
+  traces.clear();
+  EXPECT_TRUE(RestorationHandler());
+  EXPECT_TRUE(Traced("1 house image sets restored\n"));
+  EXPECT_TRUE(FrameHasSurface("MAPS_HOUSES_NORMAL_HOUSE1", 1));
+  g_HouseImageMgr.Term();
 }
 
 // Fails the first recreation of the global images and notes the mode of every recreation.

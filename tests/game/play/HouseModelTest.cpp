@@ -2,6 +2,7 @@
 // variants), spot rows and invariants over every row, prices and rents of plain models, anchors, and the
 // texts by upgrade kind, paint colour, damage category and severity, localised and not.
 #include "game/play/HouseModel.h"
+#include "game/play/Plot.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,10 @@ TEST_F(HouseModelTest, ModelNumbersMapOntoTheirEntries) {
     if (!entry) {
       EXPECT_EQ(GetHouseModelName(c.model), nullptr) << c.model;
       EXPECT_EQ(GetHouseModelPluralName(c.model), nullptr) << c.model;
-      EXPECT_EQ(GetHouseModelPrice(false, c.model), 0) << c.model;
-      EXPECT_EQ(GetHouseModelRent(true, c.model, 50), 0) << c.model;
+      EXPECT_EQ(GetHouseModelPrice(nullptr, c.model), 0) << c.model;
+      CPlot prime;
+      prime.Prime = 1;
+      EXPECT_EQ(GetHouseModelRent(&prime, c.model, 50), 0) << c.model;
       continue;
     }
     EXPECT_EQ(entry->category, c.category) << c.model;
@@ -111,7 +114,7 @@ TEST_F(HouseModelTest, TrainStationTakesTheThemeVariantOfModeAndLevel) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->price[0], c.price) << c.mode << "/" << c.level;
     EXPECT_EQ(entry->demolishRefund, c.refund) << c.mode << "/" << c.level;
-    EXPECT_EQ(GetHouseModelPrice(false, kModelTrainStation), c.price) << c.mode << "/" << c.level;
+    EXPECT_EQ(GetHouseModelPrice(nullptr, kModelTrainStation), c.price) << c.mode << "/" << c.level;
     EXPECT_EQ(GetTrainStationIncome(static_cast<int>(c.mode), c.level), c.income) << c.mode << "/" << c.level;
   }
 }
@@ -256,8 +259,10 @@ TEST_F(HouseModelTest, PlainPriceAndRentTakePrimeAndAppeal) {
       {true, 9, 0, 1500000, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetHouseModelPrice(c.prime, c.model), c.price) << c.model << " " << c.prime << " " << c.appeal;
-    EXPECT_EQ(GetHouseModelRent(c.prime, c.model, c.appeal), c.rent) << c.model << " " << c.prime << " " << c.appeal;
+    CPlot plot;
+    plot.Prime = c.prime ? 99 : 0;
+    EXPECT_EQ(GetHouseModelPrice(&plot, c.model), c.price) << c.model << " " << c.prime << " " << c.appeal;
+    EXPECT_EQ(GetHouseModelRent(&plot, c.model, c.appeal), c.rent) << c.model << " " << c.prime << " " << c.appeal;
   }
 }
 

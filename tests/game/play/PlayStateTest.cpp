@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CityMapFixture.h"
 #include "game/app/GameStateFixture.h"
 #include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -34,6 +35,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -59,13 +61,13 @@ class PlayStateTest : public GameStateFixture {
 protected:
   void SetUp() override {
     GameStateFixture::SetUp();
-    // The map stand-in finds career level 1, career level 3's and casual maps 1 and 3's files.
-    for (const char* name : {"LEVEL01", "LEVEL03", "LEVEL51", "LEVEL53"}) {
-      Write(std::string("MAPS/IMAGES/BKGNDS/") + name + ".PNG", fixtures::Bytes{1, 2, 3});
-      Write(std::string("MAPS/PLOTS/") + name + ".ZIF", fixtures::Bytes{'[', 'P', ']', '\n'});
-    }
-    for (const char* name : {"LEVEL01", "LEVEL03", "ENDLESS1", "ENDLESS3"})
-      Write(std::string("MAPS/LAYOUTS/") + name + ".ZIF", fixtures::Bytes{'[', 'L', ']', '\n'});
+    // Career levels 1 and 3 and casual maps 1 and 3 have a small map of two empty city lots.
+    MakeMapImageSets(*this);
+    const std::string kLots = "[Game Plots]\nHouseModel0=2\n";
+    WriteMapFiles(*this, "LEVEL01", "LEVEL01", 2, "LEVEL01", kLots);
+    WriteMapFiles(*this, "LEVEL03", "LEVEL03", 2, "LEVEL03", kLots);
+    WriteMapFiles(*this, "LEVEL51", "LEVEL51", 2, "ENDLESS1", kLots);
+    WriteMapFiles(*this, "LEVEL53", "LEVEL53", 2, "ENDLESS3", kLots);
     OpenArchive();
     ResetWorld();
     SetPlayModuleListener(&PlayStateTest::Record, this);
@@ -444,7 +446,11 @@ TEST_F(PlayStateTest, GoalsMetLeadToTallyOrPassedAfterTheFanfare) {
     CPlayState* play = Start(c.mode);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     g_nCurrentLevel = c.level;
-    g_PlayStandIns.jobRunning = true;
+    // A repair under way that outlasts the fanfare.
+    CHouseJob& job = g_CityMap.GetPlot(0)->Job;
+    job.Kind = kJobRepair;
+    job.Duration = kMaxJobDurationMs;
+    job.Running = true;
     play->SetSubState(kSubGoalsMet);
     for (DWORD t = 0; t < c.inGoalsMet;) {
       const DWORD step = std::min<DWORD>(100, c.inGoalsMet - t);
@@ -453,7 +459,7 @@ TEST_F(PlayStateTest, GoalsMetLeadToTallyOrPassedAfterTheFanfare) {
       play->Update();
       t += step;
     }
-    g_PlayStandIns.jobRunning = false;
+    job.Reset();
     g_nFrameTime = 0;
     play->Update();
     EXPECT_EQ(play->GetScheduledSubState(), c.next);

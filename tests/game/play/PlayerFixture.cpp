@@ -18,7 +18,7 @@ void ResetPlayWorld() {
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();
   g_CityMap.ClearPlots();
-  g_CityMapQueryStandIn = CCityMapQueryStandIn();
+  g_CityMap.ClearPlots();
   g_PlayerStandIn = CPlayerStandIn();
   g_Bar.MarkForRefresh();
   g_Bar.Update();  // the refresh mark cleared, the open menu kept
@@ -29,6 +29,14 @@ void ResetPlayWorld() {
   g_nGameMode = 0;
   g_nCurrentLevel = 5;
   PlatformSetKeyHeld(VK_SPACE, false);
+}
+
+CPlot* AddMapPlot(int model, int owner) {
+  const int index = g_CityMap.GetPlotCount();
+  CPlot* plot = g_CityMap.AddPlot(100 + 40 * index, 100, 0);
+  EXPECT_NE(plot, nullptr);
+  EXPECT_TRUE(g_CityMap.SetupPlot(index, model, owner, false, false));
+  return plot;
 }
 
 std::vector<uint8_t> SavePlayerBlock(const CPlayer& player) {

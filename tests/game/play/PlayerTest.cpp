@@ -229,7 +229,7 @@ TEST_F(Player, OptionRowsHalveWithTheirWorkingHouses) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.kind << " " << row.option << " " << row.workingModel);
     ResetPlayWorld();
-    if (row.workingModel >= 0) g_CityMapQueryStandIn.workingModel[row.workingModel] = true;
+    if (row.workingModel >= 0) AddMapPlot(row.workingModel);
     CPurchaseOption got{};
     bool ok = false;
     if (row.kind == 0) ok = g_Player.GetWorkerOption(row.option, &got);
@@ -247,7 +247,7 @@ TEST_F(Player, OptionRowsHalveWithTheirWorkingHouses) {
   EXPECT_EQ(none.cost, 7);
 
   // The halved row is what the purchase pays and how long it runs.
-  g_CityMapQueryStandIn.workingModel[8] = true;
+  AddMapPlot(8);
   g_Player.AddMoney(25000, false);
   ASSERT_TRUE(g_Player.HireWorkers(0));
   EXPECT_EQ(g_Player.GetMoney(), 0);
@@ -283,7 +283,7 @@ TEST_F(Player, PaydayEvery15SecondsOr12WithATrainStation) {
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 15000u);
 
   ResetPlayWorld();
-  g_CityMapQueryStandIn.ownedModel[40] = true;
+  AddMapPlot(40);
   g_Player.Update();
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 12000u);
 
@@ -302,8 +302,7 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   EXPECT_EQ(g_GameStats.Get(kCountPaydays), 1);
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 3750);
   EXPECT_EQ(g_GameStats.GetLevelEarnings(), 3750);
-  EXPECT_EQ(g_CityMapQueryStandIn.paydayIconRuns, 1);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000"}));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "RentIcon 1", "HoldEvents 3000"}));
   EXPECT_TRUE(g_Bar.IsRefreshPending());
   // Started again at once.
   EXPECT_TRUE(g_Player.GetPaydayTimer().IsActive());
@@ -376,7 +375,7 @@ TEST_F(PlayerBar, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   ASSERT_FALSE(g_Bar.IsRefreshPending());
   g_nFrameTime = 15000;
   g_Player.Update();
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"StartPaydayIcons", "HoldEvents 3000"}));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"HoldEvents 3000"}));
   EXPECT_EQ(TakeBarSprites(), (Calls{"Flash 2", "Flash 3", "Flash 4", "Splash 190 618", "Splash 354 618",
                                      "Splash 518 618"}));
   EXPECT_TRUE(g_Bar.IsRefreshPending());
@@ -506,18 +505,21 @@ TEST_F(Player, FreeWorkersAndTheHotelRuleAskTheMap) {
     int free;
   };
   for (const Row& row : {Row{0, 5}, Row{3, 2}, Row{5, 0}, Row{7, 0}, Row{-2, 5}}) {
-    g_CityMapQueryStandIn.workersOnPlayerPlots = row.busy;
+    g_CityMap.ClearPlots();
+    AddMapPlot(1)->Job.Workers = row.busy;
+    AddMapPlot(1, 0)->Job.Workers = 4;  // the city's workers are not the player's
     EXPECT_EQ(g_Player.GetFreeWorkers(), row.free) << row.busy;
   }
 
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[1] = 3;
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[6] = 9;
+  g_CityMap.ClearPlots();
+  for (int i = 0; i < 3; ++i) AddMapPlot(1);
+  for (int i = 0; i < 9; ++i) AddMapPlot(37);
   EXPECT_FALSE(g_Player.CanBuildHotels());
   EXPECT_EQ(g_Player.CountPlotsOfCategory(6), 9);
   g_Player.SetFlag(CPlayer::kFlagHotelBuilt);
   EXPECT_TRUE(g_Player.CanBuildHotels());
   g_Player.Reset();
-  g_CityMapQueryStandIn.ownedPlotsOfCategory[1] = 4;
+  AddMapPlot(2);
   EXPECT_TRUE(g_Player.CanBuildHotels());
 }
 

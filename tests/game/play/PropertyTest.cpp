@@ -12,6 +12,7 @@
 
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
+#include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
@@ -63,8 +64,9 @@ protected:
     CProperty::SetRandomSource(nullptr);
   }
   static void ResetStandIns() {
-    std::memset(g_StandInPrimePlots, 0, sizeof g_StandInPrimePlots);
-    g_nStandInSelectedPlot = -1;
+    // Six plots on the map, so the records on plot 5 have a plot to be prime or selected.
+    g_CityMap.ClearPlots();
+    for (int i = 0; i < 6; ++i) g_CityMap.AddPlot(100 + 50 * i, 100, 0);
     g_nStandInCompoundIconPops = 0;
     g_nStandInCompoundIconPlot = -1;
     g_PlayerStandIn = CPlayerStandIn();
@@ -116,7 +118,7 @@ TEST_F(PropertyTest, ValueAndRentFollowUpgradesRundownPrimeAndAppeal) {
     CProperty p = Make(c.model, c.upgrades);
     p.Rundown = c.rundown;
     p.Appeal = c.appeal;
-    g_StandInPrimePlots[5] = c.prime;
+    g_CityMap.GetPlot(5)->Prime = c.prime ? 1 : 0;
     EXPECT_EQ(p.GetValue(c.delta), c.value) << c.model << "/" << c.upgrades << " appeal " << c.appeal;
     EXPECT_EQ(p.GetRent(c.delta), c.rent) << c.model << "/" << c.upgrades << " appeal " << c.appeal;
   }
@@ -168,7 +170,7 @@ TEST_F(PropertyTest, UpgradedValueAndRent) {
     CProperty p = Make(c.model, c.upgrades);
     p.Rundown = c.rundown;
     p.Appeal = c.appeal;
-    g_StandInPrimePlots[5] = c.prime;
+    g_CityMap.GetPlot(5)->Prime = c.prime ? 1 : 0;
     EXPECT_EQ(p.GetUpgradedValue(), c.value) << c.model << "/" << c.upgrades << " level " << c.level;
     EXPECT_EQ(p.GetUpgradedRent(c.delta), c.rent) << c.model << "/" << c.upgrades << " level " << c.level;
   }
@@ -420,7 +422,7 @@ TEST_F(PropertyTest, CompoundingMarksTheBarOnlyForTheSelectedPlot) {
   p.UpdateTaxCompound(45000);
   EXPECT_EQ(p.TaxLevel, 1);
   EXPECT_FALSE(TakeBarMark());
-  g_nStandInSelectedPlot = 5;
+  g_CityMap.SelectPlot(g_CityMap.GetPlot(5));
   p.UpdateTaxCompound(90000);
   EXPECT_TRUE(TakeBarMark());
   p.UpdateTaxCompound(90000);  // no change, no mark

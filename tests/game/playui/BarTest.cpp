@@ -16,7 +16,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SpriteRoutines.h"
-#include "game/play/CityMapQueries.h"
+#include "game/play/CityMap.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
@@ -253,12 +253,15 @@ TEST_F(BarTest, HeadersAreRedrawnForTheValuesThatChanged) {
   EXPECT_TRUE(texts.empty());
 
   // Workers busy on plots change only the free count: only the workers header is drawn again.
-  g_CityMapQueryStandIn.workersOnPlayerPlots = 2;
+  CPlot* plot = g_CityMap.AddPlot(100, 100, 0);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(g_CityMap.SetupPlot(plot->Index, 1, kOwnerPlayer, false, false));
+  plot->Job.Workers = 2;
   g_Bar.Update();
   EXPECT_EQ(texts.size(), 6u);
   EXPECT_EQ(countOn("GAME_BAR_TABS_WORKERS"), 6u);
   EXPECT_EQ(texts[1].text, "3 (1 free)");
-  g_CityMapQueryStandIn = CCityMapQueryStandIn();
+  g_CityMap.ClearPlots();
 }
 
 TEST_F(BarTest, HeaderFramesStartFromTheirCleanTwinsAndShiftTheirTexts) {
