@@ -5,6 +5,7 @@
 #include "game/app/GenericLogics.h"
 #include "game/screens/TitleLogics.h"
 #include "game/play/Person.h"
+#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"GoalMiniLogic", &DoNothing, false},
     {"GoalMiniBarLogic", &PendingSpriteLogic, true},
     {"MailDialogLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineMeterLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineBarLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineNotchLogic", &PendingSpriteLogic, true},
-    {"TopBarGoalCheckLogic", &PendingSpriteLogic, true},
-    {"TopBarSmileyLogic", &PendingSpriteLogic, true},
-    {"TopBarAppealFlowLogic", &PendingSpriteLogic, true},
+    {"TopBarDeadlineMeterLogic", &TopBarDeadlineMeterLogic, false},
+    {"TopBarDeadlineBarLogic", &TopBarDeadlineBarLogic, false},
+    {"TopBarDeadlineNotchLogic", &TopBarDeadlineNotchLogic, false},
+    {"TopBarGoalCheckLogic", &TopBarGoalCheckLogic, false},
+    {"TopBarSmileyLogic", &TopBarSmileyLogic, false},
+    {"TopBarAppealFlowLogic", &TopBarAppealFlowLogic, false},
     {"RadiusCircleLogic", &PendingSpriteLogic, true},
     {"SpotlightLogic", &PendingSpriteLogic, true},
     {"EffectRainDropLogic", &PendingSpriteLogic, true},

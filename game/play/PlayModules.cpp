@@ -7,6 +7,7 @@
 #include "game/app/AmbientSound.h"
 #include "game/app/CheatCodes.h"
 #include "game/app/DebugLog.h"
+#include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
@@ -18,6 +19,7 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
+#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ bool AddLevelGoals() {
       DebugPrintf("CPlayState::SetSub_Reset() - Goal %i (type %i) refused, skipped\n", row + 1, goal.type);
       continue;
     }
-    ++g_PlayStandIns.goalRows;
+    g_PlayStandIns.goals[g_PlayStandIns.goalRows++] = CGoalStandIn{goal.type, false, false, {}};
   }
   return true;
 }
@@ -120,7 +122,7 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "weather")) state.StartLevelWeather();
   if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
   if (Row(o, "bar")) {}            // stand-in: bar with menu 1 (0 on tutorial levels)
-  if (Row(o, "top bar")) {}        // stand-in: top bar for the mode
+  if (Row(o, "top bar")) g_TopBar.Init(g_nGameMode == 0 ? kTopBarCareer : kTopBarCasual);
   if (Row(o, "radius circle")) {}  // stand-in
   return true;
 }
@@ -129,7 +131,7 @@ void UpdatePlayModules(CPlayState& state) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
   if (Row(o, "city map")) CCityMap::Update();
   if (Row(o, "bar")) {}              // stand-in
-  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "top bar")) g_TopBar.Update();
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) {}     // stand-in
   if (Row(o, "tips")) {}             // stand-in
@@ -148,7 +150,7 @@ void TermPlayModules(bool betweenLevels) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
   if (Row(o, "city map")) CCityMap::Term();
   if (Row(o, "bar")) {}              // stand-in
-  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "top bar")) g_TopBar.Term();
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) {}     // stand-in
   if (Row(o, "talks")) {
@@ -178,7 +180,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
-         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Save(c); }) &&
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
@@ -201,7 +203,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return true; }) &&            // stand-in
-         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Load(c); }) &&
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return true; }) &&   // stand-in
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&

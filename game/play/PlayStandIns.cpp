@@ -1,5 +1,8 @@
 #include "game/play/PlayStandIns.h"
 
+#include <cstdio>
+#include <string>
+
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "platform/Win32Window.h"
@@ -46,4 +49,25 @@ void TermLevelSigns() {
   s.signShown = 0;
   s.signPending = 0;
   s.signCommand = 0;
+}
+
+const CGoalStandIn* GetGoalAt(int position) {
+  if (position < 0 || position >= g_PlayStandIns.goalRows || position >= 4) return nullptr;
+  const CGoalStandIn& goal = g_PlayStandIns.goals[position];
+  return goal.type != 0 ? &goal : nullptr;
+}
+
+bool GetVisibleGoalsText(char* out, int size) {
+  if (out == nullptr || size <= 0) return false;
+  std::string text = " ";
+  bool first = true;
+  for (int i = 0; i < 4; ++i) {
+    const CGoalStandIn* goal = GetGoalAt(i);
+    if (goal == nullptr || goal->hidden) continue;
+    if (!first) text += "     ";
+    text += "# " + (goal->text.empty() ? "Goal " + std::to_string(i + 1) : goal->text);
+    first = false;
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+  return true;
 }

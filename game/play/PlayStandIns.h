@@ -7,12 +7,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Win32Types.h"
 
+// One goal as the top bar reads it from the goal manager (type 0: no goal at that list position).
+struct CGoalStandIn {
+  int32_t type = 0;
+  bool complete = false;
+  bool hidden = false;
+  // Its short text in the goals line; empty: "Goal n".
+  std::string text;
+};
+
 struct CPlayStandIns {
-  // Goal manager: the level's goal rows as added at the level reset; whether every goal is complete.
+  // Goal manager: the level's goal rows as added at the level reset, in list order; whether every goal
+  // is complete.
   int goalRows = 0;
+  CGoalStandIn goals[4];
   bool allGoalsComplete = false;
   // The goal manager refuses a row of this type (0: refuses none), so tests see a skipped row.
   int32_t refusedGoalType = 0;
@@ -48,3 +60,9 @@ void ShowLevelSign(int sign, DWORD delayMs);
 void UpdateLevelSigns();
 bool IsLevelSignShown();
 void TermLevelSigns();
+
+// Goal manager stand-ins read by the top bar: the goal at list position 0..3 (null outside or when none
+// is there) and GetVisibleGoalsText: one space, then per shown goal "# " and its short text (the
+// stand-in's text, else "Goal n"), five spaces between shown goals. False for a null buffer.
+const CGoalStandIn* GetGoalAt(int position);
+bool GetVisibleGoalsText(char* out, int size);

@@ -37,6 +37,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/TopBar.h"
 #include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -719,6 +720,8 @@ void CPlayState::RenderPlayFrame() { RenderFrame(); }
 bool CPlayState::Draw(DWORD) {
   ShowScreenImage("Play", kTargetBackground, false);
   ShowScreenImage("Play", 1, false);
+  // The strip goes onto the fresh background.
+  g_TopBar.Draw();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   return true;
 }
