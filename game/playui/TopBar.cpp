@@ -166,6 +166,7 @@ bool CTopBar::Init(int32_t layout) {
     Term();
     return false;
   }
+  m_bStarted = true;
   redraw = true;
   return true;
 }
@@ -260,7 +261,7 @@ void CTopBar::DrawLabel(const char* key, const char* def, int x, int width) {
 void CTopBar::Draw() {
   CZekFrameImage* empty = StripFrame(0);
   CZekFrameImage* strip = StripFrame(1);
-  if (empty == nullptr || strip == nullptr || !strip->CopyFrom(empty)) {
+  if (!m_bStarted || empty == nullptr || strip == nullptr || !strip->CopyFrom(empty)) {
     redraw = false;
     return;
   }

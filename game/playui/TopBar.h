@@ -55,7 +55,8 @@ public:
   void Term();
   // Per frame: the numbers, the appeal's colour and splash, then Draw when the redraw flag is set.
   void Update();
-  // Redraws the strip (labels, heading, goals line and check boxes) and clears the redraw flag.
+  // Redraws the strip (labels, heading, goals line and check boxes) and clears the redraw flag; nothing
+  // while no layout is started.
   void Draw();
   // The layout (4 bytes). Load refuses a layout other than 0 and 1; it makes the layout's sprites again.
   bool Save(CSnapshotCursor& cursor) const;
@@ -80,6 +81,7 @@ private:
   void DrawGoalsLine();
 
   int32_t m_nLayout = 0;
+  bool m_bStarted = false;
   // The displays and boxes by serial: the sprite list owns them and may delete them on its own.
   uint32_t m_nEarningsSerial = 0;
   uint32_t m_nAppealSerial = 0;

@@ -144,6 +144,8 @@ TEST_F(TopBarTest, SpritesFollowTheLayoutAndTheLevel) {
   }
   g_TopBar.Term();
   for (int32_t id = kSpriteTopBarMeter; id <= kSpriteTopBarSmiley; ++id) EXPECT_EQ(CountSpritesById(id), 0) << id;
+  g_TopBar.Draw();  // the play screen's redraw before a level starts: no strip
+  EXPECT_EQ(stamps.Count(), 0);
 
   EXPECT_FALSE(g_TopBar.Init(7));
   sets.DeleteSet(sets.FindSet("GAME_TOPBAR_NUMBERS"));
