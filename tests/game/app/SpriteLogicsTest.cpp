@@ -151,8 +151,8 @@ TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
     EXPECT_EQ(table[i].function, &PendingSpriteLogic);
     EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
   }
-  // 97 logics of the play simulation, play screen and menus, and the flower alias.
-  EXPECT_EQ(pending.size(), 98u);
+  // 91 logics of the play simulation, play screen and menus, and the flower alias.
+  EXPECT_EQ(pending.size(), 92u);
   for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 
