@@ -665,6 +665,8 @@ bool CZekText::DrawTextInto(CZekImage* image, CDirSurf* surface, CDibImage* dibI
         listener->m_bNewColour = false;
         listener->m_bNewAlpha = false;
         listener->m_bSkipDrawing = false;
+        // The pen of this glyph, so a listener can place things where a character stands.
+        listener->m_nPenX = pen26;
         if (listener->BeforeGlyph(cps[i])) continue;
         if (listener->m_bNewColour) {
           glyphStyle.colour[0] = static_cast<int>(listener->m_newColour & 0xFF);

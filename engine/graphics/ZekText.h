@@ -72,7 +72,7 @@ public:
   CDibImage* m_pDibImage = nullptr;
   const uint32_t* m_pText = nullptr;  // the run's code points
   int m_nTextLength = 0;
-  long m_nPenX = 0;  // start of the run in 1/64 pixel
+  long m_nPenX = 0;  // the pen of the glyph BeforeGlyph is given (the run's start before it), 1/64 pixel
   long m_nPenY = 0;  // baseline in 1/64 pixel
   long m_nWidth26 = 0;
   long m_nHeight26 = 0;

@@ -10,6 +10,7 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
 #include "game/playui/BarTabs.h"
+#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -128,12 +129,12 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"GoalMiniLogic", &DoNothing, false},
     {"GoalMiniBarLogic", &GoalMiniBarLogic, false},
     {"MailDialogLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineMeterLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineBarLogic", &PendingSpriteLogic, true},
-    {"TopBarDeadlineNotchLogic", &PendingSpriteLogic, true},
-    {"TopBarGoalCheckLogic", &PendingSpriteLogic, true},
-    {"TopBarSmileyLogic", &PendingSpriteLogic, true},
-    {"TopBarAppealFlowLogic", &PendingSpriteLogic, true},
+    {"TopBarDeadlineMeterLogic", &TopBarDeadlineMeterLogic, false},
+    {"TopBarDeadlineBarLogic", &TopBarDeadlineBarLogic, false},
+    {"TopBarDeadlineNotchLogic", &TopBarDeadlineNotchLogic, false},
+    {"TopBarGoalCheckLogic", &TopBarGoalCheckLogic, false},
+    {"TopBarSmileyLogic", &TopBarSmileyLogic, false},
+    {"TopBarAppealFlowLogic", &TopBarAppealFlowLogic, false},
     {"RadiusCircleLogic", &PendingSpriteLogic, true},
     {"SpotlightLogic", &PendingSpriteLogic, true},
     {"EffectRainDropLogic", &PendingSpriteLogic, true},

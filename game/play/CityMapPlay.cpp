@@ -30,6 +30,7 @@
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/PropertyStandIns.h"
+#include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -318,7 +319,7 @@ bool CCityMap::BuildBackground() {
   }
   for (int i = 0; i < m_nPlotCount; ++i) {
     if (JobHidesHouse(m_Plots[i])) continue;
-    if (DrawHouse(composed, m_Plots[i])) g_bStandInTopBarRedraw = 1;
+    if (DrawHouse(composed, m_Plots[i])) RequestTopBarRedraw();
   }
   return true;
 }

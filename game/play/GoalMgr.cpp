@@ -21,6 +21,7 @@
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/playui/Bar.h"
+#include "game/playui/TopBar.h"
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -141,7 +142,7 @@ void CGoalMgr::RevealHiddenGoals() {
     g_Mayor.SayTopic(topic, kGoalRevealTalkDelayMs, false);
     goal->hidden = false;
     PlaySoundGoalRevealed();
-    g_PlayStandIns.topBarRedraw = true;
+    RequestTopBarRedraw();
   }
 }
 
@@ -263,7 +264,7 @@ bool CGoalMgr::DrawMiniDisplay() const {
   if (!CopyFrameImageWithAlpha(picture, background, withAlpha, withAlpha) ||
       !DrawTextStyled(picture, text, &rect, &style, 0))
     return false;
-  g_PlayStandIns.topBarRedraw = true;
+  RequestTopBarRedraw();
   return true;
 }
 

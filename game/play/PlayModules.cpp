@@ -6,6 +6,7 @@
 
 #include "game/app/AmbientSound.h"
 #include "game/app/CheatCodes.h"
+#include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
@@ -19,6 +20,7 @@
 #include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
+#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "weather")) state.StartLevelWeather();
   if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
   if (Row(o, "bar") && g_Bar.Init(1, 0) && !CLevelMgr::IsTutorialLevel()) g_Bar.ShowMenu(1, false);
-  if (Row(o, "top bar")) {}        // stand-in: top bar for the mode
+  if (Row(o, "top bar")) g_TopBar.Init(g_nGameMode == 0 ? kTopBarCareer : kTopBarCasual);
   if (Row(o, "radius circle")) {}  // stand-in
   return true;
 }
@@ -117,7 +119,7 @@ void UpdatePlayModules(CPlayState& state) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
   if (Row(o, "city map")) g_CityMap.Update();
   if (Row(o, "bar")) g_Bar.Update();
-  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "top bar")) g_TopBar.Update();
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) g_GoalMgr.Update();
   if (Row(o, "tips")) {}             // stand-in
@@ -136,7 +138,7 @@ void TermPlayModules(bool betweenLevels) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
   if (Row(o, "city map")) g_CityMap.Term();
   if (Row(o, "bar")) g_Bar.Term();
-  if (Row(o, "top bar")) {}          // stand-in
+  if (Row(o, "top bar")) g_TopBar.Term();
   if (Row(o, "event scheduler")) {}  // stand-in
   if (Row(o, "goal manager")) g_GoalMgr.Term();
   if (Row(o, "talks")) {
@@ -166,7 +168,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return g_Bar.Save(c); }) &&
-         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Save(c); }) &&
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
@@ -189,7 +191,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return g_Bar.Load(c); }) &&
-         SnapshotRow(c, o, "top bar", [&] { return true; }) &&        // stand-in
+         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Load(c); }) &&
          SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&

@@ -10,10 +10,6 @@
 #include "platform/Win32Types.h"
 
 struct CPlayStandIns {
-  // Top bar: its redraw flag (the goal manager sets it when the goals picture or a goal's visibility
-  // changed).
-  bool topBarRedraw = false;
-
   // Map: the end-of-level earnings tally is running (sprite 6002).
   bool tallyRunning = false;
   // Confetti still falls (sub-state 12 waits for it).
@@ -44,3 +40,4 @@ void ShowLevelSign(int sign, DWORD delayMs);
 void UpdateLevelSigns();
 bool IsLevelSignShown();
 void TermLevelSigns();
+

@@ -41,6 +41,7 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/screens/GameplayState.h"
+#include "game/playui/TopBar.h"
 #include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -742,6 +743,8 @@ bool CPlayState::Draw(DWORD) {
   g_CityMap.DrawBackground();
   // After a display change the reloaded tab and plate frames have lost their texts.
   g_Bar.Refresh();
+  // The strip goes onto the fresh background.
+  g_TopBar.Draw();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   return true;
 }

@@ -7,7 +7,6 @@
 
 int g_nStandInCompoundIconPops = 0;
 int g_nStandInCompoundIconPlot = -1;
-BYTE g_bStandInTopBarRedraw = 0;
 
 void PopUpCompoundIcon(int plotIndex) {
   ++g_nStandInCompoundIconPops;

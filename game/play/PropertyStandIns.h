@@ -20,7 +20,5 @@ void PopUpCompoundIcon(int plotIndex);
 void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs);
 // The payday's rent icon over a plot (replaced by the plot sprite logics). Recorded "RentIcon n".
 void StartRentIcon(int plotIndex);
-// The top bar's redraw flag (replaced by the top bar): set when a house is drawn where its strip lies.
-extern BYTE g_bStandInTopBarRedraw;
 
 // The bar's redraw mark is the bar's MarkBarForRefresh (game/playui/Bar.h).

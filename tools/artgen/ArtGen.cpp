@@ -169,6 +169,16 @@ bool WriteHouseFrame(const char* kind, int width, int height, int depth, int fra
   });
 }
 
+// The pixel function with the four corner pixels keyed out: every picture of the play screen's image
+// folders starts and ends on the transparent key.
+template <typename PixelFn>
+auto KeyedCorners(int width, int height, PixelFn pixel) {
+  return [=](int x, int y) {
+    if ((x == 0 || x == width - 1) && (y == 0 || y == height - 1)) return kTransparent;
+    return pixel(x, y);
+  };
+}
+
 bool WriteManifestFrame(const char* kind, int width, int height, int frame, const char* label, const char* out) {
   const ArtRgb base = LabelColour(label);
   if (std::strcmp(kind, "screen") == 0) {
@@ -289,6 +299,89 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
     const ArtPanel panel{panelWidth, height, std::min(14, height / 4), 2, {255, 255, 250}, Mix(base, ArtRgb{0, 0, 0}, 30)};
     return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
   }
+  if (std::strcmp(kind, "digit") == 0) {
+    // A character of the number displays: frame N shows "0123456789S,$-:"[N] (frame 12 is the currency
+    // sign the displays' "P" stands for), white, or green and red for the labels POS and NEG, with a dark
+    // edge, on transparent ground.
+    static const char kChars[] = "0123456789S,$-:";
+    if (frame < 0 || frame >= static_cast<int>(sizeof(kChars)) - 1) return false;
+    const char text[2] = {kChars[frame], '\0'};
+    ArtRgb ink{250, 250, 240};
+    if (std::strcmp(label, "POS") == 0) ink = ArtRgb{90, 230, 90};
+    if (std::strcmp(label, "NEG") == 0) ink = ArtRgb{240, 80, 70};
+    const int scale = std::max(1, std::min(2, height / (kTinyGlyphHeight + 1)));
+    const LabelText glyph{text, scale, width / 2, height / 2};
+    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
+      if (glyph.Ink(x, y)) return ink;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (glyph.Ink(x + dx, y + dy)) return ArtRgb{30, 30, 40};
+      return kTransparent;
+    }));
+  }
+  if (std::strcmp(kind, "strip") == 0) {
+    // The top bar's strip: a dark band shading down, with a light rule along its bottom edge.
+    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
+      if (y >= height - 2) return ArtRgb{200, 190, 150};
+      return Mix(Mix(base, ArtRgb{0, 0, 0}, 55), ArtRgb{0, 0, 0}, y * 40 / std::max(1, height));
+    }));
+  }
+  if (std::strcmp(kind, "topicon") == 0) {
+    // The top bar's icons: 1 a coin, 2 to 4 smileys (happy, neutral, sad), 5 and 6 an empty and a ticked
+    // check box, 7 a clock face.
+    const int cx = width / 2, cy = height / 2, r = std::min(width, height) / 2 - 1;
+    auto d2 = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
+    const ArtRgb ink{30, 30, 30};
+    const LabelText coin{"$", std::max(1, r / 5), cx, cy};
+    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
+      if (frame == 5 || frame == 6) {
+        const bool edge = x <= 1 || y <= 1 || x >= width - 2 || y >= height - 2;
+        if (edge) return ArtRgb{250, 250, 240};
+        // The tick: two strokes from the lower middle.
+        if (frame == 6 && ((std::abs((y - cy) - (x - cx / 2)) <= 1 && x <= cx && y >= cy - 2) ||
+                           (std::abs((cy + cy / 2 - y) - (x - cx) * 2) <= 1 && x >= cx - 1)))
+          return ArtRgb{60, 200, 60};
+        return ArtRgb{40, 40, 60};
+      }
+      if (d2(x, y) > r * r) return kTransparent;
+      if (d2(x, y) > (r - 2) * (r - 2)) return ink;
+      if (frame == 1) return coin.Ink(x, y) ? ink : ArtRgb{240, 200, 60};
+      if (frame == 7) {
+        if ((x == cx && y <= cy && y >= cy - r + 3) || (y == cy && x >= cx && x <= cx + r / 2)) return ink;
+        return ArtRgb{240, 240, 230};
+      }
+      const ArtRgb face = frame == 2 ? ArtRgb{120, 220, 90} : (frame == 4 ? ArtRgb{235, 90, 70} : ArtRgb{240, 210, 70});
+      const int eyeY = cy - r / 3, eyeDx = r / 3;
+      if (std::abs(y - eyeY) <= 1 && (std::abs(x - cx - eyeDx) <= 1 || std::abs(x - cx + eyeDx) <= 1)) return ink;
+      const int dx = x - cx, half = r / 2;
+      if (std::abs(dx) <= half) {
+        const int curve = dx * dx / std::max(1, half);
+        int mouthY = cy + r / 3;
+        if (frame == 2) mouthY = cy + r / 2 - curve / 2;
+        if (frame == 4) mouthY = cy + r / 4 + curve / 2;
+        if (std::abs(y - mouthY) <= 0) return ink;
+      }
+      return face;
+    }));
+  }
+  if (std::strcmp(kind, "meter") == 0) {
+    // The deadline meter: 1 the frame, 2, 4 and 5 the bar in green, yellow and red, 3 the expert notch.
+    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
+      const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      switch (frame) {
+        case 1:
+          return edge ? ArtRgb{230, 230, 220} : ArtRgb{25, 25, 35};
+        case 2:
+          return ArtRgb{80, 200, 80};
+        case 4:
+          return ArtRgb{230, 200, 50};
+        case 5:
+          return ArtRgb{225, 60, 50};
+        default:
+          return ArtRgb{250, 250, 250};
+      }
+    }));
+  }
   return false;
 }
 
@@ -336,7 +429,8 @@ int RunFrame(char** argv) {
     return WriteHouseFrame(kind, width, height, depth, static_cast<int>(frame), label, out) ? 0 : 1;
   }
   if (!ParseSize(size, &width, &height)) return Usage();
-  const char* const kKinds[] = {"screen", "button", "map", "person", "blinks", "bubble", "dialog", "bar"};
+  const char* const kKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble",
+                                "dialog", "bar",    "digit", "strip",  "topicon", "meter"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;

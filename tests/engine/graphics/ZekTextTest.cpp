@@ -416,6 +416,35 @@ TEST_F(ZekTextTest, GlyphListenerSkipsAndRecolours) {
   EXPECT_EQ(0, listener.calls);
 }
 
+// Records the pen each glyph is given.
+class PenListener : public CZekGlyphListener {
+public:
+  bool BeforeGlyph(uint32_t) override {
+    pens.push_back(m_nPenX);
+    return false;
+  }
+  std::vector<long> pens;
+};
+
+TEST_F(ZekTextTest, GlyphListenerSeesThePenOfEachGlyph) {
+  StartDefaultFont();
+  CDirSurf* s = StartSurface(32);
+  ASSERT_NE(nullptr, s);
+  const RECT area{10, 10, 199, 119};
+  const DWORD flags = kTextNoWrap | kTextLeft | kTextTop;
+  PenListener listener;
+  ASSERT_TRUE(text_.SetGlyphListener(&listener, "sans"));
+  ASSERT_TRUE(Draw(s, "AB#C", area, flags, 0xFFFFFF));
+  ASSERT_TRUE(text_.SetGlyphListener(nullptr, nullptr));
+  ASSERT_EQ(4u, listener.pens.size());
+  // Each pen stands where the text before it ends, as measured.
+  const char* const prefixes[] = {"A", "AB", "AB#"};
+  for (int i = 1; i < 4; ++i) {
+    const RECT before = Measure(prefixes[i - 1], area, flags);
+    EXPECT_NEAR(listener.pens[static_cast<size_t>(i)] / 64, before.right, 1) << i;
+  }
+}
+
 TEST_F(ZekTextTest, DrawsByKeyAndOntoImages) {
   StartText("[font]\nname=Sans\nfile=FONTS/DEJAVU.TTF\n[text]\nid=TITLE\nval=Title\n");
   CDirSurf* s = StartSurface(32);

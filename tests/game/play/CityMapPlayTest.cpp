@@ -26,6 +26,7 @@
 #include "game/play/PlotEffects.h"
 #include "game/play/PropertyStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
     g_PlayerStandIn = CPlayerStandIn();
     g_PlotActionStandIn = CPlotActionStandIn();
     g_GoalMgr.SetForcedIncomplete(false);
-    g_bStandInTopBarRedraw = 0;
+    g_TopBar.redraw = false;
     g_nPlayStateValue = 2;
     g_nFrameTime = 0;
     TakeCommands();
@@ -498,7 +499,7 @@ TEST_F(CityMapBackgroundTest, HousesAreDrawnByOwnerAndRundownWithTheirOverlays) 
   ASSERT_TRUE(g_CityMap.BuildBackground());
   EXPECT_EQ(Pixel(6, 4), 0x0A141Eu);
   // A construction hides the house; near the top the top bar is told to redraw.
-  EXPECT_EQ(g_bStandInTopBarRedraw, 1);
+  EXPECT_TRUE(g_TopBar.redraw);
   plot->Job.Kind = kJobConstruct;
   ASSERT_TRUE(g_CityMap.BuildBackground());
   EXPECT_EQ(Pixel(8, 6), 0x0A141Eu);

@@ -23,6 +23,7 @@
 #include "game/app/SpriteLogics.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
+#include "game/playui/TopBar.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
@@ -278,7 +279,7 @@ TEST_F(GoalMgrTest, AHiddenGoalIsRevealedThroughTheMayor) {
   Frame(600);
   EXPECT_FALSE(goal->hidden);
   EXPECT_EQ(Cues(), "GOALREVEALED");
-  EXPECT_TRUE(g_PlayStandIns.topBarRedraw);
+  EXPECT_TRUE(g_TopBar.redraw);
   // "NewGoal2" (goal number 2) is said after 1000 ms.
   EXPECT_TRUE(g_Mayor.IsTalking());
   EXPECT_GE(g_Mayor.GetTalkStart() - static_cast<int32_t>(g_nGameClock), kGoalRevealTalkDelayMs);
@@ -525,7 +526,7 @@ TEST_F(GoalMgrTest, TheGoalsPictureShowsTheGoalsLine) {
   EXPECT_FALSE(g_GoalMgr.DrawMiniDisplay());  // no picture yet
   MakeSet("GAME_GOALS_MINI", {0, 1}, 64, 16);
   ASSERT_TRUE(g_GoalMgr.DrawMiniDisplay());
-  EXPECT_TRUE(g_PlayStandIns.topBarRedraw);
+  EXPECT_TRUE(g_TopBar.redraw);
   ASSERT_EQ(text.calls.size(), 1u);
   EXPECT_EQ(text.calls[0].text, " # buy 3");
   EXPECT_EQ(text.calls[0].font, "Primary");

@@ -759,6 +759,31 @@ TEST_F(PlayStateTest, SnapshotEndsWithThe220ByteBlockAtItsOffsets) {
   g_bPlayDeveloperMode = 0;
 }
 
+TEST_F(PlayStateTest, ATopBarBlockOfAnUnknownLayoutOrCutShortFailsTheLoad) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const std::vector<uint8_t> good = Snapshot();
+  // The save stopped at the row after the top bar ends right behind its 4-byte block.
+  failOrder = PlayModuleOrder::kSave;
+  failModule = "event scheduler";
+  std::vector<uint8_t> scratch(good.size());
+  CSnapshotCursor probe = CSnapshotCursor::ForWrite(scratch.data(), scratch.size());
+  EXPECT_FALSE(play->SaveGame(probe));
+  failModule.clear();
+  const size_t topBar = probe.Position() - 4;
+  int32_t layout = -1;
+  std::memcpy(&layout, good.data() + topBar, 4);
+  EXPECT_EQ(layout, 0);
+
+  std::vector<uint8_t> unknown = good;
+  unknown[topBar] = 7;
+  CSnapshotCursor c1 = CSnapshotCursor::ForRead(unknown.data(), unknown.size());
+  EXPECT_FALSE(play->LoadGame(c1));
+  std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(topBar + 2));
+  CSnapshotCursor c2 = CSnapshotCursor::ForRead(cut.data(), cut.size());
+  EXPECT_FALSE(play->LoadGame(c2));
+}
+
 TEST_F(PlayStateTest, AFailingModuleAbortsTheSaveAndTheLoad) {
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
