@@ -5,6 +5,7 @@
 #include "game/app/GenericLogics.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
+#include "game/screens/MailState.h"
 #include "game/screens/TitleLogics.h"
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
@@ -128,7 +129,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TitlePlotLandscapeGlowLogic", &PendingSpriteLogic, true},
     {"GoalMiniLogic", &DoNothing, false},
     {"GoalMiniBarLogic", &GoalMiniBarLogic, false},
-    {"MailDialogLogic", &PendingSpriteLogic, true},
+    {"MailDialogLogic", &MailDialogLogic, false},
     {"TopBarDeadlineMeterLogic", &TopBarDeadlineMeterLogic, false},
     {"TopBarDeadlineBarLogic", &TopBarDeadlineBarLogic, false},
     {"TopBarDeadlineNotchLogic", &TopBarDeadlineNotchLogic, false},

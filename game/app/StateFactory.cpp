@@ -7,6 +7,7 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/LoadingState.h"
+#include "game/screens/MailState.h"
 #include "game/screens/LogoState.h"
 #include "game/screens/MenuState.h"
 #include "game/screens/MessageBoxState.h"
@@ -49,7 +50,7 @@ CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
 CGameState* CreateGlobeState() { return new CGlobeState(); }
 CGameState* CreateEndlessState() { return new CEndlessState(); }
-CGameState* CreateMailState() { return new CPlaceholderState(); }
+CGameState* CreateMailState() { return new CMailState(); }
 CGameState* CreateLevelState() { return new CLevelState(); }
 CGameState* CreateTravelState() { return new CTravelState(); }
 CGameState* CreateLogo3State() { return new CLogo3State(); }

@@ -9,8 +9,10 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
@@ -93,7 +95,7 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "ambience")) state.StartCityAmbience();
   if (Row(o, "talks")) g_TalkMgr.LoadTalks(g_nCurrentLevel, p.hood, p.mayor);
   if (Row(o, "map cover")) state.ShowLevelMapCover();
-  if (Row(o, "event scheduler")) {}  // stand-in: events reset
+  if (Row(o, "event scheduler")) g_EventMgr.Init();
   if (Row(o, "tips")) {}             // stand-in: tips started
   if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
   if (Row(o, "mayor")) g_Mayor.Init(p.mayor, true);
@@ -120,7 +122,7 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "city map")) g_CityMap.Update();
   if (Row(o, "bar")) g_Bar.Update();
   if (Row(o, "top bar")) g_TopBar.Update();
-  if (Row(o, "event scheduler")) {}  // stand-in
+  if (Row(o, "event scheduler")) g_EventMgr.Update();
   if (Row(o, "goal manager")) g_GoalMgr.Update();
   if (Row(o, "tips")) {}             // stand-in
   if (Row(o, "level signs")) UpdateLevelSigns();  // stand-in signs
@@ -139,7 +141,7 @@ void TermPlayModules(bool betweenLevels) {
   if (Row(o, "city map")) g_CityMap.Term();
   if (Row(o, "bar")) g_Bar.Term();
   if (Row(o, "top bar")) g_TopBar.Term();
-  if (Row(o, "event scheduler")) {}  // stand-in
+  if (Row(o, "event scheduler")) g_EventMgr.Term();
   if (Row(o, "goal manager")) g_GoalMgr.Term();
   if (Row(o, "talks")) {
     g_TalkTestMenu.Close();
@@ -154,7 +156,7 @@ void TermPlayModules(bool betweenLevels) {
   if (betweenLevels) return;
   if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
   if (Row(o, "tips")) {}  // stand-in
-  if (Row(o, "mail")) {}  // stand-in
+  if (Row(o, "mail")) g_MailCatalogue.Term();
 }
 
 bool SavePlayModules(CSnapshotCursor& c) {
@@ -169,13 +171,13 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return g_Bar.Save(c); }) &&
          SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Save(c); }) &&
-         SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Save(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
-         SnapshotRow(c, o, "mail", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
 }
@@ -192,13 +194,13 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
          SnapshotRow(c, o, "bar", [&] { return g_Bar.Load(c); }) &&
          SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Load(c); }) &&
-         SnapshotRow(c, o, "event scheduler", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Load(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
          SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
-         SnapshotRow(c, o, "mail", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
          SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
 }

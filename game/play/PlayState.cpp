@@ -33,6 +33,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
 #include "game/play/PlayStandIns.h"
@@ -42,6 +43,7 @@
 #include "game/playui/Bar.h"
 #include "game/screens/GameplayState.h"
 #include "game/playui/TopBar.h"
+#include "game/screens/MailState.h"
 #include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -237,7 +239,7 @@ void CPlayState::StartNewGame() {
   g_nCurrentLevel = g_nLevelToPlay;
   g_UserMgr.EnsureDefaultUser();
   g_CurrentUser.AddGameStarted(static_cast<int>(g_nGameMode));
-  // Stand-in: the mail catalogue is loaded here once mail lands.
+  LoadMailCatalogue();
 }
 
 bool CPlayState::ResumeSavedGame() {
@@ -818,6 +820,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   // The bar's routes until the play-state command table is built: bar commands first, then the menu
   // switch a menu asked for by post.
   if (g_Bar.GetMenuMgr().OnCommand(id)) return true;
+  if (HandleMailCommand(id, lParam)) return true;
   switch (id) {
     case kCmdShowBarMenu:
       g_Bar.ShowMenu(n, false);

@@ -7,5 +7,3 @@ CPlayerStandIn g_PlayerStandIn;
 void RecordPlayerStandInCall(const std::string& call) { g_PlayerStandIn.calls.push_back(call); }
 
 bool AreTutorialTipsOn() { return g_PlayStandIns.tutorialScriptRunning; }
-
-void HoldEvents(int ms) { RecordPlayerStandInCall("HoldEvents " + std::to_string(ms)); }

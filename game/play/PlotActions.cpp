@@ -639,6 +639,8 @@ bool CPlot::Sell(int price, int newOwner) {
 void CPlot::ChangeOwner(int owner) {
   if (owner < kOwnerCity || owner > kOwnerPlayer) return;
   Property.SetOwner(owner);
+  // The count of changes of owner: a plot sold before may go up for sale again without the money rules.
+  if (Property.FurtherCounter < INT32_MAX) ++Property.FurtherCounter;
   SetState(Property.Rundown ? kPlotRundown : kPlotNormal);
   TimeUnsold = 0;
   g_CityMap.MarkBackgroundForRedraw();

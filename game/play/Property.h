@@ -122,7 +122,7 @@ public:
   int32_t PrevDamageCategory;
   // What a private party offers for the plot while it is offered for sale.
   int32_t OfferAmount;
-  // Cleared and saved with the record; no rule reads it.
+  // Changes of owner since the record was set up (the for-sale event reads it as "sold before").
   int32_t FurtherCounter;
   int32_t DamageLevel;  // 0..3
   int32_t TaxLevel;     // 0..5

@@ -298,15 +298,15 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 }
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("MAIL/SCREENS/MAIL.PCX", GreyPcx(0x90));
-  Write("MAIL/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
+  Write("NOCOMM/SCREENS/NOCOMM.PCX", GreyPcx(0x90));
+  Write("NOCOMM/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateNoComm, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
-  EXPECT_EQ(logo->GetId(), kStateMail);
-  EXPECT_STREQ(logo->GetScreenImageName(), "MAIL");
+  EXPECT_EQ(logo->GetId(), kStateNoComm);
+  EXPECT_STREQ(logo->GetScreenImageName(), "NOCOMM");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
-  EXPECT_NE(sets.FindSet("MAIL_MARK"), nullptr);
+  EXPECT_NE(sets.FindSet("NOCOMM_MARK"), nullptr);
 
   // A frame draws through the scene: the back buffer is presented and restored from the background.
   presents = 0;
@@ -327,7 +327,7 @@ TEST_F(GameStateTest, PlaceholderDialogKeepsTheClockAndClosesOnEscapeOrEnter) {
   OpenArchive();
   for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateMail, 0, 0, 0));
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
     CZekState* title = g_GameStateMgr.GetCurrentState();
     g_nGameClock = 5000;
     ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateQuit, 0, 0, 0));

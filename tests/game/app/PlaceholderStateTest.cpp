@@ -44,9 +44,9 @@ TEST_F(PlaceholderStateTest, PicturesGoToTheBackgroundWithoutAPresentOnEntering)
     bool suspended;
     bool presented;
   } cases[] = {
-      {"mail", kStateMail, true, false, false},
-      {"mail without a picture", kStateMail, false, false, false},
-      {"mail while drawing is suspended", kStateMail, true, true, false},
+      {"no-connection box", kStateNoComm, true, false, false},
+      {"no-connection box without a picture", kStateNoComm, false, false, false},
+      {"no-connection box while drawing is suspended", kStateNoComm, true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -16,6 +16,7 @@
 #include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/LevelMgr.h"
@@ -277,12 +278,16 @@ TEST_F(CityMapPlayTest, PerFrameRules) {
     if (r.helper >= 0) Add(600, 200, r.helper);
     if (r.selected) g_CityMap.SelectPlot(plot);
     g_PlayerStandIn.calls.clear();
+    g_EventMgr.Reset();
     g_nFrameTime = static_cast<DWORD>(r.ms);
     plot->Update();
     EXPECT_EQ(plot->State, r.expect);
     Calls calls;
     for (const std::string& c : g_PlayerStandIn.calls)
       if (c != "BarRefresh") calls.push_back(c);
+    // The scheduler's hold, as the events' countdowns show it.
+    if (const uint32_t held = g_EventMgr.GetRecord(kEventDamage).countdown; held != 0)
+      calls.push_back("HoldEvents " + std::to_string(held));
     EXPECT_EQ(calls, r.calls);
   }
 }

@@ -3,6 +3,7 @@
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/CityMapQueries.h"
+#include "game/play/EventMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStandIns.h"
@@ -18,7 +19,7 @@ void ResetPlayWorld() {
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();
   g_CityMap.ClearPlots();
-  g_CityMap.ClearPlots();
+  g_EventMgr.Reset();
   g_PlayerStandIn = CPlayerStandIn();
   g_Bar.MarkForRefresh();
   g_Bar.Update();  // the refresh mark cleared, the open menu kept

@@ -293,6 +293,13 @@ TEST_F(Player, PaydayEvery15SecondsOr12WithATrainStation) {
   EXPECT_FALSE(g_Player.GetPaydayTimer().IsActive());
 }
 
+// The payday holds every event for 3000 ms (the mail for 1400).
+void ExpectEventsHeld() {
+  EXPECT_EQ(g_EventMgr.GetRecord(kEventDamage).countdown, CEventMgr::kHoldAfterFireMs);
+  EXPECT_EQ(g_EventMgr.GetRecord(kEventMail).countdown, CEventMgr::kMailHoldCapMs);
+  g_EventMgr.Reset();
+}
+
 TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   // The map's rent: a player Townhome (3000) and Bungalow (750), far apart.
   ASSERT_TRUE(g_CityMap.SetupPlot(g_CityMap.AddPlot(100, 100, 0)->Index, 3, kOwnerPlayer, false, false));
@@ -302,7 +309,8 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   EXPECT_EQ(g_GameStats.Get(kCountPaydays), 1);
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 3750);
   EXPECT_EQ(g_GameStats.GetLevelEarnings(), 3750);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "RentIcon 1", "HoldEvents 3000"}));
+  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "RentIcon 1"}));
+  ExpectEventsHeld();
   EXPECT_TRUE(g_Bar.IsRefreshPending());
   // Started again at once.
   EXPECT_TRUE(g_Player.GetPaydayTimer().IsActive());
@@ -375,7 +383,8 @@ TEST_F(PlayerBar, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   ASSERT_FALSE(g_Bar.IsRefreshPending());
   g_nFrameTime = 15000;
   g_Player.Update();
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"HoldEvents 3000"}));
+  EXPECT_TRUE(g_PlayerStandIn.calls.empty());
+  ExpectEventsHeld();
   EXPECT_EQ(TakeBarSprites(), (Calls{"Flash 2", "Flash 3", "Flash 4", "Splash 190 618", "Splash 354 618",
                                      "Splash 518 618"}));
   EXPECT_TRUE(g_Bar.IsRefreshPending());

@@ -1,0 +1,193 @@
+// The mail catalogue from small mail files written by the tests: keys and defaults, the 200-card limit,
+// long texts and bad values, trigger goals, the draw without repeats, and the saved block with its
+// refusals of bad blocks.
+#include "game/play/MailCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlayerFixture.h"
+#include "engine/core/ZekInfo.h"
+#include "game/play/Goal.h"
+#include "game/play/Player.h"
+#include "game/play/SnapshotCursor.h"
+#include "platform/WinRand.h"
+
+namespace {
+
+class MailCatalogueTest : public PlayWorld {
+protected:
+  void SetUp() override {
+    PlayWorld::SetUp();
+    catalogue = std::make_unique<CMailCatalogue>();
+  }
+  void Read(const std::string& text) {
+    CZekInfo info;
+    info.Load(text.data(), static_cast<int32_t>(text.size()));
+    catalogue->LoadFromInfo(info);
+  }
+  std::vector<uint8_t> Saved() const {
+    std::vector<uint8_t> block(200000);
+    auto c = CSnapshotCursor::ForWrite(block.data(), block.size());
+    EXPECT_TRUE(catalogue->Save(c));
+    block.resize(c.Position());
+    return block;
+  }
+  std::unique_ptr<CMailCatalogue> catalogue;
+};
+
+constexpr char kCards[] =
+    "[Mail]\nText=First\nMoney=-500\nMinLevel=2\nMaxLevel=0\nFontAdj=-100\nIsLucket=1\n"
+    "[Mail]\nText=Second\n"
+    "[Mail]\nText=Third\nMoney=abc\nMaxLevel=x\nTriggerGoal_Type=NOSUCHGOAL\n"
+    "[Mail]\nText=Fourth\nTriggerGoal_Type=money\nTriggerGoal_Data1=7000\n";
+
+TEST_F(MailCatalogueTest, KeysDefaultsAndTriggers) {
+  Read(kCards);
+  ASSERT_EQ(catalogue->GetCount(), 4);
+  const CMailCard& first = *catalogue->GetCard(0);
+  EXPECT_STREQ(first.text, "First");
+  EXPECT_EQ(first.money, -500);
+  EXPECT_EQ(first.minLevel, 2);
+  EXPECT_EQ(first.maxLevel, 99);  // MaxLevel 0 stands for 99
+  EXPECT_EQ(first.fontAdjust, -100);
+  EXPECT_TRUE(first.isLucket);
+  const CMailCard& second = *catalogue->GetCard(1);
+  EXPECT_EQ(second.money, 0);
+  EXPECT_EQ(second.minLevel, 0);
+  EXPECT_EQ(second.maxLevel, 9999);
+  EXPECT_EQ(second.fontAdjust, 0);
+  EXPECT_FALSE(second.isLucket);
+  EXPECT_EQ(second.trigger, nullptr);
+  // Bad numbers keep their defaults; an unknown keyword adds no trigger.
+  const CMailCard& third = *catalogue->GetCard(2);
+  EXPECT_STREQ(third.text, "Third");
+  EXPECT_EQ(third.money, 0);
+  EXPECT_EQ(third.maxLevel, 9999);
+  EXPECT_EQ(third.trigger, nullptr);
+  const CMailCard& fourth = *catalogue->GetCard(3);
+  ASSERT_NE(fourth.trigger, nullptr);
+  EXPECT_EQ(fourth.trigger->GetType(), 1);
+  EXPECT_EQ(catalogue->GetCard(4), nullptr);
+}
+
+TEST_F(MailCatalogueTest, LimitsOfBadFiles) {
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "[Mail]\nText=Card " + std::to_string(i) + "\nMoney=" + std::to_string(i) + "\n";
+  Read(many);
+  EXPECT_EQ(catalogue->GetCount(), 200);
+  EXPECT_STREQ(catalogue->GetCard(199)->text, "Card 199");
+  // A 2000-character text keeps 511; a cut never ends inside a character.
+  Read("[Mail]\nText=" + std::string(2000, 'a') + "\n[Mail]\nText=" + std::string(510, 'b') + "\xC3\xA9zz\n");
+  EXPECT_EQ(std::strlen(catalogue->GetCard(0)->text), 511u);
+  EXPECT_EQ(std::strlen(catalogue->GetCard(1)->text), 510u);
+  // Every block is a card, whatever its type.
+  Read("[Mail]\nText=a\n[Note]\nText=b\n");
+  EXPECT_EQ(catalogue->GetCount(), 2);
+  Read("");
+  EXPECT_EQ(catalogue->GetCount(), 0);
+  EXPECT_EQ(catalogue->DrawMailCard(1, kMailAnyCard), nullptr);
+}
+
+TEST_F(MailCatalogueTest, DrawNeverRepeatsAndFilters) {
+  Read("[Mail]\nText=L1\nIsLucket=1\n[Mail]\nText=P1\n[Mail]\nText=L2\nIsLucket=1\nMinLevel=5\nMaxLevel=6\n"
+       "[Mail]\nText=T\nTriggerGoal_Type=MONEY\nTriggerGoal_Data1=1\n");
+  WinSrand(3);
+  EXPECT_EQ(catalogue->DrawMailCard(9, kMailLucketOnly), catalogue->GetCard(0));  // L2 is out of range
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 5; ++i) {
+    CMailCard* card = catalogue->DrawMailCard(5, kMailAnyCard);
+    if (card == nullptr) break;
+    drawn.push_back(card->text);
+    ++card->timesRead;
+  }
+  std::sort(drawn.begin(), drawn.end());
+  // The card with a trigger is never drawn at random.
+  EXPECT_EQ(drawn, (std::vector<std::string>{"L1", "L2", "P1"}));
+  EXPECT_EQ(catalogue->DrawMailCard(5, kMailPursehallOnly), nullptr);
+  // Found once its goal is met, and only while unread.
+  g_Player.AddMoney(1, false);
+  EXPECT_EQ(catalogue->FindTriggeredCard(5, kMailLucketOnly), nullptr);
+  ASSERT_EQ(catalogue->FindTriggeredCard(5), catalogue->GetCard(3));
+  catalogue->GetCard(3)->timesRead = 1;
+  EXPECT_EQ(catalogue->FindTriggeredCard(5), nullptr);
+}
+
+TEST_F(MailCatalogueTest, SaveAndLoadRoundTripWithTriggers) {
+  Read(kCards);
+  catalogue->GetCard(1)->timesRead = 3;
+  catalogue->SetCursor(2);
+  const std::vector<uint8_t> block = Saved();
+  // Count, cursor; "First" takes 4 + 8 bytes, then 7 values of 4.
+  EXPECT_EQ(block.size() % 4, 0u);
+  CMailCatalogue loaded;
+  auto c = CSnapshotCursor::ForRead(block.data(), block.size());
+  ASSERT_TRUE(loaded.Load(c));
+  EXPECT_EQ(c.Position(), block.size());
+  ASSERT_EQ(loaded.GetCount(), 4);
+  EXPECT_EQ(loaded.GetCursor(), 2);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const CMailCard& a = *catalogue->GetCard(i);
+    const CMailCard& b = *loaded.GetCard(i);
+    EXPECT_STREQ(a.text, b.text);
+    EXPECT_EQ(a.money, b.money);
+    EXPECT_EQ(a.minLevel, b.minLevel);
+    EXPECT_EQ(a.maxLevel, b.maxLevel);
+    EXPECT_EQ(a.fontAdjust, b.fontAdjust);
+    EXPECT_EQ(a.timesRead, b.timesRead);
+    EXPECT_EQ(a.isLucket, b.isLucket);
+    EXPECT_EQ(a.trigger != nullptr, b.trigger != nullptr);
+  }
+  int32_t data = 0;
+  ASSERT_NE(loaded.GetCard(3)->trigger, nullptr);
+  loaded.GetCard(3)->trigger->GetData(&data, nullptr, nullptr, nullptr);
+  EXPECT_EQ(data, 7000);
+  // A full catalogue of plain cards fits the saved game.
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "[Mail]\nText=You have received a small gift from a neighbour.\n";
+  Read(many);
+  EXPECT_LT(Saved().size(), 104950u / 4);
+}
+
+TEST_F(MailCatalogueTest, LoadRefusesBadBlocks) {
+  Read(kCards);
+  const std::vector<uint8_t> cards = Saved();
+  Read("[Mail]\nText=Fourth\nTriggerGoal_Type=money\nTriggerGoal_Data1=7000\n");
+  const std::vector<uint8_t> triggered = Saved();
+  // Offsets of the first card: text length 8, its text 12..19, money 20 .. IsLucket 40, has-trigger 44,
+  // the trigger's type 48.
+  const struct {
+    const char* label;
+    const std::vector<uint8_t>& block;
+    size_t at;
+    int32_t value;
+    size_t cut;
+  } cases[] = {
+      {"count 500", cards, 0, 500, 0},         {"negative count", cards, 0, -1, 0},
+      {"cursor outside", cards, 4, 4, 0},      {"text length 9999", cards, 8, 9999, 0},
+      {"has-trigger 2", cards, 44, 2, 0},      {"unknown goal type", triggered, 48, 5, 0},
+      {"cut short", cards, 0, 4, cards.size() - 3},
+  };
+  CZekInfo one;
+  one.Load("[Mail]\nText=Kept\n", 16);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<uint8_t> bad = c.block;
+    std::memcpy(bad.data() + c.at, &c.value, 4);
+    if (c.cut != 0) bad.resize(c.cut);
+    CMailCatalogue target;
+    target.LoadFromInfo(one);
+    auto cursor = CSnapshotCursor::ForRead(bad.data(), bad.size());
+    EXPECT_FALSE(target.Load(cursor));
+    ASSERT_EQ(target.GetCount(), 1);
+    EXPECT_STREQ(target.GetCard(0)->text, "Kept");
+  }
+}
+
+}  // namespace
