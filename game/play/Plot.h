@@ -78,9 +78,6 @@ public:
   // 32, or a bad property, job or sprites block. Both answer the cursor's Ok().
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
-  // The name of the plot state: its localised text, else the English default; empty for the states
-  // that have no name. A buffer shared by every call, valid until the next one.
-  const char* GetStateName() const;
 
   // --- Plot actions, jobs and prices (PlotActions.cpp) ---------------------------------------------
   // Cost queries: false for a model without a catalogue entry (outputs may be null). Repair, build,

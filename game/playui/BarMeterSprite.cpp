@@ -10,7 +10,7 @@
 CZekSprite* CreateBarResMeter(int32_t id, int x, int y, const char* imageSet, const CCountdownTimer* timer) {
   CZekSpriteList* list = g_pMainScene != nullptr ? g_pMainScene->m_pSpriteList : nullptr;
   if (list == nullptr || imageSet == nullptr) return nullptr;
-  CZekSprite* sprite = list->CreateSprite(id, x, y, kBarMeterDepth, kBarResMeterLogic, 0);
+  CZekSprite* sprite = list->CreateSprite(id, x, y, kBarResMeterDepth, kBarResMeterLogic, 0);
   if (sprite == nullptr) return nullptr;
   if (sprite->m_pLogic == nullptr) {
     list->DeleteSprite(sprite);

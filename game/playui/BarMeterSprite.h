@@ -7,7 +7,7 @@
 class CCountdownTimer;
 class CZekSprite;
 
-constexpr int32_t kBarMeterDepth = 100;
+constexpr int32_t kBarResMeterDepth = 100;
 constexpr const char* kBarResMeterLogic = "BarMenuResGetMeterLogic";
 
 // A meter sprite of the id at (x, y) showing frame 1 of the image set, its logic owning the timer; null

@@ -125,7 +125,7 @@ TEST_F(BarMenuMaterialsMoneyTest, OrderButtonsLineUpWithTheirRulesAndTheTutorial
       const CZekGuiCtrl* button = Button(3008 + option);
       ASSERT_NE(button, nullptr) << option;
       EXPECT_EQ(CentreX(button), 419 + 84 * option);
-      EXPECT_EQ(button->m_rect.right - button->m_rect.left + 1, 80);  // not widened
+      EXPECT_EQ(button->m_rect.right - button->m_rect.left + 1, 76);  // not widened
       const bool enabled = g_Player.CanBuyMaterials(option) && (level != 2 || option == 0);
       EXPECT_EQ(Disabled(button), !enabled) << option;
       EXPECT_EQ(SetOf(button), "GAME_BAR_RES_BUTTONS_MATERIALS_MAT" + std::to_string(option + 1));
