@@ -14,7 +14,6 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
 #include "game/play/PlotEffects.h"
-#include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/TalkMgr.h"
@@ -58,8 +57,6 @@ const char kWorkerTopics[] =
     "[Worker_NotTheOwnerOfLot]\ntext1=a\nLoop=true\n"
     "[Worker_CantBuyMaterialsOnTutorial]\ntext1=a\nLoop=true\n"
     "[Worker_CantBuyMaterials]\ntext1=a\nLoop=true\n";
-
-constexpr int kSelectedOffset = 4 + kMaxPlots * kPlotSaveSize + 4;
 
 }  // namespace
 
@@ -138,14 +135,10 @@ void PlayMenuFixture::TearDown() {
 CPlot& PlayMenuFixture::Plot(int index) { return *g_CityMap.GetPlot(index); }
 
 void PlayMenuFixture::Select(int index) {
-  // The map keeps its selection private; its saved block is the way in.
-  std::vector<uint8_t> block(CCityMap::kSnapshotSize);
-  CSnapshotCursor out = CSnapshotCursor::ForWrite(block.data(), block.size());
-  ASSERT_TRUE(g_CityMap.SaveSnapshot(out));
-  const int32_t selected = index;
-  std::memcpy(block.data() + kSelectedOffset, &selected, 4);
-  CSnapshotCursor in = CSnapshotCursor::ForRead(block.data(), block.size());
-  ASSERT_TRUE(g_CityMap.LoadSnapshot(in));
+  if (index < 0)
+    g_CityMap.ClearSelection();
+  else
+    g_CityMap.SelectPlot(g_CityMap.GetPlot(index));
   ASSERT_EQ(g_CityMap.GetSelectedIndex(), index);
 }
 
