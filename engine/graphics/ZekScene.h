@@ -112,6 +112,9 @@ class CZekScene {
   uint32_t m_flags = 0;
   uint32_t m_errorCode = 0;
   int m_depth = 0;
+  // Text line spacing of the screens that list lines themselves: 1 keeps lines tight; above 1 they are
+  // spread for taller fonts. A display setting nothing changes by itself.
+  int m_lineSpacing = 1;
   int m_busy = 0;
   bool m_initialised = false;
   ZekLoadProgressCallback m_pLoadProgress = nullptr;

@@ -15,7 +15,12 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuMaterials.h"
+#include "game/playui/BarMenuMaterialsDeliver.h"
+#include "game/playui/BarMenuMoney.h"
+#include "game/playui/BarMenuPaint.h"
 #include "game/playui/BarMenuPending.h"
+#include "game/playui/BarMenuPlot.h"
 
 namespace {
 
@@ -25,18 +30,18 @@ constexpr DWORD kProgressFadeMs = 350;
 // The factory: one row per id 1..34. Rows marked standIn make the pending menu until the menu's own
 // issue replaces the row's creator.
 constexpr BarMenuRow kBarMenuRows[] = {
-    {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuMoney, .standIn = false},
     {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuMaterials, .standIn = false},
     {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuPending,
      .standIn = true},
     {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuMaterialsDeliver,
+     .standIn = false},
     {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuPending,
      .standIn = true},
-    {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot, .standIn = false},
     {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
     {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuPending,
@@ -51,7 +56,7 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint, .standIn = false},
     {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
     {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuPending,

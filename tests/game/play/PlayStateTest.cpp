@@ -330,6 +330,8 @@ TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
 }
 
 TEST_F(PlayStateTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInTheSnapshot) {
+  // The money menu's payday meter is a sprite with its logic.
+  ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     g_GameStateMgr.Term();

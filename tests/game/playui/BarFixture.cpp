@@ -95,6 +95,12 @@ void BarFixture::MakeBarSets() {
   MakeSet("GAME_BAR_MENUS_PLATES", {1}, 1002, 145);
   MakeSet("GAME_BAR_MENUS_PLATES", {2}, 104, 104);
   MakeSet("GAME_BAR_METERS", {1, 2}, 200, 40);
+  for (const char* meter : {"GAME_BAR_METERS_MONEY", "GAME_BAR_METERS_MATERIALS"}) MakeSet(meter, {1, 2}, 180, 20);
+  for (int option = 1; option <= 6; ++option) {
+    const std::string name = "GAME_BAR_RES_BUTTONS_MATERIALS_MAT" + std::to_string(option);
+    MakeSet(name.c_str(), {1, 2, 3, 4}, 76, 44);
+    MakeSet((name + "_DISCOUNT").c_str(), {1, 2, 3, 4}, 76, 44);
+  }
   for (const char* icon : {"GAME_BAR_MENUS_MONEY", "GAME_BAR_MENUS_WORKERS", "GAME_BAR_MENUS_HOUSE"})
     MakeSet(icon, {1}, 96, 96);
 }

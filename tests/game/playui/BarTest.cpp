@@ -172,8 +172,9 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
     delete menu;
   }
   std::vector<int> expected;
+  // The money, materials, deliver, plot and paint menus are built.
   for (int id = 1; id <= 34; ++id)
-    if (id != 14) expected.push_back(id);
+    if (id != 14 && id != 1 && id != 3 && id != 7 && id != 9 && id != 20) expected.push_back(id);
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;

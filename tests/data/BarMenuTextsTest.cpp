@@ -1,0 +1,56 @@
+// The shipped texts of the paint, plot, materials and money menus: every key the menus draw has a text
+// whose conversions take the values the menu gives it (a missing key would draw nothing, a conversion of
+// the wrong kind would show as "%d"), and the worker has a line for every refusal of these menus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/DataSet.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
+#include "game/app/LocText.h"
+
+namespace {
+
+TEST(BarMenuTexts, EveryMenuTextTakesItsValuesAndEveryRefusalHasALine) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  // Keys by the number of texts they are formatted with.
+  std::vector<std::string> plain = {"ZIS_PAINT_8", "ZIS_GENERAL_LOT_VALUE", "ZIS_GENERAL_MATERIALS",
+                                    "ZIS_GENERAL_MONEY_AND_GOALS", "ZIS_MATERIALS_1", "ZIS_MATERIALS_2",
+                                    "ZIS_MATERIALS_3", "ZIS_MATERIALS_4", "ZIS_MONEY_3", "ZIS_MONEY_4"};
+  std::vector<std::string> one = {"ZIS_PAINT_6", "ZIS_PAINT_7", "ZIS_MATERIALS_DELIVER_1", "ZIS_MONEY_1",
+                                  "ZIS_MONEY_2"};
+  for (int n = 1; n <= 32; ++n)
+    if (n != 18) one.push_back("ZIS_PLOT_" + std::to_string(n));  // the plot bodies all get the price
+  const std::vector<std::string> two = {"ZIS_MATERIALS_5", "ZIS_MATERIALS_6"};
+  auto check = [](const std::string& key, int values) {
+    char text[kLocTextMax + 1];
+    const int length = values == 0 ? FormatLocText(text, key.c_str())
+                       : values == 1 ? FormatLocText(text, key.c_str(), "$1")
+                                     : FormatLocText(text, key.c_str(), "1", "$2");
+    EXPECT_GT(length, 3) << key;
+    EXPECT_EQ(std::string(text).find('%'), std::string::npos) << key << ": " << text;
+  };
+  for (const std::string& key : plain) check(key, 0);
+  for (const std::string& key : one) check(key, 1);
+  for (const std::string& key : two) check(key, 2);
+  char discount[kLocTextMax + 1];
+  EXPECT_LE(CopyLocText(discount, "ZIS_MATERIALS_2"), 59);
+  g_GameInfo.Free();
+
+  CZekInfo worker;
+  ASSERT_TRUE(worker.Load("TALKS\\WORKER.ZIF", &source));
+  for (const char* topic :
+       {"Worker_AlreadyPaintedThatColor", "Worker_CantPerformActionBecauseLotIsForSale",
+        "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantAffordLot", "Worker_LotNotForSale", "Worker_NotTheOwnerOfLot",
+        "Worker_CantBuyMaterialsOnTutorial", "Worker_CantBuyMaterials"})
+    EXPECT_NE(worker.GetString(topic, nullptr, nullptr, "text1", nullptr), nullptr) << topic;
+}
+
+}  // namespace
