@@ -10,6 +10,7 @@
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
+#include "game/playui/BarMenuResGetMeter.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/TopBar.h"
 
@@ -85,7 +86,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"HouseAniLogic", &PendingSpriteLogic, true},
     {"HouseRestoreLogic", &PendingSpriteLogic, true},
     {"HouseSmokeLogic", &PendingSpriteLogic, true},
-    {"BarMenuResGetMeterLogic", &PendingSpriteLogic, true},
+    {"BarMenuResGetMeterLogic", &BarMenuResGetMeterLogic, false},
     {"BarMenuJobMeterLogic", &PendingSpriteLogic, true},
     {"BarMenuBankJobMeterLogic", &PendingSpriteLogic, true},
     {"BarMenuTabFlashLogic", &PendingSpriteLogic, true},

@@ -15,12 +15,17 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintCategory.h"
+#include "game/playui/BarMenuBlueprintDraft.h"
+#include "game/playui/BarMenuBlueprints.h"
 #include "game/playui/BarMenuMaterials.h"
 #include "game/playui/BarMenuMaterialsDeliver.h"
 #include "game/playui/BarMenuMoney.h"
 #include "game/playui/BarMenuPaint.h"
 #include "game/playui/BarMenuPending.h"
 #include "game/playui/BarMenuPlot.h"
+#include "game/playui/BarMenuWorkers.h"
+#include "game/playui/BarMenuWorkersHire.h"
 
 namespace {
 
@@ -31,16 +36,16 @@ constexpr DWORD kProgressFadeMs = 350;
 // issue replaces the row's creator.
 constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuMoney, .standIn = false},
-    {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuWorkers, .standIn = false},
     {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuMaterials, .standIn = false},
-    {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuBlueprints, .standIn = false},
+    {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuBlueprintsAdvanced,
+     .standIn = false},
+    {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuWorkersHire, .standIn = false},
     {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuMaterialsDeliver,
      .standIn = false},
-    {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuBlueprintDraft,
+     .standIn = false},
     {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot, .standIn = false},
     {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
@@ -61,21 +66,21 @@ constexpr BarMenuRow kBarMenuRows[] = {
      .standIn = true},
     {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
-    {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 25, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSHOUSES", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsParks,
+     .standIn = false},
+    {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuBlueprintsShops,
+     .standIn = false},
+    {.id = 25, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSHOUSES", .tab = 4, .create = &CreateBarMenuBlueprintsHouses,
+     .standIn = false},
     // The hotel blueprints share the parks' key: no other key exists for them.
-    {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsHotels,
+     .standIn = false},
     {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices,
+     .standIn = false},
     {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
     {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuPending,

@@ -209,7 +209,7 @@ TEST_F(GoalMgrTest, AllCompleteAnswersWithForcedFlagsHiddenAndRentGoals) {
 TEST_F(GoalMgrTest, UpdatePlaysCuesForShownGoalsOnlyAndKeepsTriggersMet) {
   CGoal* shown = AddMoney(100);
   CGoal* hidden = AddMoney(50, 1000000, 5000);  // its trigger is far off: it stays hidden
-  ASSERT_TRUE(g_Bar.ShowMenu(2, false));
+  ASSERT_TRUE(g_Bar.ShowMenu(6, false));  // a menu other than the money menu
   Frame();
   EXPECT_EQ(Cues(), "");
   g_Player.AddMoney(100, false);

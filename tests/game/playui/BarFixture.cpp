@@ -103,6 +103,21 @@ void BarFixture::MakeBarSets() {
   }
   for (const char* icon : {"GAME_BAR_MENUS_MONEY", "GAME_BAR_MENUS_WORKERS", "GAME_BAR_MENUS_HOUSE"})
     MakeSet(icon, {1}, 96, 96);
+  // The buttons of the workers and blueprint menus: the tabs open those menus.
+  for (const char* kind : {"WORKERS_WORK1", "WORKERS_WORK2", "WORKERS_WORK3"}) {
+    const std::string name = std::string("GAME_BAR_RES_BUTTONS_") + kind;
+    MakeSet(name.c_str(), {1, 2, 3, 4}, 100, 52);
+    MakeSet((name + "_DISCOUNT").c_str(), {1, 2, 3, 4}, 100, 52);
+  }
+  for (const char* kind : {"HOUSES", "HOTELS", "SERVICES", "BUILDINGS", "LANDMARKS"})
+    MakeSet((std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + kind).c_str(), {1, 2, 3, 4}, 110, 52);
+  for (const char* model : {"TRAINSTATION", "WORKSHOP", "GARDEN", "FACTORY", "CINEMA", "PARKSPACE", "JAZZVENUE",
+                            "MRTYCORAMASTATUE", "COFFEE", "FLORIST", "BOOKSTORE", "CAFE", "HOUSE01", "HOUSE02",
+                            "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06", "INN", "CHALET", "GRANDHOTEL", "WATERWORKS",
+                            "UTILITYCO", "PHNLUCKETOFFICE", "AUTOREPAIR"})
+    for (const char* look : {"", "_LOCKED", "_OWNED"})
+      MakeSet((std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + model + look).c_str(), {1, 2, 3, 4}, 76, 52);
+  MakeSet("GAME_BAR_BUTTONS_BACK", {1, 2, 3, 4}, 76, 52);
 }
 
 void BarFixture::Fill(CZekFrameImage* frame, uint32_t rgb) {

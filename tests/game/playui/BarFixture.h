@@ -33,8 +33,8 @@ struct BarFixture : GameStateFixture {
   void TearDown() override;
 
   // Tabs (frame 1 1024x134, frames 2..4 160x48, clean twins), plates (1002x145, 104x104), the meter
-  // frame, the money and materials meters, the materials buttons and the icons of the given menu name
-  // keys.
+  // frame, the money and materials meters, the materials buttons, the icons of the given menu name keys,
+  // and the buttons of the workers and blueprint menus.
   void MakeBarSets();
   // Every pixel of the frame set to the 0x00RRGGBB value; the value at (x, y).
   static void Fill(CZekFrameImage* frame, uint32_t rgb);
