@@ -46,13 +46,19 @@ function(zek_library name)
   endif()
 endfunction()
 
-# zek_add_test(NAME SOURCES files... LIBS libs...)
-# One GoogleTest executable; each of its cases becomes a ctest test run under the test environment.
+# zek_add_test(NAME SOURCES files... LIBS libs... [SHARDS n])
+# One GoogleTest executable, run by ctest as one test of the same name under the test environment. All its
+# cases run in one process: starting a sanitizer build of the game costs more than most cases do, so a
+# process per case spent most of the test run starting up. A failure's output names the failing case
+# ("[  FAILED  ] Suite.Case"), and after a crash the case last started ("[ RUN      ] Suite.Case");
+# `<exe> --gtest_filter=Suite.Case` runs one case on its own. An executable whose cases take long together
+# runs as SHARDS tests NAME/1..NAME/n, each a share of its cases (GoogleTest's own sharding), started
+# ahead of the others so they do not finish last.
 function(zek_add_test name)
   if(NOT ZEK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -60,13 +66,18 @@ function(zek_add_test name)
   if(TARGET zek_test_pch)
     target_precompile_headers(${name} REUSE_FROM zek_test_pch)
   endif()
-  # The environment goes in through `cmake -E env` as the test launcher: a list handed to
-  # gtest_discover_tests' PROPERTIES would be split, and only its first entry would reach the tests.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZEK_TEST_ENV}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ZEK_TEST_ENV}" TIMEOUT 900)
+    return()
+  endif()
+  foreach(i RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${name}/${i} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}/${i} PROPERTIES
+      ENVIRONMENT "${ZEK_TEST_ENV};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900 COST 1000)
+  endforeach()
 endfunction()
 
 # zek_add_bench(NAME SOURCES files... LIBS libs...): release builds only; never part of the test run.
@@ -96,7 +107,8 @@ function(zek_add_fuzz name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
   if(ZEK_TESTS)
-    add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=0 ${ARG_CORPUS})
+    # Each seed gets at most 60 s, so a seed that makes the target hang fails the run instead of holding it.
+    add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=0 -timeout=60 ${ARG_CORPUS})
     set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${ZEK_TEST_ENV}" TIMEOUT 600)
   endif()
 endfunction()
@@ -110,10 +122,11 @@ function(zek_add_tool name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# zek_test_folder(LIBS libs...): every *Test.cpp of the calling folder becomes its own test executable,
-# together with the folder's helper sources (*.cpp not ending in Test.cpp).
+# zek_test_folder(LIBS libs... [SHARDS name=n...]): every *Test.cpp of the calling folder becomes its own
+# test executable, together with the folder's helper sources (*.cpp not ending in Test.cpp); SHARDS splits
+# the named slow ones (see zek_add_test).
 function(zek_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(helpers ${all})
@@ -134,7 +147,13 @@ function(zek_test_folder)
   endif()
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
-    zek_add_test(${n} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS} ${fixtures})
+    set(shards 1)
+    foreach(spec ${ARG_SHARDS})
+      if(spec MATCHES "^${n}=([0-9]+)$")
+        set(shards ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    zek_add_test(${n} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS} ${fixtures} SHARDS ${shards})
   endforeach()
 endfunction()
 

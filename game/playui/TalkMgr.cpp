@@ -312,14 +312,14 @@ bool CTalkMgr::LoadTalks(int level, int hood, int person) {
 
 bool CTalkMgr::LoadGroup(const char* groupName, const char* fileName) {
   if (!groupName || !fileName || m_nGroupCount >= kTalkMaxGroups) return false;
-  if (!m_groups[m_nGroupCount].LoadFile(groupName, fileName)) return false;
+  if (!Groups()[m_nGroupCount].LoadFile(groupName, fileName)) return false;
   ++m_nGroupCount;
   return true;
 }
 
 bool CTalkMgr::AddGroup(const char* groupName, const CZekInfo& info) {
   if (!groupName || m_nGroupCount >= kTalkMaxGroups) return false;
-  if (!m_groups[m_nGroupCount].LoadInfo(groupName, info)) return false;
+  if (!Groups()[m_nGroupCount].LoadInfo(groupName, info)) return false;
   ++m_nGroupCount;
   return true;
 }
@@ -372,8 +372,9 @@ bool CTalkMgr::Load(CSnapshotCursor& cursor) {
 bool CTalkMgr::ReadRecord(CSnapshotCursor& cursor, bool apply) {
   int32_t groupCount = 0;
   if (!cursor.GetIntIn(&groupCount, 0, kTalkMaxGroups)) return false;
+  CTalkGroup* groups = Groups();
   for (int i = 0; i < groupCount; ++i)
-    if (!m_groups[i].Load(cursor, apply && i < m_nGroupCount)) return false;
+    if (!groups[i].Load(cursor, apply && i < m_nGroupCount)) return false;
   return cursor.Ok();
 }
 
@@ -384,5 +385,11 @@ void CTalkMgr::Term() {
 
 void CTalkMgr::Reset() {
   m_nGroupCount = 0;
-  for (CTalkGroup& group : m_groups) group.Reset();
+  if (m_groups)
+    for (int i = 0; i < kTalkMaxGroups; ++i) m_groups[i].Reset();
+}
+
+CTalkGroup* CTalkMgr::Groups() {
+  if (!m_groups) m_groups = std::make_unique<CTalkGroup[]>(kTalkMaxGroups);
+  return m_groups.get();
 }

@@ -1,5 +1,6 @@
 // The talks: everything the characters say, loaded from the level's talk files into one global talk
-// manager of fixed size (10 groups of 160 topics of 20 lines; nothing is allocated per topic).
+// manager of fixed size (10 groups of 160 topics of 20 lines; nothing is allocated per topic). Its group
+// table is made on first use, so a process that never talks does not clear its 16 MB at start.
 //
 // A talk file is an info file whose block types are topics: "text1".."text20" are the lines (with
 // "FontAdj%i" beside them), "Mood", "BubbleSize" and "FontColor" are keywords, "Loop", "Chain" and
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CSnapshotCursor;
 class CZekInfo;
@@ -147,7 +149,7 @@ public:
 
 class CTalkMgr {
 public:
-  CTalkMgr() { Reset(); }
+  CTalkMgr() = default;
 
   // Terminates the manager, then loads "General", "Worker", "Glober", "Level" (the level's file), "Hood"
   // and "Person" in that order; stops with false at the first group that fails, keeping those before it.
@@ -174,9 +176,11 @@ public:
 
 private:
   bool ReadRecord(CSnapshotCursor& cursor, bool apply);
+  // The group table, made (every group reset) when first asked for.
+  CTalkGroup* Groups();
 
-  CTalkGroup m_groups[kTalkMaxGroups];
-  int32_t m_nGroupCount;
+  std::unique_ptr<CTalkGroup[]> m_groups;
+  int32_t m_nGroupCount = 0;
 };
 
 extern CTalkMgr g_TalkMgr;
