@@ -59,7 +59,8 @@ TEST_F(BarMenuPaintPlotTest, PaintButtonsLineUpAndOnlyTheCurrentColourIsDisabled
       const CZekGuiCtrl* button = Button(commands[i]);
       ASSERT_NE(button, nullptr) << commands[i];
       EXPECT_EQ(CentreX(button), xs[i]);
-      EXPECT_EQ(button->m_rect.right - button->m_rect.left + 1, 60 + 10);  // widened 5 each side
+      // Widened 5 each side; the colours are 60 wide in the fixture, the back button 76.
+      EXPECT_EQ(button->m_rect.right - button->m_rect.left + 1, (commands[i] == 3354 ? 76 : 60) + 10);
       EXPECT_EQ(Disabled(button), commands[i] == 3410 + colour) << commands[i];
     }
     Plot(kHouse).Property.PaintColor = 0;
