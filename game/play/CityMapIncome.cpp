@@ -1,7 +1,6 @@
 // The city map's income figures (what each plot earns once its job ends, the projected income, the next
 // payday) and the competing-sales points of the offer rules.
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 #include "game/play/Goal.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
@@ -321,7 +320,7 @@ class CGoalRent final : public CGoalOf<9, 1> {
 public:
   bool Set(int32_t amount, int32_t, int32_t) { return amount >= 0 && Store(amount == 0 ? 5000 : amount); }
   // What the next rent payday would pay.
-  bool Evaluate() override { return MapGetPaydayIncome() >= Data[0]; }
+  bool Evaluate() override { return g_CityMap.GetPaydayIncome() >= Data[0]; }
   bool GetDescription(char* out) override {
     char money[kMoneyTextSize];
     MoneyText(Data[0], money);

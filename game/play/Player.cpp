@@ -7,7 +7,6 @@
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
@@ -264,7 +263,7 @@ bool CPlayer::Update() {
   bool delivered = false;
   if (m_PaydayTimer.Tick()) {
     delivered = true;
-    AddMoney(MapGetPaydayIncome(), true);
+    AddMoney(g_CityMap.GetPaydayIncome(), true);
     g_CityMap.StartPaydayIcons();
     HoldEvents(kEventHoldAtPaydayMs);
     m_PaydayTimer.Reset();

@@ -124,8 +124,7 @@ void CGlobeState::Reset() {
   m_nStep = 0;
   m_nMsInStep = 0;
   m_nCounter = 0;
-  m_bReminder = false;
-  m_nReminderCountdown = kReminderMs;
+  m_Reminder.Reset();
   m_nHoverId = 0;
   m_nPopupBuilds = 0;
   m_nPopupLevelFrame = -1;
@@ -191,8 +190,7 @@ bool CGlobeState::Init(int id, DWORD a, DWORD b, DWORD c) {
   SetCursor(before);
   if (!loaded) return false;
   g_nGameMode = 0;
-  m_bReminder = false;
-  m_nReminderCountdown = kReminderMs;
+  m_Reminder.Reset();
   m_nPhase = m_nStep = m_nMsInStep = m_nCounter = 0;
   delete m_pGuiMgr;
   m_pGuiMgr = new CZekGuiMgr();
@@ -288,7 +286,7 @@ void CGlobeState::RunPhase(int frameMs) {
           NextStep();
         }
       } else if (m_nStep == 1 && m_nMsInStep >= 5000) {
-        m_bReminder = true;
+        m_Reminder.on = true;
         NextStep();
       }
       break;
@@ -316,7 +314,7 @@ void CGlobeState::RunPhase(int frameMs) {
           NextStep();
         }
       } else if (m_nStep == 3 && m_nMsInStep >= 5000) {
-        m_bReminder = true;
+        m_Reminder.on = true;
         Flash(kCmdGlobePlay, kTalkFlashMs);
         NextStep();
       }
@@ -331,7 +329,7 @@ void CGlobeState::RunPhase(int frameMs) {
         g_Mayor.SayTopic("Glober_SelectLevel_0", 0, false);
         NextStep();
       } else if (m_nStep == 2 && m_nMsInStep >= 5000) {
-        m_bReminder = true;
+        m_Reminder.on = true;
         NextStep();
       }
       break;
@@ -346,7 +344,7 @@ void CGlobeState::RunPhase(int frameMs) {
         NextStep();
       } else if (m_nStep == 2 && m_nMsInStep >= 5000) {
         Flash(kCmdGlobePlay, kTalkFlashMs);
-        m_bReminder = true;
+        m_Reminder.on = true;
         NextStep();
       }
       break;
@@ -358,13 +356,7 @@ void CGlobeState::RunPhase(int frameMs) {
 bool CGlobeState::Update() {
   const int frame = static_cast<int>(g_nFrameTime);
   m_nTime += g_nFrameTime;
-  if (m_bReminder) {
-    m_nReminderCountdown -= frame;
-    if (m_nReminderCountdown <= 0) {
-      g_Mayor.SayTopic("Glober_ClickPlayReminder", 0, false);
-      m_nReminderCountdown = kReminderMs;
-    }
-  }
+  m_Reminder.Tick(frame, "Glober_ClickPlayReminder");
   // The map first: a reveal started by this frame's phase step waits its full time from the next frame.
   g_GlobeMap.Update(frame);
   RunPhase(frame);

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/ZekFrameImage.h"
 #include "game/app/GameState.h"
+#include "game/screens/PlayReminder.h"
 
 class CZekGuiMgr;
 class CZekSprite;
@@ -48,7 +49,6 @@ public:
   static constexpr DWORD kTransitionMs = 750;
   static constexpr DWORD kMusicFadeMs = 3000;
   static constexpr int kMusicTrack = 99;
-  static constexpr int kReminderMs = 15000;
   static constexpr int kIdleMs = 1000;
   static constexpr uint32_t kFlashPeriodMs = 333;
   static constexpr uint32_t kSelectFlashMs = 5000;
@@ -78,13 +78,13 @@ public:
   CZekGuiMgr* GetGuiMgr() const { return m_pGuiMgr; }
   int GetPhase() const { return m_nPhase; }
   int GetStep() const { return m_nStep; }
-  bool IsReminderOn() const { return m_bReminder; }
-  int GetReminderCountdown() const { return m_nReminderCountdown; }
+  bool IsReminderOn() const { return m_Reminder.on; }
+  int GetReminderCountdown() const { return m_Reminder.countdown; }
   int GetPopupBuilds() const { return m_nPopupBuilds; }
   // Frames of the last level popup: the level's frame and the status frame; -1 none.
   int GetPopupLevelFrame() const { return m_nPopupLevelFrame; }
   int GetPopupStatusFrame() const { return m_nPopupStatusFrame; }
-  bool* GetReminderFlag() { return &m_bReminder; }
+  bool* GetReminderFlag() { return &m_Reminder.on; }
 
 private:
   static void OnGroupShown(void* owner, const CGlobeGroup& group, bool withCue);
@@ -110,8 +110,7 @@ private:
   int m_nStep;
   int m_nMsInStep;
   int m_nCounter;
-  bool m_bReminder;
-  int m_nReminderCountdown;
+  CPlayReminder m_Reminder;
   int m_nHoverId;
   int m_nPopupBuilds;
   int m_nPopupLevelFrame;

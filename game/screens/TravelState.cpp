@@ -161,8 +161,7 @@ void CTravelState::Reset() {
   m_nStep = 0;
   m_nMsInStep = 0;
   m_bSpotStarted = false;
-  m_bReminder = false;
-  m_nReminderCountdown = kReminderMs;
+  m_Reminder.Reset();
   m_nDevX = m_nDevY = 0;
   CGameState::Reset();
 }
@@ -198,8 +197,7 @@ bool CTravelState::Init(int id, DWORD a, DWORD b, DWORD c) {
   const bool loaded = CGameState::Init(id, a, b, c);
   SetCursor(before);
   if (!loaded) return false;
-  m_bReminder = false;
-  m_nReminderCountdown = kReminderMs;
+  m_Reminder.Reset();
   delete m_pGuiMgr;
   m_pGuiMgr = new CZekGuiMgr();
   m_pGuiMgr->Init(g_GameMgr.GetMainWindow(), nullptr);
@@ -316,7 +314,7 @@ void CTravelState::RunSteps(int frameMs) {
         break;
       case 4:
         if (m_nMsInStep >= kReminderAfterMs) {
-          m_bReminder = true;
+          m_Reminder.on = true;
           next();
         }
         break;
@@ -344,7 +342,7 @@ void CTravelState::RunSteps(int frameMs) {
       break;
     case 5:
       if (m_nMsInStep >= kReminderAfterMs) {
-        m_bReminder = true;
+        m_Reminder.on = true;
         next();
       }
       break;
@@ -356,13 +354,7 @@ void CTravelState::RunSteps(int frameMs) {
 bool CTravelState::Update() {
   const int frame = static_cast<int>(g_nFrameTime);
   m_nTime += g_nFrameTime;
-  if (m_bReminder) {
-    m_nReminderCountdown -= frame;
-    if (m_nReminderCountdown <= 0) {
-      g_Mayor.SayTopic("Travel_ClickPlayReminder", 0, false);
-      m_nReminderCountdown = kReminderMs;
-    }
-  }
+  m_Reminder.Tick(frame, "Travel_ClickPlayReminder");
   RunSteps(frame);
   g_Mayor.Update();
   if (m_pGuiMgr) {

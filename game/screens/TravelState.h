@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "game/app/GameState.h"
+#include "game/screens/PlayReminder.h"
 
 class CZekGuiMgr;
 class CZekSprite;
@@ -70,7 +71,6 @@ public:
   static constexpr DWORD kTransitionMs = 750;
   static constexpr DWORD kMusicFadeMs = 3000;
   static constexpr int kMusicTrack = 99;
-  static constexpr int kReminderMs = 15000;
   static constexpr int kIdleMs = 1000;
   static constexpr int kSpotStartMs = 2000;
   static constexpr int kSpotFadeMs = 1000;
@@ -102,7 +102,7 @@ public:
   CZekGuiMgr* GetGuiMgr() const { return m_pGuiMgr; }
   int GetMode() const { return m_nMode; }
   int GetStep() const { return m_nStep; }
-  bool IsReminderOn() const { return m_bReminder; }
+  bool IsReminderOn() const { return m_Reminder.on; }
 
 private:
   void RunSteps(int frameMs);
@@ -118,8 +118,7 @@ private:
   int m_nStep;
   int m_nMsInStep;
   bool m_bSpotStarted;
-  bool m_bReminder;
-  int m_nReminderCountdown;
+  CPlayReminder m_Reminder;
   int m_nDevX, m_nDevY;
 };
 

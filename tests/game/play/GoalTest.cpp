@@ -13,7 +13,6 @@
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"

@@ -2,7 +2,6 @@
 
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 #include "game/play/EventMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"

@@ -16,7 +16,6 @@
 #include "game/app/SpriteRoutines.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
-#include "game/play/CityMapQueries.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStandIns.h"
