@@ -1,6 +1,5 @@
 #include "HouseMenuFixture.h"
 
-#include <cstring>
 #include <vector>
 
 #include "game/app/GameFrame.h"
@@ -9,16 +8,8 @@
 #include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/PlotEffects.h"
-#include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "platform/Win32Window.h"
-
-namespace {
-
-// Where the selected index sits in the map's block: the plot count, the 24 plots and the iterator.
-constexpr size_t kSelectedOffset = 4 + kMaxPlots * kPlotSaveSize + 4;
-
-}  // namespace
 
 void HouseMenuFixture::SetUp() {
   BarFixture::SetUp();
@@ -54,13 +45,10 @@ CPlot& HouseMenuFixture::MakePlot(int model, int owner, bool rundown) {
 }
 
 void HouseMenuFixture::Select(int index) {
-  static std::vector<uint8_t> block(CCityMap::kSnapshotSize);
-  CSnapshotCursor out = CSnapshotCursor::ForWrite(block.data(), block.size());
-  ASSERT_TRUE(g_CityMap.SaveSnapshot(out));
-  const int32_t value = index;
-  std::memcpy(block.data() + kSelectedOffset, &value, 4);
-  CSnapshotCursor in = CSnapshotCursor::ForRead(block.data(), block.size());
-  ASSERT_TRUE(g_CityMap.LoadSnapshot(in));
+  if (index < 0)
+    g_CityMap.ClearSelection();
+  else
+    g_CityMap.SelectPlot(g_CityMap.GetPlot(index));
   ASSERT_EQ(g_CityMap.GetSelectedIndex(), index);
 }
 

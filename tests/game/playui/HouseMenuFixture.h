@@ -1,6 +1,6 @@
-// The bar fixture with a city map: plots made through the map's and the property's own calls, the
-// selection set as a saved map would hold it, the player's resources, the level, and the house menus'
-// image sets as small blank frames. Shared by the house and job-in-progress menu tests.
+// The bar fixture with a city map: plots made and selected through the map's and the property's own
+// calls, the player's resources, the level, and the house menus' image sets as small blank frames.
+// Shared by the house and job-in-progress menu tests.
 #pragma once
 
 #include <string>
