@@ -71,6 +71,9 @@ public:
   bool IsPrime() const { return Prime != 0; }
   // One frame of the plot's rules on the map (PlotRules.cpp); nothing for a plot without an index.
   void Update();
+  // The localised name of the plot's state (PlotStateName.cpp): at most size - 1 characters, always
+  // terminated; empty for the states that have no name. The length written.
+  int GetStateName(char* out, int size) const;
 
   // The 468-byte block: index, position, state, the four timers, input disabled, prime, path count, the
   // 32 path points, property, job and sprites. Load fails (the plot left as it was) on an index outside
@@ -140,6 +143,8 @@ public:
   bool BuyAtOffer();
   bool BuyAtLowOffer();
   bool PayTaxes();
+  // The player's house or hotel without a permit, a Sawmill owned and the permit price in hand.
+  bool CanBuyPermit() const;
   bool BuyPermit();
   // The job: the trucks leave, the workers arrive, each frame's work, the finish rules, and the job's
   // looping sound (100 when the workers arrive and for the selected plot, 40 otherwise).

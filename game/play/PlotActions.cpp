@@ -707,13 +707,16 @@ bool CPlot::PayTaxes() {
   return true;
 }
 
-bool CPlot::BuyPermit() {
+bool CPlot::CanBuyPermit() const {
   int price = 0;
   bool available = false;
-  if (Property.Owner != kOwnerPlayer || Property.PermitBought || !GetPermitCost(&price, &available) || !available ||
-      g_Player.GetMoney() < price) {
-    return false;
-  }
+  return Property.Owner == kOwnerPlayer && !Property.PermitBought && GetPermitCost(&price, &available) &&
+         available && g_Player.GetMoney() >= price;
+}
+
+bool CPlot::BuyPermit() {
+  int price = 0;
+  if (!CanBuyPermit() || !GetPermitCost(&price, nullptr)) return false;
   g_Player.Pay(price);
   Property.PermitBought = true;
   CountPlay(kCountPermits);

@@ -18,6 +18,8 @@
 #include "game/playui/BarMenuBlueprintCategory.h"
 #include "game/playui/BarMenuBlueprintDraft.h"
 #include "game/playui/BarMenuBlueprints.h"
+#include "game/playui/BarMenuHouse.h"
+#include "game/playui/BarMenuJobInProgress.h"
 #include "game/playui/BarMenuMaterials.h"
 #include "game/playui/BarMenuMaterialsDeliver.h"
 #include "game/playui/BarMenuMoney.h"
@@ -53,11 +55,11 @@ constexpr BarMenuRow kBarMenuRows[] = {
      .standIn = true},
     {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
-    {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHouse, .standIn = false},
     {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr, .standIn = false},  // reserved: no menu
     {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress,
+     .standIn = false},
     {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
@@ -86,7 +88,7 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
     // The hotel menu shares the house key.
-    {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHotel, .standIn = false},
 };
 static_assert(std::size(kBarMenuRows) == kBarMenuLast, "one factory row per menu id 1..34");
 

@@ -177,6 +177,8 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
     if (id != 14 && id != 1 && id != 3 && id != 7 && id != 9 && id != 20) expected.push_back(id);
   // Built: the workers and blueprint menus.
   std::erase_if(expected, [](int id) { return std::set<int>{2, 4, 5, 6, 8, 23, 24, 25, 26, 31}.count(id) != 0; });
+  // Built: the house, hotel and job-in-progress menus.
+  for (int built : {13, 16, 34}) std::erase(expected, built);
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;
