@@ -9,6 +9,8 @@
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
+#include "game/playui/BarJobMeterLogic.h"
+#include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/TopBar.h"
 
@@ -85,9 +87,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"HouseRestoreLogic", &PendingSpriteLogic, true},
     {"HouseSmokeLogic", &PendingSpriteLogic, true},
     {"BarMenuResGetMeterLogic", &PendingSpriteLogic, true},
-    {"BarMenuJobMeterLogic", &PendingSpriteLogic, true},
-    {"BarMenuBankJobMeterLogic", &PendingSpriteLogic, true},
-    {"BarMenuTabFlashLogic", &PendingSpriteLogic, true},
+    {"BarMenuJobMeterLogic", &BarMenuJobMeterLogic, false},
+    {"BarMenuBankJobMeterLogic", &BarMenuBankJobMeterLogic, false},
+    {"BarMenuTabFlashLogic", &BarMenuTabFlashLogic, false},
     {"BarTabHeaderLogic", &BarTabHeaderLogic, false},
     {"TipArrowLogic", &PendingSpriteLogic, true},
     {"PersonLogic", &PersonLogic, false},

@@ -174,6 +174,8 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
   std::vector<int> expected;
   for (int id = 1; id <= 34; ++id)
     if (id != 14) expected.push_back(id);
+  // Built: the offer, tax, park, shop, service and respond menus.
+  std::erase_if(expected, [](int id) { return id == 18 || id == 19 || (id >= 27 && id <= 30); });
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;
