@@ -99,9 +99,12 @@ BarPlotPanel CBarMenuFacility::Decide(const CPlot& plot, int hovered) const {
 }
 
 bool CBarMenuFacility::Describe() {
-  CBarMenu::Describe();
   const CPlot* plot = GetSelectedPlot();
-  if (plot == nullptr) return false;
+  // Without a plot only the background is drawn.
+  if (plot == nullptr) {
+    CBarMenu::Describe();
+    return false;
+  }
   DrawBarPlotPanel(*this, Decide(*plot, m_nHoveredId));
   AfterDescribe(*plot);
   return true;

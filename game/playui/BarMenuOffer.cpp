@@ -19,7 +19,8 @@ constexpr int kWiden = 5;
 // The buy offer always comes from a private party; the property keeps no other owner.
 constexpr int kOfferOwner = 0;
 
-// The name of an offer's owner: owner 0 is the localised private party, with its English default.
+// The name of an offer's owner: owner 0 is the localised private party, with its English default. A
+// stand-in for the event scheduler's GetOfferOwnerName, which replaces it once the scheduler is built.
 std::string OfferOwnerName(int owner) {
   if (owner != kOfferOwner) return std::string();
   const std::string name = LocalText("ZIS_FORMAT_OFFER_OWNER_PRIVATE_PARTY");
@@ -44,9 +45,12 @@ public:
     }
   }
   bool Describe() override {
-    CBarMenu::Describe();
     const CPlot* plot = GetSelectedPlot();
-    if (plot == nullptr) return false;
+    // Without a plot only the background is drawn.
+    if (plot == nullptr) {
+      CBarMenu::Describe();
+      return false;
+    }
     DrawBarPlotPanel(*this, DecideOfferPanel(*plot, m_nHoveredId));
     return true;
   }

@@ -93,9 +93,12 @@ public:
       for (const CrewRow& row : kCrews) gui->RemoveControlById(row.command);
   }
   bool Describe() override {
-    CBarMenu::Describe();
     const CPlot* plot = GetSelectedPlot();
-    if (plot == nullptr) return false;
+    // Without a plot only the background is drawn.
+    if (plot == nullptr) {
+      CBarMenu::Describe();
+      return false;
+    }
     DrawBarPlotPanel(*this, DecideRespondPanel(*plot));
     return true;
   }

@@ -30,9 +30,12 @@ public:
     if (CZekGuiMgr* gui = GetPlayGui()) gui->RemoveControlById(kCmdPayTaxes);
   }
   bool Describe() override {
-    CBarMenu::Describe();
     const CPlot* plot = GetSelectedPlot();
-    if (plot == nullptr) return false;
+    // Without a plot only the background is drawn.
+    if (plot == nullptr) {
+      CBarMenu::Describe();
+      return false;
+    }
     DrawBarPlotPanel(*this, DecideTaxPanel(*plot, m_nHoveredId));
     return true;
   }
