@@ -22,7 +22,7 @@ void ShowSoldPopup(const CPlot& plot);
 void ShowRejectPopup(const CPlot& plot);
 // The trucks of a job: count trucks leaving interval ms apart, the first after 250 ms.
 void DispatchTrucks(const CPlot& plot, int count, int intervalMs);
-// The bar shows the menu (CBar::ShowMenu); deferred, on its next message (command 45223). Recorded too.
+// The bar shows the menu; deferred, on its next message (command 45223).
 void RequestBarMenu(int menuId, bool deferred);
 
 struct CPlotActionStandIn {

@@ -124,8 +124,8 @@ BarPlotPanel DecideJobPanel(const CPlot& plot) {
       AddValue(panel, 2, "ZIS_GENERAL_UPGRADED_VALUE", property.GetUpgradedValue());
       break;
     case Values::kBuilt:
-      AddValue(panel, 1, "ZIS_GENERAL_RENTAL_INCOME", GetHouseModelRent(plot.IsPrime(), built, 0));
-      AddValue(panel, 2, "ZIS_GENERAL_HOUSE_VALUE", GetHouseModelPrice(plot.IsPrime(), built));
+      AddValue(panel, 1, "ZIS_GENERAL_RENTAL_INCOME", GetHouseModelRent(&plot, built, 0));
+      AddValue(panel, 2, "ZIS_GENERAL_HOUSE_VALUE", GetHouseModelPrice(&plot, built));
       break;
     case Values::kPainted:
       AddValue(panel, 1, "ZIS_GENERAL_PAINTED_INCOME", property.GetRent(paintDelta));

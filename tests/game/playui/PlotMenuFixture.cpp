@@ -14,7 +14,6 @@
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
-#include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/TalkMgr.h"
@@ -76,15 +75,7 @@ CPlot& PlotMenuFixture::AddPlot(int model, int owner, int state) {
 }
 
 void PlotMenuFixture::Select(const CPlot& plot) {
-  // Through the map's own snapshot block, whose selected index the map checks against its plots.
-  static uint8_t block[CCityMap::kSnapshotSize];
-  CSnapshotCursor out = CSnapshotCursor::ForWrite(block, sizeof(block));
-  ASSERT_TRUE(g_CityMap.SaveSnapshot(out));
-  const size_t selectedAt = 4 + kMaxPlots * kPlotSaveSize + 4;
-  const int32_t index = plot.Index;
-  std::memcpy(block + selectedAt, &index, 4);
-  CSnapshotCursor in = CSnapshotCursor::ForRead(block, out.Position());
-  ASSERT_TRUE(g_CityMap.LoadSnapshot(in));
+  g_CityMap.SelectPlot(g_CityMap.GetPlot(plot.Index));
   ASSERT_EQ(g_CityMap.GetSelectedIndex(), plot.Index);
 }
 
