@@ -10,7 +10,9 @@
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
+#include "game/playui/BarJobMeterLogic.h"
 #include "game/playui/BarMenuResGetMeter.h"
+#include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/TopBar.h"
 
@@ -87,9 +89,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"HouseRestoreLogic", &PendingSpriteLogic, true},
     {"HouseSmokeLogic", &PendingSpriteLogic, true},
     {"BarMenuResGetMeterLogic", &BarMenuResGetMeterLogic, false},
-    {"BarMenuJobMeterLogic", &PendingSpriteLogic, true},
-    {"BarMenuBankJobMeterLogic", &PendingSpriteLogic, true},
-    {"BarMenuTabFlashLogic", &PendingSpriteLogic, true},
+    {"BarMenuJobMeterLogic", &BarMenuJobMeterLogic, false},
+    {"BarMenuBankJobMeterLogic", &BarMenuBankJobMeterLogic, false},
+    {"BarMenuTabFlashLogic", &BarMenuTabFlashLogic, false},
     {"BarTabHeaderLogic", &BarTabHeaderLogic, false},
     {"TipArrowLogic", &PendingSpriteLogic, true},
     {"PersonLogic", &PersonLogic, false},

@@ -23,9 +23,15 @@
 #include "game/playui/BarMenuMaterials.h"
 #include "game/playui/BarMenuMaterialsDeliver.h"
 #include "game/playui/BarMenuMoney.h"
+#include "game/playui/BarMenuOffer.h"
 #include "game/playui/BarMenuPaint.h"
+#include "game/playui/BarMenuPark.h"
 #include "game/playui/BarMenuPending.h"
 #include "game/playui/BarMenuPlot.h"
+#include "game/playui/BarMenuRespond.h"
+#include "game/playui/BarMenuService.h"
+#include "game/playui/BarMenuShop.h"
+#include "game/playui/BarMenuTax.h"
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarMenuWorkersHire.h"
 
@@ -61,8 +67,8 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress,
      .standIn = false},
     {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer, .standIn = false},
+    {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax, .standIn = false},
     {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint, .standIn = false},
     {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuPending,
      .standIn = true},
@@ -77,10 +83,10 @@ constexpr BarMenuRow kBarMenuRows[] = {
     // The hotel blueprints share the parks' key: no other key exists for them.
     {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsHotels,
      .standIn = false},
-    {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
-    {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPark, .standIn = false},
+    {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuShop, .standIn = false},
+    {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuService, .standIn = false},
+    {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuRespond, .standIn = false},
     {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices,
      .standIn = false},
     {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuPending,

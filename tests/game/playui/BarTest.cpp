@@ -179,6 +179,8 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
   std::erase_if(expected, [](int id) { return std::set<int>{2, 4, 5, 6, 8, 23, 24, 25, 26, 31}.count(id) != 0; });
   // Built: the house, hotel and job-in-progress menus.
   for (int built : {13, 16, 34}) std::erase(expected, built);
+  // Built: the offer, tax, park, shop, service and respond menus.
+  std::erase_if(expected, [](int id) { return id == 18 || id == 19 || (id >= 27 && id <= 30); });
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;
