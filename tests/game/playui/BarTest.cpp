@@ -2,6 +2,7 @@
 // logic, the resource headers, the tutorial locks, the save block, and the splash and tab-flash sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -172,8 +173,10 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
     delete menu;
   }
   std::vector<int> expected;
+  // The construct and building menus are built.
+  const std::vector<int> built = {10, 11, 12, 15, 21, 22, 32, 33};
   for (int id = 1; id <= 34; ++id)
-    if (id != 14) expected.push_back(id);
+    if (id != 14 && std::find(built.begin(), built.end(), id) == built.end()) expected.push_back(id);
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;
