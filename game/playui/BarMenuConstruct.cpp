@@ -150,8 +150,8 @@ const char* ModelName(int model) {
   return name != nullptr ? name : "";
 }
 
-int ModelPrice(const CPlot& plot, int model) { return GetHouseModelPrice(plot.IsPrime(), model); }
-int ModelRent(const CPlot& plot, int model) { return GetHouseModelRent(plot.IsPrime(), model, 0); }
+int ModelPrice(const CPlot& plot, int model) { return GetHouseModelPrice(&plot, model); }
+int ModelRent(const CPlot& plot, int model) { return GetHouseModelRent(&plot, model, 0); }
 
 bool GardenCenterAllowed(int model) {
   if (model != kModelGardenCenter) return true;

@@ -80,7 +80,7 @@ public:
       return true;
     }
     char money[kMoneyTextSize] = "";
-    FormatMoney(money, GetHouseModelPrice(plot->IsPrime(), kModelEmptyLot));
+    FormatMoney(money, GetHouseModelPrice(plot, kModelEmptyLot));
     char note[kTextSize];
     std::snprintf(note, sizeof(note), "Value: %s", money);
     DrawNote(note, false);
@@ -134,8 +134,8 @@ private:
     DrawUpperTitle(title);
     char price[kMoneyTextSize] = "";
     char rent[kMoneyTextSize] = "";
-    FormatMoney(price, GetHouseModelPrice(plot.IsPrime(), model));
-    FormatMoney(rent, GetHouseModelRent(plot.IsPrime(), model, 0));
+    FormatMoney(price, GetHouseModelPrice(&plot, model));
+    FormatMoney(rent, GetHouseModelRent(&plot, model, 0));
     char note[kTextSize];
     std::snprintf(note, sizeof(note), "Value: %s\nRent: %s", price, rent);
     DrawNote(note, false);
