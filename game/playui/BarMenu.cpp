@@ -25,6 +25,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/BarTabs.h"
+#include "game/playui/RadiusCircle.h"
 #include "libs/DDrawMgr/DirSurf.h"
 
 namespace {
@@ -143,7 +144,8 @@ bool CBarMenu::Init(int id) {
 void CBarMenu::Term() {
   RemoveMeters();
   RemoveButtons();
-  // The appeal circle of a model being placed goes with its menu once the circle exists.
+  // The appeal circle of a model being placed goes with the menu that placed it.
+  if (g_RadiusCircle.GetMode() == kRadiusCirclePlacing) g_RadiusCircle.Clear();
   Reset();
 }
 

@@ -18,6 +18,9 @@
 #include "game/playui/BarMenuBlueprintCategory.h"
 #include "game/playui/BarMenuBlueprintDraft.h"
 #include "game/playui/BarMenuBlueprints.h"
+#include "game/playui/BarMenuBuilding.h"
+#include "game/playui/BarMenuConstruct.h"
+#include "game/playui/BarMenuConstructHouseMore.h"
 #include "game/playui/BarMenuHouse.h"
 #include "game/playui/BarMenuJobInProgress.h"
 #include "game/playui/BarMenuMaterials.h"
@@ -55,25 +58,25 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuBlueprintDraft,
      .standIn = false},
     {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot, .standIn = false},
-    {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
+    {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuConstructHouseMore,
+     .standIn = false},
+    {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
     {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHouse, .standIn = false},
     {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr, .standIn = false},  // reserved: no menu
-    {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuBuilding, .standIn = false},
     {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress,
      .standIn = false},
     {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
     {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer, .standIn = false},
     {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax, .standIn = false},
     {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint, .standIn = false},
-    {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
+    {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
     {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsParks,
      .standIn = false},
     {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuBlueprintsShops,
@@ -89,10 +92,10 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuRespond, .standIn = false},
     {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices,
      .standIn = false},
-    {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
-    {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuPending,
-     .standIn = true},
+    {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
+    {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuConstruct,
+     .standIn = false},
     // The hotel menu shares the house key.
     {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHotel, .standIn = false},
 };

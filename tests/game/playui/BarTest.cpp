@@ -2,6 +2,7 @@
 // logic, the resource headers, the tutorial locks, the save block, and the splash and tab-flash sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -181,6 +182,8 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
   for (int built : {13, 16, 34}) std::erase(expected, built);
   // Built: the offer, tax, park, shop, service and respond menus.
   std::erase_if(expected, [](int id) { return id == 18 || id == 19 || (id >= 27 && id <= 30); });
+  // Built: the construct and building menus.
+  std::erase_if(expected, [](int id) { return std::set<int>{10, 11, 12, 15, 21, 22, 32, 33}.count(id) != 0; });
   EXPECT_EQ(pending, expected);
   const struct {
     int id, tab;

@@ -1,0 +1,249 @@
+// The building menu on the headless play screen: the income meters and their hiding, the building's
+// texts, the donation and who sees it, demolition over an income cycle or a worker job, and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildMenuFixture.h"
+#include "engine/graphics/ZekSprite.h"
+#include "engine/graphics/ZekSpriteBase.h"
+#include "game/app/GameFormat.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/PlotEffects.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBuilding.h"
+
+namespace {
+
+constexpr int kBank = 7;
+constexpr int kWorkshop = 8;
+constexpr int kCostMart = 18;
+
+struct BarMenuBuildingTest : BuildMenuFixture {
+  CPlot* building = nullptr;
+
+  void Place(int model, int owner = kOwnerPlayer) {
+    g_Bar.ShowMenu(kBarMenuNone, false);
+    g_CityMap.ClearPlots();
+    building = &AddPlot(model, owner);
+    Select(*building);
+  }
+  CZekSprite* Sprite(int32_t id) { return list.FindSpriteById(id); }
+  static bool Hidden(const CZekSprite* s) { return (s->m_drawFlags & kDrawHidden) != 0; }
+  static void Level(int mode, int level) {
+    g_nGameMode = mode;
+    g_LevelMgr.SetLevelNumber(level);
+  }
+};
+
+TEST_F(BarMenuBuildingTest, IncomeBuildingsShowTheirMetersWhichDemolishHides) {
+  SetPlayer(0, 10, 0, {});
+  for (int model : {kBank, kCostMart, 40, kWorkshop}) {
+    SCOPED_TRACE(model);
+    Place(model);
+    ASSERT_NE(Open(15), nullptr);
+    CZekSprite* frame = Sprite(kBuildingMeterFrameSpriteId);
+    CZekSprite* meter = Sprite(kBuildingJobMeterSpriteId);
+    if (model == kWorkshop) {
+      EXPECT_EQ(frame, nullptr);
+      EXPECT_EQ(meter, nullptr);
+      continue;
+    }
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(frame->m_x, 246);
+    EXPECT_EQ(meter->m_x, 245);
+    EXPECT_EQ(frame->m_y, 742);
+    EXPECT_EQ(meter->m_y, 742);
+    EXPECT_EQ(frame->m_z, 99);
+    EXPECT_EQ(meter->m_z, 100);
+    EXPECT_EQ(frame->m_frameIndex, 2);
+    EXPECT_EQ(meter->m_frameIndex, 1);
+    EXPECT_EQ(meter->m_pLogic->Owner, building);
+    Hover(kCmdBuildingDemolish);
+    EXPECT_TRUE(Hidden(Sprite(kBuildingMeterFrameSpriteId)));
+    EXPECT_TRUE(Hidden(Sprite(kBuildingJobMeterSpriteId)));
+    Hover(0);
+    EXPECT_FALSE(Hidden(Sprite(kBuildingMeterFrameSpriteId)));
+    EXPECT_FALSE(Hidden(Sprite(kBuildingJobMeterSpriteId)));
+  }
+  // Another menu takes the meters away.
+  ASSERT_NE(Open(10), nullptr);
+  Place(kBank);
+  ASSERT_NE(Open(15), nullptr);
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  list.PurgeRemoved();
+  EXPECT_EQ(Sprite(kBuildingJobMeterSpriteId), nullptr);
+  EXPECT_EQ(Sprite(kBuildingMeterFrameSpriteId), nullptr);
+}
+
+TEST_F(BarMenuBuildingTest, DescriptionsNameTheBuildingAndItsOwnText) {
+  SetPlayer(50000, 0, 0, {});
+  Place(kBank);
+  ASSERT_NE(Open(15), nullptr);
+  Hover(0);
+  EXPECT_EQ(Title(), "BANK");
+  EXPECT_EQ(Line(1), "ZIS_BUILDING_20 " + Money(building->Property.GetValue(0)));
+  EXPECT_EQ(Line(2), "ZIS_BUILDING_7");
+  EXPECT_EQ(Description(), "ZIS_BUILDING_1");
+  Place(kWorkshop);
+  ASSERT_NE(Open(15), nullptr);
+  Hover(0);
+  EXPECT_EQ(Line(2), "");
+  EXPECT_EQ(Line(3), "ZIS_BUILDING_8");
+
+  // Demolish: owned and short of workers, owned with workers, not owned.
+  int workers = 0;
+  building->GetDemolishCost(&workers, nullptr);
+  ASSERT_GT(workers, 0);
+  const struct {
+    int freeWorkers, owner;
+    const char* desc;
+    std::string line2;
+  } rows[] = {{workers - 1, kOwnerPlayer, "ZIS_BUILDING_2", "Workers " + std::to_string(workers)},
+              {workers, kOwnerPlayer, "ZIS_BUILDING_3", "Workers " + std::to_string(workers)},
+              {workers, kOwnerCity, "ZIS_BUILDING_4", ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.desc);
+    SetPlayer(50000, r.freeWorkers, 0, {});
+    Place(kWorkshop, r.owner);
+    ASSERT_NE(Open(15), nullptr);
+    Hover(kCmdBuildingDemolish);
+    EXPECT_EQ(Line(1), "ZIS_BUILDING_21 " + Money(building->Property.GetValue(0)));
+    EXPECT_EQ(Line(2), r.line2);
+    EXPECT_EQ(Description(), r.desc);
+  }
+
+  // Donate: donated, short of money, otherwise (the button is hovered while it still shows).
+  Level(2, 5);
+  const struct {
+    int money;
+    bool donated;
+    const char* desc;
+    int icon;
+  } donate[] = {{100000, false, "ZIS_BUILDING_5", 2}, {99999, false, "ZIS_BUILDING_28", 3}};
+  for (const auto& d : donate) {
+    SCOPED_TRACE(d.desc);
+    SetPlayer(d.money, 10, 0, {});
+    Place(kBank);
+    ASSERT_NE(Open(15), nullptr);
+    Hover(kCmdBuildingDonate);
+    EXPECT_EQ(Line(1), "ZIS_BUILDING_22");
+    EXPECT_EQ(Line(4), "Cost " + Money(kBuildingDonation));
+    EXPECT_EQ(LineIcon(4), d.icon);
+    EXPECT_EQ(Description(), d.desc);
+  }
+  building->Property.Donated = true;
+  Menu()->OnButtonHover(kCmdBuildingDonate);
+  texts.clear();
+  Menu()->Redraw();
+  EXPECT_EQ(Description(), "ZIS_BUILDING_27");
+}
+
+TEST_F(BarMenuBuildingTest, DonateShowsFromLevel999OrBeyondCareerAndCasualUntilDonated) {
+  SetPlayer(200000, 10, 0, {});
+  for (int level : {998, 999})
+    for (int mode : {0, 1, 2})
+      for (bool donated : {false, true}) {
+        SCOPED_TRACE(std::to_string(level) + " mode " + std::to_string(mode) + (donated ? " donated" : ""));
+        Level(mode, level);
+        Place(kBank);
+        building->Property.Donated = donated;
+        ASSERT_NE(Open(15), nullptr);
+        const bool shown = !donated && (level >= 999 || mode == 2);
+        EXPECT_EQ(Button(kCmdBuildingDonate) != nullptr, shown);
+        EXPECT_EQ(ButtonX(kCmdBuildingDemolish), shown ? 585 : 625);
+        if (shown) EXPECT_EQ(ButtonX(kCmdBuildingDonate), 665);
+      }
+  // Never for a building without income.
+  Place(kWorkshop);
+  ASSERT_NE(Open(15), nullptr);
+  EXPECT_EQ(Button(kCmdBuildingDonate), nullptr);
+}
+
+TEST_F(BarMenuBuildingTest, ADonationNeedsTheWholeSumAndCountsIt) {
+  Write("GAME/SOUNDS/HOUSE/DONATE.WAV", SmallWave());
+  LoadBarSounds();
+  Level(2, 5);
+  for (int money : {99999, 100000}) {
+    SCOPED_TRACE(money);
+    SetPlayer(money, 10, 0, {});
+    Place(kBank);
+    ASSERT_NE(Open(15), nullptr);
+    EXPECT_EQ(Enabled(kCmdBuildingDonate), money >= kBuildingDonation);
+    TakeCommands();
+    const int spent = g_LevelStats.Get(kCountMoneySpent);
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuildingDonate));
+    const bool paid = money >= kBuildingDonation;
+    EXPECT_EQ(g_Player.GetMoney(), paid ? 0 : money);
+    EXPECT_EQ(g_LevelStats.Get(kCountMoneySpent) - spent, paid ? kBuildingDonation : 0);
+    EXPECT_EQ(building->Property.Donated, paid);
+    EXPECT_EQ(Playing("GAME_HOUSE_DONATE"), paid);
+    EXPECT_EQ(Posted(), paid ? std::vector<int>{15} : std::vector<int>{});
+    EXPECT_EQ(g_Bar.GetMenuMgr().IsUpdatePending(), paid);
+    // Once donated, a second donation changes nothing.
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuildingDonate));
+    EXPECT_EQ(g_Player.GetMoney(), paid ? 0 : money);
+  }
+}
+
+TEST_F(BarMenuBuildingTest, DemolishingClearsOnlyAnIncomeCycle) {
+  SetPlayer(0, 20, 0, {});
+  Place(kBank);
+  TakeCommands();
+  ASSERT_TRUE(building->StartIncomeCycle());
+  ASSERT_EQ(building->Job.Kind, kJobBuildingIncome);
+  ASSERT_NE(Open(15), nullptr);
+  EXPECT_TRUE(Enabled(kCmdBuildingDemolish));
+  EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuildingDemolish));
+  EXPECT_EQ(building->Job.Kind, kJobDemolish);
+  EXPECT_EQ(building->State, kPlotDemolishing);
+  EXPECT_EQ(Posted(), std::vector<int>{16});
+
+  // A worker job stays, with its workers, and nothing is demolished.
+  Place(kBank);
+  building->Job.Start(building->Index, kJobRepair, 1, 10000, 3, false);
+  ASSERT_NE(Open(15), nullptr);
+  EXPECT_FALSE(Enabled(kCmdBuildingDemolish));
+  EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuildingDemolish));
+  EXPECT_EQ(building->Job.Kind, kJobRepair);
+  EXPECT_EQ(building->Job.Workers, 3);
+  EXPECT_NE(building->State, kPlotDemolishing);
+
+  // Other commands and a missing selection are not handled.
+  EXPECT_FALSE(Menu()->OnCommand(3202));
+  g_CityMap.ClearSelection();
+  EXPECT_FALSE(Menu()->OnCommand(kCmdBuildingDemolish));
+}
+
+TEST_F(BarMenuBuildingTest, RefusedClicksNameTheButton) {
+  Place(kBank);
+  ASSERT_NE(Open(15), nullptr);
+  const struct {
+    int id;
+    const char* topic;
+  } rows[] = {{kCmdBuildingDemolish, "Worker_CantDemolishBuilding"},
+              {kCmdBuildingDonate, "Worker_CantHireBankAdvisor"},
+              {3202, ""}};
+  for (const auto& r : rows) {
+    Hush();
+    Menu()->OnRefusedClick(r.id);
+    EXPECT_EQ(Said(), r.topic) << r.id;
+  }
+  Level(0, 3);
+  g_PlayStandIns.tutorialScriptRunning = true;
+  Hush();
+  Menu()->OnRefusedClick(kCmdBuildingDemolish);
+  EXPECT_EQ(Said(), "");
+}
+
+}  // namespace
