@@ -9,12 +9,14 @@
 #include "game/screens/TitleLogics.h"
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/LevelEndSign.h"
 #include "game/play/Person.h"
 #include "game/playui/BarJobMeterLogic.h"
 #include "game/playui/BarMenuResGetMeter.h"
 #include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
-#include "game/playui/TopBar.h"
+#include "game/playui/LevelSignLogics.h"
+#include "game/playui/TopBar.h" (Levels open with the goals sign falling onto the locked play screen and end with the passed or failed sign; gift, rating and end-of-campaign signs follow through their commands, a passed level rains confetti, goals met send star bursts, and the level-end sign, its rating row, gold stars, bonus and party signs run when created by name)
 
 namespace {
 
@@ -42,11 +44,11 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"PopupPartyHintLogic", &PopupPartyHintLogic, false},
     {"DemolishCheatLogic", &DemolishCheatLogic, false},
     {"MenuButtonLogic", &MenuButtonLogic, false},
-    {"LevelEndSignLogic", &PendingSpriteLogic, true},
-    {"LevelEndBonusSignLogic", &PendingSpriteLogic, true},
-    {"LevelEndRatingLogic", &PendingSpriteLogic, true},
-    {"LevelRequestServerDataSign", &PendingSpriteLogic, true},
-    {"LevelStarLogic", &PendingSpriteLogic, true},
+    {"LevelEndSignLogic", &LevelEndSignLogic, false},
+    {"LevelEndBonusSignLogic", &LevelEndBonusSignLogic, false},
+    {"LevelEndRatingLogic", &LevelEndRatingLogic, false},
+    {"LevelRequestServerDataSign", &LevelRequestServerDataSign, false},
+    {"LevelStarLogic", &LevelStarLogic, false},
     {"GameOverSignLogic", &PendingSpriteLogic, true},
     {"ExplodeImagePiecesLogic", &PendingSpriteLogic, true},
     {"FireworksBallLogic", &PendingSpriteLogic, true},
@@ -97,14 +99,14 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"PersonLogic", &PersonLogic, false},
     {"PersonBlinkLogic", &PersonBlinkLogic, false},
     {"PersonBubbleLogic", &PersonBubbleLogic, false},
-    {"SignLogic", &PendingSpriteLogic, true},
-    {"SignPersonLogic", &PendingSpriteLogic, true},
-    {"SignPersonBlinkLogic", &PendingSpriteLogic, true},
-    {"SignButtonLogic", &PendingSpriteLogic, true},
-    {"SignConfettiLogic", &PendingSpriteLogic, true},
-    {"SignRatingLogic", &PendingSpriteLogic, true},
-    {"SignBalloonLogic", &PendingSpriteLogic, true},
-    {"SignStarBurstLogic", &PendingSpriteLogic, true},
+    {"SignLogic", &SignLogic, false},
+    {"SignPersonLogic", &SignPersonLogic, false},
+    {"SignPersonBlinkLogic", &SignPersonBlinkLogic, false},
+    {"SignButtonLogic", &SignButtonLogic, false},
+    {"SignConfettiLogic", &SignConfettiLogic, false},
+    {"SignRatingLogic", &SignRatingLogic, false},
+    {"SignBalloonLogic", &SignBalloonLogic, false},
+    {"SignStarBurstLogic", &SignStarBurstLogic, false},
     {"GlobeButtonGlowLogic", &GlobeButtonGlowLogic, false},
     {"GlobeCityNameIntroLogic", &GlobeCityNameIntroLogic, false},
     {"GlobeGiftLogic", &GlobeGiftLogic, false},

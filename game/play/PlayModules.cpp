@@ -20,6 +20,7 @@
 #include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
 #include "game/playui/TopBar.h"
@@ -125,7 +126,7 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "event scheduler")) g_EventMgr.Update();
   if (Row(o, "goal manager")) g_GoalMgr.Update();
   if (Row(o, "tips")) {}             // stand-in
-  if (Row(o, "level signs")) UpdateLevelSigns();  // stand-in signs
+  if (Row(o, "level signs")) g_LevelSignMgr.Update();
   if (Row(o, "ambient sound")) g_AmbientSound.Update();
   if (Row(o, "player")) g_Player.Update();
   if (Row(o, "mayor")) g_Mayor.Update();
@@ -147,7 +148,7 @@ void TermPlayModules(bool betweenLevels) {
     g_TalkTestMenu.Close();
     g_TalkMgr.Term();
   }
-  if (Row(o, "level signs")) TermLevelSigns();  // stand-in signs
+  if (Row(o, "level signs")) g_LevelSignMgr.Term();
   if (Row(o, "ambient sound")) g_AmbientSound.Term();
   if (Row(o, "player")) g_Player.Term();
   if (Row(o, "mayor")) g_Mayor.Term();
@@ -175,7 +176,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
-         SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
+         SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
@@ -198,7 +199,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
          SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
-         SnapshotRow(c, o, "level signs", [&] { return true; }) &&    // stand-in
+         SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in

@@ -41,6 +41,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/screens/GameplayState.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/MailState.h"
@@ -80,6 +81,8 @@ constexpr int kQuitBoxLayout = 1;
 constexpr int kTrackWithoutCity = 20;
 constexpr int64_t kMaxCareerEarnings = 999999999999LL;
 constexpr int kTutorialRecordedTimeMs = 30000;
+constexpr int kGoalsMetStarPairs = 7;
+constexpr DWORD kResultSignDelayMs = 500;
 // A left click inside this band (the bar's resource part) does not count as taken by the GUI.
 constexpr RECT kGuiClickExempt{15, 275, 375, 365};
 // Player house states that hold a level whose goals are met until they are gone.
@@ -196,6 +199,7 @@ bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
   delete m_pGuiMgr;
   m_pGuiMgr = new CZekGuiMgr();
   m_pGuiMgr->Init(g_GameMgr.GetMainWindow(), nullptr);
+  g_LevelSignMgr.Init();
   g_AmbientSound.Init(g_soundMusicVolume);
   std::snprintf(g_szQuitConfirmationKey, sizeof(g_szQuitConfirmationKey), "%s", "MSG_QUITCONFIRMATION_PLAY");
   if (!g_bBetweenLevels) StartNewGame();
@@ -352,6 +356,7 @@ void CPlayState::AddSkipTutorialButton() {
 
 bool CPlayState::SetSub_Reset() {
   DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
+  g_LevelSignMgr.ClearConfetti(true);
   EndRain();
   m_GoalsSoundFades.clear();  // the record covers one level, so a long game never grows it
   g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
@@ -480,6 +485,7 @@ void CPlayState::EnterSubState(int n) {
       g_Bar.ShowMenu(1, false);
       PlaySoundGoalsCompleted(IsCareer() && g_nCurrentLevel > 3);
       FadeMusicVolume(35, 3000);
+      g_LevelSignMgr.LaunchStars(kGoalsMetStarPairs);
       break;
     case kSubEarningsTally:
       EndRain();
@@ -491,19 +497,22 @@ void CPlayState::EnterSubState(int n) {
       EndRain();
       LevelPassed();
       ClearMapAndBarEffects();
-      ShowLevelSign(3, 500);
+      g_LevelSignMgr.ShowSign(kSignPassed, kResultSignDelayMs);
+      g_LevelSignMgr.LaunchConfetti();
       break;
     case kSubLevelFailed:
       EndRain();
       SnapshotGame();
       ClearMapAndBarEffects();
       g_Bar.ShowMenu(1, false);
-      ShowLevelSign(2, 500);
+      g_LevelSignMgr.ShowSign(kSignFailed, kResultSignDelayMs);
       break;
     case kSubIntro:
       SnapshotGame();
       if (IsCareer()) {
-        ShowLevelSign(1, 0);
+        // Mended fault: a goals sign that cannot show (no board) held the level at its intro for good; the
+        // level then starts as the sign's Continue would start it.
+        if (!g_LevelSignMgr.ShowSign(kSignGoals, 0)) PostCommand(kCmdPlayJumpSubState, kSubTutorialSetup);
       } else {
         ScheduleSubState(kSubTutorialSetup, 100);
       }
@@ -521,6 +530,7 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubLevelEnd:
       EndRain();
+      g_LevelSignMgr.ClearConfetti(false);
       FadeMusicVolume(100, 5000);
       break;
     case kSubCampaignEnd:
@@ -683,7 +693,7 @@ void CPlayState::CheckGoalsAndTime() {
 }
 
 void CPlayState::RunFollowUps() {
-  CPlayStandIns& s = g_PlayStandIns;
+  const CPlayStandIns& s = g_PlayStandIns;
   switch (m_nSubState) {
     case kSubGoalsMet:
       if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
@@ -700,7 +710,7 @@ void CPlayState::RunFollowUps() {
       }
       break;
     case kSubLevelEnd:
-      if (!m_bFollowUpPosted && !s.confettiFalling) {
+      if (!m_bFollowUpPosted && !g_LevelSignMgr.IsConfettiFalling()) {
         m_bFollowUpPosted = true;
         if (!IsCareer())
           PostCommand(kCmdPlayJumpSubState, kSubCampaignEnd);
@@ -754,7 +764,7 @@ bool CPlayState::Draw(DWORD) {
 bool CPlayState::TryAutoStore(bool strict) {
   if (m_nSubState != kSubPlaying) return false;
   if (strict && (SpriteIdExists(201) || SpriteIdExists(503))) return false;
-  if (SpriteIdExists(1305) || IsLevelSignShown() || SpriteIdExists(5509) || SpriteIdExists(5306)) return false;
+  if (SpriteIdExists(1305) || g_LevelSignMgr.IsShowing() || SpriteIdExists(5509) || SpriteIdExists(5306)) return false;
   return g_SavedGames.StoreGame();
 }
 
@@ -820,8 +830,31 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   // The bar's routes until the play-state command table is built: bar commands first, then the menu
   // switch a menu asked for by post.
   if (g_Bar.GetMenuMgr().OnCommand(id)) return true;
+  if (g_LevelSignMgr.OnCommand(id)) return true;
   if (HandleMailCommand(id, lParam)) return true;
   switch (id) {
+    // The level signs' steps, answered in every mode.
+    case kCmdShowGiftSign:
+      g_LevelSignMgr.ShowSign(kSignGift, 0);
+      return true;
+    case kCmdShowRatingSign:
+      g_LevelSignMgr.ShowSign(kSignRating, kResultSignDelayMs);
+      return true;
+    case kCmdShowEndSign:
+      g_LevelSignMgr.ShowSign(kSignEnd, kResultSignDelayMs);
+      return true;
+    case kCmdNextLevel:
+    case kCmdNextLevelToGlobe:
+      // Mended fault: the globe's way on (45238) also marks the game between levels, so the level end
+      // leads to the globe instead of straight into the next level.
+      ++g_nCurrentLevel;
+      g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
+      if (id == kCmdNextLevelToGlobe) g_bBetweenLevels = 1;
+      SetSubState(kSubLevelEnd);
+      return true;
+    case kCmdPlayLevelEnd:
+      SetSubState(kSubLevelEnd);
+      return true;
     case kCmdShowBarMenu:
       g_Bar.ShowMenu(n, false);
       return true;

@@ -45,6 +45,17 @@ enum PlayCommand : WORD {
   kCmdPlayClose = 43080,
   kCmdSkipTutorial = 45251,
   kTagQuitToMap = 45267,
+  // The level signs' steps: the gift sign at once, the rating and end-of-campaign signs after 500 ms.
+  kCmdShowGiftSign = 45235,
+  kCmdShowRatingSign = 45253,
+  kCmdShowEndSign = 45261,
+  kCmdNextLevel = 43142,         // level + 1, its status raised, the level end
+  kCmdNextLevelToGlobe = 45238,  // the same, between levels: the level end leads to the globe
+  kCmdPlayLevelEnd = 45249,      // the level end
+  kCmdNextLevelBetween = 45244,
+  kCmdPlayQuitDialog = 40013,
+  kCmdPlayLevelDialog = 43143,
+  kCmdLevelEndSignSeen = 45043,  // posted by the level-end sign once it has gone
 };
 
 // Play values shared with the modules (one instance each; the play state writes them).

@@ -16,6 +16,7 @@
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
 
 CTalkTestMenu g_TalkTestMenu;
@@ -23,7 +24,7 @@ CTalkTestMenu g_TalkTestMenu;
 namespace {
 
 // Stand-in until the level-sign manager is built: no sign is shown.
-bool NoLevelSigns(int) { return false; }
+bool ShowLevelSignNow(int kind) { return g_LevelSignMgr.ShowSign(kind, 0); }
 
 constexpr int kPageCount = 6;
 constexpr int kMaxButtons = 8;
@@ -97,7 +98,7 @@ CZekScene* ReadyScene() {
 
 }  // namespace
 
-TalkTestShowSign g_pTalkTestShowSign = &NoLevelSigns;
+TalkTestShowSign g_pTalkTestShowSign = &ShowLevelSignNow;
 
 bool CTalkTestMenu::IsSignTopic(const char* topicName) {
   if (!topicName) return false;

@@ -55,8 +55,7 @@ constexpr int kTalkTestPageTextSize = 160;
 // Steps of the jump commands.
 constexpr int kTalkTestJumpSteps = 10;
 
-// The level-sign manager's ShowSign(kind): the sign commands go through it. Until the level signs are
-// built it answers false.
+// Shows a level sign of the kind at once (the level-sign manager's ShowSign); tests put a recorder here.
 using TalkTestShowSign = bool (*)(int kind);
 extern TalkTestShowSign g_pTalkTestShowSign;
 

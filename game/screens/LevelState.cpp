@@ -23,7 +23,7 @@
 #include "game/app/User.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/app/SpriteRoutines.h"
 #include "platform/Win32Window.h"
 
@@ -49,11 +49,10 @@ void Post(DWORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindo
 
 int LevelOfSlot(int page, int slot) { return CLevelState::kSlots * (page - 1) + slot; }
 
-// The level sign's pending command: posted when due, and the sign then closes.
+// The level sign posts the command once it has closed.
 void HandToLevelSign(WORD command, LPARAM parameter) {
-  g_PlayStandIns.signCommand = command;
-  g_PlayStandIns.signParam = parameter;
-  g_PlayStandIns.signCommandDue = g_nGameClock;
+  g_LevelSignMgr.SetPending(command, parameter);
+  g_LevelSignMgr.Close();
 }
 
 // Panel logic states beyond the actions.
@@ -294,7 +293,7 @@ bool CLevelState::OnCommand(WORD, WORD id, LPARAM) {
       return true;
     case kCmdLevelClosed: {
       const bool chosen = m_bChosen;
-      const bool toSign = m_bFromPlay && IsLevelSignShown();
+      const bool toSign = m_bFromPlay && g_LevelSignMgr.IsShowing();
       g_GameStateMgr.PopDialog();
       // The dialog is gone from here on.
       if (!chosen) return true;

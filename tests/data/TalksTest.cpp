@@ -49,7 +49,8 @@ TEST_F(Talks, EveryLevelAndTheGlobeLoadAllSixGroups) {
 
 TEST_F(Talks, TopicsTheGameAsksForAreThere) {
   ASSERT_TRUE(talks->LoadTalks(5, CLevelMgr::GetTableRow(0, 5)->hood, CLevelMgr::GetTableRow(0, 5)->mayor));
-  for (const char* topic : {"Intro", "Pass", "Fail", "Gift", "Rate", "EndlessIntro", "EarningsAdd",
+  for (const char* topic : {"Intro", "Pass", "Fail", "Gift", "Rate", "IntroWinner", "PassEndless", "LevelPerfect",
+                            "EndCampaign", "Expert", "EndlessIntro", "EarningsAdd",
                             "DeadlineApproaching", "Worker_CantBuyWorkers", "Worker_BlueprintAlreadyOwned",
                             "Worker_CantConstructBuilding", "Worker_CantDemolishBuilding", "Worker_CantHireBankAdvisor",
                             "Worker_CantBuyMaterialsOnTutorial", "Worker_CantBuyMaterials",

@@ -291,6 +291,33 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
     const ArtPanel panel{width, height, std::min(8, height / 4), 2, fill, Mix(base, ArtRgb{0, 0, 0}, 40)};
     return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
   }
+  if (std::strcmp(kind, "sign") == 0) {
+    // A flat rounded plaque for the level signs' pictures, particles and stars: the label (a "#" in it
+    // stands for the frame number) in light ink; a label naming a colour (RED, GOLD, ...) fills it with
+    // that colour.
+    static const struct {
+      const char* name;
+      ArtRgb rgb;
+    } kNamed[] = {{"RED", {210, 40, 40}},      {"GREEN", {40, 170, 60}},   {"BLUE", {40, 80, 210}},
+                  {"YELLOW", {230, 210, 40}},  {"ORANGE", {240, 140, 30}}, {"WHITE", {245, 245, 245}},
+                  {"BLACK", {20, 20, 20}},     {"GOLD", {230, 180, 40}},   {"MONEY", {60, 150, 70}}};
+    ArtRgb fill = base;
+    bool named = false;
+    for (const auto& n : kNamed)
+      if (std::strcmp(label, n.name) == 0) fill = n.rgb, named = true;
+    std::string text = named ? "" : label;
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#'))
+      text.replace(at, 1, std::to_string(frame));
+    const int radius = std::min(10, std::min(width, height) / 4);
+    const ArtPanel panel{width, height, radius, std::min(3, std::min(width, height) / 6), fill,
+                         Mix(fill, ArtRgb{0, 0, 0}, 40)};
+    const LabelText ink{text.c_str(), FitScale(text.c_str(), width, height, 4, 6), width / 2, height / 2};
+    return WritePng(out, width, height, [&](int x, int y) {
+      const ArtRgb p = PanelPixel(panel, x, y);
+      if (p == kTransparent || p == panel.edge) return p;
+      return ink.Ink(x, y) ? ArtRgb{250, 250, 240} : p;
+    });
+  }
   if (std::strcmp(kind, "bubble") == 0) {
     // A speech bubble beside its speaker: the frame's centre is the speaker's place, the bubble fills the
     // left part of the frame up to 55 pixels before that centre, and the rest stays transparent.
@@ -430,7 +457,8 @@ int RunFrame(char** argv) {
   }
   if (!ParseSize(size, &width, &height)) return Usage();
   const char* const kKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble",
-                                "dialog", "bar",    "digit", "strip",  "topicon", "meter"};
+                                "dialog", "bar",    "digit", "strip",  "topicon", "meter",
+                                "sign"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;

@@ -1,5 +1,5 @@
 // A level played end to end on the shipped data, per game mode, under the dummy drivers and a fake tick
-// clock: a new game (40005) reaches sub-state 2 on career level 1 or casual map 1, three seconds of game
+// clock: a new game (40005) reaches sub-state 2 on career level 1 (past its goals sign) or casual map 1, three seconds of game
 // time pass, the window closes (the game is saved); a second start loads the save (43042) and is back in
 // sub-state 2 on the same level with at least those three seconds played.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "game/app/StateFactory.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
+#include "game/playui/LevelSignMgr.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -54,6 +55,13 @@ protected:
   }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
   static bool Playing() { return Play() != nullptr && Play()->GetSubState() == kSubPlaying; }
+  // Playing, once the player has pressed the goals sign's Continue (a career level waits for it).
+  static bool PlayingPastTheGoals() {
+    if (Play() != nullptr && Play()->GetSubState() == kSubIntro && g_LevelSignMgr.IsShowing() &&
+        g_LevelSignMgr.GetKind() == kSignGoals)
+      PostMessageA(g_hMainWnd, WM_COMMAND, kCmdSignGoalsContinue, 0);
+    return Playing();
+  }
 
   void StartOnShippedData() {
     UseExecutableFolder(BuildGameFolder());
@@ -75,7 +83,7 @@ TEST_P(PlayAcceptance, NewGameReachesPlayAndAClosedGameResumesWhereItWas) {
   // From the title, as its Enter and C do.
   ASSERT_TRUE(RunUntil([this] { return CurrentStateId() == kStateTitle; }, 400));
   PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
-  ASSERT_TRUE(RunUntil(Playing, 300)) << "sub-state " << (Play() ? Play()->GetSubState() : -1);
+  ASSERT_TRUE(RunUntil(PlayingPastTheGoals, 600)) << "sub-state " << (Play() ? Play()->GetSubState() : -1);
   EXPECT_EQ(CurrentStateId(), kStatePlay);
   EXPECT_EQ(g_nCurrentLevel, 1);
   EXPECT_EQ(g_LevelMgr.GetMode(), mode);

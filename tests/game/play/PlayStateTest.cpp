@@ -46,6 +46,9 @@
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "game/playui/LevelSignLogics.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32Time.h"
@@ -712,9 +715,10 @@ TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
     EXPECT_EQ(g_nStoredSaveLength > 0, c.stores);
     if (sprite) list.DeleteSprite(sprite);
   }
-  g_PlayStandIns.signShown = 3;
+  ASSERT_NE(logics.AddLogic(SignLogic, "SignLogic", 0), nullptr);
+  ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
   EXPECT_FALSE(play->TryAutoStore(false));
-  g_PlayStandIns.signShown = 0;
+  g_LevelSignMgr.CloseNow();
   play->SetSubState(kSubLevelEnd);
   EXPECT_FALSE(play->TryAutoStore(false));
   g_pMainScene = &scene;
@@ -844,6 +848,9 @@ TEST_F(PlayStateTest, AClickOnATalkingPersonHurriesItsSpeech) {
   MakeSet("GAME_PEOPLE_MAYOR01", {0, 1, 2, 3, 4}, 40, 40);
   ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
   CPlayState* play = Start(0);
+  // The goals sign's Continue, at once.
+  g_LevelSignMgr.SetPending(kCmdPlayJumpSubState, kSubTutorialSetup);
+  g_LevelSignMgr.CloseNow();
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   SetPersons(false, false);
   SetPersons(false, true, 60000);
@@ -992,6 +999,116 @@ TEST_F(PlayStateTest, ARefusedGoalRowIsSkipped) {
   ASSERT_EQ(g_GoalMgr.GetCount(), 1);
   EXPECT_EQ(g_GoalMgr.GetGoal(0)->GetType(), 1);
   EXPECT_NE(ReadLog().find("Goal 1 (type 2) refused, skipped"), std::string::npos);
+}
+
+// --- Level signs ----------------------------------------------------------------------------------
+
+// A new player's career level with the real signs: the goals sign holds the level until a click, the level
+// is played until its goals are met, and the passed sign's Continue leads on by the to-globe flag.
+class PlayStateSignTest : public PlayStateTest {
+protected:
+  void SetUp() override {
+    PlayStateTest::SetUp();
+    ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+    for (const char* set : {"GAME_BUTTONS_CONTINUE", "GAME_BUTTONS_CONTINUEBIG", "GAME_BUTTONS_REPLAY",
+                            "GAME_BUTTONS_PASSPORT"})
+      MakeSet(set, {1, 2, 3, 4}, 100, 40);
+  }
+  void TearDown() override {
+    g_LevelSignMgr.Reset();
+    PlayStateTest::TearDown();
+  }
+  // One frame; every command it posted goes to the play state, but for the screen changes kept in posted.
+  void SignFrame(DWORD ms = 16) {
+    g_nFrameTime = ms;
+    g_nGameClock += ms;
+    PlatformAdvanceFakeTicks(ms);
+    if (Play() != nullptr) Play()->Update();
+    for (const MSG& m : TakeCommands()) {
+      const WORD id = LOWORD(m.wParam);
+      if (Play() != nullptr && id != kCmdChangeState)
+        Play()->OnCommand(0, id, m.lParam);
+      else
+        posted.push_back({id, m.lParam});
+    }
+  }
+  template <typename Done>
+  bool SignRunUntil(Done done, int maxFrames) {
+    for (int i = 0; i < maxFrames && !done(); ++i) SignFrame();
+    return done();
+  }
+  // Plays the goals sign away with a click and the level until its passed sign rests.
+  void PlayToPassedSign() {
+    CPlayState* play = Start(0);
+    ASSERT_TRUE(SignRunUntil([] { return g_LevelSignMgr.IsShowing(); }, 10));
+    EXPECT_EQ(g_LevelSignMgr.GetKind(), kSignGoals);
+    for (int i = 0; i < 250; ++i) SignFrame();
+    EXPECT_EQ(play->GetSubState(), kSubIntro) << "the goals sign holds the level";
+    EXPECT_TRUE(g_bPlayScreenLocked);
+    play->OnLButtonDown(0, 100, 100);
+    play->OnLButtonUp(0, 100, 100);
+    ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubPlaying; }, 200));
+    EXPECT_FALSE(g_bPlayScreenLocked);
+    CountConstruction(1);
+    CountConstruction(1);
+    ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubLevelPassed; }, 600));
+    EXPECT_EQ(g_LevelSignMgr.GetKind(), kSignPassed);
+    EXPECT_TRUE(g_LevelSignMgr.IsConfettiOn());
+    ASSERT_TRUE(SignRunUntil([] { return list().FindSpriteById(kSignBoardSpriteId) != nullptr &&
+                                         list().FindSpriteById(kSignBoardSpriteId)->m_y == kSignBoardRestY; },
+                             300));
+  }
+  // The Continue button is up, and its command arrives (these tests have no window for it to post to).
+  void PressContinue() {
+    ASSERT_NE(Play()->GetGuiMgr()->FindControl(kCmdSignPassedContinue), nullptr);
+    EXPECT_TRUE(Play()->OnCommand(0, kCmdSignPassedContinue, 0));
+  }
+  static CZekSpriteList& list() { return *g_pMainScene->m_pSpriteList; }
+};
+
+TEST_F(PlayStateSignTest, ACareerLevelRunsFromItsGoalsSignToItsPassedSign) {
+  PlayToPassedSign();
+  CPlayState* play = Play();
+  EXPECT_FALSE(g_bToGlobe);
+  PressContinue();
+  ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() != kSubLevelPassed; }, 100));
+  // 43142: the next level, raised to open, then its reset.
+  EXPECT_EQ(g_nCurrentLevel, 2);
+  EXPECT_EQ(g_CurrentUser.GetLevelStatus(2), 1);
+  calls.clear();
+  ASSERT_TRUE(SignRunUntil([this] { return !CallsOf(PlayModuleOrder::kLevelReset).empty(); }, 100));
+  EXPECT_FALSE(Posted(kCmdChangeState, kStateGlobe));
+}
+
+TEST_F(PlayStateSignTest, WithTheToGlobeFlagContinueLeadsToTheGlobe) {
+  PlayToPassedSign();
+  CPlayState* play = Play();
+  g_bToGlobe = 1;
+  PressContinue();
+  ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubLevelEnd; }, 100));
+  EXPECT_TRUE(g_bBetweenLevels);
+  EXPECT_EQ(g_nCurrentLevel, 2);
+  ASSERT_TRUE(SignRunUntil([this] { return Posted(kCmdChangeState, kStateGlobe); }, 200));
+  EXPECT_FALSE(g_LevelSignMgr.IsConfettiFalling());
+}
+
+TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {
+  CPlayState* play = Start(0);
+  g_LevelSignMgr.SetPending(kCmdPlayJumpSubState, kSubTutorialSetup);
+  g_LevelSignMgr.CloseNow();
+  ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubPlaying; }, 100));
+  const std::vector<uint8_t> without = Snapshot();
+  EXPECT_TRUE(play->OnCommand(0, kCmdShowGiftSign, 0));
+  ASSERT_TRUE(g_LevelSignMgr.IsShowing());
+  const std::vector<uint8_t> withSign = Snapshot();
+  EXPECT_EQ(withSign.size(), without.size()) << "the signs write nothing";
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  PendResume(withSign);
+  play = Start(0);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
+  EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
+#include "game/playui/LevelSignMgr.h"
 #include "game/screens/LevelState.h"
 
 namespace {
@@ -229,13 +229,14 @@ TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
   Frame(dialog);
   EXPECT_EQ(glow->m_x, 512 - 217);
   EXPECT_EQ(glow->m_y, 320 - 128 + 64);
-  g_PlayStandIns.signShown = 3;
+  if (!g_LevelSignMgr.IsShowing()) ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
   dialog->OnCommand(0, kCmdLevelSlotBase + 2, 0);
   dialog->OnCommand(0, kCmdLevelClosed, 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentGameState()->GetId(), kStatePlay);
-  EXPECT_EQ(g_PlayStandIns.signCommand, 43034);
-  EXPECT_EQ(g_PlayStandIns.signParam, 12);
-  ResetPlayStandIns();
+  EXPECT_EQ(g_LevelSignMgr.GetPendingCommand(), 43034);
+  EXPECT_EQ(g_LevelSignMgr.GetPendingParam(), 12);
+  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
+  g_LevelSignMgr.Reset();
 }
 
 }  // namespace
