@@ -24,6 +24,7 @@
 #include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
+#include "game/playui/Bar.h"
 #include "libs/DSndMgr/SoundBank.h"
 
 BYTE g_bOfferRejected = 0;
@@ -293,6 +294,11 @@ int GetPlotBarMenuId(const CPlot* plot) {
     }
   }
   return kBarMenuJobInProgress;
+}
+
+void RequestBarMenu(int menuId, bool deferred) {
+  RecordPlotActionCall("BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"));
+  g_Bar.ShowMenu(menuId, deferred);
 }
 
 int OpenPlotBarMenu(CPlot* plot, bool deferred) {
@@ -728,10 +734,10 @@ bool CPlot::BuyPermit() {
 // --- The job -----------------------------------------------------------------------------------------
 
 void CPlot::SendWorkers() {
-  // Until the trucks drive, none leaves: the workers arrive when the first truck would start.
   const int trucks = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
-  DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks));
-  ArrivalPending = true;
+  TrucksDriving = DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks)) > 0;
+  // Without trucks the workers arrive when the first truck would have left.
+  ArrivalPending = !TrucksDriving;
   ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
   switch (Job.Kind) {
     case kJobWaterCrew:
@@ -753,7 +759,9 @@ void CPlot::OnWorkersArrived() {
   ArrivalPending = false;
   if (!Job.IsActive() || Job.Running) return;
   Job.Running = true;
-  Job.TrucksArrived = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
+  // Driving trucks count themselves as they arrive.
+  if (!TrucksDriving) Job.TrucksArrived = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
+  TrucksDriving = false;
   Cue("GAME_HOUSE_JOBSTART");
   SetJobSoundLevel(100);
   if (Job.Kind == kJobConstruct) g_CityMap.MarkBackgroundForRedraw();
@@ -778,7 +786,7 @@ void CPlot::UpdateJob() {
   if (Index < 0 || !Job.IsActive()) return;
   if (!Job.Running) {
     // A job loaded from a save, or started elsewhere, still has its workers on the way.
-    if (!ArrivalPending) {
+    if (!ArrivalPending && !TrucksDriving) {
       ArrivalPending = true;
       ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
     }
@@ -888,6 +896,7 @@ void CPlot::FinishJob() {
 
   Job.Reset();
   ArrivalPending = false;
+  TrucksDriving = false;
   g_nCityAppealTotal = g_CityMap.RecomputeAppeal();
   // An income cycle leaves a plot in state 0 alone, so its time in state keeps running.
   if (!IsIncomeJob(kind) || State != kPlotNormal) SetState(kPlotNormal);

@@ -8,7 +8,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
-#include "game/play/PropertyStandIns.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
