@@ -77,7 +77,12 @@ constexpr int kPrimeShiftY = -25;
 // First call of every house logic: clip, hidden, waiting.
 bool Begin(CZekSprite* s) {
   if (s->m_pLogic->m_state == kLogicStateRemoval) {
-    if (uint32_t child = static_cast<uint32_t>(s->m_pLogic->Param[kParamChild])) RemoveSprite(child, false);
+    // What it owns (the job bar, a number display) goes with it.
+    const uint32_t child = static_cast<uint32_t>(s->m_pLogic->Param[kParamChild]);
+    CZekSpriteList* list = Sprites();
+    if (child != 0 && list != nullptr && list->IsListed(child)) {
+      if (CZekSprite* owned = list->FindInAllSprites(child)) owned->m_flags |= kSpriteRemove;
+    }
     return false;
   }
   if (s->m_pLogic->m_state == 0) {
@@ -530,15 +535,23 @@ uint32_t HouseDemolishExploLogic(CZekSprite* s) {
 
 namespace {
 
-// The number display a logic owns, found by its serial.
+// The number display a logic owns, found by its serial (number displays are parent sprites, which the
+// by-serial lookups of plain sprites skip).
 CSpriteNum* OwnedNumber(CZekSprite* s) {
   CZekSpriteList* list = Sprites();
   const uint32_t serial = static_cast<uint32_t>(s->m_pLogic->Param[kParamChild]);
-  return list != nullptr && serial != 0 ? static_cast<CSpriteNum*>(list->FindSpriteBySerial(serial)) : nullptr;
+  if (list == nullptr || serial == 0 || !list->IsListed(serial)) return nullptr;
+  CZekSprite* found = list->FindInAllSprites(serial);
+  return found != nullptr && found->GetType() == kZekElementParentSprite ? static_cast<CSpriteNum*>(found) : nullptr;
+}
+
+void DropNumber(CZekSprite* s) {
+  if (CSpriteNum* number = OwnedNumber(s)) number->m_flags |= kSpriteRemove;
+  s->m_pLogic->Param[kParamChild] = 0;
 }
 
 CSpriteNum* MakeNumber(CZekSprite* s, int32_t id, int value, const char* set, int x, int y, int z) {
-  if (CSpriteNum* old = OwnedNumber(s)) RemoveSprite(old->m_serial, false);
+  DropNumber(s);
   s->m_pLogic->Param[kParamChild] = 0;
   CSpriteNum* number = CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred);
   if (number != nullptr) {
@@ -581,8 +594,7 @@ uint32_t HousePriceLogic(CZekSprite* s) {
     const bool visible = l->m_state != kPhaseHidden;
     number->SetAlpha(true, visible ? s->m_alpha : 255);
     if (!visible) {
-      RemoveSprite(number->m_serial, false);
-      l->Param[kParamChild] = 0;
+      DropNumber(s);
       l->Param[kParamSeen] = 0;
     }
   }
@@ -647,7 +659,7 @@ uint32_t HouseSmokeLogic(CZekSprite* s) {
 uint32_t HouseAddValueToEarningsLogic(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   if (l->m_state == kLogicStateRemoval) {
-    if (CSpriteNum* number = OwnedNumber(s)) RemoveSprite(number->m_serial, false);
+    DropNumber(s);
     return 1;
   }
   const CPlot* plot = PlotOf(s);
@@ -691,8 +703,7 @@ uint32_t HouseAddValueToEarningsLogic(CZekSprite* s) {
   }
   if (l->m_state != kPhaseWait && Reached(end)) {
     PlaySoundAddEarningsLand();
-    if (number != nullptr) RemoveSprite(number->m_serial, false);
-    l->Param[kParamChild] = 0;
+    DropNumber(s);
     End(s);
   }
   return 1;
