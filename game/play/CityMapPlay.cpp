@@ -228,7 +228,7 @@ void CCityMap::SelectPlot(CPlot* plot) {
     if (plot->Job.Running) plot->SetJobSoundLevel(kJobSoundFull);
   }
   m_nSelected = plot->Index;
-  PlaySoundCue("GAME_HOUSE_PLOTSELECTED");
+  PlaySoundPlotSelected();
   WORD command = 0;
   if (plot->State == kPlotLucketCard) command = kCmdLucketCard;
   if (plot->State == kPlotPursehallCard) command = kCmdPursehallCard;

@@ -48,6 +48,8 @@ constexpr int kUtilityCrewPrice = 10000;
 constexpr int kMedicCrewPrice = 20000;
 constexpr int kResaleCountdownMs = 120000;
 constexpr int kFirstTruckDelayMs = 250;
+// Long past the slowest convoy (ten trucks across the whole map).
+constexpr int32_t kTruckGiveUpMs = 30000;
 constexpr int kJobSoundFadeMs = 500;
 constexpr int kTopicDelayMs = 500;
 constexpr int kCostMartPerHouse = 1000;
@@ -91,9 +93,13 @@ void FadeJobSound(const char* cue, int percent, bool stop) {
   }
 }
 
-void Cue(const char* name) {
+// A cue noted in the plot-action log and played through its own call (by name when it has none).
+void Cue(const char* name, void (*play)() = nullptr) {
   RecordPlotActionCall(std::string("Cue ") + name);
-  PlaySoundCue(name);
+  if (play != nullptr)
+    play();
+  else
+    PlaySoundCue(name);
 }
 
 void SayMayorTopic(const char* topic) {
@@ -629,7 +635,7 @@ bool CPlot::ListForSale() {
 bool CPlot::UnlistForSale() {
   if (Property.Owner != kOwnerPlayer) return false;
   SetState(Property.Rundown ? kPlotRundown : kPlotNormal);
-  Cue("GAME_HOUSE_FORSALEUNLIST");
+  Cue("GAME_HOUSE_FORSALEUNLIST", &PlaySoundForSaleUnlist);
   return true;
 }
 
@@ -709,7 +715,7 @@ bool CPlot::PayTaxes() {
   if (!g_Player.Pay(taxes)) return false;
   SetState(kPlotNormal);
   MarkBarForRefresh();
-  Cue("GAME_HOUSE_TAXESPAID");
+  Cue("GAME_HOUSE_TAXESPAID", &PlaySoundTaxesPaid);
   return true;
 }
 
@@ -727,7 +733,7 @@ bool CPlot::BuyPermit() {
   Property.PermitBought = true;
   CountPlay(kCountPermits);
   MarkBarForRefresh();
-  Cue("GAME_HOUSE_BUYPERMIT");
+  Cue("GAME_HOUSE_BUYPERMIT", &PlaySoundBuyPermit);
   return true;
 }
 
@@ -762,7 +768,7 @@ void CPlot::OnWorkersArrived() {
   // Driving trucks count themselves as they arrive.
   if (!TrucksDriving) Job.TrucksArrived = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
   TrucksDriving = false;
-  Cue("GAME_HOUSE_JOBSTART");
+  Cue("GAME_HOUSE_JOBSTART", &PlaySoundJobStart);
   SetJobSoundLevel(100);
   if (Job.Kind == kJobConstruct) g_CityMap.MarkBackgroundForRedraw();
 }
@@ -786,6 +792,8 @@ void CPlot::UpdateJob() {
   if (Index < 0 || !Job.IsActive()) return;
   if (!Job.Running) {
     // A job loaded from a save, or started elsewhere, still has its workers on the way.
+    // Trucks that never arrive (their sprites cleared away) do not hold the job for ever.
+    if (TrucksDriving && static_cast<int32_t>(g_nGameClock - ArrivalDue) >= kTruckGiveUpMs) TrucksDriving = false;
     if (!ArrivalPending && !TrucksDriving) {
       ArrivalPending = true;
       ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
@@ -805,6 +813,7 @@ void CPlot::FinishJob() {
   bool restartShop = false;
   bool restoreHeldElapsed = false;
   const char* finishCue = "GAME_HOUSE_DOORBELL";
+  void (*playFinishCue)() = &PlaySoundDoorbell;
 
   switch (kind) {
     case kJobRepair:
@@ -837,7 +846,10 @@ void CPlot::FinishJob() {
       AnnounceFirstHouse(model);
       restartIncome = IsIncomeModel(model);
       restartShop = category == kCategoryShop;
-      if (category != kCategoryHouse) finishCue = "GAME_HOUSE_ELEVATOR";
+      if (category != kCategoryHouse) {
+        finishCue = "GAME_HOUSE_ELEVATOR";
+        playFinishCue = &PlaySoundElevator;
+      }
       propertyChanged = true;
       break;
     }
@@ -849,6 +861,7 @@ void CPlot::FinishJob() {
       property.Init(Index, kModelEmptyLot, property.Owner);
       CountPlay(kCountDemolitions);
       finishCue = "GAME_HOUSE_REVERSE";
+      playFinishCue = &PlaySoundReverse;
       propertyChanged = true;
       break;
     }
@@ -908,7 +921,7 @@ void CPlot::FinishJob() {
   if (IsIncomeJob(kind)) {
     ShowCollectPopup(*this);
   } else {
-    Cue(finishCue);
+    Cue(finishCue, playFinishCue);
     ShowFinishSplash(*this);
   }
   if (propertyChanged) g_CityMap.MarkBackgroundForRedraw();
