@@ -48,8 +48,6 @@ constexpr int kUtilityCrewPrice = 10000;
 constexpr int kMedicCrewPrice = 20000;
 constexpr int kResaleCountdownMs = 120000;
 constexpr int kFirstTruckDelayMs = 250;
-// Long past the slowest convoy (ten trucks across the whole map).
-constexpr int32_t kTruckGiveUpMs = 30000;
 constexpr int kJobSoundFadeMs = 500;
 constexpr int kTopicDelayMs = 500;
 constexpr int kCostMartPerHouse = 1000;
@@ -792,8 +790,6 @@ void CPlot::UpdateJob() {
   if (Index < 0 || !Job.IsActive()) return;
   if (!Job.Running) {
     // A job loaded from a save, or started elsewhere, still has its workers on the way.
-    // Trucks that never arrive (their sprites cleared away) do not hold the job for ever.
-    if (TrucksDriving && static_cast<int32_t>(g_nGameClock - ArrivalDue) >= kTruckGiveUpMs) TrucksDriving = false;
     if (!ArrivalPending && !TrucksDriving) {
       ArrivalPending = true;
       ArrivalDue = g_nGameClock + kFirstTruckDelayMs;

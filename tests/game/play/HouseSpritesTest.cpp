@@ -397,26 +397,6 @@ TEST_F(HouseSpritesTest, TrucksDriveLeadAndCountTheirArrival) {
   EXPECT_TRUE(bare.Job.Running);
 }
 
-TEST_F(HouseSpritesTest, AJobWhoseTrucksVanishedStartsOnceTheyAreLongOverdue) {
-  g_Player.AddMoney(100000, false);
-  g_Player.AddWorkers(10);
-  g_Player.AddMaterials(1000);
-  CPlot& plot = Add(1);
-  plot.Property.DamageCategory = 1;
-  plot.SetState(kPlotDamaged);
-  ASSERT_TRUE(plot.StartRepair());
-  RemoveSpritesById(kPlotTruckId, true);
-  g_nGameClock += 250 + 29999;
-  plot.UpdateJob();
-  EXPECT_FALSE(plot.Job.Running);
-  g_nGameClock += 1;
-  plot.UpdateJob();
-  g_nGameClock += 250;
-  plot.UpdateJob();
-  EXPECT_TRUE(plot.Job.Running);
-  EXPECT_EQ(plot.Job.TrucksArrived, 1);
-}
-
 TEST_F(HouseSpritesTest, LaunchersMakeTheirCounts) {
   CPlot& plot = Add(1);
   auto effects = [&] { return CountSpritesById(kPlotEffectId); };
