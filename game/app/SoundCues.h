@@ -108,6 +108,41 @@ void PlaySoundTravelSpotAppear();
 void PlaySoundTravelPathBegin();
 void PlaySoundTravelFlagAppear();
 
+// The house cues, each playing "GAME_HOUSE_" and the words of its name.
+void PlaySoundTrainIncome();
+void PlaySoundCollectRent1();
+void PlaySoundCollectRent2();
+void PlaySoundSold();
+void PlaySoundSorry();
+void PlaySoundForSaleUnlist();
+void PlaySoundDemolishExplo();
+void PlaySoundJobStart();
+void PlaySoundDoorbell();
+void PlaySoundReverse();
+void PlaySoundElevator();
+void PlaySoundPlotSelected();
+void PlaySoundTaxesPaid();
+void PlaySoundTaxesCompound();
+void PlaySoundMailZoomIn();
+void PlaySoundMailCoverAppear();
+void PlaySoundMailButtonAppear();
+void PlaySoundMailFadeOut();
+void PlaySoundFireworkLaunch();
+void PlaySoundUpgradeStarLaunch();
+void PlaySoundPaintGlowLaunch();
+void PlaySoundLandscapeFlowerLaunch();
+void PlaySoundDamageCompound();
+void PlaySoundAddEarningsStart();
+void PlaySoundAddEarningsFly();
+void PlaySoundAddEarningsLand();
+void PlaySoundBuyPermit();
+void PlaySoundDonate();
+void PlaySoundUndonate();
+void PlaySoundLightning();
+// "GAME_HOUSE_FIREWORKEXPLODE" with the firework's colour 1..3.
+void PlaySoundFireworkExplode(int colour);
+void PlaySoundTitleDemolishExplo();
+
 // The bar's cues: a worker, materials or blueprint purchase finished; a goal became met or unmet; the
 // cursor moved onto a tab; a tab was clicked.
 void PlaySoundBarResGetDone();

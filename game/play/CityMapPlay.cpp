@@ -29,7 +29,7 @@
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
-#include "game/play/PropertyStandIns.h"
+#include "game/play/PlotLogics.h"
 #include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
@@ -131,10 +131,15 @@ void CCityMap::Reset() {
 void CCityMap::CreatePlotSprites() {
   RemoveSpritesById(kSelectionSpriteId, false);
   RemoveSpritesById(kHoverSpriteId, false);
+  // A loaded map has replaced the plots whose serials named the old house sprites.
+  for (const CHouseSprites::Row& row : CHouseSprites::kRows) RemoveSpritesById(row.id, false);
+  RemoveSpritesById(kHouseJobBarId, false);
+  RemoveSpritesById(kHouseDemolishExploId, false);
   if (CZekSpriteList* list = MainSprites()) {
     list->CreateSprite(kSelectionSpriteId, 0, 0, kSelectionDepth, "PlotSelectionLogic", 0);
     list->CreateSprite(kHoverSpriteId, 0, 0, kHoverDepth, "PlotHoverLogic", 0);
   }
+  for (int i = 0; i < m_nPlotCount; ++i) m_Plots[i].Sprites.Init(i);
 }
 
 bool CCityMap::Load(CSnapshotCursor& cursor) {
@@ -223,7 +228,7 @@ void CCityMap::SelectPlot(CPlot* plot) {
     if (plot->Job.Running) plot->SetJobSoundLevel(kJobSoundFull);
   }
   m_nSelected = plot->Index;
-  PlaySoundCue("GAME_HOUSE_PLOTSELECTED");
+  PlaySoundPlotSelected();
   WORD command = 0;
   if (plot->State == kPlotLucketCard) command = kCmdLucketCard;
   if (plot->State == kPlotPursehallCard) command = kCmdPursehallCard;

@@ -11,6 +11,7 @@
 #include "game/app/DebugTrace.h"
 #include "game/app/GameFrame.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/play/SnapshotCursor.h"
 
 CHouseImageMgr g_HouseImageMgr;
 
@@ -116,6 +117,41 @@ void CHouseImageMgr::ReleaseModelImages(int model, uint32_t kindMask) {
 
 void CHouseImageMgr::ReleaseAll() {
   for (int model = 0; model < kModels; ++model) ReleaseModelImages(model, ~0u);
+  if (m_bSmokeLoaded) {
+    char name[80];
+    std::snprintf(name, sizeof(name), "MAPS_HOUSES_%s_SMOKE", m_szTheme);
+    if (CZekImageSetMgr* sets = ImageSets()) sets->DeleteImageSet(name);
+    m_bSmokeLoaded = false;
+  }
+}
+
+CZekImageSet* CHouseImageMgr::GetSmokeImageSet() {
+  CZekImageSetMgr* sets = ImageSets();
+  CRezMgr* archive = GetMainArchive();
+  if (m_szTheme[0] == '\0' || sets == nullptr) return nullptr;
+  char name[80];
+  std::snprintf(name, sizeof(name), "MAPS_HOUSES_%s_SMOKE", m_szTheme);
+  if (!m_bSmokeLoaded) {
+    CRezDir* dir = archive != nullptr ? archive->GetDirFromPath(name) : nullptr;
+    if (dir == nullptr || sets->LoadSet(dir, name) <= 0) return nullptr;
+    m_bSmokeLoaded = true;
+  }
+  return sets->FindSet(name);
+}
+
+bool CHouseImageMgr::Save(CSnapshotCursor& cursor) const {
+  char block[kSavedThemeSize] = {};
+  std::memcpy(block, m_szTheme, sizeof(m_szTheme));
+  return cursor.PutBytes(block, kSavedThemeSize);
+}
+
+bool CHouseImageMgr::Load(CSnapshotCursor& cursor) {
+  char block[kSavedThemeSize] = {};
+  if (!cursor.GetBytes(block, kSavedThemeSize)) return false;
+  bool good = std::memchr(block, 0, kSavedThemeSize) != nullptr && block[0] != '\0';
+  for (int i = 0; good && block[i] != '\0'; ++i) good = std::isalnum(static_cast<unsigned char>(block[i])) != 0;
+  SetTheme(good ? block : "NORMAL");
+  return true;
 }
 
 CZekImageSet* CHouseImageMgr::GetModelImageSet(int model, uint32_t kind) {

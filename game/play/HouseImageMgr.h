@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CSnapshotCursor;
 class CZekImageSet;
 
 // Image kinds, one bit each.
@@ -30,7 +31,7 @@ public:
 
   // No theme, nothing loaded; always true.
   bool Init();
-  // Releases every loaded set and forgets the theme.
+  // Releases every loaded set (ReleaseAll) and forgets the theme.
   void Term();
 
   // A different name releases the old theme's sets and keeps the new one upper-cased, cut to 49
@@ -62,8 +63,20 @@ public:
   // The loaded set, loading it first; null when it cannot be loaded.
   CZekImageSet* GetModelImageSet(int model, uint32_t kind);
 
+  // The theme's smoke ("MAPS_HOUSES_<theme>_SMOKE"), loaded on first use; null when missing.
+  CZekImageSet* GetSmokeImageSet();
+
+  // The theme name in 50 bytes. Load takes it only when it ends within the 50 bytes, is 1..49 letters
+  // and digits (it becomes part of archive paths); else the theme is "NORMAL". False only when the
+  // cursor runs out.
+  bool Save(CSnapshotCursor& cursor) const;
+  bool Load(CSnapshotCursor& cursor);
+  static constexpr int kSavedThemeSize = 50;
+
 private:
   int ReloadImageSets(bool recreate);
+
+  bool m_bSmokeLoaded = false;
 
   char m_szTheme[kMaxThemeLength + 1] = {};
   // Per model, the kinds loaded.

@@ -14,6 +14,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
+#include "game/play/HouseImageMgr.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
@@ -180,7 +181,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
-         SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
+         SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Save(c); });
 }
 
 bool LoadPlayModules(CSnapshotCursor& c) {
@@ -203,5 +204,5 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&
          SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
-         SnapshotRow(c, o, "house catalogue", [&] { return true; });  // stand-in: house image theme
+         SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Load(c); });
 }

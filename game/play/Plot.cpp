@@ -24,6 +24,7 @@ void CPlot::Reset() {
   Property.Reset();
   Job.Reset();
   Sprites.Reset();
+  TrucksDriving = false;
   for (CPathPoint& point : Path) point = {0, 0};
   PathCount = 0;
   InputDisabled = false;

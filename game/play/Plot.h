@@ -154,9 +154,11 @@ public:
   void UpdateJob();
   void FinishJob();
   void SetJobSoundLevel(int level);
-  // Until the trucks drive, the workers arrive on the game clock at this time.
+  // Without trucks on the road (no sprite list, a job loaded from a save) the workers arrive on the game
+  // clock at ArrivalDue; with trucks, when the leading truck arrives.
   bool ArrivalPending = false;
   DWORD ArrivalDue = 0;
+  bool TrucksDriving = false;
 
   int32_t Index;
   int32_t XMap;

@@ -24,6 +24,7 @@
 #include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
+#include "game/playui/Bar.h"
 #include "libs/DSndMgr/SoundBank.h"
 
 BYTE g_bOfferRejected = 0;
@@ -90,9 +91,13 @@ void FadeJobSound(const char* cue, int percent, bool stop) {
   }
 }
 
-void Cue(const char* name) {
+// A cue noted in the plot-action log and played through its own call (by name when it has none).
+void Cue(const char* name, void (*play)() = nullptr) {
   RecordPlotActionCall(std::string("Cue ") + name);
-  PlaySoundCue(name);
+  if (play != nullptr)
+    play();
+  else
+    PlaySoundCue(name);
 }
 
 void SayMayorTopic(const char* topic) {
@@ -293,6 +298,11 @@ int GetPlotBarMenuId(const CPlot* plot) {
     }
   }
   return kBarMenuJobInProgress;
+}
+
+void RequestBarMenu(int menuId, bool deferred) {
+  RecordPlotActionCall("BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"));
+  g_Bar.ShowMenu(menuId, deferred);
 }
 
 int OpenPlotBarMenu(CPlot* plot, bool deferred) {
@@ -623,7 +633,7 @@ bool CPlot::ListForSale() {
 bool CPlot::UnlistForSale() {
   if (Property.Owner != kOwnerPlayer) return false;
   SetState(Property.Rundown ? kPlotRundown : kPlotNormal);
-  Cue("GAME_HOUSE_FORSALEUNLIST");
+  Cue("GAME_HOUSE_FORSALEUNLIST", &PlaySoundForSaleUnlist);
   return true;
 }
 
@@ -703,7 +713,7 @@ bool CPlot::PayTaxes() {
   if (!g_Player.Pay(taxes)) return false;
   SetState(kPlotNormal);
   MarkBarForRefresh();
-  Cue("GAME_HOUSE_TAXESPAID");
+  Cue("GAME_HOUSE_TAXESPAID", &PlaySoundTaxesPaid);
   return true;
 }
 
@@ -721,17 +731,17 @@ bool CPlot::BuyPermit() {
   Property.PermitBought = true;
   CountPlay(kCountPermits);
   MarkBarForRefresh();
-  Cue("GAME_HOUSE_BUYPERMIT");
+  Cue("GAME_HOUSE_BUYPERMIT", &PlaySoundBuyPermit);
   return true;
 }
 
 // --- The job -----------------------------------------------------------------------------------------
 
 void CPlot::SendWorkers() {
-  // Until the trucks drive, none leaves: the workers arrive when the first truck would start.
   const int trucks = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
-  DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks));
-  ArrivalPending = true;
+  TrucksDriving = DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks)) > 0;
+  // Without trucks the workers arrive when the first truck would have left.
+  ArrivalPending = !TrucksDriving;
   ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
   switch (Job.Kind) {
     case kJobWaterCrew:
@@ -753,8 +763,10 @@ void CPlot::OnWorkersArrived() {
   ArrivalPending = false;
   if (!Job.IsActive() || Job.Running) return;
   Job.Running = true;
-  Job.TrucksArrived = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
-  Cue("GAME_HOUSE_JOBSTART");
+  // Driving trucks count themselves as they arrive.
+  if (!TrucksDriving) Job.TrucksArrived = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
+  TrucksDriving = false;
+  Cue("GAME_HOUSE_JOBSTART", &PlaySoundJobStart);
   SetJobSoundLevel(100);
   if (Job.Kind == kJobConstruct) g_CityMap.MarkBackgroundForRedraw();
 }
@@ -778,7 +790,7 @@ void CPlot::UpdateJob() {
   if (Index < 0 || !Job.IsActive()) return;
   if (!Job.Running) {
     // A job loaded from a save, or started elsewhere, still has its workers on the way.
-    if (!ArrivalPending) {
+    if (!ArrivalPending && !TrucksDriving) {
       ArrivalPending = true;
       ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
     }
@@ -797,6 +809,7 @@ void CPlot::FinishJob() {
   bool restartShop = false;
   bool restoreHeldElapsed = false;
   const char* finishCue = "GAME_HOUSE_DOORBELL";
+  void (*playFinishCue)() = &PlaySoundDoorbell;
 
   switch (kind) {
     case kJobRepair:
@@ -829,7 +842,10 @@ void CPlot::FinishJob() {
       AnnounceFirstHouse(model);
       restartIncome = IsIncomeModel(model);
       restartShop = category == kCategoryShop;
-      if (category != kCategoryHouse) finishCue = "GAME_HOUSE_ELEVATOR";
+      if (category != kCategoryHouse) {
+        finishCue = "GAME_HOUSE_ELEVATOR";
+        playFinishCue = &PlaySoundElevator;
+      }
       propertyChanged = true;
       break;
     }
@@ -841,6 +857,7 @@ void CPlot::FinishJob() {
       property.Init(Index, kModelEmptyLot, property.Owner);
       CountPlay(kCountDemolitions);
       finishCue = "GAME_HOUSE_REVERSE";
+      playFinishCue = &PlaySoundReverse;
       propertyChanged = true;
       break;
     }
@@ -888,6 +905,7 @@ void CPlot::FinishJob() {
 
   Job.Reset();
   ArrivalPending = false;
+  TrucksDriving = false;
   g_nCityAppealTotal = g_CityMap.RecomputeAppeal();
   // An income cycle leaves a plot in state 0 alone, so its time in state keeps running.
   if (!IsIncomeJob(kind) || State != kPlotNormal) SetState(kPlotNormal);
@@ -899,7 +917,7 @@ void CPlot::FinishJob() {
   if (IsIncomeJob(kind)) {
     ShowCollectPopup(*this);
   } else {
-    Cue(finishCue);
+    Cue(finishCue, playFinishCue);
     ShowFinishSplash(*this);
   }
   if (propertyChanged) g_CityMap.MarkBackgroundForRedraw();

@@ -29,6 +29,8 @@ enum PlotBarMenu : int {
 // SHOP, PARK or SERVICE by category without a job or with an income cycle; else JOBINPROGRESS. 0 for a
 // null plot.
 int GetPlotBarMenuId(const CPlot* plot);
+// Asks the bar for a menu (deferred: on its next message, command 45223), noted in the plot-action log.
+void RequestBarMenu(int menuId, bool deferred);
 // Asks the bar for that menu (deferred: on the bar's next message) and answers its id; 0 and nothing
 // asked for a null plot.
 int OpenPlotBarMenu(CPlot* plot, bool deferred);

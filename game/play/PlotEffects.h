@@ -1,18 +1,21 @@
-// What the plot actions ask of modules not built yet, each a recorded stand-in until its issue lands:
-// the house-sprites issue replaces the effects and pop-ups (fireworks, stars with the upgrade glow,
-// paint sparkles with the paint glow, landscape flowers with the landscape glow, the collect, sold and
-// reject pop-ups) and the worker trucks. RequestBarMenu is the bar's own ShowMenu, recorded too.
+// The effects the plot actions, the map and the properties launch over a plot: fireworks, upgrade stars
+// with their glow, paint sparkles with the paint glow, landscape flowers with the landscape glow, the
+// collect, sold, reject, rent and compound pop-ups, the worker trucks and the end-of-level earnings.
+// Each makes its sprites on the main scene's sprite list (nothing without one).
 //
-// Every call, and every cue and talk topic the plot actions play, is added in order to
-// g_PlotActionStandIn.calls ("Fireworks 3 built-before 0", "BarMenu 13 deferred 1", "Cue GAME_HOUSE_SOLD",
+// Every launch, and every cue, talk topic and bar menu the plot actions ask for, is added in order to
+// g_PlotActionLog.calls ("Fireworks 3 built-before 0", "BarMenu 13 deferred 1", "Cue GAME_HOUSE_SOLD",
 // "Say FirstTimeHouse_1"), so tests can read what the actions asked for.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/Win32Types.h"
+
 class CPlot;
 
+// The number of sprites each launch makes.
 void LaunchFireworks(const CPlot& plot, bool builtBefore);
 void LaunchUpgradeStars(const CPlot& plot);
 void LaunchPaintSparkles(const CPlot& plot, int colour);
@@ -20,14 +23,22 @@ void LaunchLandscapeFlowers(const CPlot& plot);
 void ShowCollectPopup(const CPlot& plot);
 void ShowSoldPopup(const CPlot& plot);
 void ShowRejectPopup(const CPlot& plot);
-// The trucks of a job: count trucks leaving interval ms apart, the first after 250 ms.
-void DispatchTrucks(const CPlot& plot, int count, int intervalMs);
-// The bar shows the menu; deferred, on its next message (command 45223).
-void RequestBarMenu(int menuId, bool deferred);
+// The payday's rent icon and the compound icon over a plot (by index; nothing for an unknown plot).
+void StartRentIcon(int plotIndex);
+void PopUpCompoundIcon(int plotIndex);
+// The earnings sprite of the level-end tally over a plot, showing from startMs to endMs after now.
+void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs);
+// The trucks of a job: count trucks leaving interval ms apart, the first after 250 ms; the first one to
+// leave leads (its arrival starts the job). The number of trucks made.
+int DispatchTrucks(const CPlot& plot, int count, int intervalMs);
 
-struct CPlotActionStandIn {
+// Fireworks of a construction: 20, 10 on tutorial levels, 7 for a model built before or numbered 32 and
+// up, 5 in play phase 5.
+int GetFireworkCount(int model, bool builtBefore);
+
+struct CPlotActionLog {
   std::vector<std::string> calls;
 };
-extern CPlotActionStandIn g_PlotActionStandIn;
+extern CPlotActionLog g_PlotActionLog;
 
 void RecordPlotActionCall(const std::string& call);

@@ -12,7 +12,7 @@
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlayerStandIns.h"
-#include "game/play/PropertyStandIns.h"
+#include "game/play/PlotEffects.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void CPlot::Update() {
   else if (State == kPlotRoyaltyCheck && TimeInState >= kRoyaltyCheckShownMs)
     SetState(kPlotNormal);
 
-  // Until the house sprites tell the demolition's end, the job's own end stands for it.
+  // A Service Station loses its lightning with its demolition.
   if (Property.Model == kModelServiceStation && Job.Kind == kJobDemolish && Job.Elapsed >= Job.Duration)
     Property.Lightning = false;
 

@@ -8,7 +8,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
-#include "game/play/PropertyStandIns.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
@@ -200,7 +200,7 @@ bool CProperty::Damage() {
   return true;
 }
 
-void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const char* cue) {
+void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, void (*playCue)()) {
   if (*level >= cap) return;
   // An override may set the interval to 0; that compounds nothing instead of dividing by zero.
   int seconds = g_LevelMgr.GetParams().taxesCompoundIntervalSecs;
@@ -210,17 +210,17 @@ void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, const cha
   int32_t next = static_cast<int32_t>(steps < cap ? steps : cap);
   if (next == *level) return;
   *level = next;
-  PlaySoundCue(cue);
+  playCue();
   PopUpCompoundIcon(PlotIndex);
   if (PlotIndex >= 0 && g_CityMap.GetSelectedIndex() == PlotIndex) MarkBarForRefresh();
 }
 
 void CProperty::UpdateDamageCompound(DWORD msInState) {
-  Compound(&DamageLevel, kMaxDamageLevel, msInState, "GAME_HOUSE_DAMAGECOMPOUND");
+  Compound(&DamageLevel, kMaxDamageLevel, msInState, &PlaySoundDamageCompound);
 }
 
 void CProperty::UpdateTaxCompound(DWORD msInState) {
-  Compound(&TaxLevel, kMaxTaxLevel, msInState, "GAME_HOUSE_TAXESCOMPOUND");
+  Compound(&TaxLevel, kMaxTaxLevel, msInState, &PlaySoundTaxesCompound);
 }
 
 bool CProperty::Save(CSnapshotCursor& cursor) const {

@@ -150,5 +150,5 @@ private:
   // Whether the record's plot is prime.
   bool IsPrime() const;
   // One compounding step shared by damage and taxes.
-  void Compound(int32_t* level, int32_t cap, DWORD msInState, const char* cue);
+  void Compound(int32_t* level, int32_t cap, DWORD msInState, void (*playCue)());
 };

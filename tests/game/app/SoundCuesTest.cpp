@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameSoundFixture.h"
 #include "game/app/SoundBankOps.h"
@@ -208,6 +209,58 @@ TEST_F(CuesTest, RatingsSignCutsTheConfettiOverAThirdOfASecond) {
   EXPECT_TRUE(Playing("GAME_SIGNRATINGSAPPEAR"));
   StepTo(333 + 750);
   EXPECT_FALSE(Playing("GAME_SIGNRATINGSAPPEAR"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CuesTest, EachHouseCuePlaysItsOwnSound) {
+  struct Case {
+    void (*play)();
+    const char* cue;
+  } cases[] = {
+      {&PlaySoundTrainIncome, "GAME_HOUSE_TRAININCOME"},
+      {&PlaySoundCollectRent1, "GAME_HOUSE_COLLECTRENT1"},
+      {&PlaySoundCollectRent2, "GAME_HOUSE_COLLECTRENT2"},
+      {&PlaySoundSold, "GAME_HOUSE_SOLD"},
+      {&PlaySoundSorry, "GAME_HOUSE_SORRY"},
+      {&PlaySoundForSaleUnlist, "GAME_HOUSE_FORSALEUNLIST"},
+      {&PlaySoundDemolishExplo, "GAME_HOUSE_DEMOLISHEXPLO"},
+      {&PlaySoundJobStart, "GAME_HOUSE_JOBSTART"},
+      {&PlaySoundDoorbell, "GAME_HOUSE_DOORBELL"},
+      {&PlaySoundReverse, "GAME_HOUSE_REVERSE"},
+      {&PlaySoundElevator, "GAME_HOUSE_ELEVATOR"},
+      {&PlaySoundPlotSelected, "GAME_HOUSE_PLOTSELECTED"},
+      {&PlaySoundTaxesPaid, "GAME_HOUSE_TAXESPAID"},
+      {&PlaySoundTaxesCompound, "GAME_HOUSE_TAXESCOMPOUND"},
+      {&PlaySoundMailZoomIn, "GAME_HOUSE_MAILZOOMIN"},
+      {&PlaySoundMailCoverAppear, "GAME_HOUSE_MAILCOVERAPPEAR"},
+      {&PlaySoundMailButtonAppear, "GAME_HOUSE_MAILBUTTONAPPEAR"},
+      {&PlaySoundMailFadeOut, "GAME_HOUSE_MAILFADEOUT"},
+      {&PlaySoundFireworkLaunch, "GAME_HOUSE_FIREWORKLAUNCH"},
+      {[] { PlaySoundFireworkExplode(2); }, "GAME_HOUSE_FIREWORKEXPLODE2"},
+      {&PlaySoundUpgradeStarLaunch, "GAME_HOUSE_UPGRADESTARLAUNCH"},
+      {&PlaySoundPaintGlowLaunch, "GAME_HOUSE_PAINTGLOWLAUNCH"},
+      {&PlaySoundLandscapeFlowerLaunch, "GAME_HOUSE_LANDSCAPEFLOWERLAUNCH"},
+      {&PlaySoundDamageCompound, "GAME_HOUSE_DAMAGECOMPOUND"},
+      {&PlaySoundAddEarningsStart, "GAME_HOUSE_ADDEARNINGSSTART"},
+      {&PlaySoundAddEarningsFly, "GAME_HOUSE_ADDEARNINGSFLY"},
+      {&PlaySoundAddEarningsLand, "GAME_HOUSE_ADDEARNINGSLAND"},
+      {&PlaySoundBuyPermit, "GAME_HOUSE_BUYPERMIT"},
+      {&PlaySoundDonate, "GAME_HOUSE_DONATE"},
+      {&PlaySoundUndonate, "GAME_HOUSE_UNDONATE"},
+      {&PlaySoundLightning, "GAME_HOUSE_LIGHTNING"},
+      {&PlaySoundTitleDemolishExplo, "TITLE_DEMOLISHEXPLO"},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) names.push_back(c.cue);
+  MakeCues(names);
+  for (const Case& c : cases) {
+    for (const std::string& name : names) StopSound(Sound(name.c_str()));
+    c.play();
+    for (const std::string& name : names) EXPECT_EQ(Playing(name.c_str()), name == c.cue) << name << " after " << c.cue;
+  }
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "game/play/Player.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
-#include "game/play/PropertyStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
@@ -44,7 +43,7 @@ protected:
     g_Player.Reset();
     g_LevelStats = CPlayStats();
     g_PlayerStandIn = CPlayerStandIn();
-    g_PlotActionStandIn = CPlotActionStandIn();
+    g_PlotActionLog = CPlotActionLog();
     g_GoalMgr.SetForcedIncomplete(false);
     g_TopBar.redraw = false;
     g_nPlayStateValue = 2;
@@ -131,12 +130,12 @@ TEST_F(CityMapPlayTest, ClicksSelectUnlessLockedDisabledOrOnTheBar) {
   };
   for (const Row& r : rows) {
     g_CityMap.ClearSelection();
-    g_PlotActionStandIn = CPlotActionStandIn();
+    g_PlotActionLog = CPlotActionLog();
     g_CityMap.SetLocked(r.locked);
     g_CityMap.GetPlot(0)->InputDisabled = r.disabled;
     EXPECT_EQ(g_CityMap.OnClick(r.x, r.y), r.taken) << r.what;
     EXPECT_EQ(g_CityMap.GetSelectedIndex(), r.selected) << r.what;
-    EXPECT_EQ(g_PlotActionStandIn.calls, r.calls) << r.what;
+    EXPECT_EQ(g_PlotActionLog.calls, r.calls) << r.what;
   }
 }
 
@@ -164,14 +163,14 @@ TEST_F(CityMapPlayTest, AMissOpensTheMoneyMenuExceptOnTutorialLevels) {
   g_CityMap.SelectPlot(g_CityMap.GetPlot(0));
   EXPECT_TRUE(g_CityMap.OnClick(700, 300));
   EXPECT_EQ(g_CityMap.GetSelectedIndex(), -1);
-  EXPECT_EQ(g_PlotActionStandIn.calls, Calls{"BarMenu 1 deferred 0"});
+  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 1 deferred 0"});
 
   SetLevel(0, 2);
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   g_CityMap.SelectPlot(g_CityMap.GetPlot(0));
   EXPECT_FALSE(g_CityMap.OnClick(700, 300));
   EXPECT_EQ(g_CityMap.GetSelectedIndex(), 0);
-  EXPECT_TRUE(g_PlotActionStandIn.calls.empty());
+  EXPECT_TRUE(g_PlotActionLog.calls.empty());
 }
 
 TEST_F(CityMapPlayTest, HoverFollowsTheMouseButSkipsDisabledPlotsAndWaitsWhileLocked) {
@@ -299,13 +298,13 @@ TEST_F(CityMapPlayTest, HelpArrivingRestartsTheShopCycleWhereTheCallStoppedIt) {
   shop->Property.HeldJobElapsed = 1234;
   shop->SetState(kPlotHelpWanted);
   g_CityMap.SelectPlot(shop);
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   g_nFrameTime = 16;
   shop->Update();
   EXPECT_EQ(shop->State, kPlotNormal);
   EXPECT_EQ(shop->Job.Kind, kJobShopIncome);
   EXPECT_EQ(shop->Job.Elapsed, 1234 + 16);  // the frame runs on the restarted cycle
-  EXPECT_EQ(g_PlotActionStandIn.calls, Calls{"BarMenu 28 deferred 1"});
+  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 28 deferred 1"});
 }
 
 TEST_F(CityMapPlayTest, CompoundingOnlyFromLevel999) {
@@ -391,12 +390,12 @@ TEST_F(CityMapPlayTest, RentAnimationsByLevel) {
   };
   for (const Row& r : rows) {
     g_CityMap.ClearPlots();
-    g_PlayerStandIn.calls.clear();
+    g_PlotActionLog.calls.clear();
     SetLevel(r.mode, r.level);
     for (int i = 0; i < r.owned; ++i) Add(100 + 100 * i, 200, 1);
     Add(700, 200, 1, kOwnerCity);
     EXPECT_EQ(g_CityMap.CollectRentAnimations(), static_cast<int>(r.calls.size())) << r.mode << "/" << r.level;
-    EXPECT_EQ(g_PlayerStandIn.calls, r.calls) << r.mode << "/" << r.level;
+    EXPECT_EQ(g_PlotActionLog.calls, r.calls) << r.mode << "/" << r.level;
   }
 }
 
@@ -410,9 +409,9 @@ TEST_F(CityMapPlayTest, NetWorthAndPaydayIcons) {
   Add(500, 200, 7);                              // a bank is no house
   Add(600, 200, 37);                             // a hotel: rent icon, not worth
   EXPECT_EQ(g_CityMap.GetNetWorth(), 1000 + 50000 + 75000);
-  g_PlayerStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
   EXPECT_EQ(g_CityMap.StartPaydayIcons(), 2);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "RentIcon 5"}));
+  EXPECT_EQ(g_PlotActionLog.calls, (Calls{"RentIcon 0", "RentIcon 5"}));
 }
 
 // --- Background ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/PlayerStandIns.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "platform/Win32Window.h"
@@ -20,6 +21,7 @@ void ResetPlayWorld() {
   g_CityMap.ClearPlots();
   g_EventMgr.Reset();
   g_PlayerStandIn = CPlayerStandIn();
+  g_PlotActionLog = CPlotActionLog();
   g_Bar.MarkForRefresh();
   g_Bar.Update();  // the refresh mark cleared, the open menu kept
   ResetPlayStandIns();

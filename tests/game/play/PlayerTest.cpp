@@ -21,6 +21,7 @@
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/PlayerStandIns.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 
@@ -308,7 +309,7 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
   EXPECT_EQ(g_GameStats.Get(kCountPaydays), 1);
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 3750);
   EXPECT_EQ(g_GameStats.GetLevelEarnings(), 3750);
-  EXPECT_EQ(g_PlayerStandIn.calls, (Calls{"RentIcon 0", "RentIcon 1"}));
+  EXPECT_EQ(g_PlotActionLog.calls, (Calls{"RentIcon 0", "RentIcon 1"}));
   ExpectEventsHeld();
   EXPECT_TRUE(g_Bar.IsRefreshPending());
   // Started again at once.

@@ -37,7 +37,7 @@ protected:
   }
   static void Clean() {
     g_CityMap.ClearPlots();
-    g_PlotActionStandIn = CPlotActionStandIn();
+    g_PlotActionLog = CPlotActionLog();
     g_CurrentUser.Reset();
     StopAllJobSounds();
     g_nGameClock = 0;
@@ -89,7 +89,7 @@ protected:
     g_nFrameTime = 0;
   }
   static bool Recorded(const std::string& call) {
-    const Calls& calls = g_PlotActionStandIn.calls;
+    const Calls& calls = g_PlotActionLog.calls;
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 };
@@ -443,14 +443,14 @@ TEST_F(PlotActionsTest, OpenPlotBarMenuFitsStateCategoryAndJob) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.model) + " state " + std::to_string(row.state) + " job " +
                  std::to_string(row.job));
-    g_PlotActionStandIn = CPlotActionStandIn();
+    g_PlotActionLog = CPlotActionLog();
     CPlot plot;
     plot.Index = 0;
     plot.Property.Init(0, row.model, kOwnerPlayer);
     plot.State = row.state;
     plot.Job.Kind = row.job;
     EXPECT_EQ(OpenPlotBarMenu(&plot, true), row.menu);
-    EXPECT_EQ(g_PlotActionStandIn.calls, (Calls{"BarMenu " + std::to_string(row.menu) + " deferred 1"}));
+    EXPECT_EQ(g_PlotActionLog.calls, (Calls{"BarMenu " + std::to_string(row.menu) + " deferred 1"}));
   }
   EXPECT_EQ(OpenPlotBarMenu(nullptr, false), 0);
 }
@@ -522,7 +522,7 @@ TEST_F(PlotActionsTest, TrucksLeaveAndTheWorkersArriveThroughTheInterimPath) {
   ASSERT_TRUE(house.StartRepair());
   EXPECT_EQ(house.State, kPlotRepairing);
   EXPECT_EQ(house.Job.Argument, kDamagePest);
-  EXPECT_EQ(g_PlotActionStandIn.calls, (Calls{"Trucks 0 count 2 interval 378", "Cue GAME_JOBDRIVESTART"}));
+  EXPECT_EQ(g_PlotActionLog.calls, (Calls{"Trucks 0 count 2 interval 378", "Cue GAME_JOBDRIVESTART"}));
   g_nGameClock = 1249;
   house.UpdateJob();
   EXPECT_FALSE(house.Job.Running);
@@ -792,17 +792,17 @@ TEST_F(PlotActionsTest, FirstTimeTopicsOncePerProfileAndNeverWithTipsOn) {
     ASSERT_TRUE(p->StartConstruction(kModelBungalow));
     RunJob(*p);
   }
-  EXPECT_EQ(std::count(g_PlotActionStandIn.calls.begin(), g_PlotActionStandIn.calls.end(), "Say FirstTimeHouse_1"), 1);
+  EXPECT_EQ(std::count(g_PlotActionLog.calls.begin(), g_PlotActionLog.calls.end(), "Say FirstTimeHouse_1"), 1);
   EXPECT_TRUE(Recorded("Fireworks 1 built-before 1"));
   for (CPlot* p : {&a, &b}) {
     ASSERT_TRUE(p->StartUpgrade());
     RunJob(*p);
   }
-  EXPECT_EQ(std::count(g_PlotActionStandIn.calls.begin(), g_PlotActionStandIn.calls.end(), "Say FirstUpgrade_1"), 1);
+  EXPECT_EQ(std::count(g_PlotActionLog.calls.begin(), g_PlotActionLog.calls.end(), "Say FirstUpgrade_1"), 1);
 
   // With the tips on the flag is kept but nothing is said.
   g_PlayStandIns.tutorialScriptRunning = true;
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   ASSERT_TRUE(a.StartUpgrade());
   RunJob(a);
   EXPECT_TRUE(g_CurrentUser.AllHouseUpgrades[1]);

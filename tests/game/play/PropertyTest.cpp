@@ -16,7 +16,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
-#include "game/play/PropertyStandIns.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
@@ -67,8 +67,7 @@ protected:
     // Six plots on the map, so the records on plot 5 have a plot to be prime or selected.
     g_CityMap.ClearPlots();
     for (int i = 0; i < 6; ++i) g_CityMap.AddPlot(100 + 50 * i, 100, 0);
-    g_nStandInCompoundIconPops = 0;
-    g_nStandInCompoundIconPlot = -1;
+    g_PlotActionLog = CPlotActionLog();
     g_PlayerStandIn = CPlayerStandIn();
     g_Bar.Reset();
   }
@@ -400,7 +399,7 @@ TEST_F(PropertyTest, CompoundingRaisesTheLevelByWholeIntervalsUpToTheCap) {
   };
   for (const Case& c : cases) {
     g_LevelMgr.GetParams().taxesCompoundIntervalSecs = c.interval;
-    g_nStandInCompoundIconPops = 0;
+    g_PlotActionLog = CPlotActionLog();
     CProperty p = Make(1);
     int32_t& level = c.taxes ? p.TaxLevel : p.DamageLevel;
     level = c.from;
@@ -412,8 +411,8 @@ TEST_F(PropertyTest, CompoundingRaisesTheLevelByWholeIntervalsUpToTheCap) {
       EXPECT_EQ(p.TaxLevel, 0);
     }
     EXPECT_EQ(level, c.level) << c.interval << " " << c.taxes << " " << c.from << " " << c.ms;
-    EXPECT_EQ(g_nStandInCompoundIconPops, c.changed ? 1 : 0) << c.interval << " " << c.taxes << " " << c.ms;
-    if (c.changed) EXPECT_EQ(g_nStandInCompoundIconPlot, 5);
+    EXPECT_EQ(g_PlotActionLog.calls, c.changed ? std::vector<std::string>{"CompoundIcon 5"} : std::vector<std::string>{})
+        << c.interval << " " << c.taxes << " " << c.ms;
   }
 }
 

@@ -112,7 +112,7 @@ void BuildMenuFixture::SetUp() {
   g_bMessageBoxUpperCaseTitles = true;
   g_RadiusCircle.Clear();
   g_TipArrowStandIn = CTipArrowStandIn();
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   ResetPlayStandIns();
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();

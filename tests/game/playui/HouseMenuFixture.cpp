@@ -22,7 +22,7 @@ void HouseMenuFixture::SetUp() {
   for (const char* meter : {"REPAIRING", "UPGRADING", "DEMOLISHING", "MEDIC"})
     MakeSet((std::string("GAME_BAR_METERS_") + meter).c_str(), {1, 2}, 200, 40);
   g_CityMap.ClearPlots();
-  g_PlotActionStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
   g_PlayStandIns.tutorialScriptRunning = false;
   SetLevel(0, 5);
 }
@@ -30,7 +30,7 @@ void HouseMenuFixture::SetUp() {
 void HouseMenuFixture::TearDown() {
   g_Bar.GetMenuMgr().ShowMenu(0);
   g_CityMap.ClearPlots();
-  g_PlotActionStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
   g_PlayStandIns.tutorialScriptRunning = false;
   SetLevel(0, 1);
   BarFixture::TearDown();

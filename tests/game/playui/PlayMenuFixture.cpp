@@ -116,7 +116,7 @@ void PlayMenuFixture::SetUp() {
   g_Player.AddMaterials(500);
   ASSERT_TRUE(g_Bar.Init(1, 0));
   TakeCommands();
-  g_PlotActionStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
 }
 
 void PlayMenuFixture::TearDown() {
@@ -125,7 +125,7 @@ void PlayMenuFixture::TearDown() {
   g_TalkMgr.Term();
   g_GoalMgr.Term();
   g_CityMap.ClearPlots();
-  g_PlotActionStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
   g_PlayStandIns.tutorialScriptRunning = false;
   g_bMessageBoxUpperCaseTitles = true;
   g_bWorkerPersonShowing = 0;
@@ -176,9 +176,9 @@ std::vector<int> PlayMenuFixture::TakeMenuRequests() {
 
 std::vector<std::string> PlayMenuFixture::TakePlotMenuRequests() {
   std::vector<std::string> out;
-  for (const std::string& call : g_PlotActionStandIn.calls)
+  for (const std::string& call : g_PlotActionLog.calls)
     if (call.rfind("BarMenu", 0) == 0) out.push_back(call);
-  g_PlotActionStandIn.calls.clear();
+  g_PlotActionLog.calls.clear();
   return out;
 }
 

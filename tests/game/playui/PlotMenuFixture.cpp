@@ -37,7 +37,7 @@ void PlotMenuFixture::SetUp() {
     MakeSet((std::string("GAME_BAR_BUTTONS_") + b).c_str(), {1, 2, 3, 4}, 75, 40);
   MakeSet("GAME_BAR_TABS_FLASH", {1}, 160, 48);
   g_CityMap.ClearPlots();
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   g_LevelMgr.SetLevelNumber(5);
   g_nCurrentLevel = 5;
   g_nGameClock = 0;
@@ -57,7 +57,7 @@ void PlotMenuFixture::TearDown() {
   g_TalkMgr.Term();
   StopAllJobSounds();
   g_CityMap.ClearPlots();
-  g_PlotActionStandIn = CPlotActionStandIn();
+  g_PlotActionLog = CPlotActionLog();
   g_PlayStandIns.tutorialScriptRunning = false;
   g_LevelMgr.SetLevelNumber(5);
   g_nGameClock = 0;
