@@ -333,36 +333,6 @@ TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
   }
 }
 
-TEST_F(PlayStateTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInTheSnapshot) {
-  // The money menu's payday meter is a sprite with its logic.
-  ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
-    g_GameStateMgr.Term();
-    ResetWorld();
-    Start(mode);  // career level 1 is a tutorial level
-    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
-    EXPECT_TRUE(g_Bar.IsInitialised());
-    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
-    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
-    g_Bar.ShowMenu(9, true);
-    Deliver();
-    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
-    ASSERT_TRUE(Posted(kCmdShowBarMenu, 9));
-    EXPECT_TRUE(Play()->OnCommand(0, kCmdShowBarMenu, 9));
-    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
-    const std::vector<uint8_t> saved = Snapshot();
-    g_bNoAutoSave = 1;
-    g_GameStateMgr.Term();
-    g_bNoAutoSave = 0;
-    EXPECT_FALSE(g_Bar.IsInitialised());
-    PendResume(saved);
-    ASSERT_NE(Start(mode), nullptr);
-    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
-    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
-  }
-}
-
 TEST_F(PlayStateTest, FailedLoadSendsCareerToTheGlobeAndCasualToTheTitle) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
@@ -1057,6 +1027,19 @@ protected:
     for (int i = 0; i < maxFrames && !done(); ++i) SignFrame();
     return done();
   }
+  // Starts the game and plays past its opening sign, clicking while a sign shows, until play runs.
+  bool StartAndPlay(int mode) {
+    CPlayState* play = Start(mode);
+    if (play == nullptr) return false;
+    for (int i = 0; i < 600 && play->GetSubState() != kSubPlaying; ++i) {
+      SignFrame();
+      if (i % 50 == 49 && g_LevelSignMgr.IsShowing()) {
+        play->OnLButtonDown(0, 100, 100);
+        play->OnLButtonUp(0, 100, 100);
+      }
+    }
+    return play->GetSubState() == kSubPlaying;
+  }
   // Plays the goals sign away with a click and the level until its passed sign rests.
   void PlayToPassedSign() {
     CPlayState* play = Start(0);
@@ -1085,6 +1068,33 @@ protected:
   }
   static CZekSpriteList& list() { return *g_pMainScene->m_pSpriteList; }
 };
+
+TEST_F(PlayStateSignTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInTheSnapshot) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    ASSERT_TRUE(StartAndPlay(mode));  // career level 1 is a tutorial level
+    EXPECT_TRUE(g_Bar.IsInitialised());
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
+    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
+    g_Bar.ShowMenu(9, true);
+    Deliver();
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);
+    ASSERT_TRUE(Posted(kCmdShowBarMenu, 9));
+    EXPECT_TRUE(Play()->OnCommand(0, kCmdShowBarMenu, 9));
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
+    const std::vector<uint8_t> saved = Snapshot();
+    g_bNoAutoSave = 1;
+    g_GameStateMgr.Term();
+    g_bNoAutoSave = 0;
+    EXPECT_FALSE(g_Bar.IsInitialised());
+    PendResume(saved);
+    ASSERT_NE(Start(mode), nullptr);
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
+    EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
+  }
+}
 
 TEST_F(PlayStateSignTest, ACareerLevelRunsFromItsGoalsSignToItsPassedSign) {
   PlayToPassedSign();
