@@ -247,8 +247,8 @@ bool CTellFriendState::OnChar(WPARAM wParam, LPARAM) {
 
 bool CTellFriendState::OnKeyDown(WPARAM vk, LPARAM) {
   if (m_bClosing) return true;
-  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool control = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
   if (vk == VK_TAB)
     SetFocus((m_nFocus + (shift ? TellAFriendRequest::kFields - 1 : 1)) % TellAFriendRequest::kFields);
   else if (vk == VK_RETURN)
