@@ -29,7 +29,6 @@ namespace {
 constexpr const char kBoxSet[] = "GAME_MESSAGEBOXES";
 constexpr const char kBoxFolder[] = "GAME_IMAGES_MESSAGEBOXES";
 constexpr const char kEditSet[] = "TELLFRIEND_EDIT";
-constexpr const char kEditFolder[] = "GAME_IMAGES_TELLFRIEND_EDIT";
 constexpr const char kServerPath[] = "ZekTellAFriendServer/ZekTellAFriendServer";
 constexpr const char kCheckPrefix[] = "retval=ok&check=ok";
 constexpr const char kSendPrefix[] = "retval=ok";
@@ -145,7 +144,6 @@ bool CTellFriendState::Init(int id, DWORD a, DWORD b, DWORD c) {
   m_bClosing = false;
   std::snprintf(m_szImageSet, sizeof(m_szImageSet), "%s", kBoxSet);
   LoadDialogImageSet(kBoxSet, kBoxFolder);
-  LoadDialogImageSet(kEditSet, kEditFolder);
   m_nFrame = kFrame;
   for (int i = 0; i < TellAFriendRequest::kFields; ++i) {
     m_fields[i].Init(i, kFieldX[i], kFieldY[i], kFieldMax, kCaretBlinkMs);
