@@ -25,6 +25,8 @@
 #include "game/app/UserMgr.h"
 #include "game/play/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/screens/ConnectionDialogs.h"
+#include "game/screens/EmailCaptureState.h"
 #include "game/screens/OptionsState.h"
 
 namespace {
@@ -52,11 +54,7 @@ void SaveAllUsers() {
 }
 void TermUsers() { g_UserMgr.Clear(); }
 bool LoadSavedGame() { return g_SavedGames.LoadGame(); }
-// E-mail sign-up and web links: wait for their dialogs.
 void AboutBox() { ShowAboutBox(); }
-void NoEmailSignUp() {}
-void NoLParamHandler(LPARAM) {}
-bool NoWebLink(const char*, bool) { return false; }
 void TermScoreTable(int table) {
   if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->Term();
 }
@@ -115,11 +113,11 @@ constexpr CGameHooks kDefaults = {
     ShowOkBox,
     ShowOptions,
     AboutBox,
-    NoEmailSignUp,
-    NoLParamHandler,
-    NoWebLink,
-    NoLParamHandler,
-    NoLParamHandler,
+    ShowEmailSignUp,
+    PostEmailSignUp,
+    OpenWebLink,
+    LaunchWebLink,
+    LaunchWebLinkOnCommand,
     OpenUrl,
     ToggleScreen,
     ReleaseMapCover,

@@ -26,8 +26,8 @@ struct CGameHooks {
   // Dialogs. The message box (state 5): result tag, header, body key (or text, or string resource number),
   // four button commands, header-is-key flag, body size, dim-behind flag, frame, and for the text and
   // resource forms the body format (the key form always uses 17).
-  // Default: the message-box requests and the localised OK box; the options dialog; the e-mail sign-up and
-  // the web links wait for their dialogs (stand-ins that answer false); the About box is the real one.
+  // Default: the message-box requests and the localised OK box; the options dialog; the e-mail sign-up
+  // and the web links with their boxes; the About box.
   bool (*ShowMessageBox)(DWORD tag, const char* header, const char* bodyKey, DWORD b1, DWORD b2, DWORD b3,
                          DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame);
   bool (*ShowMessageBoxText)(DWORD tag, const char* header, const char* bodyText, DWORD b1, DWORD b2, DWORD b3,

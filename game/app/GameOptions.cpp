@@ -88,6 +88,7 @@ void CGameOptions::Load(const char* file) {
     SetBlitterLevel(0);
   }
   alwaysConnected = ReadFlag("Net", "AlwaysConnected", false, file);
+  noCommunication = ReadFlag("Net", "NoCommunication", false, file);
 
   numRuns = ReadInt("Misc", "NumRuns", 0, file) + 1;
   for (int mode = 0; mode < 2; ++mode) {
@@ -148,6 +149,7 @@ void CGameOptions::Save(const char* file, const CZekScene* scene) {
   if (sceneReady) WriteIniInt("Display", "FullScreen", (scene->m_flags & kSceneWindowed) == 0 ? 1 : 0, file);
 
   WriteIniInt("Net", "AlwaysConnected", alwaysConnected ? 1 : 0, file);
+  WriteIniInt("Net", "NoCommunication", noCommunication ? 1 : 0, file);
   WriteIniInt("Misc", "NumRuns", numRuns, file);
   for (int mode = 0; mode < 2; ++mode) {
     std::snprintf(key, sizeof key, "NumModeRuns%i", mode);

@@ -48,8 +48,8 @@ public:
   bool preLoadAllImages = false;
   bool disableOptiBlits = false;
   bool alwaysConnected = false;
-  // Stay offline: the game makes no connection of its own (the options dialog's box). No settings key
-  // keeps it yet, so it starts off in every run.
+  // Stay offline: the game makes no connection of its own (the options dialog's and the no-communication
+  // box's check box; Net "NoCommunication").
   bool noCommunication = false;
   int32_t numRuns = 0;
   int32_t numModeRuns[2] = {0, 0};

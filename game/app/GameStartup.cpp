@@ -477,6 +477,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // 15. Region and score-board host.
   ReadBuildString("locale", "region", v.region);
   ReadBuildString("servers", "highscore", v.scoreHost);
+  ReadBuildString("servers", "tellafriend", v.tellAFriendHost);
 
   // 16. The developers' check for untranslated texts.
   if (g_GameInfo.GetBool("debug", nullptr, nullptr, "relpacexchartest", false))

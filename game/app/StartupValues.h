@@ -61,6 +61,9 @@ struct CStartupValues {
   // Region ([locale] region) and the score-board host ([servers] highscore).
   char region[1024] = "northamerica";
   char scoreHost[1024] = "scores.vantrel.com";
+  // The tell-a-friend domain ([servers] tellafriend): the first step's host, and the domain a second
+  // host named by its reply must belong to.
+  char tellAFriendHost[1024] = "friends.vantrel.com";
   // Number display: thousands separator, currency symbol and whether the symbol follows the number.
   char thousandsSeparator[64] = ",";
   char currencySymbol[64] = "$";

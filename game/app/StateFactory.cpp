@@ -2,6 +2,8 @@
 
 #include "game/app/PlaceholderState.h"
 #include "game/play/PlayState.h"
+#include "game/screens/ConnectionDialogs.h"
+#include "game/screens/EmailCaptureState.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GameplayState.h"
 #include "game/screens/GlobeState.h"
@@ -15,6 +17,7 @@
 #include "game/screens/OptionsState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/ScoresState.h"
+#include "game/screens/TellFriendState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
 #include "game/screens/UserListState.h"
@@ -35,19 +38,19 @@ CGameState* CreateMenuState() { return new CMenuState(); }
 CGameState* CreateOptionsState() { return new COptionsState(); }
 CGameState* CreateScoreNameState() { return new CScoreNameState(); }
 CGameState* CreateScoresState() { return new CScoresState(); }
-CGameState* CreateEmailCaptureState() { return new CPlaceholderDialogState(); }
-CGameState* CreateNetCheckState() { return new CPlaceholderDialogState(); }
-CGameState* CreateNoNetState() { return new CPlaceholderDialogState(); }
+CGameState* CreateEmailCaptureState() { return new CEmailCaptureState(); }
+CGameState* CreateNetCheckState() { return new CNetCheckState(); }
+CGameState* CreateNoNetState() { return new CNoNetState(); }
 CGameState* CreateLoadingState() { return new CLoadingState(); }
-CGameState* CreateNoCommState() { return new CPlaceholderDialogState(); }
+CGameState* CreateNoCommState() { return new CNoCommState(); }
 CGameState* CreateGameplayState() { return new CGameplayState(); }
 CGameState* CreateQuitState() { return new CPlaceholderDialogState(); }
 CGameState* CreateModeState() { return new CModeState(); }
 CGameState* CreatePopupTipState() { return new CPlaceholderDialogState(); }
 CGameState* CreateUserNameState() { return new CUserNameState(); }
 CGameState* CreateUserListState() { return new CUserListState(); }
-CGameState* CreateTellFriendState() { return new CPlaceholderDialogState(); }
-CGameState* CreateWorkingTellAFriendState() { return new CPlaceholderDialogState(); }
+CGameState* CreateTellFriendState() { return new CTellFriendState(); }
+CGameState* CreateWorkingTellAFriendState() { return new CWorkingTellAFriendState(); }
 CGameState* CreateGlobeState() { return new CGlobeState(); }
 CGameState* CreateEndlessState() { return new CEndlessState(); }
 CGameState* CreateMailState() { return new CMailState(); }
@@ -56,7 +59,7 @@ CGameState* CreateTravelState() { return new CTravelState(); }
 CGameState* CreateLogo3State() { return new CLogo3State(); }
 CGameState* CreateLogo4State() { return new CLogo4State(); }
 CGameState* CreateLogo5State() { return new CLogo5State(); }
-CGameState* CreateMoreGamesState() { return new CPlaceholderDialogState(); }
+CGameState* CreateMoreGamesState() { return new CMoreGamesState(); }
 
 struct StateRow {
   int id;

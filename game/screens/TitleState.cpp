@@ -34,6 +34,7 @@
 #include "game/screens/ModeState.h"
 #include "game/screens/OptionsState.h"
 #include "game/screens/ScreenTransition.h"
+#include "game/screens/TellFriendState.h"
 #include "game/screens/TitleLogics.h"
 #include "game/screens/UserListState.h"
 #include "game/screens/UserNameState.h"
@@ -91,10 +92,6 @@ struct CTitleMapStandIn {
   void Release() {}
 };
 CTitleMapStandIn g_TitleMap;
-
-// Stand-ins for the tell-a-friend results (replaced by the tell-a-friend dialog): nothing was sent.
-int TellFriendResult() { return 0; }
-bool TellFriendFlag() { return false; }
 
 CRandomPicker g_AmbientPicker;
 bool g_bAmbientPickerReady = false;
@@ -347,9 +344,9 @@ bool CTitleState::Update() {
 bool CTitleState::Resume(int dialog) {
   if (dialog == kStateWorkingTellAFriend) {
     Post(kCmdRedraw, 0);
-    if (TellFriendResult() > 0)
+    if (g_TellAFriend.result > 0)
       Post(kCmdTellFriendDone, 0);
-    else if (!TellFriendFlag())
+    else if (!g_TellAFriend.cancelled)
       Post(kCmdTellFriendCommError, 0);
   } else if (dialog == kStateScoreName) {
     g_TitleValues.leaving = true;
@@ -446,9 +443,9 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
       ShowYesNoBoxWithTitle("ZIS_SAVE_GAME_WARNING_TITLE", "ZIS_SAVE_GAME_WARNING_BODY", kBoxLayout, kTagSaveWarning);
       return true;
     case kCmdTellFriendChecked:
-      if (TellFriendFlag())
+      if (g_TellAFriend.error)
         Post(kCmdTellFriendBadValues, 0);
-      else if (TellFriendResult() > 0)
+      else if (g_TellAFriend.send)
         Post(kCmdTellFriend, 0);
       return true;
     case kCmdTellFriendDone:

@@ -85,7 +85,7 @@ TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
     for (int n : numbers) EXPECT_EQ(numbers.count(n), 1u) << folder << " has two frames numbered " << n;
   }
   const std::multiset<int> kThree{0, 1, 2};
-  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 3, 4, 12, 34}));
+  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 3, 4, 7, 9, 10, 12, 29, 34, 38}));
   EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT"], kThree);
 }
 

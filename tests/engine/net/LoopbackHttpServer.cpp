@@ -150,6 +150,27 @@ std::vector<std::vector<std::pair<std::string, std::string>>> LoopbackHttpServer
   return m_scoreRequests;
 }
 
+std::vector<std::pair<std::string, std::string>> LoopbackHttpServer::FormFields(const std::string& raw) {
+  std::string body = raw;
+  while (!body.empty() && body.back() == 0) body.pop_back();
+  if (body.rfind("action=decrypt&", 0) == 0) {
+    std::string plain(body.size() + 1, '\0');
+    if (!UnscrambleReply(body.c_str(), plain.data(), (int)plain.size(), 0)) return {};
+    body = plain.c_str();
+  }
+  std::vector<std::pair<std::string, std::string>> fields;
+  size_t pos = 0;
+  while (pos < body.size()) {
+    size_t amp = body.find('&', pos);
+    if (amp == std::string::npos) amp = body.size();
+    std::string pair = body.substr(pos, amp - pos);
+    size_t eq = pair.find('=');
+    if (eq != std::string::npos) fields.emplace_back(pair.substr(0, eq), Unescaped(pair.substr(eq + 1)));
+    pos = amp + 1;
+  }
+  return fields;
+}
+
 // Caller holds m_lock.
 ScriptedReply LoopbackHttpServer::AnswerScoreBoard(const RecordedRequest& request) {
   ScriptedReply reply;

@@ -75,6 +75,9 @@ public:
   std::vector<std::vector<std::pair<std::string, std::string>>> ScoreRequests();
 
   std::vector<RecordedRequest> Requests();
+  // A form body decoded: a scrambled body ("action=decrypt&...", text form) unwrapped first, trailing
+  // zeros dropped, then its "name=value" pairs in order with the values unescaped.
+  static std::vector<std::pair<std::string, std::string>> FormFields(const std::string& body);
   // Waits (bounded, so a broken client fails a test instead of hanging it) until n requests arrived.
   bool WaitForRequests(size_t n);
   // Waits (bounded) until the client has closed n connections that the server was holding open.

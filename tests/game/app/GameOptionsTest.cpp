@@ -202,7 +202,7 @@ TEST_F(GameOptionsTest, WrittenFileMatchesTheFixture) {
       "[Content]\r\nAlwaysDownload=0\r\nNeverDownload=0\r\n"
       "[Audio]\r\nMuteSound=1\r\nEffectsVolume=70\r\nMusicVolume=100\r\nMusicTrack=2\r\n"
       "[Display]\r\nFullScreen=0\r\n"
-      "[Net]\r\nAlwaysConnected=0\r\n"
+      "[Net]\r\nAlwaysConnected=0\r\nNoCommunication=0\r\n"
       "[Misc]\r\nNumRuns=1\r\nNumModeRuns0=0\r\nNumModeRuns1=0\r\nNumScoreSubmits=0\r\n" + scores +
       "DisableWorldRecords=1\r\nAppGuid={A0A0A0A-A0A-4A0A-8A-A-A-A-A-A-A-A}\r\nLastGetContentTime=0\r\nVersionSuffix=frw\r\n";
   EXPECT_EQ(ReadFile(), expected);
