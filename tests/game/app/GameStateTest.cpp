@@ -298,15 +298,15 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
 }
 
 TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("NOCOMM/SCREENS/NOCOMM.PCX", GreyPcx(0x90));
-  Write("NOCOMM/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
+  Write("QUIT/SCREENS/QUIT.PCX", GreyPcx(0x90));
+  Write("QUIT/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateNoComm, 0, 0, 0));
+  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateQuit, 0, 0, 0));
   CGameState* logo = g_GameStateMgr.GetCurrentGameState();
-  EXPECT_EQ(logo->GetId(), kStateNoComm);
-  EXPECT_STREQ(logo->GetScreenImageName(), "NOCOMM");
+  EXPECT_EQ(logo->GetId(), kStateQuit);
+  EXPECT_STREQ(logo->GetScreenImageName(), "QUIT");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
-  EXPECT_NE(sets.FindSet("NOCOMM_MARK"), nullptr);
+  EXPECT_NE(sets.FindSet("QUIT_MARK"), nullptr);
 
   // A frame draws through the scene: the back buffer is presented and restored from the background.
   presents = 0;

@@ -44,9 +44,9 @@ TEST_F(PlaceholderStateTest, PicturesGoToTheBackgroundWithoutAPresentOnEntering)
     bool suspended;
     bool presented;
   } cases[] = {
-      {"no-connection box", kStateNoComm, true, false, false},
-      {"no-connection box without a picture", kStateNoComm, false, false, false},
-      {"no-connection box while drawing is suspended", kStateNoComm, true, true, false},
+      {"quit box", kStateQuit, true, false, false},
+      {"quit box without a picture", kStateQuit, false, false, false},
+      {"quit box while drawing is suspended", kStateQuit, true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -471,25 +471,6 @@ TEST_F(PlayStateTest, GoalsCompletedSoundFadesThroughTheTally) {
   g_soundEffectsVolume = savedEffects;
 }
 
-TEST_F(PlayStateTest, AThreeHouseTallyEndsAndPassesTheLevel) {
-  RegisterSpriteLogics(&scene);
-  CPlayState* play = Start(0);
-  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
-  g_nCurrentLevel = 4;
-  g_LevelMgr.SetLevelNumber(4);
-  g_CityMap.ClearPlots();
-  for (int i = 0; i < 3; ++i) {
-    CPlot* plot = g_CityMap.AddPlot(200 + 150 * i, 300, 0);
-    ASSERT_NE(plot, nullptr);
-    ASSERT_TRUE(g_CityMap.SetupPlot(plot->Index, 1, kOwnerPlayer, false, false));
-  }
-  play->SetSubState(kSubEarningsTally);
-  EXPECT_EQ(CountSpritesById(6002), 3);
-  // The last earnings land (3000 + 2 x 500) + 5 x 500 + 2 x 325 ms in; then 250 ms to the next sub-state.
-  ASSERT_TRUE(RunUntil(kSubLevelPassed, 500));
-  EXPECT_EQ(CountSpritesById(6002), 0);
-}
-
 TEST_F(PlayStateTest, TheQuitDialogsChoiceIsCarriedOutOnResume) {
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
@@ -1094,6 +1075,24 @@ TEST_F(PlayStateSignTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInThe
     EXPECT_EQ(g_Bar.GetOpenMenuKind(), 9);
     EXPECT_EQ(g_Bar.AreTabsLocked(), mode == 0);
   }
+}
+
+TEST_F(PlayStateSignTest, AThreeHouseTallyEndsAndPassesTheLevel) {
+  ASSERT_TRUE(StartAndPlay(0));
+  CPlayState* play = Play();
+  g_nCurrentLevel = 4;
+  g_LevelMgr.SetLevelNumber(4);
+  g_CityMap.ClearPlots();
+  for (int i = 0; i < 3; ++i) {
+    CPlot* plot = g_CityMap.AddPlot(200 + 150 * i, 300, 0);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(g_CityMap.SetupPlot(plot->Index, 1, kOwnerPlayer, false, false));
+  }
+  play->SetSubState(kSubEarningsTally);
+  EXPECT_EQ(CountSpritesById(6002), 3);
+  // The last earnings land (3000 + 2 x 500) + 5 x 500 + 2 x 325 ms in; then 250 ms to the next sub-state.
+  ASSERT_TRUE(RunUntil(kSubLevelPassed, 500));
+  EXPECT_EQ(CountSpritesById(6002), 0);
 }
 
 TEST_F(PlayStateSignTest, ACareerLevelRunsFromItsGoalsSignToItsPassedSign) {

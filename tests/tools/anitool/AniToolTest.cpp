@@ -151,7 +151,7 @@ struct GameAnimationsTest : SceneFixture {
     logics.AddLogic(IdleLogic, "Idle", 0);
     for (int n = 0; n < 4; ++n) ASSERT_NE(sets.AddBlankFrame(2, 2, "FRAMES", n, false), nullptr);
     ASSERT_TRUE(rez.Open(ANI_ARCHIVE));
-    ASSERT_EQ(anis.LoadDirectory(rez.GetDirFromPath("GAME/ANIS"), "GAME", "_"), 7);
+    ASSERT_EQ(anis.LoadDirectory(rez.GetDirFromPath("GAME/ANIS"), "GAME", "_"), 17);
   }
   void TearDown() override {
     anis.Term();
