@@ -17,7 +17,7 @@
 #include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignLogics.h"
-#include "game/playui/TopBar.h" (Levels open with the goals sign falling onto the locked play screen and end with the passed or failed sign; gift, rating and end-of-campaign signs follow through their commands, a passed level rains confetti, goals met send star bursts, and the level-end sign, its rating row, gold stars, bonus and party signs run when created by name)
+#include "game/playui/TopBar.h"
 
 namespace {
 
