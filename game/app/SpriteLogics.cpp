@@ -15,8 +15,9 @@
 #include "game/playui/BarMenuResGetMeter.h"
 #include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
+#include "game/playui/Effects.h"
 #include "game/playui/LevelSignLogics.h"
-#include "game/playui/TopBar.h" (Levels open with the goals sign falling onto the locked play screen and end with the passed or failed sign; gift, rating and end-of-campaign signs follow through their commands, a passed level rains confetti, goals met send star bursts, and the level-end sign, its rating row, gold stars, bonus and party signs run when created by name)
+#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"LevelEndRatingLogic", &LevelEndRatingLogic, false},
     {"LevelRequestServerDataSign", &LevelRequestServerDataSign, false},
     {"LevelStarLogic", &LevelStarLogic, false},
-    {"GameOverSignLogic", &PendingSpriteLogic, true},
-    {"ExplodeImagePiecesLogic", &PendingSpriteLogic, true},
-    {"FireworksBallLogic", &PendingSpriteLogic, true},
+    {"GameOverSignLogic", &GameOverSignLogic, false},
+    {"ExplodeImagePiecesLogic", &ExplodeImagePiecesLogic, false},
+    {"FireworksBallLogic", &FireworksBallLogic, false},
     {"PopupTipSignLogic", &PendingSpriteLogic, true},
     {"PopupTipArrowLogic", &PendingSpriteLogic, true},
     {"PlotSelectionLogic", &PendingSpriteLogic, true},
@@ -142,9 +143,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TopBarSmileyLogic", &TopBarSmileyLogic, false},
     {"TopBarAppealFlowLogic", &TopBarAppealFlowLogic, false},
     {"RadiusCircleLogic", &PendingSpriteLogic, true},
-    {"SpotlightLogic", &PendingSpriteLogic, true},
-    {"EffectRainDropLogic", &PendingSpriteLogic, true},
-    {"EffectSnowFlakeLogic", &PendingSpriteLogic, true},
+    {"SpotlightLogic", &SpotlightLogic, false},
+    {"EffectRainDropLogic", &EffectRainDropLogic, false},
+    {"EffectSnowFlakeLogic", &EffectSnowFlakeLogic, false},
     {"LevelDialogLogic", &LevelDialogLogic, false},
     {"LevelGlowLogic", &LevelGlowLogic, false},
     {"TravelSpotLogic", &TravelSpotLogic, false},

@@ -153,8 +153,8 @@ TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
     EXPECT_EQ(table[i].function, &PendingSpriteLogic);
     EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
   }
-  // 62 logics of the play simulation, play screen and menus, and the flower alias.
-  EXPECT_EQ(pending.size(), 63u);
+  // 56 logics of the play simulation, play screen and menus, and the flower alias.
+  EXPECT_EQ(pending.size(), 57u);
   for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 
