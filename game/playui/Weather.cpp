@@ -89,6 +89,8 @@ uint32_t EffectSnowFlakeLogic(CZekSprite* s) {
     NewFlakeFall(l);
     l->Time[0] = now;
     l->m_state = kStateFalling;
+    SetAlpha(s, InterpolateInt(0, kWeatherClipBottom, l->Param[0], l->Param[1], s->m_y));
+    return 1;
   }
   if (l->m_state != kStateFalling || now < l->Time[0]) return 1;
   if (RandomPercent(10)) s->m_x += RandomRange(0, 1) == 0 ? -1 : 1;
