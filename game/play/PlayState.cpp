@@ -309,6 +309,9 @@ void CPlayState::Term() {
   g_SavedGames.LoadPending = 0;
   SetMapCover(0);
   RemoveLevelSprites();
+  // Mended fault: the next screen keeps the sprite list, so flakes and drops left here would fall on it.
+  RemoveSnow();
+  RemoveRain();
   Reset();
   if (g_pPlayState == this) g_pPlayState = nullptr;
   g_nPlayStateValue = 0;

@@ -60,15 +60,16 @@ bool RangeOk(int32_t lo, int32_t hi) {
   return lo <= hi && InRange(lo, kMaxExplodeDistance) && InRange(hi, kMaxExplodeDistance);
 }
 
-// The two paths of one piece, owned by its logic.
-struct PiecePaths {
+// The two paths of one piece, hung on its logic object: freed at the piece's end and at the removal
+// notice, and with the logic object itself when a screen deletes its sprites without notice.
+struct PiecePaths : CZekLogicExtension {
   CZekLinearMotion x;
   CZekMotionList y;
 };
 
 void FreePaths(CZekLogic* l) {
-  delete static_cast<PiecePaths*>(l->Owner);
-  l->Owner = nullptr;
+  delete l->m_pExtension;
+  l->m_pExtension = nullptr;
 }
 
 // --- Firework balls ---------------------------------------------------------------------------------
@@ -225,7 +226,7 @@ bool ExplodeImage(const char* name, std::span<const int32_t> xOffsets, std::span
     piece->m_flags |= kSpriteNoCollide | kSpriteNoticeRemoval;
     piece->SetImageSetPtr(set, i);
     CZekLogic* l = piece->m_pLogic;
-    l->Owner = paths;
+    l->m_pExtension = paths;
     l->Time[0] = start;
     l->Time[1] = end;
     l->Time[2] = fadeMs;
@@ -242,7 +243,7 @@ uint32_t ExplodeImagePiecesLogic(CZekSprite* s) {
   if (l->m_state == 0) l->m_state = kStateRunning;
   if (l->m_state != kStateRunning) return 1;
   const int32_t now = Now();
-  if (auto* paths = static_cast<PiecePaths*>(l->Owner)) {
+  if (auto* paths = static_cast<PiecePaths*>(l->m_pExtension)) {
     double v = 0;
     if (paths->x.GetValue(now, v)) s->m_x = static_cast<int32_t>(v);
     if (paths->y.GetValue(now, v)) s->m_y = static_cast<int32_t>(v);

@@ -70,7 +70,7 @@ int GetFireworksBallCount();
 // The logics, registered under their own names.
 uint32_t EffectSnowFlakeLogic(CZekSprite* sprite);
 uint32_t EffectRainDropLogic(CZekSprite* sprite);
-// Owner: the piece's paths, owned (freed at its end and at the removal notice).
+// The piece's paths hang on its logic object as its extension (freed at its end and at the removal notice).
 uint32_t ExplodeImagePiecesLogic(CZekSprite* sprite);
 // Owner: a CZekJumpMotion the logic owns (deleted at the removal notice), or null to stay in place.
 uint32_t FireworksBallLogic(CZekSprite* sprite);

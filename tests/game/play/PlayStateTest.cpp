@@ -1147,4 +1147,14 @@ TEST_F(PlayStateTest, TheLevelWeatherStartsSnowAndRain) {
   EXPECT_FALSE(IsSnowing());
   EXPECT_EQ(g_bPlayRaining, 0);
   EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount);
+
+  // Leaving the play screen takes the weather along, so none falls on the next screen.
+  std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Snow");
+  g_nCurrentLevel = 11;
+  play->StartLevelWeather();
+  ASSERT_TRUE(IsSnowing());
+  g_GameStateMgr.Term();
+  g_pMainScene->m_pSpriteList->PurgeRemoved();
+  EXPECT_FALSE(IsRaining());
+  EXPECT_FALSE(IsSnowing());
 }
