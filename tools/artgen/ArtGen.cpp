@@ -417,16 +417,15 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
     const int r = std::max(1, std::min(width, height) / 2 - 1);
     auto d2 = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
     if (std::strcmp(label, "DROP") == 0) {
+      // Three pixels wide in one colour, clear of the corners.
       return WritePng(out, width, height, [&](int x, int y) {
-        const int lineX = y * (width - 1) / std::max(1, height - 1);
-        return std::abs(x - lineX) <= 0 ? ArtRgb{170, 190, 230} : kTransparent;
+        const int lineX = 1 + y * std::max(0, width - 5) / std::max(1, height - 1);
+        return x >= lineX && x <= lineX + 2 ? ArtRgb{170, 190, 230} : kTransparent;
       });
     }
     if (std::strcmp(label, "FLAKE") == 0) {
-      return WritePng(out, width, height, [&](int x, int y) {
-        if (d2(x, y) > r * r) return kTransparent;
-        return d2(x, y) * 2 > r * r ? ArtRgb{215, 225, 245} : ArtRgb{252, 252, 255};
-      });
+      return WritePng(out, width, height,
+                      [&](int x, int y) { return d2(x, y) > r * r ? kTransparent : ArtRgb{245, 248, 255}; });
     }
     if (std::strcmp(label, "TREE") == 0) {
       const int crown = std::max(1, std::min(width, height * 3 / 4) / 2 - 1);
@@ -442,7 +441,7 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
     }
     if (std::strcmp(label, "SPOT") == 0) {
       return WritePng(out, width, height, [&](int x, int y) {
-        const int half = 2 + (x * (height / 2)) / std::max(1, width);
+        const int half = x * std::max(0, height / 2 - 3) / std::max(1, width);
         return std::abs(y - cy) <= half ? Mix(ArtRgb{255, 250, 200}, ArtRgb{255, 255, 255}, frame * 5 % 60)
                                         : kTransparent;
       });
