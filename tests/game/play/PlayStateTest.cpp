@@ -1129,9 +1129,10 @@ TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {
 // The level's weather: snow on a snowy map, rain on career level 11; a level without either clears
 // the flakes, and ending the rain lets the drops finish their fall.
 TEST_F(PlayStateTest, TheLevelWeatherStartsSnowAndRain) {
-  RegisterSpriteLogics(g_pMainScene);
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  // Registered once the level plays: the real goals sign would hold the level until clicked.
+  RegisterSpriteLogics(g_pMainScene);
   std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Snow");
   g_nCurrentLevel = 11;
   play->StartLevelWeather();
