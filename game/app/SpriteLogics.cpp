@@ -16,6 +16,7 @@
 #include "game/playui/BarMenuResGetMeter.h"
 #include "game/playui/BarTabFlashLogic.h"
 #include "game/playui/BarTabs.h"
+#include "game/playui/Effects.h"
 #include "game/playui/LevelSignLogics.h"
 #include "game/playui/TopBar.h"
 
@@ -50,9 +51,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"LevelEndRatingLogic", &LevelEndRatingLogic, false},
     {"LevelRequestServerDataSign", &LevelRequestServerDataSign, false},
     {"LevelStarLogic", &LevelStarLogic, false},
-    {"GameOverSignLogic", &PendingSpriteLogic, true},
-    {"ExplodeImagePiecesLogic", &PendingSpriteLogic, true},
-    {"FireworksBallLogic", &PendingSpriteLogic, true},
+    {"GameOverSignLogic", &GameOverSignLogic, false},
+    {"ExplodeImagePiecesLogic", &ExplodeImagePiecesLogic, false},
+    {"FireworksBallLogic", &FireworksBallLogic, false},
     {"PopupTipSignLogic", &PendingSpriteLogic, true},
     {"PopupTipArrowLogic", &PendingSpriteLogic, true},
     {"PlotSelectionLogic", &PlotSelectionLogic, false},
@@ -143,9 +144,9 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TopBarSmileyLogic", &TopBarSmileyLogic, false},
     {"TopBarAppealFlowLogic", &TopBarAppealFlowLogic, false},
     {"RadiusCircleLogic", &PendingSpriteLogic, true},
-    {"SpotlightLogic", &PendingSpriteLogic, true},
-    {"EffectRainDropLogic", &PendingSpriteLogic, true},
-    {"EffectSnowFlakeLogic", &PendingSpriteLogic, true},
+    {"SpotlightLogic", &SpotlightLogic, false},
+    {"EffectRainDropLogic", &EffectRainDropLogic, false},
+    {"EffectSnowFlakeLogic", &EffectSnowFlakeLogic, false},
     {"LevelDialogLogic", &LevelDialogLogic, false},
     {"LevelGlowLogic", &LevelGlowLogic, false},
     {"TravelSpotLogic", &TravelSpotLogic, false},

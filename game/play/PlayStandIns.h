@@ -1,5 +1,5 @@
 // Stand-ins for the play modules the play state drives before their own classes exist: the bar,
-// events, talks, tips, mail, radius circle and weather effects. Each
+// events, talks, tips, mail and radius circle. Each
 // answers what its owner would in the quietest case, and tests set what it answers through
 // g_PlayStandIns. Each part is replaced by the module of its own issue: the
 // play-screen modules named in the field comments.

@@ -41,6 +41,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/Effects.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/GameplayState.h"
 #include "game/playui/TopBar.h"
@@ -308,6 +309,9 @@ void CPlayState::Term() {
   g_SavedGames.LoadPending = 0;
   SetMapCover(0);
   RemoveLevelSprites();
+  // Mended fault: the next screen keeps the sprite list, so flakes and drops left here would fall on it.
+  RemoveSnow();
+  RemoveRain();
   Reset();
   if (g_pPlayState == this) g_pPlayState = nullptr;
   g_nPlayStateValue = 0;
@@ -358,6 +362,7 @@ bool CPlayState::SetSub_Reset() {
   DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
   g_LevelSignMgr.ClearConfetti(true);
   EndRain();
+  RemoveRain();
   m_GoalsSoundFades.clear();  // the record covers one level, so a long game never grows it
   g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
   g_nCurrentLevel = g_LevelMgr.GetLevel();
@@ -423,11 +428,15 @@ void CPlayState::RecomputeAppeal() { g_nCityAppealTotal = g_CityMap.RecomputeApp
 
 void CPlayState::StartLevelWeather() {
   g_AmbientSound.ResetRainCycle();
-  // Stand-in: snow sprites follow the map's weather once the effects land.
+  // A level before may have left its flakes; a snowy map starts with a fresh set.
+  RemoveSnow();
+  if (std::strcmp(g_LevelMgr.GetParams().weather, "Snow") == 0) StartSnow();
   if (IsCareer() && g_nCurrentLevel == 11) {
     m_bRaining = true;
     g_bPlayRaining = 1;
     g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
+    RemoveRain();
+    StartRain();
   }
 }
 
@@ -435,6 +444,8 @@ void CPlayState::EndRain() {
   if (!m_bRaining) return;
   m_bRaining = false;
   g_bPlayRaining = 0;
+  // The drops finish their fall.
+  StopRain();
   PlayCityAmbience(2000);
 }
 

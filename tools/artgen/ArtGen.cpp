@@ -409,6 +409,49 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
       }
     }));
   }
+  if (std::strcmp(kind, "fx") == 0) {
+    // Effect sprites on transparent ground: FLAKE a white flake, DROP a rain streak leaning right as it
+    // falls, TREE a tree top (cover cut-outs), SPOT a pale light cone; any other label a ball in its
+    // colour, lighter towards the middle (frame N turns it a little lighter, so animations show).
+    const int cx = width / 2, cy = height / 2;
+    const int r = std::max(1, std::min(width, height) / 2 - 1);
+    auto d2 = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
+    if (std::strcmp(label, "DROP") == 0) {
+      // Three pixels wide in one colour, clear of the corners.
+      return WritePng(out, width, height, [&](int x, int y) {
+        const int lineX = 1 + y * std::max(0, width - 5) / std::max(1, height - 1);
+        return x >= lineX && x <= lineX + 2 ? ArtRgb{170, 190, 230} : kTransparent;
+      });
+    }
+    if (std::strcmp(label, "FLAKE") == 0) {
+      return WritePng(out, width, height,
+                      [&](int x, int y) { return d2(x, y) > r * r ? kTransparent : ArtRgb{245, 248, 255}; });
+    }
+    if (std::strcmp(label, "TREE") == 0) {
+      const int crown = std::max(1, std::min(width, height * 3 / 4) / 2 - 1);
+      return WritePng(out, width, height, [&](int x, int y) {
+        const int dy = y - crown - 1, dx = x - cx;
+        if (dx * dx + dy * dy <= crown * crown) {
+          const bool light = (dx + crown / 3) * (dx + crown / 3) + (dy + crown / 3) * (dy + crown / 3) < crown * crown / 3;
+          return light ? ArtRgb{90, 170, 70} : ArtRgb{40, 110, 45};
+        }
+        if (std::abs(dx) <= std::max(1, width / 16) && y > crown) return ArtRgb{110, 75, 40};
+        return kTransparent;
+      });
+    }
+    if (std::strcmp(label, "SPOT") == 0) {
+      return WritePng(out, width, height, [&](int x, int y) {
+        const int half = x * std::max(0, height / 2 - 3) / std::max(1, width);
+        return std::abs(y - cy) <= half ? Mix(ArtRgb{255, 250, 200}, ArtRgb{255, 255, 255}, frame * 5 % 60)
+                                        : kTransparent;
+      });
+    }
+    const ArtRgb ring = Mix(base, ArtRgb{255, 255, 255}, std::min(60, 10 + frame * 3));
+    return WritePng(out, width, height, [&](int x, int y) {
+      if (d2(x, y) > r * r) return kTransparent;
+      return d2(x, y) * 3 < r * r ? Mix(ring, ArtRgb{255, 255, 255}, 50) : ring;
+    });
+  }
   return false;
 }
 
@@ -458,7 +501,7 @@ int RunFrame(char** argv) {
   if (!ParseSize(size, &width, &height)) return Usage();
   const char* const kKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble",
                                 "dialog", "bar",    "digit", "strip",  "topicon", "meter",
-                                "sign"};
+                                "sign",   "fx"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
@@ -46,6 +48,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "game/playui/LevelSignLogics.h"
@@ -1141,3 +1144,37 @@ TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {
 }
 
 }  // namespace
+
+// The level's weather: snow on a snowy map, rain on career level 11; a level without either clears
+// the flakes, and ending the rain lets the drops finish their fall.
+TEST_F(PlayStateTest, TheLevelWeatherStartsSnowAndRain) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  // Registered once the level plays: the real goals sign would hold the level until clicked.
+  RegisterSpriteLogics(g_pMainScene);
+  std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Snow");
+  g_nCurrentLevel = 11;
+  play->StartLevelWeather();
+  EXPECT_EQ(CountSpritesById(kSnowFlakeSpriteId), kSnowFlakeCount);
+  EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount);
+  EXPECT_EQ(g_bPlayRaining, 1);
+
+  std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Normal");
+  g_nCurrentLevel = 1;
+  play->StartLevelWeather();
+  play->SetSubState(kSubLevelFailed);
+  g_pMainScene->m_pSpriteList->PurgeRemoved();
+  EXPECT_FALSE(IsSnowing());
+  EXPECT_EQ(g_bPlayRaining, 0);
+  EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount);
+
+  // Leaving the play screen takes the weather along, so none falls on the next screen.
+  std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Snow");
+  g_nCurrentLevel = 11;
+  play->StartLevelWeather();
+  ASSERT_TRUE(IsSnowing());
+  g_GameStateMgr.Term();
+  g_pMainScene->m_pSpriteList->PurgeRemoved();
+  EXPECT_FALSE(IsRaining());
+  EXPECT_FALSE(IsSnowing());
+}
