@@ -31,7 +31,18 @@ int g_musicTrack = 1;
 int ScaleEffectsVolume(int percent) { return ScaleVolume(percent, g_soundEffectsVolume); }
 int ScaleMusicVolume(int percent) { return ScaleVolume(percent, g_soundMusicVolume); }
 
+namespace {
+void (*s_cueRecorder)(const char* name, void* user) = nullptr;
+void* s_cueRecorderUser = nullptr;
+}  // namespace
+
+void SetSoundCueRecorder(void (*recorder)(const char* name, void* user), void* user) {
+  s_cueRecorder = recorder;
+  s_cueRecorderUser = user;
+}
+
 bool PlaySoundCue(const char* name) {
+  if (s_cueRecorder && name) s_cueRecorder(name, s_cueRecorderUser);
   CSoundBank* bank = GetMainSoundBank();
   return bank && name && bank->PlaySound(name);
 }

@@ -21,6 +21,8 @@ int ScaleEffectsVolume(int percent);
 int ScaleMusicVolume(int percent);
 
 bool PlaySoundCue(const char* name);
+// Test seam: called with every cue name asked for, before it plays (null: none).
+void SetSoundCueRecorder(void (*recorder)(const char* name, void* user), void* user);
 // The cue name followed by the decimal n ("%s%i"); refused when the two do not fit a name.
 bool PlaySoundCueNumbered(const char* name, int n);
 // A variant 1..count drawn with RandomRange; nothing below a count of 1.

@@ -18,6 +18,8 @@
 #include "game/playui/BarTabs.h"
 #include "game/playui/Effects.h"
 #include "game/playui/LevelSignLogics.h"
+#include "game/playui/PopupTips.h"
+#include "game/playui/TipArrow.h"
 #include "game/playui/TopBar.h"
 
 namespace {
@@ -54,8 +56,8 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"GameOverSignLogic", &GameOverSignLogic, false},
     {"ExplodeImagePiecesLogic", &ExplodeImagePiecesLogic, false},
     {"FireworksBallLogic", &FireworksBallLogic, false},
-    {"PopupTipSignLogic", &PendingSpriteLogic, true},
-    {"PopupTipArrowLogic", &PendingSpriteLogic, true},
+    {"PopupTipSignLogic", &PopupTipSignLogic, false},
+    {"PopupTipArrowLogic", &PopupTipArrowLogic, false},
     {"PlotSelectionLogic", &PlotSelectionLogic, false},
     {"PlotHoverLogic", &PlotHoverLogic, false},
     {"PlotCollectRentAniLogic", &PlotCollectRentAniLogic, false},
@@ -97,7 +99,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"BarMenuBankJobMeterLogic", &BarMenuBankJobMeterLogic, false},
     {"BarMenuTabFlashLogic", &BarMenuTabFlashLogic, false},
     {"BarTabHeaderLogic", &BarTabHeaderLogic, false},
-    {"TipArrowLogic", &PendingSpriteLogic, true},
+    {"TipArrowLogic", &TipArrowLogic, false},
     {"PersonLogic", &PersonLogic, false},
     {"PersonBlinkLogic", &PersonBlinkLogic, false},
     {"PersonBubbleLogic", &PersonBubbleLogic, false},

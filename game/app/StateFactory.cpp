@@ -1,6 +1,5 @@
 #include "game/app/StateFactory.h"
 
-#include "game/app/PlaceholderState.h"
 #include "game/play/PlayState.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
@@ -15,6 +14,8 @@
 #include "game/screens/MessageBoxState.h"
 #include "game/screens/ModeState.h"
 #include "game/screens/OptionsState.h"
+#include "game/screens/PopupTipState.h"
+#include "game/screens/QuitState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/TellFriendState.h"
@@ -44,9 +45,9 @@ CGameState* CreateNoNetState() { return new CNoNetState(); }
 CGameState* CreateLoadingState() { return new CLoadingState(); }
 CGameState* CreateNoCommState() { return new CNoCommState(); }
 CGameState* CreateGameplayState() { return new CGameplayState(); }
-CGameState* CreateQuitState() { return new CPlaceholderDialogState(); }
+CGameState* CreateQuitState() { return new CQuitState(); }
 CGameState* CreateModeState() { return new CModeState(); }
-CGameState* CreatePopupTipState() { return new CPlaceholderDialogState(); }
+CGameState* CreatePopupTipState() { return new CPopupTipState(); }
 CGameState* CreateUserNameState() { return new CUserNameState(); }
 CGameState* CreateUserListState() { return new CUserListState(); }
 CGameState* CreateTellFriendState() { return new CTellFriendState(); }

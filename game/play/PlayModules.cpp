@@ -24,6 +24,7 @@
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
+#include "game/playui/TipMgr.h"
 #include "game/playui/TopBar.h"
 
 namespace {
@@ -98,7 +99,10 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "talks")) g_TalkMgr.LoadTalks(g_nCurrentLevel, p.hood, p.mayor);
   if (Row(o, "map cover")) state.ShowLevelMapCover();
   if (Row(o, "event scheduler")) g_EventMgr.Init();
-  if (Row(o, "tips")) {}             // stand-in: tips started
+  if (Row(o, "tips")) {
+    g_TipMgr.Init();
+    g_TipMgr.StartLevel(g_nCurrentLevel);
+  }
   if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
   if (Row(o, "mayor")) g_Mayor.Init(p.mayor, true);
   if (Row(o, "worker")) {
@@ -126,7 +130,7 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "top bar")) g_TopBar.Update();
   if (Row(o, "event scheduler")) g_EventMgr.Update();
   if (Row(o, "goal manager")) g_GoalMgr.Update();
-  if (Row(o, "tips")) {}             // stand-in
+  if (Row(o, "tips")) g_TipMgr.Update();
   if (Row(o, "level signs")) g_LevelSignMgr.Update();
   if (Row(o, "ambient sound")) g_AmbientSound.Update();
   if (Row(o, "player")) g_Player.Update();
@@ -157,7 +161,7 @@ void TermPlayModules(bool betweenLevels) {
   if (Row(o, "radius circle")) {}  // stand-in
   if (betweenLevels) return;
   if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
-  if (Row(o, "tips")) {}  // stand-in
+  if (Row(o, "tips")) g_TipMgr.Term();
   if (Row(o, "mail")) g_MailCatalogue.Term();
 }
 
@@ -176,7 +180,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Save(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
-         SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "tips", [&] { return g_TipMgr.Save(c); }) &&
          SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
@@ -199,7 +203,7 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Load(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
          SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
-         SnapshotRow(c, o, "tips", [&] { return true; }) &&           // stand-in
+         SnapshotRow(c, o, "tips", [&] { return g_TipMgr.Load(c); }) &&
          SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&

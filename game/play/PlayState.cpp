@@ -43,6 +43,7 @@
 #include "game/playui/Bar.h"
 #include "game/playui/Effects.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipMgr.h"
 #include "game/screens/GameplayState.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/MailState.h"
@@ -272,7 +273,7 @@ bool CPlayState::ResumeSavedGame() {
     }
     return false;
   }
-  if (CLevelMgr::IsTutorialLevel() && g_PlayStandIns.tipsRunning) AddSkipTutorialButton();
+  if (CLevelMgr::IsTutorialLevel() && g_TipMgr.AreTipsOn()) AddSkipTutorialButton();
   const int saved = m_nSubState;
   SetSubState(saved);
   ShowLevelMapCover();
@@ -645,7 +646,7 @@ bool CPlayState::Update() {
   m_nTimeInSubState += g_nFrameTime;
   if (m_nSubState == kSubPlaying && !g_bLevelOver) {
     g_nLevelElapsedMs += static_cast<int32_t>(g_nFrameTime);
-    if (!g_PlayStandIns.tutorialScriptRunning)
+    if (!g_TipMgr.AreTipsOn())
       g_nLevelTimeRemainingMs = std::max(0, g_nLevelTimeRemainingMs - static_cast<int32_t>(g_nFrameTime));
   }
   if (g_nPlayStateValue == kSubPlaying) {
@@ -657,7 +658,7 @@ bool CPlayState::Update() {
     m_nAutoStoreCountdown -= g_nFrameTime;
   } else {
     TryAutoStore(true);
-    m_nAutoStoreCountdown = CLevelMgr::IsTutorialLevel() && g_PlayStandIns.tipsRunning ? kAutoStoreTutorialMs
+    m_nAutoStoreCountdown = CLevelMgr::IsTutorialLevel() && g_TipMgr.AreTipsOn() ? kAutoStoreTutorialMs
                                                                                           : kAutoStorePeriodMs;
   }
   CheckGoalsAndTime();
@@ -843,6 +844,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   if (g_Bar.GetMenuMgr().OnCommand(id)) return true;
   if (g_LevelSignMgr.OnCommand(id)) return true;
   if (HandleMailCommand(id, lParam)) return true;
+  if (HandleTableCommand(id, lParam)) return true;
   switch (id) {
     // The level signs' steps, answered in every mode.
     case kCmdShowGiftSign:
@@ -895,12 +897,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   }
 }
 
-bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) {
-  if (m_nSubState == kSubLeaving) return false;
-  g_bPlayInputKey = 1;
-  g_CheatCodes.OnKey(static_cast<UINT>(vk));
-  return false;
-}
+bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) { return HandleKey(vk); }
 
 bool CPlayState::OnMouseMove(WPARAM keys, int x, int y) {
   if (m_nSubState == kSubLeaving) return false;

@@ -128,6 +128,14 @@ public:
     m_nClickParam = param;
   }
   void SetMapClickBlock(bool on) { m_bMapClickBlock = on; }
+  // The pending popup request that 44068, 45102 and 45103 show and clear (nothing in play fills it; a
+  // saved game carries it).
+  void SetPopupRequest(int32_t tipOrFrame, int32_t direction, int32_t x, int32_t y) {
+    m_PopupRequest[1] = tipOrFrame;
+    m_PopupRequest[2] = direction;
+    m_PopupRequest[3] = x;
+    m_PopupRequest[4] = y;
+  }
 
   // The whole-game snapshot: the clocks, every module in order, then the play state's 220-byte block.
   bool SaveGame(CSnapshotCursor& cursor) const;
@@ -184,6 +192,16 @@ private:
   void PostCommand(WORD id, LPARAM param) const;
   void LockPlayScreen();
   bool SaveBlock(CSnapshotCursor& cursor) const;
+  // The command and key tables (PlayCommands.cpp).
+  bool HandleTableCommand(WORD id, LPARAM lParam);
+  bool HandleMenuChoice(WORD choice);
+  bool HandleDialogResult(int tag);
+  bool HandleDeveloperCommand(WORD id, LPARAM lParam);
+  bool HandleKey(WPARAM vk);
+  bool HandleDeveloperKey(WPARAM vk);
+  void SkipToLevelFour();
+  void DeveloperPassLevel();
+  void ToggleRain();
   bool LoadBlock(CSnapshotCursor& cursor);
 
   int m_nSubState = 0;

@@ -1,7 +1,5 @@
-// The tip-manager call the player's resources make, a stand-in until its issue builds the module (the
-// bar's calls are the bar's own, game/playui/Bar.h; the event hold is the scheduler's, EventMgr.h): the
-// tips-and-tutorial issue the tips-on flag (CTipMgr; until then the play state's stand-in flag of the
-// running tutorial script, g_PlayStandIns.tutorialScriptRunning).
+// What the player's resources and the plots reach through here: the bar's own calls (game/playui/Bar.h),
+// the event hold (EventMgr.h) and the tip manager's tips-on flag (TipMgr.h).
 //
 // The stand-ins answer what a test set in g_PlayerStandIn and record every call they take, in order, so
 // tests can read what the player asked for.
@@ -15,8 +13,8 @@
 #include "game/play/EventMgr.h"
 #include "game/playui/Bar.h"
 
-// The tip manager's tips-on flag: the tutorial script runs (g_PlayStandIns.tutorialScriptRunning).
-bool AreTutorialTipsOn();
+// The tip manager's tips-on flag (AreTutorialTipsOn), which the player's and the plots' code read.
+#include "game/playui/TipMgr.h"
 
 struct CPlayerStandIn {
   std::vector<std::string> calls;

@@ -25,6 +25,7 @@ void CPlot::Reset() {
   Job.Reset();
   Sprites.Reset();
   TrucksDriving = false;
+  LeadTruckSerial = 0;
   for (CPathPoint& point : Path) point = {0, 0};
   PathCount = 0;
   InputDisabled = false;

@@ -152,6 +152,7 @@ public:
   void OnWorkersArrived();
   // Step 11 of the per-frame rules: the workers' arrival when due, the job's advance, its finish.
   void UpdateJob();
+  bool IsLeadTruckOnRoad() const;
   void FinishJob();
   void SetJobSoundLevel(int level);
   // Without trucks on the road (no sprite list, a job loaded from a save) the workers arrive on the game
@@ -159,6 +160,7 @@ public:
   bool ArrivalPending = false;
   DWORD ArrivalDue = 0;
   bool TrucksDriving = false;
+  uint32_t LeadTruckSerial = 0;
 
   int32_t Index;
   int32_t XMap;

@@ -739,7 +739,8 @@ bool CPlot::BuyPermit() {
 
 void CPlot::SendWorkers() {
   const int trucks = IsCrewJob(Job.Kind) ? 1 : Job.Workers;
-  TrucksDriving = DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks)) > 0;
+  LeadTruckSerial = 0;
+  TrucksDriving = DispatchTrucks(*this, trucks, GetTruckIntervalMs(trucks), &LeadTruckSerial) > 0;
   // Without trucks the workers arrive when the first truck would have left.
   ArrivalPending = !TrucksDriving;
   ArrivalDue = g_nGameClock + kFirstTruckDelayMs;
@@ -786,9 +787,22 @@ void CPlot::SetJobSoundLevel(int level) {
   FadeJobSound(cue, level, false);
 }
 
+bool CPlot::IsLeadTruckOnRoad() const {
+  CZekScene* scene = g_pMainScene;
+  CZekSpriteList* list = scene != nullptr && scene->m_initialised ? scene->m_pSpriteList : nullptr;
+  const CZekSprite* truck = list != nullptr && LeadTruckSerial != 0 ? list->FindSpriteBySerial(LeadTruckSerial) : nullptr;
+  return truck != nullptr && (truck->m_flags & kSpriteRemove) == 0;
+}
+
 void CPlot::UpdateJob() {
   if (Index < 0 || !Job.IsActive()) return;
   if (!Job.Running) {
+    // The leading truck was cleared off the road (the scene's sprites deleted): without it nobody would
+    // ever arrive, so the workers come on the game clock instead.
+    if (TrucksDriving && !IsLeadTruckOnRoad()) {
+      TrucksDriving = false;
+      ArrivalPending = true;
+    }
     // A job loaded from a save, or started elsewhere, still has its workers on the way.
     if (!ArrivalPending && !TrucksDriving) {
       ArrivalPending = true;

@@ -144,7 +144,7 @@ void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs) {
   s->m_pLogic->Time[kTimeEnd] = Now() + static_cast<int32_t>(endMs);
 }
 
-int DispatchTrucks(const CPlot& plot, int count, int intervalMs) {
+int DispatchTrucks(const CPlot& plot, int count, int intervalMs, uint32_t* leadSerial) {
   RecordPlotActionCall(On("Trucks", plot) + " count " + std::to_string(count) + " interval " +
                        std::to_string(intervalMs));
   int made = 0;
@@ -156,6 +156,7 @@ int DispatchTrucks(const CPlot& plot, int count, int intervalMs) {
     l->Param[kParamSeen] = plot.Job.Kind;
     l->Param[kParamExtra] = i == 0 ? 1 : 0;
     Hide(truck);
+    if (i == 0 && leadSerial != nullptr) *leadSerial = truck->m_serial;
     ++made;
   }
   return made;

@@ -30,7 +30,8 @@ void PopUpCompoundIcon(int plotIndex);
 void CreateEarningsSprite(int plotIndex, DWORD startMs, DWORD endMs);
 // The trucks of a job: count trucks leaving interval ms apart, the first after 250 ms; the first one to
 // leave leads (its arrival starts the job). The number of trucks made.
-int DispatchTrucks(const CPlot& plot, int count, int intervalMs);
+// The leading truck's serial goes to leadSerial when asked.
+int DispatchTrucks(const CPlot& plot, int count, int intervalMs, uint32_t* leadSerial = nullptr);
 
 // Fireworks of a construction: 20, 10 on tutorial levels, 7 for a model built before or numbered 32 and
 // up, 5 in play phase 5.

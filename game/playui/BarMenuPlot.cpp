@@ -67,35 +67,6 @@ const ConstructRow* FindConstructRow(int command) {
   return nullptr;
 }
 
-// The names of the plot states a title can show; states without a key have none.
-struct StateName {
-  const char* key;
-  const char* english;
-};
-constexpr StateName kStateNames[kPlotStateCount] = {
-    {"ZIS_STATENAME_NORMAL", "Normal"},
-    {"ZIS_STATENAME_DAMAGED", "Damaged"},
-    {"ZIS_STATENAME_REPAIRING", "Repairing"},
-    {"ZIS_STATENAME_FORSALE", "For sale"},
-    {"ZIS_STATENAME_UPGRADING", "Upgrading"},
-    {"ZIS_STATENAME_DEMOLISHING", "Demolishing"},
-    {"ZIS_STATENAME_CONSTRUCTING", "Constructing"},
-    {"ZIS_STATENAME_OFFERTOBUY", "Offer to buy"},
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    {"ZIS_STATENAME_SMOKING", "Flooded"},
-    {},
-    {"ZIS_STATENAME_EMERGENCY", "Medical emergency"},
-    {},
-    {"ZIS_STATENAME_ROWDY", "Outage"},
-    {}, {},
-};
-
-void GetStateName(const CPlot& plot, char* out, int size) {
-  out[0] = '\0';
-  if (plot.State >= 0 && plot.State < kPlotStateCount && kStateNames[plot.State].key != nullptr)
-    GetLocText(kStateNames[plot.State].key, out, size, kStateNames[plot.State].english);
-}
-
 bool IsBuyCommand(int id) { return id == kPlotCmdBuy || id == kPlotCmdBuyOfferless || id == kPlotCmdBuyLowball; }
 
 class CBarMenuPlot final : public CBarMenu {
@@ -182,7 +153,7 @@ public:
     else
     {
       char state[kLocTextMax + 1];
-      GetStateName(*plot, state, sizeof(state));
+      plot->GetStateName(state, sizeof(state));
       std::snprintf(title, sizeof(title), "%s (%s)", property.GetName(), state);
     }
     if (g_bMessageBoxUpperCaseTitles) UpperCase(title);

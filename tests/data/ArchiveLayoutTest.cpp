@@ -72,7 +72,7 @@ TEST(ArchiveLayout, StartUpFilesAreFoundThroughTheArchiveReader) {
 
 // Frame numbers come from a name's first digits: every image folder numbers its frames apart, and the
 // message-box header folder holds frames 0, 1 and 2; the message boxes add the in-game menu's 3, the
-// options' 4, the offline box 12 and the score name box 34.
+// options' 4, the offline box 12, the score name box 34 and the quit dialog 36.
 TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
   std::map<std::string, std::multiset<int>> frames;
   for (const std::string& path : ListDataPaths(false)) {
@@ -85,7 +85,7 @@ TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
     for (int n : numbers) EXPECT_EQ(numbers.count(n), 1u) << folder << " has two frames numbered " << n;
   }
   const std::multiset<int> kThree{0, 1, 2};
-  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 3, 4, 7, 9, 10, 12, 29, 34, 38}));
+  EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 3, 4, 7, 9, 10, 12, 29, 34, 36, 38}));
   EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT"], kThree);
 }
 

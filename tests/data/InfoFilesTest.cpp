@@ -219,7 +219,7 @@ TEST_F(InfoFiles, FontsLoadFromTheArchiveInFreeType) {
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
-  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false}, {"Comic", false}};
+  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false}, {"Comic", false}, {"Cartoon", false}};
   EXPECT_EQ(defaults, kFonts);
 }
 

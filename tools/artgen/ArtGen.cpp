@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +205,33 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
       const ArtRgb p = PanelPixel(panel, x, y);
       if (p == kTransparent || p == panel.edge) return p;
       return text.Ink(x, y) ? ArtRgb{250, 250, 240} : p;
+    });
+  }
+  if (std::strcmp(kind, "arrow") == 0) {
+    // A tip arrow: the label is its direction as on a numeric keypad (2 points down, 7 up-left); frames
+    // alternate two yellows so a cycling animation shimmers. A black rim keeps it readable on any map.
+    const int direction = label[0] - '0';
+    const int col = (direction - 1) % 3, row = (direction - 1) / 3;
+    double dx = col == 0 ? -1 : (col == 2 ? 1 : 0), dy = row == 0 ? 1 : (row == 2 ? -1 : 0);
+    if (direction < 1 || direction > 9 || direction == 5) dx = 0, dy = 1;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    dx /= len;
+    dy /= len;
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double r = std::min(width, height) / 2.0 - 2;
+    const ArtRgb fill = frame % 2 == 0 ? ArtRgb{255, 200, 40} : ArtRgb{255, 230, 90};
+    auto inside = [&](double u, double v, double grow) {
+      const double head = r * 0.45;
+      if (u > r + grow || u < -r + 2 - grow) return false;
+      if (u >= r - head) return std::abs(v) <= (r - u) * 1.1 + grow;
+      return std::abs(v) <= r * 0.18 + grow;
+    };
+    return WritePng(out, width, height, [&](int x, int y) {
+      const double px = x - cx, py = y - cy;
+      const double u = px * dx + py * dy, v = -px * dy + py * dx;
+      if (inside(u, v, 0)) return fill;
+      if (inside(u, v, 2)) return ArtRgb{20, 20, 20};
+      return kTransparent;
     });
   }
   if (std::strcmp(kind, "map") == 0) {
@@ -501,7 +529,7 @@ int RunFrame(char** argv) {
   if (!ParseSize(size, &width, &height)) return Usage();
   const char* const kKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble",
                                 "dialog", "bar",    "digit", "strip",  "topicon", "meter",
-                                "sign",   "fx"};
+                                "sign",   "fx",     "arrow"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
     return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;

@@ -297,52 +297,40 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
   EXPECT_EQ(main.bottom, 768 - 2);
 }
 
-TEST_F(GameStateTest, LoadingThenLogoShowEachPicture) {
-  Write("QUIT/SCREENS/QUIT.PCX", GreyPcx(0x90));
-  Write("QUIT/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
+// A state that only shows its folder's picture, so the default per-frame update is what draws it.
+class CPictureOnlyState : public CGameState {
+public:
+  bool Init(int id, DWORD a, DWORD b, DWORD c) override {
+    return CGameState::Init(id, a, b, c) && ShowScreenImage("LOGO", kTargetBackground, false);
+  }
+};
+
+TEST_F(GameStateTest, FolderPictureIsTheBackgroundAndTheDefaultUpdatePresents) {
+  Write("LOGO/SCREENS/LOGO.PCX", GreyPcx(0x90));
+  Write("LOGO/IMAGES/MARK/MARK1.PCX", GreyPcx(1));
   OpenArchive();
-  ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateQuit, 0, 0, 0));
-  CGameState* logo = g_GameStateMgr.GetCurrentGameState();
-  EXPECT_EQ(logo->GetId(), kStateQuit);
-  EXPECT_STREQ(logo->GetScreenImageName(), "QUIT");
+  CPictureOnlyState state;
+  ASSERT_TRUE(state.Init(kStateLogo, 0, 0, 0));
+  EXPECT_STREQ(state.GetScreenImageName(), "LOGO");
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
-  EXPECT_NE(sets.FindSet("QUIT_MARK"), nullptr);
+  EXPECT_NE(sets.FindSet("LOGO_MARK"), nullptr);
 
   // A frame draws through the scene: the back buffer is presented and restored from the background.
   presents = 0;
-  EXPECT_TRUE(logo->Update());
+  EXPECT_TRUE(state.Update());
   EXPECT_EQ(presents, 1);
   EXPECT_NEAR(Channel(PixelOf(back)), 0x90, 2);
   g_bDrawingSuspended = 1;
-  EXPECT_TRUE(logo->Update());
+  EXPECT_TRUE(state.Update());
   EXPECT_EQ(presents, 1);
   g_bDrawingSuspended = 0;
   g_pMainScene = nullptr;
-  EXPECT_TRUE(logo->Update());
+  EXPECT_TRUE(state.Update());
   EXPECT_EQ(presents, 1);
   g_pMainScene = &scene;
+  state.Term();
+  EXPECT_EQ(sets.FindSet("LOGO_MARK"), nullptr);
 }
 
-TEST_F(GameStateTest, PlaceholderDialogKeepsTheClockAndClosesOnEscapeOrEnter) {
-  OpenArchive();
-  for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
-    SCOPED_TRACE(key);
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0));
-    CZekState* title = g_GameStateMgr.GetCurrentState();
-    g_nGameClock = 5000;
-    ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateQuit, 0, 0, 0));
-    g_nGameClock = 9000;
-    CZekState* dialog = g_GameStateMgr.GetCurrentState();
-    EXPECT_FALSE(dialog->OnKeyDown('A', 0));
-    EXPECT_EQ(g_GameStateMgr.GetCurrentState(), dialog);
-    EXPECT_TRUE(dialog->OnKeyDown(key, 0));
-    EXPECT_EQ(g_GameStateMgr.GetCurrentState(), title);
-    EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), nullptr);
-    EXPECT_EQ(g_nGameClock, 5000u);
-    // Screens do not close on those keys.
-    EXPECT_FALSE(title->OnKeyDown(key, 0));
-    g_GameStateMgr.Term();
-  }
-}
 
 }  // namespace

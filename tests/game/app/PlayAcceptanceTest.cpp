@@ -16,6 +16,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipMgr.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -89,6 +90,8 @@ TEST_P(PlayAcceptance, NewGameReachesPlayAndAClosedGameResumesWhereItWas) {
   EXPECT_EQ(g_LevelMgr.GetMode(), mode);
   EXPECT_STREQ(g_LevelMgr.GetParams().mapName, mode == 0 ? "Level01" : "Level51");
 
+  // The tutorial's arrows hold the auto-store back while they point; the player skips it here.
+  g_TipMgr.SkipTutorial();
   const int32_t start = g_nLevelElapsedMs;
   ASSERT_TRUE(RunUntil([&] { return g_nLevelElapsedMs - start >= 3000; }, 400));
   // One more auto-store second, so the stored game holds the three seconds.

@@ -395,6 +395,17 @@ TEST_F(HouseSpritesTest, TrucksDriveLeadAndCountTheirArrival) {
   ASSERT_TRUE(bare.StartRepair());
   Run(2000);
   EXPECT_TRUE(bare.Job.Running);
+
+  // Trucks cleared off the road before arriving: the workers still come, on the game clock.
+  CPlot& cleared = Add(3, 520);
+  cleared.Property.DamageCategory = 1;
+  cleared.SetState(kPlotDamaged);
+  ASSERT_TRUE(cleared.StartRepair());
+  Run(100);
+  while (CZekSprite* truck = list.FindSpriteById(kPlotTruckId)) ASSERT_TRUE(list.DeleteSprite(truck));
+  Run(200);
+  EXPECT_TRUE(cleared.Job.Running);
+  EXPECT_EQ(cleared.Job.TrucksArrived, 2);
 }
 
 TEST_F(HouseSpritesTest, LaunchersMakeTheirCounts) {

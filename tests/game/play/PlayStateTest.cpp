@@ -54,6 +54,7 @@
 #include "game/playui/LevelSignLogics.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
+#include "game/playui/TipMgr.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32Time.h"
 
@@ -526,6 +527,7 @@ TEST_F(PlayStateTest, TheQuitDialogsChoiceIsCarriedOutOnResume) {
 TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_TipMgr.SetTipsOn(false);  // the tutorial of level 1 holds the clock while it runs
   g_nLevelTimeRemainingMs = 150;
   SetPersons(false, true, 60000);
   Frame(100);

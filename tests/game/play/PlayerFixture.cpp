@@ -1,5 +1,6 @@
 #include "PlayerFixture.h"
 
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
@@ -25,6 +26,7 @@ void ResetPlayWorld() {
   g_Bar.MarkForRefresh();
   g_Bar.Update();  // the refresh mark cleared, the open menu kept
   ResetPlayStandIns();
+  g_TipMgr.SetTipsOn(false);
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;
   g_bPlayDeveloperMode = 0;

@@ -1,3 +1,4 @@
+#include "game/playui/TipMgr.h"
 #include "game/play/Player.h"
 
 #include <gtest/gtest.h>
@@ -269,7 +270,7 @@ TEST_F(Player, DeliveriesOnTutorialLevelsTake4SecondsOr7WhileTheScriptRuns) {
     ResetPlayWorld();
     g_nGameMode = row.mode;
     g_nCurrentLevel = row.level;
-    g_PlayStandIns.tutorialScriptRunning = row.tipsOn;
+    g_TipMgr.SetTipsOn(row.tipsOn);
     g_Player.AddMoney(250000, false);
     ASSERT_TRUE(g_Player.BuyMaterials(5));
     EXPECT_EQ(g_Player.GetDeliveryTimer().GetDuration(), row.durationMs);
@@ -327,7 +328,7 @@ TEST_F(Player, PaydayCreditsRentHoldsEventsAndCounts) {
 
 TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
   g_nCurrentLevel = 1;
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   g_Player.Update();
   EXPECT_FALSE(g_Player.GetPaydayTimer().IsActive());  // the script starts it
   g_Player.StartPaydayTimer();
@@ -338,7 +339,7 @@ TEST_F(Player, TutorialPaydayRunsOnlyBeforeTheFirstPaydayWhileTheScriptRuns) {
   EXPECT_FALSE(g_Player.GetPaydayTimer().IsActive());
 
   // Once the script has ended, the normal payday starts by itself.
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   g_Player.Update();
   EXPECT_EQ(g_Player.GetPaydayTimer().GetDuration(), 15000u);
 }

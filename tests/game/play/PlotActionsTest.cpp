@@ -1,6 +1,7 @@
 // The plot actions on small fixture maps with the fake clock: costs, refusals, trading and bills, the
 // bar menu that fits a plot, the income figures, the worker trucks and job sounds, the finish rules of
 // every job kind, and one scripted round of buying, building, upgrading, painting and selling.
+#include "game/playui/TipMgr.h"
 #include "game/play/PlotActions.h"
 
 #include <gtest/gtest.h>
@@ -801,7 +802,7 @@ TEST_F(PlotActionsTest, FirstTimeTopicsOncePerProfileAndNeverWithTipsOn) {
   EXPECT_EQ(std::count(g_PlotActionLog.calls.begin(), g_PlotActionLog.calls.end(), "Say FirstUpgrade_1"), 1);
 
   // With the tips on the flag is kept but nothing is said.
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   g_PlotActionLog = CPlotActionLog();
   ASSERT_TRUE(a.StartUpgrade());
   RunJob(a);

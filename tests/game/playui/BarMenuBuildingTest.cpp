@@ -8,6 +8,7 @@
 #include "BuildMenuFixture.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteBase.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/CityMap.h"
@@ -240,7 +241,7 @@ TEST_F(BarMenuBuildingTest, RefusedClicksNameTheButton) {
     EXPECT_EQ(Said(), r.topic) << r.id;
   }
   Level(0, 3);
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   Hush();
   Menu()->OnRefusedClick(kCmdBuildingDemolish);
   EXPECT_EQ(Said(), "");

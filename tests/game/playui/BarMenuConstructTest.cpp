@@ -9,6 +9,7 @@
 #include "BuildMenuFixture.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/play/CityMap.h"
@@ -384,12 +385,12 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
 
   // A tutorial level is silent while the tips are on.
   Level(0, 2);
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   ASSERT_NE(Open(10), nullptr);
   Hush();
   Menu()->OnRefusedClick(3061);
   EXPECT_EQ(Said(), "");
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   Menu()->OnRefusedClick(3061);
   EXPECT_EQ(Said(), "Worker_CantConstructHouse");
 }

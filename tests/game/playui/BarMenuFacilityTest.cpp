@@ -11,6 +11,7 @@
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekSprite.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
@@ -305,10 +306,10 @@ TEST_F(BarMenuFacilityTest, RefusedClicksTellWhyUnlessTutorialTipsAreOn) {
     ClickDisabled(r.button);
     EXPECT_EQ(TakeWorkerTopic(), r.topic);
     g_nCurrentLevel = 2;
-    g_PlayStandIns.tutorialScriptRunning = true;
+    g_TipMgr.SetTipsOn(true);
     ClickDisabled(r.button);
     EXPECT_EQ(TakeWorkerTopic(), "");
-    g_PlayStandIns.tutorialScriptRunning = false;
+    g_TipMgr.SetTipsOn(false);
     ClickDisabled(r.button);
     EXPECT_EQ(TakeWorkerTopic(), r.topic);
     g_nCurrentLevel = 5;

@@ -9,6 +9,7 @@
 #include "HouseMenuFixture.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/play/CityMap.h"
@@ -539,7 +540,7 @@ TEST_F(DescribeTest, RefusedClickIsSpokenByTheWorkerAndSilentOnTutorialsWithTips
     ASSERT_TRUE(g_TalkMgr.AddGroup("Worker", talks));
     Build(0);
     SetLevel(0, c.level);
-    g_PlayStandIns.tutorialScriptRunning = c.tips;
+    g_TipMgr.SetTipsOn(c.tips);
     Select(plot->Index);
     ASSERT_TRUE(g_Bar.GetMenuMgr().ShowMenu(13));
     g_Worker.Term();

@@ -18,6 +18,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
@@ -259,7 +260,7 @@ TEST_F(BarMenuMaterialsMoneyTest, RefusedOrdersFollowTheTutorialAndTheWorkersVoi
   for (const auto& r : rows) {
     SCOPED_TRACE(std::to_string(r.level) + " " + std::to_string(r.tips) + " " + std::to_string(r.command));
     g_nCurrentLevel = r.level;
-    g_PlayStandIns.tutorialScriptRunning = r.tips;
+    g_TipMgr.SetTipsOn(r.tips);
     StopSound(GetItemSound(bank.FindSound("GAME_BADBARBUTTONCLICK")));
     // A worker already talking cannot take another topic.
     if (r.workerBusy) ASSERT_TRUE(g_Worker.SayTopic("Worker_NotTheOwnerOfLot", 0, false));

@@ -8,6 +8,7 @@
 #include "PlayMenuFixture.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
@@ -169,13 +170,13 @@ TEST_F(BarMenuPaintPlotTest, RepaintingTheSameColourIsExplainedExceptDuringTheTu
               {2, false, "Worker_AlreadyPaintedThatColor"}};
   for (const auto& r : rows) {
     g_nCurrentLevel = r.level;
-    g_PlayStandIns.tutorialScriptRunning = r.tips;
+    g_TipMgr.SetTipsOn(r.tips);
     menu->OnRefusedClick(3411);
     EXPECT_EQ(TakeWorkerTopic(), r.topic) << r.level << " " << r.tips;
   }
   // The click itself reaches the refusal through the hover step.
   g_nCurrentLevel = 5;
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   Hover(3411);
   g_bLButtonWentDown = 1;
   menu->UpdateHover();
@@ -382,7 +383,7 @@ TEST_F(BarMenuPaintPlotTest, PlotRefusalsNameTheReasonUnlessTheTutorialTipsRun) 
     EXPECT_EQ(TakeWorkerTopic(), r.topic) << r.plot << " " << r.state << " " << r.command;
   }
   g_nCurrentLevel = 1;
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   Plot(kCityLot).SetState(kPlotNormal);
   Select(kCityLot);
   CBarMenu* menu = Open(kPlotMenu);

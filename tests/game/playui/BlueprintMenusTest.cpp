@@ -11,6 +11,7 @@
 #include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
@@ -326,7 +327,7 @@ TEST_F(BlueprintMenusTest, RefusedClicksSayWhyTheModelCannotBeOrdered) {
   EXPECT_EQ(WorkerLine(), "cannot");
 
   g_LevelMgr.SetLevelNumber(2);
-  g_PlayStandIns.tutorialScriptRunning = true;
+  g_TipMgr.SetTipsOn(true);
   ASSERT_TRUE(g_Bar.ShowMenu(25, false));
   g_Worker.StopTalking();
   ClickOn(3102);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
@@ -23,7 +24,7 @@ void HouseMenuFixture::SetUp() {
     MakeSet((std::string("GAME_BAR_METERS_") + meter).c_str(), {1, 2}, 200, 40);
   g_CityMap.ClearPlots();
   g_PlotActionLog.calls.clear();
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   SetLevel(0, 5);
 }
 
@@ -31,7 +32,7 @@ void HouseMenuFixture::TearDown() {
   g_Bar.GetMenuMgr().ShowMenu(0);
   g_CityMap.ClearPlots();
   g_PlotActionLog.calls.clear();
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   SetLevel(0, 1);
   BarFixture::TearDown();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
@@ -99,7 +100,7 @@ void PlayMenuFixture::SetUp() {
 
   g_nGameClock = 10000;
   g_bMessageBoxUpperCaseTitles = true;
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   g_CityMap.ClearPlots();
   struct Row {
     int model, owner, state;
@@ -126,7 +127,7 @@ void PlayMenuFixture::TearDown() {
   g_GoalMgr.Term();
   g_CityMap.ClearPlots();
   g_PlotActionLog.calls.clear();
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   g_bMessageBoxUpperCaseTitles = true;
   g_bWorkerPersonShowing = 0;
   BarFixture::TearDown();

@@ -6,6 +6,7 @@
 
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
@@ -41,7 +42,7 @@ void PlotMenuFixture::SetUp() {
   g_LevelMgr.SetLevelNumber(5);
   g_nCurrentLevel = 5;
   g_nGameClock = 0;
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   g_TalkMgr.Term();
   CZekInfo info;
   ASSERT_TRUE(info.Load(kWorkerTopics, static_cast<int32_t>(std::strlen(kWorkerTopics))));
@@ -58,7 +59,7 @@ void PlotMenuFixture::TearDown() {
   StopAllJobSounds();
   g_CityMap.ClearPlots();
   g_PlotActionLog = CPlotActionLog();
-  g_PlayStandIns.tutorialScriptRunning = false;
+  g_TipMgr.SetTipsOn(false);
   g_LevelMgr.SetLevelNumber(5);
   g_nGameClock = 0;
   BarFixture::TearDown();

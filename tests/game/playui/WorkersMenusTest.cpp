@@ -11,6 +11,7 @@
 #include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SpriteRoutines.h"
@@ -232,7 +233,7 @@ TEST_F(WorkersMenusTest, RefusedClicksLetTheWorkerSayWhyOutsideTheTutorialTips) 
     g_Worker.StopTalking();
     StopSound(GetItemSound(bank.FindSound("GAME_BADBARBUTTONCLICK")));
     g_LevelMgr.SetLevelNumber(r.level);
-    g_PlayStandIns.tutorialScriptRunning = r.tipsOn;
+    g_TipMgr.SetTipsOn(r.tipsOn);
     if (r.workerBusy) ASSERT_TRUE(g_Worker.SayTopic("Worker_BlueprintLocked", 0, true));
     ASSERT_TRUE(g_Bar.ShowMenu(2, false));  // no money: every button is disabled
     ASSERT_TRUE(Disabled(3004));

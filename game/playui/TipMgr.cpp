@@ -1,0 +1,384 @@
+#include "game/playui/TipMgr.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekSprite.h"
+#include "game/app/GameFrame.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseJob.h"
+#include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
+#include "game/play/PlotActions.h"
+#include "game/play/Plot.h"
+#include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/TipArrow.h"
+#include "game/playui/TalkMgr.h"
+
+CTipMgr g_TipMgr;
+
+namespace {
+
+constexpr int32_t kTutorialIdleMs = 1000;
+constexpr int32_t kPlaying = 2;
+constexpr int32_t kDefaultLevelMs = 600000;
+constexpr int kMenuMoney = 1;
+constexpr int kMenuPlot = 9;
+constexpr int kMenuConstructHouse = 10;
+constexpr int kButtonConstruct = 3045;
+constexpr int kButtonFirstHouse = 3061;
+constexpr int32_t kSkipPulseMs = 9500;
+constexpr int32_t kSkipPulsePeriodMs = 250;
+constexpr int32_t kSkipHintAfterTalkMs = 1500;
+constexpr int32_t kSkipArrowMs = 3000;
+constexpr int kSkipArrowX = 173, kSkipArrowY = 91;
+constexpr int32_t kOneMoreRamblerMs = 300;
+
+int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
+
+CZekGuiCtrl* FindPlayControl(int id) {
+  CZekGuiMgr* gui = CBarMenu::GetPlayGui();
+  return gui != nullptr ? gui->FindControl(id) : nullptr;
+}
+
+bool MenuOpen(int id) { return g_Bar.GetOpenMenuKind() == id; }
+
+bool IsEmptyPlayerPlot(const CPlot* plot) {
+  return plot != nullptr && plot->Property.Owner == kOwnerPlayer && plot->Property.Model == kModelEmptyLot &&
+         plot->State == kPlotNormal;
+}
+
+CPlot* FindConstruction() {
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr && plot->Job.Kind == kJobConstruct && plot->Property.Owner == kOwnerPlayer) return plot;
+  }
+  return nullptr;
+}
+
+// Only the tab the step asks for takes clicks.
+void LockTabsExcept(int kind) {
+  g_Bar.LockTabs();
+  if (kind != 0) g_Bar.GetTabs().Unlock(kind);
+}
+
+// Only the player's empty plots take clicks.
+void EnableEmptyPlotsOnly() {
+  g_CityMap.SetLocked(false);
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr) plot->InputDisabled = !IsEmptyPlayerPlot(plot);
+  }
+}
+
+void ArrowsAtEmptyPlots() { TipArrowsAtPlots(kPlotNormal, kOwnerPlayer, 0, kModelEmptyLot); }
+void ArrowAtMoneyTab() { TipArrowAtTab(kBarTabMoney, 2); }
+void ArrowAt(int x, int y, int direction) { CreateTipArrow(x, y, direction, false, 0, 0, kTipArrowDepth); }
+
+// --- The tutorial steps -------------------------------------------------------------------------------
+
+// One step of a tutorial: its topic (told once the guard allows and `ready` holds), what it sets up once
+// told, and, for a waiting step, what it waits for, the prompt it repeats meanwhile (with its arrows)
+// and what it does once the player did it.
+struct TutStep {
+  const char* topic;
+  int32_t delayMs;
+  bool held;
+  bool (*ready)();
+  void (*told)();
+  bool (*done)();
+  const char* prompt;
+  void (*prompted)();
+  void (*finish)();
+};
+
+// Level 1: the money tab, then the first house.
+const TutStep kLevel1[] = {
+    {"TutYouOwnHouses", 0, false, nullptr, [] { TipArrowsAtPlots(kPlotNormal, kOwnerPlayer, kCategoryHouse, -1); },
+     nullptr, nullptr, nullptr, nullptr},
+    {"TutYouCollectRent", 0, true, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
+     [] {
+       g_Player.StartPaydayTimer();
+       LockTabsExcept(0);
+     }},
+    {"TutMoneyMenu", 0, false, nullptr, [] { ArrowAt(471, 665, 1); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutMoneyMenuGoals", 0, false, nullptr, [] { ArrowAt(810, 690, 1); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutConstructHouse0", 0, true, [] { return g_Mayor.GetIdleTime() >= 1500; },
+     [] {
+       TutLockPlotMenu(false);
+       EnableEmptyPlotsOnly();
+       ArrowsAtEmptyPlots();
+     },
+     [] { return IsEmptyPlayerPlot(g_CityMap.GetSelectedPlot()); }, "TutConstructHouseClickLot", ArrowsAtEmptyPlots,
+     [] { g_CityMap.DisablePlotInput(); }},
+    // The tabs stay locked while the construct button is asked for: the plots are locked by now, so a
+    // player who left the plot menu could not come back to it.
+    {"TutConstructHouse2", 0, false, [] { return MenuOpen(kMenuPlot); },
+     [] {
+       TutUnlockPlotMenuConstructHouse();
+       TipArrowAtControl(kButtonConstruct, 2);
+     },
+     [] { return MenuOpen(kMenuConstructHouse); }, "TutConstructHouseClickConstructButton",
+     [] {
+       TutUnlockPlotMenuConstructHouse();
+       TipArrowAtControl(kButtonConstruct, 2);
+     },
+     nullptr},
+    {"TutConstructHouse4", 0, false, [] { return MenuOpen(kMenuConstructHouse); },
+     [] { TipArrowAtControl(kButtonFirstHouse, 2); }, [] { return FindConstruction() != nullptr; },
+     "TutConstructHouseClickRamblerButton", [] { TipArrowAtControl(kButtonFirstHouse, 2); }, nullptr},
+    {"TutConstructHouse6", 0, false,
+     [] {
+       const CPlot* plot = FindConstruction();
+       return plot == nullptr || static_cast<int64_t>(plot->Job.Elapsed) * 10 > plot->Job.Duration;
+     },
+     nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"TutConstructHouse8", 0, false,
+     [] { return FindConstruction() == nullptr && g_CityMap.CountOwnedPlotsOfModel(kModelBungalow) >= 1; },
+     [] {
+       TutDisableHouseActions();
+       ArrowAt(332, 677, 4);
+     },
+     nullptr, nullptr, nullptr, nullptr},
+    {"TutUpdatedGoals0", 0, false, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab, [] { LockTabsExcept(0); }},
+    {"TutUpdatedGoals2", 0, false, nullptr, [] { ArrowAt(1000, 691, 4); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutUpdatedGoals3", 0, true, nullptr,
+     [] {
+       UnlockPlayScreen();
+       ArrowsAtEmptyPlots();
+     },
+     [] { return IsEmptyPlayerPlot(g_CityMap.GetSelectedPlot()); }, nullptr, nullptr, nullptr},
+    // The last arrow: at the construct button once the plot menu is up (or at nothing, when the player
+    // went elsewhere).
+    {nullptr, 0, false, [] { return MenuOpen(kMenuPlot) || !IsEmptyPlayerPlot(g_CityMap.GetSelectedPlot()); },
+     [] { TipArrowAtControl(kButtonConstruct, 2); }, nullptr, nullptr, nullptr, nullptr},
+};
+
+struct TutScript {
+  const TutStep* steps;
+  int count;
+};
+
+TutScript ScriptOf(int level) {
+  switch (level) {
+    case 1: return {kLevel1, static_cast<int>(std::size(kLevel1))};
+    default: return {nullptr, 0};
+  }
+}
+
+bool SayMayor(const char* topic, int32_t delayMs, bool held) {
+  return topic != nullptr && g_Mayor.SayTopic(topic, delayMs, held);
+}
+
+}  // namespace
+
+// --- Free functions -----------------------------------------------------------------------------------
+
+bool AreTutorialTipsOn() { return g_TipMgr.AreTipsOn(); }
+
+uint32_t GetTimeRemainingPercent() {
+  const int64_t limitSecs = g_LevelMgr.GetParams().levelTimeSecs;
+  const int64_t total = limitSecs > 0 ? limitSecs * 1000 : kDefaultLevelMs;
+  const int64_t remaining = g_nLevelTimeRemainingMs > 0 ? g_nLevelTimeRemainingMs : 0;
+  return static_cast<uint32_t>(remaining * 100 / total);
+}
+
+bool MayorMayTalk(int32_t minIdleMs) {
+  return g_Mayor.GetKind() != kPersonNone && !g_Mayor.IsTalking() && g_Mayor.GetIdleTime() > minIdleMs;
+}
+
+// --- CTipMgr ------------------------------------------------------------------------------------------
+
+int CTipMgr::GetTutorialStepCount(int level) { return ScriptOf(level).count; }
+
+const char* CTipMgr::GetTutorialTopic(int level, int step) {
+  const TutScript script = ScriptOf(level);
+  return step >= 1 && step <= script.count ? script.steps[step - 1].topic : nullptr;
+}
+
+void CTipMgr::Init() {
+  Term();
+  m_bTipsOn = CLevelMgr::IsTutorialLevel() ? 1 : 0;
+  g_bOfferRejected = 0;
+  g_bLowOfferRejected = 0;
+}
+
+void CTipMgr::StartLevel(int level) {
+  m_nLevel = level;
+  std::memset(m_nSteps, 0, sizeof(m_nSteps));
+  m_bTipsOn = CLevelMgr::IsTutorialLevel() ? 1 : 0;
+}
+
+void CTipMgr::Term() {
+  DeleteTipArrows();
+  m_nLevel = 0;
+  m_bTipsOn = 0;
+  std::memset(m_nSeen, 0, sizeof(m_nSeen));
+  std::memset(m_nSteps, 0, sizeof(m_nSteps));
+}
+
+bool CTipMgr::Save(CSnapshotCursor& c) const {
+  if (!c.PutInt(m_nLevel) || !c.PutInt(m_bTipsOn ? 1 : 0)) return false;
+  for (int32_t v : m_nSeen)
+    if (!c.PutInt(v)) return false;
+  for (int32_t v : m_nSteps)
+    if (!c.PutInt(v)) return false;
+  return c.Ok();
+}
+
+bool CTipMgr::Load(CSnapshotCursor& c) {
+  int32_t level = 0;
+  int32_t tipsOn = 0;
+  int32_t seen[kTipValueCount];
+  int32_t steps[kTipValueCount];
+  if (!c.GetInt(&level) || !c.GetIntIn(&tipsOn, 0, 1)) return false;
+  for (int32_t& v : seen)
+    if (!c.GetInt(&v)) return false;
+  for (int32_t& v : steps)
+    if (!c.GetInt(&v)) return false;
+  const int count = GetTutorialStepCount(level);
+  const int32_t chain = steps[kStepTutorial];
+  const bool chainOk = chain == kTipStepSkipped || (chain >= 0 && chain <= count + 1);
+  if ((tipsOn != 0 && !CLevelMgr::IsTutorialLevel(level)) || !chainOk) {
+    c.Fail();
+    return false;
+  }
+  m_nLevel = level;
+  m_bTipsOn = tipsOn;
+  std::memcpy(m_nSeen, seen, sizeof(seen));
+  std::memcpy(m_nSteps, steps, sizeof(steps));
+  return true;
+}
+
+void CTipMgr::Update() {
+  // A refused tip keeps what the plot actions reported until it is told.
+  if (g_bOfferRejected != 0) m_nSteps[kStepOfferLessLatch] = 1;
+  if (g_bLowOfferRejected != 0) m_nSteps[kStepLowBallLatch] = 1;
+  RunScripts();
+  g_bOfferRejected = 0;
+  g_bLowOfferRejected = 0;
+}
+
+bool CTipMgr::RunScripts() {
+  if (g_nPlayStateValue != kPlaying || g_pPlayState == nullptr) return false;
+  if (m_bTipsOn != 0) return RunTutorial();
+  return RunTutorialReminders();
+}
+
+bool CTipMgr::RunTutorial() {
+  const TutScript script = ScriptOf(m_nLevel);
+  if (script.count == 0) return false;
+  // The skip button pulses, and points its arrow, once the mayor has talked a while.
+  if (m_nSteps[kStepSkipHint] == 0 && g_Mayor.IsTalking() && g_Mayor.GetTalkElapsed() >= kSkipHintAfterTalkMs) {
+    if (CZekGuiCtrl* skip = FindPlayControl(kCmdSkipTutorial)) skip->Flash(kSkipPulseMs, kSkipPulsePeriodMs);
+    CreateTipArrow(kSkipArrowX, kSkipArrowY, 7, true, 0, 0, kTipArrowDepth);
+    m_nSteps[kStepSkipHint] = 1;
+    m_nSteps[kStepSkipHintAt] = Now();
+  } else if (m_nSteps[kStepSkipHint] == 1 && Now() - m_nSteps[kStepSkipHintAt] >= kSkipArrowMs) {
+    m_nSteps[kStepSkipHint] = 2;
+    RemoveTipArrows();
+  }
+
+  int32_t& chain = m_nSteps[kStepTutorial];
+  int32_t& phase = m_nSteps[kStepTutorialPhase];
+  if (chain == kTipStepSkipped) return false;
+  if (chain == 0) chain = 1;
+  if (chain > script.count) {
+    EndTutorial(false);
+    return false;
+  }
+  const TutStep& step = script.steps[chain - 1];
+  bool told = false;
+  if (phase == 0) {
+    if (step.ready != nullptr && !step.ready()) return false;
+    if (step.topic != nullptr) {
+      if (!MayorMayTalk(kTutorialIdleMs) || !SayMayor(step.topic, step.delayMs, step.held)) return false;
+      told = true;
+    }
+    if (step.told != nullptr) step.told();
+    phase = 1;
+    m_nSteps[kStepPromptCount] = 0;
+  }
+  if (step.done != nullptr && !step.done()) {
+    if (!told && step.prompt != nullptr && MayorMayTalk(kTutorialIdleMs) && SayMayor(step.prompt, 0, true)) {
+      ++m_nSteps[kStepPromptCount];
+      if (step.prompted != nullptr) step.prompted();
+      told = true;
+    }
+    return told;
+  }
+  if (step.done != nullptr) {
+    if (g_Mayor.IsTalking()) g_Mayor.HurryTalk();
+    RemoveTipArrows();
+    if (step.finish != nullptr) step.finish();
+  }
+  ++chain;
+  phase = 0;
+  if (chain > script.count) EndTutorial(false);
+  return told;
+}
+
+bool CTipMgr::RunTutorialReminders() {
+  if (!CLevelMgr::IsTutorialLevel()) return false;
+  // The skip is confirmed once the mayor is free.
+  if (m_nSteps[kStepTutorialEnd] == 2 && MayorMayTalk(kTutorialIdleMs)) {
+    const int32_t delay = m_nLevel == 1 ? 750 : 1000;
+    if (SayMayor("TutSkipTutorial", delay, false)) {
+      m_nSteps[kStepTutorialEnd] = 3;
+      return true;
+    }
+    return false;
+  }
+  if (m_nLevel != 1 || !MayorMayTalk(kTutorialIdleMs)) return false;
+  if (m_nSteps[kStepReminderA] == 0 && g_CityMap.CountPlotsInStateOfModel(kPlotForSale, 3) > 0 &&
+      SayMayor("TutDontSellEmptyLot", 1500, false)) {
+    m_nSteps[kStepReminderA] = 1;
+    return true;
+  }
+  if (m_nSteps[kStepReminderB] == 0 && g_CityMap.CountOwnedPlotsOfModel(kModelBungalow) == 1 &&
+      FindConstruction() == nullptr && SayMayor("TutOnlyOneMoreRambler", 0, false)) {
+    m_nSteps[kStepReminderB] = 1;
+    g_nLevelTimeRemainingMs += kOneMoreRamblerMs;
+    return true;
+  }
+  return false;
+}
+
+void CTipMgr::EndTutorial(bool skipped) {
+  m_bTipsOn = 0;
+  UnlockPlayScreen();
+  if (m_nSteps[kStepTutorialEnd] == 0) m_nSteps[kStepTutorialEnd] = skipped ? 2 : 1;
+  if (CZekGuiCtrl* skip = FindPlayControl(kCmdSkipTutorial)) {
+    skip->m_flags |= kGuiDisabled | kGuiDirty;
+    if (auto* button = dynamic_cast<CZekGuiSpriteButton*>(skip))
+      if (CZekSprite* sprite = button->FindSprite()) sprite->m_drawFlags |= kDrawHidden;
+  }
+}
+
+void CTipMgr::SkipTutorial() {
+  if (!CLevelMgr::IsTutorialLevel() || m_bTipsOn == 0) return;
+  m_nSteps[kStepTutorial] = kTipStepSkipped;
+  m_nSteps[kStepTutorialPhase] = 0;
+  g_Mayor.StopTalking();
+  RemoveTipArrows();
+  EndTutorial(true);
+}

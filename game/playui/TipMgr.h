@@ -1,0 +1,89 @@
+// The mayor's tips and the tutorial of career levels 1 to 3. Each frame of play the manager runs the
+// scripts: on a tutorial level one step at a time, each step telling its topic, pointing with arrows,
+// locking the bar to the one control it waits for and advancing once that control was used.
+//
+// What callers may rely on:
+// - A tip is told only when the mayor is silent and has been idle long enough (1000 ms for tutorial
+//   steps); a refused tip is tried again next frame and its step stays.
+// - A topic the talk files lack is never told; its step waits.
+// - The per-level progress lives in the 120 step values (their slots are the TipStep table, appended
+//   to, never reordered); the 120 seen values are saved and loaded only.
+// - Save and Load move a 968-byte record through the snapshot cursor. Load fails, leaving the manager
+//   as it was, on a short buffer, a tips-on value other than 0 and 1, tips on for a level that is not a
+//   tutorial level, or a tutorial step outside its chain (0 to the last step, or 99).
+#pragma once
+
+#include <cstdint>
+
+class CSnapshotCursor;
+
+constexpr int kTipValueCount = 120;
+constexpr int kTipSaveSize = 4 + 4 + 2 * kTipValueCount * 4;
+static_assert(kTipSaveSize == 968);
+
+// A step value that says "skipped".
+constexpr int32_t kTipStepSkipped = 99;
+
+// The slots of the step values. Append only: saved games keep their meaning.
+enum TipStep : int {
+  kStepTutorial = 0,        // the tutorial chain: 0 not started, 1.. the step, past the last: ended
+  kStepTutorialPhase = 1,   // 0 the step's topic not yet told, 1 told and waiting
+  kStepTutorialEnd = 2,     // 1 ended, 2 ended by a skip, 3 the skip was told
+  kStepSkipHint = 3,        // 1 the skip button pulsed with its arrow, 2 the arrow taken away
+  kStepSkipHintAt = 4,      // when the skip arrow came
+  kStepReminderA = 5,       // the level's first tutorial reminder told
+  kStepReminderB = 6,       // the second
+  kStepOfferLessLatch = 7,  // an offer-less request failed and the tip is still owed
+  kStepOfferLessTold = 8,
+  kStepLowBallLatch = 9,
+  kStepLowBallTold = 10,
+  kStepPromptCount = 11,    // prompts told in the current step
+  kStepCount
+};
+static_assert(kStepCount <= kTipValueCount, "the step slots fit the saved step values");
+
+class CTipMgr {
+public:
+  void Init();
+  void StartLevel(int level);
+  void Term();
+  bool Save(CSnapshotCursor& cursor) const;
+  bool Load(CSnapshotCursor& cursor);
+  void Update();
+  bool RunScripts();
+  void SkipTutorial();
+
+  int32_t GetLevel() const { return m_nLevel; }
+  bool AreTipsOn() const { return m_bTipsOn != 0; }
+  // Tests and the tutorial's end.
+  void SetTipsOn(bool on) { m_bTipsOn = on ? 1 : 0; }
+  int32_t GetStep(int slot) const { return slot >= 0 && slot < kTipValueCount ? m_nSteps[slot] : 0; }
+  void SetStep(int slot, int32_t value) {
+    if (slot >= 0 && slot < kTipValueCount) m_nSteps[slot] = value;
+  }
+  // The number of steps of the level's tutorial, 0 when it has none.
+  static int GetTutorialStepCount(int level);
+  // The topic of the tutorial step (1..count), null outside.
+  static const char* GetTutorialTopic(int level, int step);
+
+private:
+  bool RunTutorial();
+  bool RunTutorialReminders();
+  void EndTutorial(bool skipped);
+
+  int32_t m_nLevel = 0;
+  int32_t m_bTipsOn = 0;
+  int32_t m_nSeen[kTipValueCount] = {};
+  int32_t m_nSteps[kTipValueCount] = {};
+};
+
+extern CTipMgr g_TipMgr;
+
+// The tips-on flag of g_TipMgr: the tutorial script runs (it holds the level clock).
+bool AreTutorialTipsOn();
+
+// The level's remaining time in percent of its limit; a limit of 0 counts as 600000 ms.
+uint32_t GetTimeRemainingPercent();
+
+// The mayor may be given a tip: silent, and idle for more than minIdleMs.
+bool MayorMayTalk(int32_t minIdleMs);
