@@ -1,7 +1,5 @@
 #include "game/playui/BarMenuJobInProgress.h"
 
-#include <iterator>
-
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
@@ -11,31 +9,12 @@
 #include "game/play/HouseJob.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotActions.h"
+#include "game/playui/BarJobPanel.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
+#include "game/playui/BarPlotPanel.h"
 
 namespace {
-
-// By job kind 0..15; kinds 5 and 9 are the income cycles, which the building menus show.
-constexpr const char* kMeterSets[kJobKindCount] = {
-    nullptr,
-    "GAME_BAR_METERS_REPAIRING",
-    "GAME_BAR_METERS_UPGRADING",
-    "GAME_BAR_METERS_CONSTRUCTING",
-    "GAME_BAR_METERS_DEMOLISHING",
-    nullptr,
-    "GAME_BAR_METERS_INSPECTING",
-    "GAME_BAR_METERS_PAINTING",
-    "GAME_BAR_METERS_LANDSCAPING",
-    nullptr,
-    "GAME_BAR_METERS_CLEANING",
-    "GAME_BAR_METERS_ASSIGNING",
-    "GAME_BAR_METERS_RESTORING",
-    "GAME_BAR_METERS_WATER",
-    "GAME_BAR_METERS_UTILITYCO",
-    "GAME_BAR_METERS_MEDIC",
-};
-static_assert(std::size(kMeterSets) == kJobKindCount, "one meter row per job kind");
 
 constexpr const char* kMeterLogic = "BarMenuJobMeterLogic";
 
@@ -66,18 +45,22 @@ public:
     if (plot != nullptr && plot->Job.Kind == kJobNone) OpenPlotBarMenu(plot, true);
   }
 
-  // The panel stays the bar's plain one until the job descriptions are built.
+  // The job's meter word and caption, then its title, picture and value rows; without a selected plot
+  // only the background and the menu's icon.
   bool Describe() override {
-    DrawBackground();
-    DrawIcon(GetNameKey(), 1);
+    const CPlot* plot = GetSelectedPlot();
+    if (plot == nullptr) {
+      DrawBackground();
+      DrawIcon(GetNameKey(), 1);
+      return true;
+    }
+    DrawBarPlotPanel(*this, DecideJobPanel(*plot));
     return true;
   }
 };
 
 }  // namespace
 
-const char* GetJobMeterImageSet(int kind) {
-  return kind >= 0 && kind < kJobKindCount ? kMeterSets[kind] : nullptr;
-}
+const char* GetJobMeterImageSet(int kind) { return GetJobMeterSet(kind); }
 
 CBarMenu* CreateBarMenuJobInProgress(const BarMenuRow&) { return new CBarMenuJobInProgress(); }

@@ -1,5 +1,6 @@
 // The job-in-progress menu (bar menu 16), shown while a job runs on the selected plot: the job's meter
-// sprite under the bar, and the hand-over to the plot's own menu once the job has ended.
+// sprite under the bar, the job's panel (meter word, caption, title, picture and value rows as
+// DecideJobPanel gives them), and the hand-over to the plot's own menu once the job has ended.
 //
 // What callers may rely on:
 // - The meter is one sprite of id kJobMeterSpriteId whose logic owner is the selected plot; it goes with

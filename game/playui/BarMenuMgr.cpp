@@ -19,6 +19,7 @@
 #include "game/playui/BarMenuBlueprintDraft.h"
 #include "game/playui/BarMenuBlueprints.h"
 #include "game/playui/BarMenuBuilding.h"
+#include "game/playui/BarMenuBuyHouse.h"
 #include "game/playui/BarMenuConstruct.h"
 #include "game/playui/BarMenuConstructHouseMore.h"
 #include "game/playui/BarMenuHouse.h"
@@ -29,7 +30,6 @@
 #include "game/playui/BarMenuOffer.h"
 #include "game/playui/BarMenuPaint.h"
 #include "game/playui/BarMenuPark.h"
-#include "game/playui/BarMenuPending.h"
 #include "game/playui/BarMenuPlot.h"
 #include "game/playui/BarMenuRespond.h"
 #include "game/playui/BarMenuService.h"
@@ -43,8 +43,7 @@ namespace {
 constexpr int kPlayPhase = 2;
 constexpr DWORD kProgressFadeMs = 350;
 
-// The factory: one row per id 1..34. Rows marked standIn make the pending menu until the menu's own
-// issue replaces the row's creator.
+// The factory: one row per id 1..34. No row is a stand-in any more: every menu has its own class.
 constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuMoney, .standIn = false},
     {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuWorkers, .standIn = false},
@@ -69,7 +68,7 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuBuilding, .standIn = false},
     {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress,
      .standIn = false},
-    {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuPending, .standIn = true},
+    {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuBuyHouse, .standIn = false},
     {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer, .standIn = false},
     {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax, .standIn = false},
     {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint, .standIn = false},

@@ -38,8 +38,8 @@ enum BarMenuId : int {
 // The menu class of the id, null for 14 and every id outside 1..34.
 CBarMenu* CreateBarMenu(int id);
 
-// One row of the factory: the id's name key, its tab, and how its menu is made. Rows marked standIn
-// make a CBarMenuPending until the menu's own class is built.
+// One row of the factory: the id's name key, its tab, and how its menu is made. standIn marks a row
+// whose menu is still a placeholder (none is now).
 struct BarMenuRow {
   int id;
   const char* nameKey;

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/ZekGuiMgr.h"
 #include "game/app/LocText.h"
+#include "game/play/EventMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotActions.h"
@@ -19,12 +20,10 @@ constexpr int kWiden = 5;
 // The buy offer always comes from a private party; the property keeps no other owner.
 constexpr int kOfferOwner = 0;
 
-// The name of an offer's owner: owner 0 is the localised private party, with its English default. A
-// stand-in for the event scheduler's GetOfferOwnerName, which replaces it once the scheduler is built.
+// The offer owner's name, empty when the owner has none.
 std::string OfferOwnerName(int owner) {
-  if (owner != kOfferOwner) return std::string();
-  const std::string name = LocalText("ZIS_FORMAT_OFFER_OWNER_PRIVATE_PARTY");
-  return name.empty() ? std::string("A private party") : name;
+  char name[kLocTextMax + 1];
+  return GetOfferOwnerName(name, sizeof(name), owner) ? std::string(name) : std::string();
 }
 
 class CBarMenuOffer final : public CBarMenu {

@@ -56,25 +56,6 @@ const CrewRow* CrewOfCommand(int command) {
   return nullptr;
 }
 
-struct StateName {
-  int state;
-  const char* key;
-  const char* english;
-};
-constexpr StateName kStateNames[] = {
-    {kPlotNormal, "ZIS_STATENAME_NORMAL", "Normal"},
-    {kPlotDamaged, "ZIS_STATENAME_DAMAGED", "Damaged"},
-    {kPlotRepairing, "ZIS_STATENAME_REPAIRING", "Repairing"},
-    {kPlotForSale, "ZIS_STATENAME_FORSALE", "For sale"},
-    {kPlotUpgrading, "ZIS_STATENAME_UPGRADING", "Upgrading"},
-    {kPlotDemolishing, "ZIS_STATENAME_DEMOLISHING", "Demolishing"},
-    {kPlotConstructing, "ZIS_STATENAME_CONSTRUCTING", "Constructing"},
-    {kPlotOfferToBuy, "ZIS_STATENAME_OFFERTOBUY", "Offer to buy"},
-    {kPlotFlooded, "ZIS_STATENAME_SMOKING", "Flooded"},
-    {kPlotMedicalEmergency, "ZIS_STATENAME_EMERGENCY", "Medical emergency"},
-    {kPlotOutage, "ZIS_STATENAME_ROWDY", "Outage"},
-};
-
 class CBarMenuRespond final : public CBarMenu {
 public:
   // The bar's table of menu ids gives this menu its own key (its icon), not the house menu's.
@@ -124,23 +105,11 @@ public:
 
 }  // namespace
 
-const char* GetPlotStateNameKey(int state, const char** englishDefault) {
-  for (const StateName& name : kStateNames) {
-    if (name.state != state) continue;
-    if (englishDefault != nullptr) *englishDefault = name.english;
-    return name.key;
-  }
-  if (englishDefault != nullptr) *englishDefault = "";
-  return "";
-}
-
 BarPlotPanel DecideRespondPanel(const CPlot& plot) {
   const CProperty& property = plot.Property;
   BarPlotPanel panel;
-  const char* english = "";
-  const char* key = GetPlotStateNameKey(plot.State, &english);
   char state[kLocTextMax + 1];
-  GetLocText(key, state, sizeof(state), english);
+  plot.GetStateName(state, sizeof(state));
   char name[kNameMost + 1];
   std::snprintf(name, sizeof(name), "%s", property.GetName());
   const std::string title = std::string(name) + " (" + state + ")";

@@ -22,6 +22,3 @@ enum RespondCommand : int {
 CBarMenu* CreateBarMenuRespond(const BarMenuRow& row);
 // The panel by the plot's state (the hovered button can only be the state's own).
 BarPlotPanel DecideRespondPanel(const CPlot& plot);
-// The plot state's localised name ("ZIS_STATENAME_…" with its English default); empty for the states
-// that have none.
-const char* GetPlotStateNameKey(int state, const char** englishDefault);

@@ -1,13 +1,17 @@
 // The building menu on the headless play screen: the income meters and their hiding, the building's
-// texts, the donation and who sees it, demolition over an income cycle or a worker job, and the refusals.
+// texts, the donation and who sees it, demolition over an income cycle or a worker job, and the refusals;
+// and the buy-house menu's offer buttons, display and steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BuildMenuFixture.h"
+#include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteBase.h"
+#include "engine/graphics/ZekSpriteList.h"
 #include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/MainSceneLinks.h"
@@ -22,6 +26,8 @@
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuBuilding.h"
+#include "game/playui/BarMenuBuyHouse.h"
+#include "game/playui/SpriteNum.h"
 
 namespace {
 
@@ -245,6 +251,127 @@ TEST_F(BarMenuBuildingTest, RefusedClicksNameTheButton) {
   Hush();
   Menu()->OnRefusedClick(kCmdBuildingDemolish);
   EXPECT_EQ(Said(), "");
+}
+
+TEST(BuyHouseOffer, StepsByValueAndStaysWithinItsBounds) {
+  const struct {
+    int value, step;
+  } steps[] = {{0, 1000}, {99999, 1000}, {100000, 2500}, {249999, 2500}, {250000, 5000}, {499999, 5000},
+               {500000, 10000}, {9000000, 10000}};
+  for (const auto& r : steps) EXPECT_EQ(GetBuyHouseOfferStep(r.value), r.step) << r.value;
+
+  const struct {
+    int offer, step, money;
+    bool increase;
+    int after;  // the offer unchanged: refused
+  } moves[] = {
+      {5000, 1000, 6000, true, 6000},            {5000, 1000, 5999, true, 5000},  // capped by money
+      {8990000, 10000, 20000000, true, 9000000}, {8995000, 10000, 20000000, true, 8995000},  // and 9000000
+      {1000, 1000, 50000, false, 1000},          {2000, 2500, 50000, false, 2000},  // never below 1000
+      {2000, 1000, 50000, false, 1000},          {3500, 2500, 0, false, 1000},  // going down needs no money
+      {500, 1000, 50000, false, 500},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(std::to_string(m.offer) + (m.increase ? " up " : " down ") + std::to_string(m.step));
+    int offer = m.offer;
+    EXPECT_EQ(StepBuyHouseOffer(&offer, m.step, m.money, m.increase), m.after != m.offer);
+    EXPECT_EQ(offer, m.after);
+  }
+  EXPECT_FALSE(StepBuyHouseOffer(nullptr, 1000, 50000, true));
+}
+
+struct BarMenuBuyHouseTest : BarMenuBuildingTest {
+  CSpriteNum* Display() {
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      if (s->m_id == kBuyHouseOfferSpriteId && (s->m_flags & kSpriteRemove) == 0) return static_cast<CSpriteNum*>(s);
+    return nullptr;
+  }
+  int Displays() {
+    int n = 0;
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      n += s->m_id == kBuyHouseOfferSpriteId && (s->m_flags & kSpriteRemove) == 0;
+    return n;
+  }
+};
+
+TEST_F(BarMenuBuyHouseTest, OpensByIdWithItsButtonsAndTheOfferWithinMoneyAndValue) {
+  Place(1, kOwnerCity);
+  const int value = building->Property.GetValue(0);
+  const int step = GetBuyHouseOfferStep(value);
+  ASSERT_GT(value, 4 * step + kBuyHouseLowestOffer);
+  for (int money : {value + step, value - 2 * step}) {
+    SCOPED_TRACE(money);
+    SetPlayer(money, 0, 0, {});
+    g_Bar.ShowMenu(kBarMenuNone, false);
+    ASSERT_NE(Open(17), nullptr);
+    EXPECT_EQ(Menu()->GetTab(), 5);
+    EXPECT_STREQ(Menu()->GetNameKey(), "GAME_BAR_MENUS_BUYHOUSE");
+    const struct {
+      int id, x, y;
+    } buttons[] = {{kCmdBuyHouseIncrease, 498, 687}, {kCmdBuyHouseDecrease, 577, 687}, {kCmdBuyHouseBuy, 498, 739}};
+    for (const auto& b : buttons) {
+      ASSERT_NE(Button(b.id), nullptr) << b.id;
+      EXPECT_EQ(ButtonX(b.id), b.x);
+      EXPECT_EQ((Button(b.id)->m_rect.top + Button(b.id)->m_rect.bottom + 1) / 2, b.y);
+      EXPECT_EQ(Button(b.id)->m_flags & kBarButtonFlags, 128u);
+      EXPECT_TRUE(Enabled(b.id));
+    }
+    CSpriteNum* display = Display();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->m_x, 656);
+    EXPECT_EQ(display->m_y, 687);
+    EXPECT_EQ(display->m_z, 10);
+    EXPECT_EQ(display->m_nWidth, 7);
+    EXPECT_EQ(display->m_nFlags, 168u);
+    const int start = std::min(value, money);
+    EXPECT_EQ(display->GetValue(), start);
+
+    // Up as far as the money allows, then down again.
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseIncrease));
+    EXPECT_EQ(display->GetValue(), start + step <= money ? start + step : start);
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseIncrease));
+    EXPECT_LE(display->GetValue(), money);
+    const int high = static_cast<int>(display->GetValue());
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseDecrease));
+    EXPECT_EQ(display->GetValue(), high - step);
+  }
+}
+
+TEST_F(BarMenuBuyHouseTest, BuyReturnsToThePlotsMenuAndTheDisplayGoesWithTheMenu) {
+  SetPlayer(1000, 0, 0, {});
+  Place(1, kOwnerCity);
+  ASSERT_NE(Open(17), nullptr);
+  TakeCommands();
+  // At the lowest offer decrease is refused; the money stops increase.
+  EXPECT_EQ(Display()->GetValue(), 1000);
+  EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseDecrease));
+  EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseIncrease));
+  EXPECT_EQ(Display()->GetValue(), 1000);
+  EXPECT_EQ(Posted(), std::vector<int>{});
+
+  EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(kCmdBuyHouseBuy));
+  EXPECT_EQ(Posted(), std::vector<int>{13});
+  EXPECT_EQ(Menu()->GetId(), 17);  // the switch waits for the posted command
+  EXPECT_FALSE(Menu()->OnCommand(kCmdBuildingDemolish));
+
+  // A rebuild keeps one display; closing the menu takes it away.
+  ASSERT_TRUE(Menu()->Rebuild());
+  EXPECT_EQ(Displays(), 1);
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  EXPECT_EQ(Displays(), 0);
+  EXPECT_EQ(Button(kCmdBuyHouseIncrease), nullptr);
+}
+
+TEST_F(BarMenuBuyHouseTest, WithoutASelectedPlotOrDisplayNothingOpensOrIsHandled) {
+  SetPlayer(50000, 0, 0, {});
+  Place(1, kOwnerCity);
+  ASSERT_NE(Open(17), nullptr);
+  g_CityMap.ClearSelection();
+  EXPECT_FALSE(Menu()->OnCommand(kCmdBuyHouseIncrease));
+  EXPECT_FALSE(Menu()->OnCommand(kCmdBuyHouseBuy));
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  EXPECT_EQ(Open(17), nullptr);
+  EXPECT_EQ(Displays(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// What play needs of the job-in-progress menu: its meter sprite by job kind, gone with the menu, and the
-// one hand-over to the plot's own menu once the job has ended.
+// The job-in-progress menu: its meter sprite by job kind, gone with the menu, the job's panel drawn on
+// the plate, and the one hand-over to the plot's own menu once the job has ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "HouseMenuFixture.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekSprite.h"
@@ -12,7 +15,10 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
+#include "game/app/GameFrame.h"
+#include "game/app/LocText.h"
 #include "game/play/HouseJob.h"
+#include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"
@@ -85,6 +91,31 @@ TEST_F(JobMenuTest, EndedJobHandsOverToThePlotsMenuOnceInTheNextFrame) {
   EXPECT_EQ(g_Bar.GetMenuMgr().GetMenu()->GetId(), 13);
   g_Bar.GetMenuMgr().Update();
   EXPECT_EQ(TakeBarPosts(), "");
+}
+
+TEST_F(JobMenuTest, PanelShowsTheJobsCaptionTitleAndValues) {
+  const std::string english = "[string]\nID=ZIS_JOB_IN_PROGRESS_16\nval=Builders at work\n"
+                              "[string]\nID=ZIS_JOB_IN_PROGRESS_3\nval=Building a %s\n"
+                              "[string]\nID=ZIS_GENERAL_RENTAL_INCOME\nval=Rent\n"
+                              "[string]\nID=ZIS_GENERAL_HOUSE_VALUE\nval=Worth\n";
+  ASSERT_TRUE(g_GameInfo.Load(english.c_str(), static_cast<int32_t>(english.size())));
+  g_CityMap.ClearPlots();
+  plot = &MakePlot(0, kOwnerPlayer);
+  ASSERT_TRUE(plot->Job.Start(plot->Index, kJobConstruct, 1, 10000, 0, false));
+  Select(plot->Index);
+  ASSERT_TRUE(g_Bar.GetMenuMgr().ShowMenu(16));
+  texts.clear();
+  ASSERT_TRUE(g_Bar.GetMenuMgr().GetMenu()->Redraw());
+  std::vector<std::string> drawn;
+  for (const DrawnText& t : texts) drawn.push_back(t.text);
+  std::string title = std::string("BUILDING A ") + GetHouseModelName(1);
+  for (char& c : title) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Builders at work"), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), title), drawn.end());
+  // The two value rows of the model being built.
+  size_t values = 0;
+  for (const std::string& t : drawn) values += t.rfind("Rent ", 0) == 0 || t.rfind("Worth ", 0) == 0;
+  EXPECT_EQ(values, 2u);
 }
 
 TEST_F(JobMenuTest, WithoutASelectedPlotTheMenuHasNoMeterAndAsksForNothing) {

@@ -160,7 +160,7 @@ TEST_F(BarTest, MenusChangeAtOnceOrOnTheQueuedCommand) {
   EXPECT_EQ(g_Bar.GetMenuMgr().GetMenu(), nullptr);
 }
 
-TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
+TEST_F(BarTest, FactoryRowsMakeTheirOwnMenus) {
   std::vector<int> pending;
   for (int id = -1; id <= 36; ++id) {
     const BarMenuRow* row = FindBarMenuRow(id);
@@ -172,19 +172,8 @@ TEST_F(BarTest, FactoryRowsWaitingForTheirMenusAreListed) {
     if (row->standIn) pending.push_back(id);
     delete menu;
   }
-  std::vector<int> expected;
-  // The money, materials, deliver, plot and paint menus are built.
-  for (int id = 1; id <= 34; ++id)
-    if (id != 14 && id != 1 && id != 3 && id != 7 && id != 9 && id != 20) expected.push_back(id);
-  // Built: the workers and blueprint menus.
-  std::erase_if(expected, [](int id) { return std::set<int>{2, 4, 5, 6, 8, 23, 24, 25, 26, 31}.count(id) != 0; });
-  // Built: the house, hotel and job-in-progress menus.
-  for (int built : {13, 16, 34}) std::erase(expected, built);
-  // Built: the offer, tax, park, shop, service and respond menus.
-  std::erase_if(expected, [](int id) { return id == 18 || id == 19 || (id >= 27 && id <= 30); });
-  // Built: the construct and building menus.
-  std::erase_if(expected, [](int id) { return std::set<int>{10, 11, 12, 15, 21, 22, 32, 33}.count(id) != 0; });
-  EXPECT_EQ(pending, expected);
+  // Every menu has its own class now.
+  EXPECT_TRUE(pending.empty());
   const struct {
     int id, tab;
     const char* key;
