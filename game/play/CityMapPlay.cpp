@@ -30,6 +30,7 @@
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/PlotLogics.h"
+#include "game/playui/Bar.h"
 #include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
@@ -156,6 +157,9 @@ void CCityMap::Update() {
   if (m_bRedraw) {
     BuildBackground();
     DrawBackground();
+    // The whole screen was repainted: the bar and the top bar, which lie on it, draw themselves again.
+    g_Bar.MarkForRefresh();
+    RequestTopBarRedraw();
     m_bRedraw = false;
   }
 }

@@ -26,6 +26,7 @@
 #include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
@@ -507,6 +508,20 @@ TEST_F(CityMapBackgroundTest, HousesAreDrawnByOwnerAndRundownWithTheirOverlays) 
   plot->Job.Kind = kJobConstruct;
   ASSERT_TRUE(g_CityMap.BuildBackground());
   EXPECT_EQ(Pixel(8, 6), 0x0A141Eu);
+}
+
+TEST_F(CityMapBackgroundTest, ARedrawnBackgroundHasTheBarAndTheTopBarDrawnAgain) {
+  ASSERT_TRUE(g_CityMap.Load("GOOD", "Normal", "TWO", "TWO"));
+  g_Bar.Reset();
+  g_TopBar.redraw = false;
+  g_CityMap.Update();
+  EXPECT_FALSE(g_Bar.IsRefreshPending());
+  g_CityMap.MarkBackgroundForRedraw();
+  g_CityMap.Update();
+  EXPECT_FALSE(g_CityMap.IsBackgroundRedrawPending());
+  EXPECT_TRUE(g_Bar.IsRefreshPending());
+  EXPECT_TRUE(g_TopBar.redraw);
+  g_Bar.Reset();
 }
 
 TEST_F(CityMapBackgroundTest, MissingPiecesFailTheLoad) {
