@@ -23,11 +23,21 @@ struct ManifestEntry {
   int height = 0;
   std::string kind;
   std::string label;
+  bool dormant = false;  // marked "dormant": shipped, though no path of the shipped game reaches it
   // The archive paths this entry makes: the picture, each frame of the set, or the sound.
   std::vector<std::string> Files() const;
 };
 // Every entry in file order; a line that cannot be read fails the calling test (and is left out).
 std::vector<ManifestEntry> ReadManifest();
+
+// The names the manifest marks optional ("optional KIND NAME"); "*" in a name stands for any characters.
+struct OptionalName {
+  std::string kind;
+  std::string name;
+};
+std::vector<OptionalName> ReadOptionalNames();
+// Whether name matches pattern, "*" standing for any run of characters; letters compared ignoring case.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
 
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
@@ -48,3 +58,6 @@ struct RgbaPicture {
   const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 bool DecodePng(const std::vector<uint8_t>& bytes, RgbaPicture* picture);
+// Any picture of the data set by its extension: PNG as above; JPEG and JPEG 2000 through the game's
+// image codec library (24-bit, never transparent).
+bool DecodePicture(const std::string& path, const std::vector<uint8_t>& bytes, RgbaPicture* picture);
