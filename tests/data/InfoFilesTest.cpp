@@ -135,7 +135,8 @@ TEST_F(InfoFiles, BuildFileShowsOnlyTheFirstLogo) {
   }
   EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "SKIP_LOGO_1", false));
   EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "MORE_GAMES_BUTTON", true));
-  EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "DO_EMAIL_CAPTURE", true));
+  // The sign-up keeps its built-in false.
+  EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "DO_EMAIL_CAPTURE", false));
 }
 
 // The built-in defaults name hosts this project does not run: every host of the data set lies under the

@@ -10,6 +10,8 @@
 //                               LABEL as the manifest's comment describes them); with NAME, the name
 //                               and N are written in a corner with the game's text engine in FONT, so
 //                               a screenshot names the art it shows (the start-up kinds stay unlabelled)
+//   artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT.ttf
+//                               frames FIRST..LAST of one set, as OUTDIR/n.PNG, named as above
 //   artgen --check MANIFEST     refuses (naming the line, exit status 1) an image line that is malformed,
 //                               of an unknown kind or larger than 4096 pixels, an optional line of an
 //                               unknown kind, and a line of an unknown verb
@@ -718,6 +720,23 @@ int RunFrame(int argc, char** argv) {
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;
 }
 
+// artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT: frames FIRST..LAST of one set as
+// OUTDIR/n.PNG in one run (a process per frame costs more than drawing it).
+int RunFrames(char** argv) {
+  char* end = nullptr;
+  const long first = std::strtol(argv[4], &end, 10);
+  if (!*argv[4] || *end) return Usage();
+  const long last = std::strtol(argv[5], &end, 10);
+  if (!*argv[5] || *end || first < 0 || last < first || last > 9999) return Usage();
+  for (long n = first; n <= last; ++n) {
+    std::string number = std::to_string(n);
+    std::string out = std::string(argv[7]) + "/" + number + ".PNG";
+    char* frameArgv[] = {argv[0], argv[1], argv[2], argv[3], number.data(), argv[6], out.data(), argv[8], argv[9]};
+    if (const int status = RunFrame(9, frameArgv); status != 0) return status;
+  }
+  return 0;
+}
+
 // What is wrong with the fields of one image line (without its "dormant" mark); empty when nothing is.
 std::string CheckImageLine(const std::vector<std::string>& w) {
   if (w.size() != 6) return "wants image PATH FRAMES SIZE KIND LABEL [dormant]";
@@ -791,6 +810,7 @@ int CheckManifest(const char* path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return CheckManifest(argv[2]);
   if ((argc == 7 || argc == 9) && std::strcmp(argv[1], "frame") == 0) return RunFrame(argc, argv);
+  if (argc == 10 && std::strcmp(argv[1], "frames") == 0) return RunFrames(argv);
   if (argc == 3 && std::strcmp(argv[1], "loading") == 0)
     return WritePng(argv[2], kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "logo") == 0)
