@@ -11,6 +11,11 @@ CSoundBankItem* FindBankSound(const char* name) {
   return item;
 }
 
+CSoundBankItem* PeekBankSound(const char* name) {
+  CSoundBank* bank = GetMainSoundBank();
+  return bank && name ? bank->FindSound(name) : nullptr;
+}
+
 DSndSound* GetItemSound(CSoundBankItem* item) { return item ? item->GetSound() : nullptr; }
 
 bool IsSoundPlaying(DSndSound* sound) {
