@@ -135,43 +135,6 @@ std::vector<ManifestEntry> ReadManifest() {
   return out;
 }
 
-std::vector<OptionalName> ReadOptionalNames() {
-  std::vector<OptionalName> out;
-  std::ifstream file(ZEK_DATA_MANIFEST);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream in(line);
-    std::vector<std::string> f;
-    for (std::string word; in >> word;) f.push_back(word);
-    if (f.size() == 3 && f[0] == "optional") out.push_back({f[1], f[2]});
-  }
-  return out;
-}
-
-bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  // Greedy matching with one back-up point per "*": linear in practice for these short names.
-  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-  auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() && same(pattern[p], name[n])) {
-      ++p;
-      ++n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 bool DecodePicture(const std::string& path, const std::vector<uint8_t>& bytes, RgbaPicture* picture) {
   const std::string ext = UpperExtension(path);
   if (ext == "PNG") return DecodePng(bytes, picture);

@@ -30,15 +30,6 @@ struct ManifestEntry {
 // Every entry in file order; a line that cannot be read fails the calling test (and is left out).
 std::vector<ManifestEntry> ReadManifest();
 
-// The names the manifest marks optional ("optional KIND NAME"); "*" in a name stands for any characters.
-struct OptionalName {
-  std::string kind;
-  std::string name;
-};
-std::vector<OptionalName> ReadOptionalNames();
-// Whether name matches pattern, "*" standing for any run of characters; letters compared ignoring case.
-bool MatchesPattern(const std::string& pattern, const std::string& name);
-
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
 

@@ -162,6 +162,12 @@ TEST(Sounds, MusicAndAmbientsAreThereAndRepeatWithoutAClick) {
     EXPECT_GE(seconds, 30.0) << path;
     EXPECT_LE(seconds, 60.0) << path;
   }
+  // No level file can choose night, snow or rain: their ambients ship marked dormant.
+  for (const ManifestEntry& e : ReadManifest())
+    if (e.path.rfind("AMBIENTS/", 0) == 0)
+      EXPECT_EQ(e.dormant, e.path != "AMBIENTS/BIRDSINPARK.OGG" && e.path != "AMBIENTS/BURBBIRDS.OGG" &&
+                               e.path != "AMBIENTS/COUNTRYBIRDS.OGG")
+          << e.path;
   for (const char* name : {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS", "NIGHT", "SNOW", "RAIN"}) {
     const std::string path = std::string("AMBIENTS/") + name + ".OGG";
     const std::vector<uint8_t> bytes = ReadDataFile(path);

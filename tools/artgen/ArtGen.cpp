@@ -792,8 +792,8 @@ int CheckManifest(const char* path) {
       if (w.back() == "dormant") w.pop_back();
       problem = CheckImageLine(w);
     } else if (w[0] == "optional") {
-      if (w.size() != 3) problem = "wants optional KIND NAME";
-      else if (!IsOneOf(w[1], kMissKinds)) problem = "unknown kind \"" + w[1] + "\"";
+      if (w.size() != 3) problem = "wants optional NAME KIND";
+      else if (!IsOneOf(w[2], kMissKinds)) problem = "unknown kind \"" + w[2] + "\"";
     } else if (w[0] != "tone") {
       problem = "unknown verb \"" + w[0] + "\"";
     }

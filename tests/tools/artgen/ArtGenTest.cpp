@@ -53,7 +53,7 @@ TEST_F(ArtGenTest, ManifestCheckNamesEachBadLine) {
       {"image A/MAP.JPG - 1024x768 map M", nullptr},
       {"image A/MAP.JP2 - 1024x768 map M", nullptr},
       {"image A/H 0-3 84x136@26 house H", nullptr},
-      {"optional text ZIS_GOAL_*_LEVEL_*", nullptr},
+      {"optional ZIS_GOAL_*_LEVEL_* text", nullptr},
       {"tone A/B.WAV 440 100", nullptr},
       {"image A/BIG.PNG - 4097x10 screen X", "size above 4096"},
       {"image A/K 1-4 10x10 bogus X", "unknown kind"},
@@ -61,7 +61,7 @@ TEST_F(ArtGenTest, ManifestCheckNamesEachBadLine) {
       {"image A/F 4-1 10x10 button X", "FRAMES"},
       {"image A/S 1-4 10y10 button X", "SIZE"},
       {"image A/L 1-4 10x10 button", "wants image"},
-      {"optional colour X", "unknown kind"},
+      {"optional X colour", "unknown kind"},
       {"picture A/B 1-4 10x10 button X", "unknown verb"},
   };
   std::ofstream manifest(m_dir / "manifest.txt");
