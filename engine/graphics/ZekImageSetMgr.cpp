@@ -5,6 +5,7 @@
 
 #include "engine/core/RezDir.h"
 #include "engine/core/RezMgr.h"
+#include "engine/core/ZekMissHook.h"
 #include "engine/graphics/ZekImageDecoder.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekScene.h"
@@ -47,15 +48,26 @@ void CZekImageSetMgr::UnregisterCustomDecoder() {
   s_customExtension[0] = '\0';
 }
 
-CZekImageSet* CZekImageSetMgr::FindSet(const char* name) const {
+CZekImageSet* CZekImageSetMgr::PeekSet(const char* name) const {
   if (!name) return nullptr;
   const auto it = m_sets.find(name);
   return it == m_sets.end() ? nullptr : it->second;
 }
 
+CZekImageSet* CZekImageSetMgr::FindSet(const char* name) const {
+  CZekImageSet* set = PeekSet(name);
+  if (!set) ReportZekMiss(ZekMissKind::kImageSet, name);
+  return set;
+}
+
+CZekFrameImage* CZekImageSetMgr::PeekFrame(const char* setName, int frameNo) const {
+  CZekImageSet* set = PeekSet(setName);
+  return set ? set->GetFrame(frameNo) : nullptr;
+}
+
 CZekImageSet* CZekImageSetMgr::FindOrMakeSet(const char* name) {
   if (!name) return nullptr;
-  if (CZekImageSet* set = FindSet(name)) return set;
+  if (CZekImageSet* set = PeekSet(name)) return set;
   auto* set = new CZekImageSet();
   set->m_id = static_cast<int32_t>(m_sets.size());
   set->m_flags = 0;
@@ -70,7 +82,10 @@ CZekImageSet* CZekImageSetMgr::FindOrMakeSet(const char* name) {
 
 CZekFrameImage* CZekImageSetMgr::FindFrame(const char* setName, int frameNo) const {
   CZekImageSet* set = FindSet(setName);
-  return set ? set->GetFrame(frameNo) : nullptr;
+  if (!set) return nullptr;
+  CZekFrameImage* frame = set->GetFrame(frameNo);
+  if (!frame) ReportZekMiss(ZekMissKind::kImageFrame, setName, frameNo);
+  return frame;
 }
 
 CZekFrameImage* CZekImageSetMgr::AddBlankFrame(int width, int height, const char* setName, int frameNo,
@@ -168,7 +183,7 @@ int CZekImageSetMgr::WalkDirTree(CRezDir* directory, const std::string& prefix, 
     count += n;
   }
   if (!prefix.empty()) {
-    if (CZekImageSet* set = FindSet(prefix.c_str())) {
+    if (CZekImageSet* set = PeekSet(prefix.c_str())) {
       const int n = recreate ? set->RecreateFromDir(directory) : set->RestoreFromDir(directory);
       if (n < 0) return -1;
       if (set->CountFrames() > 0) ++count;

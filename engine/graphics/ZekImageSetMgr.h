@@ -59,8 +59,12 @@ class CZekImageSetMgr : public CZekElement {
   // the colour-format values, 8 bits the first display-palette entry equal to the colour. Unchanged when
   // the manager is not valid, the depth is 0 or another, or an 8-bit display has no such entry.
   void SetTransparentColor(int red, int green, int blue);
+  // A set or frame that is not there is reported to the miss hook (engine/core/ZekMissHook.h).
   CZekFrameImage* FindFrame(const char* setName, int frameNo) const;
   CZekImageSet* FindSet(const char* name) const;
+  // The same without a report: for code that asks whether to load something first.
+  CZekFrameImage* PeekFrame(const char* setName, int frameNo) const;
+  CZekImageSet* PeekSet(const char* name) const;
   int CountSets() const { return static_cast<int>(m_sets.size()); }
 
   // One custom decoder for the process; a later registration replaces the earlier. False for null.

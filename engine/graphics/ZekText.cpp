@@ -22,6 +22,7 @@
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32File.h"
+#include "engine/core/ZekMissHook.h"
 
 namespace {
 FT_Library g_library = nullptr;
@@ -432,7 +433,11 @@ bool CZekText::DrawTextInto(CZekImage* image, CDirSurf* surface, CDibImage* dibI
   m_bOverflow = false;
   m_nLines = 0;
   CZekFontEntry* entry = FindFont(fontName);
-  if (!entry) entry = m_pDefault;
+  if (!entry) {
+    // The default face stands in; the name the caller wanted is reported as missing.
+    if (fontName && fontName[0]) ReportZekMiss(ZekMissKind::kFont, fontName);
+    entry = m_pDefault;
+  }
   if (!entry || !entry->font || !entry->font->m_pFace) return false;
   CZekFont& font = *entry->font;
   FT_Face face = font.m_pFace;

@@ -18,6 +18,7 @@
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/MissRecord.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
@@ -438,6 +439,7 @@ void CGameMgr::Term() {
   g_ServerPost.Term();
   Log("Terminating the base class...\n");
   CZekGameMgr::Term();
+  g_MissRecord.Term();
   // The last line goes straight into the log as it stops; without a log it goes to the log call.
   if (g_StartupValues.loggingOn && g_LogFile.IsInitialized())
     StopLogFile();

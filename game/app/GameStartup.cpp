@@ -37,6 +37,7 @@
 #include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/SpriteLogics.h"
+#include "game/app/MissRecord.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
@@ -391,6 +392,8 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
     v.loggingOn = true;
     StartLogFile(v.dataFolder, v.exePath, true);
   }
+  // Every lookup that misses from here on is recorded, and logged once per name.
+  g_MissRecord.Init();
 
   // 6. The engine frame base.
   DebugPrintf("CGameMgr::Init() - Enter\n");

@@ -7,6 +7,7 @@
 #include "engine/core/RezFileSource.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/StartupValues.h"
+#include "engine/core/ZekMissHook.h"
 
 CZekInfo g_GameInfo;
 
@@ -25,7 +26,12 @@ int CopyCut(char* out, int size, const char* text) {
 }
 
 const char* FindLocText(const char* key, const char* def) {
-  return g_GameInfo.GetString("string", "ID", key, "val", def, 1);
+  // The info object hands back the very default pointer it was given when no block has the key.
+  static const char kAbsent[] = "";
+  const char* text = g_GameInfo.GetString("string", "ID", key, "val", kAbsent, 1);
+  if (text != kAbsent) return text;
+  ReportZekMiss(ZekMissKind::kTextKey, key);
+  return def;
 }
 
 // Width and precision beyond this cannot change the first 255 characters of the output; capping them
@@ -210,6 +216,8 @@ int FormatCheckedText(char* out, int outSize, const char* format, const LocForma
     const bool usable = letter && next < count && ArgFits(args[next].kind, letter);
     if (letter) ++p;
     if (!usable) {
+      // A conversion printed as text is a mismatch between the data and its caller: recorded by format.
+      ReportZekMiss(ZekMissKind::kFormat, format);
       o.Put(start, static_cast<size_t>(p - start));
       continue;
     }

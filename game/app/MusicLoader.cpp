@@ -8,6 +8,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "libs/DSndMgr/SoundBank.h"
+#include "engine/core/ZekMissHook.h"
 
 namespace {
 constexpr uint32_t kTypeWav = 0x574156;  // "WAV"
@@ -31,7 +32,10 @@ CSoundBankItem* CMusicLoader::LoadTrack(const char* resourceName, const char* cu
   if (!archive) return nullptr;
   CRezItem* resource = archive->GetItemFromPath(resourceName, kTypeWav);
   if (!resource) resource = archive->GetItemFromPath(resourceName, kTypeOgg);
-  if (!resource) return nullptr;
+  if (!resource) {
+    ReportZekMiss(ZekMissKind::kSound, resourceName);
+    return nullptr;
+  }
   CSoundBankItem* item = bank->AddSound(cueName, resource);
   if (item) item->SetGroupFlags(kMusicGroup);
   return item;

@@ -2,8 +2,16 @@
 
 #include "game/app/MainSceneLinks.h"
 #include "libs/DSndMgr/SoundBank.h"
+#include "engine/core/ZekMissHook.h"
 
 CSoundBankItem* FindBankSound(const char* name) {
+  CSoundBank* bank = GetMainSoundBank();
+  CSoundBankItem* item = bank && name ? bank->FindSound(name) : nullptr;
+  if (!item && bank && name) ReportZekMiss(ZekMissKind::kSound, name);
+  return item;
+}
+
+CSoundBankItem* PeekBankSound(const char* name) {
   CSoundBank* bank = GetMainSoundBank();
   return bank && name ? bank->FindSound(name) : nullptr;
 }

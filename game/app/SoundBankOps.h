@@ -11,6 +11,8 @@ class DSndSound;
 
 // The item filed under `name` in the main sound bank, or null.
 CSoundBankItem* FindBankSound(const char* name);
+// The same without reporting a miss: for music that may simply not be loaded yet.
+CSoundBankItem* PeekBankSound(const char* name);
 // The item's sound when it has one.
 DSndSound* GetItemSound(CSoundBankItem* item);
 

@@ -103,7 +103,7 @@ bool StopMusic(DWORD fadeMs) {
   char name[kTrackNameSize];
   GetMusicTrackCueName(g_musicTrack, name, sizeof(name));
   if (g_MusicLoader.HasTrack(name)) return true;
-  DSndSound* sound = GetItemSound(FindBankSound(name));
+  DSndSound* sound = GetItemSound(PeekBankSound(name));
   if (sound && g_soundOn) FadeSound(sound, 0, fadeMs, true);
   return g_MusicLoader.AddTrack(name);
 }
@@ -111,7 +111,7 @@ bool StopMusic(DWORD fadeMs) {
 void FadeMusicVolume(int percent, DWORD fadeMs) {
   char name[kTrackNameSize];
   GetMusicTrackCueName(g_musicTrack, name, sizeof(name));
-  DSndSound* sound = GetItemSound(FindBankSound(name));
+  DSndSound* sound = GetItemSound(PeekBankSound(name));
   if (sound && g_soundOn) FadeSound(sound, ScaleMusicVolume(percent), fadeMs, false);
 }
 

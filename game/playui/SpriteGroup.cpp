@@ -132,7 +132,7 @@ void CSpriteGroup::Show() {
     if (s == nullptr) continue;
     e->spriteSerial = s->m_serial;
     if (sets == nullptr || e->imageSetName[0] == '\0') continue;
-    if (tried.insert(e->imageSetName).second && sets->FindSet(e->imageSetName) == nullptr && archive != nullptr) {
+    if (tried.insert(e->imageSetName).second && sets->PeekSet(e->imageSetName) == nullptr && archive != nullptr) {
       if (CRezDir* dir = archive->GetDirFromPath(e->imageFolder)) sets->LoadSet(dir, e->imageSetName);
     }
     if (CZekImageSet* set = sets->FindSet(e->imageSetName)) s->SetImageSetPtr(set, e->frame);

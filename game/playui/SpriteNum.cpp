@@ -180,7 +180,7 @@ CZekImageSet* CSpriteNum::DigitSet() const {
   if (m_nColorVariant != kNumColorPlain) {
     char name[kTextSize + 8];
     std::snprintf(name, sizeof(name), "%s%s", m_szSetName, m_nColorVariant == kNumColorPositive ? "_POS" : "_NEG");
-    if (CZekImageSet* variant = sets->FindSet(name)) return variant;
+    if (CZekImageSet* variant = sets->PeekSet(name)) return variant;
   }
   return sets->FindSet(m_szSetName);
 }

@@ -11,6 +11,7 @@
 #include "game/app/LocText.h"
 #include "game/play/SnapshotCursor.h"
 #include "platform/WinRand.h"
+#include "engine/core/ZekMissHook.h"
 
 CTalkMgr g_TalkMgr;
 
@@ -344,12 +345,15 @@ const CTalkLine* CTalkMgr::GetNextLineInGroup(const char* groupName, const char*
 CTalkTopic* CTalkMgr::FindTopic(const char* topicName) {
   for (const char* groupName : kSearchOrder)
     if (CTalkTopic* topic = FindTopicInGroup(groupName, topicName)) return topic;
+  if (topicName) ReportZekMiss(ZekMissKind::kTalkTopic, topicName);
   return nullptr;
 }
 
 const CTalkLine* CTalkMgr::GetNextLineOfTopic(const char* topicName) {
   for (const char* groupName : kSearchOrder)
     if (const CTalkLine* line = GetNextLineInGroup(groupName, topicName)) return line;
+  // A used-up topic is no miss; one that no group holds is reported by the search.
+  FindTopic(topicName);
   return nullptr;
 }
 

@@ -47,7 +47,7 @@ void CGameplayState::LoadPage() {
   if (!sets) return;
   // The pages are marked to be left out when their folder loads: each comes in when first shown.
   LoadDialogImageSet(kTipsSet, kTipsFolder);
-  if (!sets->FindSet(kTipsSet) || sets->FindFrame(kTipsSet, m_nFrame)) return;
+  if (!sets->PeekSet(kTipsSet) || sets->PeekFrame(kTipsSet, m_nFrame)) return;
   HCURSOR before = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   sets->LoadFrame(kTipsSet, m_nFrame, GetMainArchive(), kTipsFolder);
   SetCursor(before);

@@ -124,7 +124,7 @@ bool CMessageBoxState::Init(int id, DWORD a, DWORD b, DWORD c) {
 void CMessageBoxState::LoadDialogImageSet(const char* setName, const char* folder) {
   CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
   CRezMgr* archive = GetMainArchive();
-  if (sets && archive && !sets->FindSet(setName))
+  if (sets && archive && !sets->PeekSet(setName))
     if (CRezDir* dir = archive->GetDirFromPath(folder)) sets->LoadSet(dir, setName);
 }
 

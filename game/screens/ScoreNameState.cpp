@@ -65,7 +65,7 @@ CZekImageSet* FindSet(const char* name) {
 void LoadSetOnce(const char* name, const char* folder) {
   CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
   CRezMgr* archive = GetMainArchive();
-  if (sets && archive && !sets->FindSet(name))
+  if (sets && archive && !sets->PeekSet(name))
     if (CRezDir* dir = archive->GetDirFromPath(folder)) sets->LoadSet(dir, name);
 }
 

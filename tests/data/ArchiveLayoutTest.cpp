@@ -48,6 +48,9 @@ TEST(ArchiveLayout, StartUpFilesAreFoundThroughTheArchiveReader) {
       "INFO\\GAME.ZIF",
       "FONTS\\PRIMARY.TTF",
       "FONTS\\TITLE.TTF",
+      "FONTS\\COMIC.TTF",
+      "FONTS\\CARTOON.TTF",
+      "FONTS\\TAHOMA.TTF",
       "LOADING\\SCREENS\\LOADING.PNG",
       "LOGO\\SCREENS\\LOGO.PNG",
       "GAME\\IMAGES\\MESSAGEBOXES\\0.PNG",
@@ -87,6 +90,19 @@ TEST(ArchiveLayout, FrameNumbersOfEveryImageFolderAreDistinct) {
   const std::multiset<int> kThree{0, 1, 2};
   EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXES"], (std::multiset<int>{0, 1, 2, 3, 4, 7, 9, 10, 12, 29, 34, 36, 38}));
   EXPECT_EQ(frames["GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT"], kThree);
+}
+
+// A folder holds at least one file somewhere below it: a folder left empty by a dropped manifest line
+// would still read as an image set without frames.
+TEST(ArchiveLayout, NoFolderIsLeftEmpty) {
+  const std::vector<std::string> paths = ListDataPaths(true);
+  std::set<std::string> holding;
+  for (const std::string& p : paths)
+    if (!p.empty() && p.back() != '/')
+      for (size_t slash = p.find('/'); slash != std::string::npos; slash = p.find('/', slash + 1))
+        holding.insert(p.substr(0, slash + 1));
+  for (const std::string& folder : paths)
+    if (!folder.empty() && folder.back() == '/') EXPECT_EQ(holding.count(folder), 1u) << folder << " is empty";
 }
 
 }  // namespace

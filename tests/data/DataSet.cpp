@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/imagecodec/DibImage.h"
 #include "platform/Win32File.h"
 
 const char* DataFolder() { return ZEK_DATA_LINK; }
@@ -105,7 +106,15 @@ std::vector<ManifestEntry> ReadManifest() {
     std::vector<std::string> f;
     for (std::string word; in >> word;) f.push_back(word);
     if (f.empty() || f[0][0] == '#') continue;
+    if (f[0] == "optional") {
+      if (f.size() != 3) ADD_FAILURE() << "manifest line: " << line;
+      continue;
+    }
     ManifestEntry e;
+    if (f.size() > 2 && f.back() == "dormant") {
+      e.dormant = true;
+      f.pop_back();
+    }
     if (f[0] == "tone" && f.size() >= 4) {
       e.tone = true;
       e.path = f[1];
@@ -124,4 +133,29 @@ std::vector<ManifestEntry> ReadManifest() {
     out.push_back(e);
   }
   return out;
+}
+
+bool DecodePicture(const std::string& path, const std::vector<uint8_t>& bytes, RgbaPicture* picture) {
+  const std::string ext = UpperExtension(path);
+  if (ext == "PNG") return DecodePng(bytes, picture);
+  if ((ext != "JPG" && ext != "JP2") || bytes.empty()) return false;
+  CDibImage image;
+  if (!image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), ext == "JPG" ? DIB_FORMAT_JPG : DIB_FORMAT_JP2))
+    return false;
+  if (image.GetBpp() != 24) return false;
+  picture->width = static_cast<int>(image.GetWidth());
+  picture->height = static_cast<int>(image.GetHeight());
+  picture->hasAlpha = false;
+  picture->rgba.assign(static_cast<size_t>(picture->width) * picture->height * 4, 255);
+  for (int y = 0; y < picture->height; ++y) {
+    for (int x = 0; x < picture->width; ++x) {
+      // The codec library counts rows from the bottom.
+      const DibRgbQuad c = image.GetPixelColor(x, picture->height - 1 - y, false);
+      uint8_t* p = &picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4];
+      p[0] = c.rgbRed;
+      p[1] = c.rgbGreen;
+      p[2] = c.rgbBlue;
+    }
+  }
+  return true;
 }

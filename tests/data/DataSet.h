@@ -23,6 +23,7 @@ struct ManifestEntry {
   int height = 0;
   std::string kind;
   std::string label;
+  bool dormant = false;  // marked "dormant": shipped, though no path of the shipped game reaches it
   // The archive paths this entry makes: the picture, each frame of the set, or the sound.
   std::vector<std::string> Files() const;
 };
@@ -48,3 +49,6 @@ struct RgbaPicture {
   const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 bool DecodePng(const std::vector<uint8_t>& bytes, RgbaPicture* picture);
+// Any picture of the data set by its extension: PNG as above; JPEG and JPEG 2000 through the game's
+// image codec library (24-bit, never transparent).
+bool DecodePicture(const std::string& path, const std::vector<uint8_t>& bytes, RgbaPicture* picture);

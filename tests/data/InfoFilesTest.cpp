@@ -53,8 +53,8 @@ protected:
 // Each block type answers from the first block of its type in the merged object, so it lives in one file.
 TEST_F(InfoFiles, EachBlockTypeLivesInItsOwnFile) {
   const std::map<std::string, std::string> kHome = {
-      {"build", "INFO/BUILD.ZIF"}, {"string", "INFO/LANG-ENGLISH.ZIF"}, {"language", "INFO/LANGUAGE.ZIF"},
-      {"font", "INFO/GAME.ZIF"}};
+      {"build", "INFO/BUILD.ZIF"},       {"servers", "INFO/BUILD.ZIF"}, {"string", "INFO/LANG-ENGLISH.ZIF"},
+      {"language", "INFO/LANGUAGE.ZIF"}, {"font", "INFO/GAME.ZIF"}};
   const std::vector<std::string> files = InfoFilePaths();
   ASSERT_EQ(files.size(), 4u);
   for (const std::string& file : files) {
@@ -134,6 +134,29 @@ TEST_F(InfoFiles, BuildFileShowsOnlyTheFirstLogo) {
     EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, key, true)) << key;
   }
   EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "SKIP_LOGO_1", false));
+  EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "MORE_GAMES_BUTTON", true));
+  // The sign-up keeps its built-in false.
+  EXPECT_FALSE(info.GetBool("BUILD", nullptr, nullptr, "DO_EMAIL_CAPTURE", false));
+}
+
+// The built-in defaults name hosts this project does not run: every host of the data set lies under the
+// reserved ".invalid" domain, so nothing the game sends can reach a third party.
+TEST_F(InfoFiles, EveryHostLiesUnderTheInvalidDomain) {
+  CZekInfo info;
+  ASSERT_TRUE(Load(&info, "INFO\\BUILD.ZIF"));
+  const struct {
+    const char* type;
+    const char* key;
+  } kHosts[] = {{"servers", "highscore"},  {"servers", "tellafriend"}, {"BUILD", "EMAIL_SERVER"},
+                {"BUILD", "MORE_FRW_URL"}, {"BUILD", "SURVEY_LINK"}};
+  for (const auto& h : kHosts) {
+    std::string host = info.GetString(h.type, nullptr, nullptr, h.key, "");
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host = host.substr(scheme + 3);
+    host = Lower(host.substr(0, host.find('/')));
+    ASSERT_GT(host.size(), 8u) << h.key << " is not set";
+    EXPECT_EQ(host.substr(host.size() - 8), ".invalid") << h.key << ": " << host;
+  }
 }
 
 TEST_F(InfoFiles, LanguageIsEnglish) {
@@ -219,7 +242,9 @@ TEST_F(InfoFiles, FontsLoadFromTheArchiveInFreeType) {
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
-  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false}, {"Comic", false}, {"Cartoon", false}};
+  const std::map<std::string, bool> kFonts{{"Primary", true}, {"Title", false},   {"Comic", false},
+                                           {"Cartoon", false}, {"Tahoma", false}, {"Arial", false},
+                                           {"Comic Sans MS", false}};
   EXPECT_EQ(defaults, kFonts);
 }
 

@@ -1,8 +1,10 @@
-// Pictures of the main archive: exactly those of data/manifest.txt, PNG only, at their listed sizes,
-// transparency keyed on exactly (255, 0, 255) with hard edges, and the two start-up placeholders as
-// documented for the checks of presented frames.
+// Pictures of the main archive: exactly those of data/manifest.txt at their listed sizes, PNG wherever a
+// frame may hold transparent pixels and JPEG or JPEG 2000 for the map backgrounds, transparency keyed on
+// exactly (255, 0, 255) with hard edges, and the two start-up placeholders as documented for the checks
+// of presented frames.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -35,15 +37,17 @@ TEST(Pictures, TheArchiveHoldsExactlyTheManifestsPicturesAndSounds) {
   for (const std::string& path : found) EXPECT_EQ(listed.count(path), 1u) << path << " is not in the manifest";
 }
 
-TEST(Pictures, EveryPictureIsAnOpaquePngOfItsListedSize) {
+TEST(Pictures, EveryPictureDecodesAtItsListedSize) {
   int count = 0;
   for (const ManifestEntry& e : ReadManifest()) {
     if (e.tone) continue;
     for (const std::string& path : e.Files()) {
       ++count;
-      EXPECT_EQ(UpperExtension(path), "PNG") << path << ": only a lossless format keeps the key colour exact";
+      const std::string ext = UpperExtension(path);
+      // Only a lossless format keeps the key colour exact: JPEG is for pictures that never show it.
+      if (ext != "PNG") EXPECT_TRUE(e.kind == "map" || e.kind == "screen") << path << " (" << e.kind << ")";
       RgbaPicture picture;
-      ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+      ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
       // An alpha channel would give the frame an alpha plane instead of the colour key.
       EXPECT_FALSE(picture.hasAlpha) << path;
       if (e.width > 0) {
@@ -55,12 +59,31 @@ TEST(Pictures, EveryPictureIsAnOpaquePngOfItsListedSize) {
   EXPECT_GT(count, 0);
 }
 
+// Every career level's and casual map's background is there at screen size, as JPEG (LEVEL30 as JPEG
+// 2000), so both decoders run in the game.
+TEST(Pictures, MapBackgroundsAreJpegAtScreenSize) {
+  std::set<std::string> listed;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path.rfind("MAPS/IMAGES/BKGNDS/", 0) == 0) {
+      listed.insert(e.path);
+      EXPECT_EQ(e.width, kScreenWidth) << e.path;
+      EXPECT_EQ(e.height, kScreenHeight) << e.path;
+    }
+  for (int level : {1, 2, 10, 29, 30, 51, 55, 58}) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "MAPS/IMAGES/BKGNDS/LEVEL%02d.%s", level, level == 30 ? "JP2" : "JPG");
+    EXPECT_EQ(listed.count(name), 1u) << name;
+  }
+  EXPECT_EQ(listed.size(), 38u);
+}
+
 // Transparent pixels are exactly the key colour; no pixel is nearly the key (it would show as a pink
 // fringe), and the colours along the edge of the transparent area also occur away from it, so no
 // smoothing blends the key into the picture.
 TEST(Pictures, TransparencyIsTheExactKeyWithHardEdges) {
   for (const std::string& path : ListDataPaths(false)) {
     if (path.rfind("GAME/IMAGES/", 0) != 0 && path.find("/IMAGES/BUTTONS/") == std::string::npos) continue;
+    if (UpperExtension(path) != "PNG") continue;
     RgbaPicture pic;
     ASSERT_TRUE(DecodePng(ReadDataFile(path), &pic)) << path;
     ASSERT_GT(pic.width, 2);

@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,6 +146,46 @@ TEST(Sounds, AllSoundsShareOneFormat) {
     EXPECT_EQ(f.channels, formats[0].second.channels) << path;
     EXPECT_EQ(f.rate, formats[0].second.rate) << path;
     EXPECT_EQ(f.bits, formats[0].second.bits) << path;
+  }
+}
+
+// Every cue the music and ambient players name is there: music 30 to 60 s (city 0 plays PLAY20), the
+// six ambients; a music track or an ambient repeats, so it starts and ends near silence or on a whole
+// period of its wave.
+TEST(Sounds, MusicAndAmbientsAreThereAndRepeatWithoutAClick) {
+  std::vector<std::string> music = {"MUSIC/TITLE.OGG", "MUSIC/GLOBE.OGG", "MUSIC/PLAY20.OGG"};
+  for (int city = 1; city <= 12; ++city) music.push_back("MUSIC/PLAY" + std::to_string(city) + ".OGG");
+  for (const std::string& path : music) {
+    const OggFacts facts = DecodeAlone(ReadDataFile(path));
+    ASSERT_TRUE(facts.ok) << path;
+    const double seconds = static_cast<double>(facts.frames) / static_cast<double>(facts.rate);
+    EXPECT_GE(seconds, 30.0) << path;
+    EXPECT_LE(seconds, 60.0) << path;
+  }
+  // No level file can choose night, snow or rain: their ambients ship marked dormant.
+  for (const ManifestEntry& e : ReadManifest())
+    if (e.path.rfind("AMBIENTS/", 0) == 0)
+      EXPECT_EQ(e.dormant, e.path != "AMBIENTS/BIRDSINPARK.OGG" && e.path != "AMBIENTS/BURBBIRDS.OGG" &&
+                               e.path != "AMBIENTS/COUNTRYBIRDS.OGG")
+          << e.path;
+  for (const char* name : {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS", "NIGHT", "SNOW", "RAIN"}) {
+    const std::string path = std::string("AMBIENTS/") + name + ".OGG";
+    const std::vector<uint8_t> bytes = ReadDataFile(path);
+    WAVEFORMATEX* format = nullptr;
+    BYTE* pcm = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(DecodeOggVorbis(bytes.data(), static_cast<DWORD>(bytes.size()), &format, &pcm, &size, -1, 0),
+              kOggDecodeOk)
+        << path;
+    const int16_t* v = reinterpret_cast<const int16_t*>(pcm);
+    const size_t n = size / 2;
+    int steepest = 0;
+    for (size_t i = 1; i < n; ++i) steepest = std::max(steepest, std::abs(v[i] - v[i - 1]));
+    ASSERT_GT(n, 1000u) << path;
+    // The encoder blurs the wave a little: the seam may be a little steeper than the steepest step.
+    EXPECT_LE(std::abs(v[0] - v[n - 1]), steepest * 3 / 2 + 64) << path << ": clicks where it repeats";
+    delete format;
+    delete[] pcm;
   }
 }
 

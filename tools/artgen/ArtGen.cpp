@@ -1,25 +1,44 @@
-// artgen: writes the placeholder pictures of the game's first data set as 8-bit RGB PNG files.
+// artgen: writes the placeholder pictures of the game's data set: 8-bit RGB PNG files, or 24-bit JPEG
+// (OUT ending in ".jpg") or JPEG 2000 (OUT ending in ".jp2") for the pictures without transparent pixels.
 //
 //   artgen loading OUT.png      the loading screen (one flat colour)
 //   artgen logo OUT.png         the logo screen (colour bars over a checkerboard)
 //   artgen messagebox N OUT.png message-box background frame N (0..2)
 //   artgen header N OUT.png     message-box header frame N (0..2)
-//   artgen frame KIND SIZE N LABEL OUT.png
+//   artgen frame KIND SIZE N LABEL OUT.png [NAME FONT.ttf]
 //                               frame N of an image set listed in data/manifest.txt (KIND, SIZE and
-//                               LABEL as the manifest's comment describes them)
+//                               LABEL as the manifest's comment describes them); with NAME, the name
+//                               and N are written in a corner with the game's text engine in FONT, so
+//                               a screenshot names the art it shows (the start-up kinds stay unlabelled)
+//   artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT.ttf
+//                               frames FIRST..LAST of one set, as OUTDIR/n.PNG, named as above
+//   artgen --check MANIFEST     refuses (naming the line, exit status 1) an image line that is malformed,
+//                               of an unknown kind or larger than 4096 pixels, an optional line of an
+//                               unknown kind, and a line of an unknown verb
 //
 // The start-up pictures are those of Placeholders.h; the same arguments always give the same bytes.
+// jpeglib.h wants size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <openjpeg.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/ZekText.h"
+#include "engine/imagecodec/DibImage.h"
 #include "tools/artgen/Placeholders.h"
 #include "tools/artgen/TinyFont.h"
 
@@ -35,6 +54,156 @@ int Usage() {
   return 2;
 }
 
+// The lower-case extension of path, with its dot ("" when it has none).
+std::string LowerExtension(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  std::string ext = dot && !std::strchr(dot, '/') ? dot : "";
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool WriteJpeg(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", path);
+    return false;
+  }
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(cinfo.next_scanline) * width * 3]);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  if (std::fclose(file) != 0) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+bool WriteJpeg2000(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
+  opj_image_cmptparm_t planes[3];
+  std::memset(planes, 0, sizeof(planes));
+  for (auto& p : planes) {
+    p.dx = p.dy = 1;
+    p.w = static_cast<OPJ_UINT32>(width);
+    p.h = static_cast<OPJ_UINT32>(height);
+    p.prec = 8;
+    p.sgnd = 0;
+  }
+  opj_image_t* image = opj_image_create(3, planes, OPJ_CLRSPC_SRGB);
+  if (!image) return false;
+  image->x1 = static_cast<OPJ_UINT32>(width);
+  image->y1 = static_cast<OPJ_UINT32>(height);
+  const size_t count = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c) image->comps[c].data[i] = rgb[i * 3 + c];
+  opj_cparameters_t params;
+  opj_set_default_encoder_parameters(&params);
+  // One lossy layer: a map background needs no more, and it keeps the file and the build small.
+  params.tcp_numlayers = 1;
+  params.tcp_rates[0] = 24;
+  params.cp_disto_alloc = 1;
+  params.irreversible = 1;
+  params.tcp_mct = 1;
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+  opj_stream_t* stream = nullptr;
+  bool ok = codec && opj_setup_encoder(codec, &params, image);
+  if (ok) ok = (stream = opj_stream_create_default_file_stream(path, OPJ_FALSE)) != nullptr;
+  if (ok) ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
+  if (stream) opj_stream_destroy(stream);
+  if (codec) opj_destroy_codec(codec);
+  opj_image_destroy(image);
+  if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path);
+  return ok;
+}
+
+// The name written on every frame (empty: none), and the font file it is written in.
+std::string g_nameText;
+const char* g_nameFont = nullptr;
+
+// Writes g_nameText into the bottom-left corner of rgb with the game's text engine, without smoothing, in
+// dark or light ink against what lies under each pixel. Ink goes only on pixels whose four neighbours
+// are opaque too, so the outline of the transparent area and the key colour stay exactly as drawn.
+void WriteName(int width, int height, std::vector<uint8_t>& rgb) {
+  if (g_nameText.empty() || !g_nameFont || width < 24 || height < 10) return;
+  static CZekText engine;
+  static bool loaded = false;
+  if (!loaded) {
+    engine.Init(nullptr, nullptr, "", false);
+    if (!engine.LoadFont(g_nameFont, "Name", false, 0, true, false, 0)) {
+      std::fprintf(stderr, "artgen: cannot load the font %s\n", g_nameFont);
+      g_nameFont = nullptr;
+      return;
+    }
+    loaded = true;
+  }
+  CDibImage mask;
+  if (!mask.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24)) return;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) mask.SetPixelColor(x, y, DibRgbQuad{0, 0, 0, 0});
+  // The biggest size from 12 pixels down to 7 at which the text fits: the whole path and number, else
+  // the set's own name and number, else the number alone. Inset from a screen's border.
+  const std::string number = g_nameText.substr(g_nameText.rfind(' ') + 1);
+  const std::string path = g_nameText.substr(0, g_nameText.rfind(' '));
+  const std::string texts[] = {g_nameText, path.substr(path.rfind('/') + 1) + " " + number, number};
+  const LONG inset = std::min(10, std::min(width, height) / 20 + 1);
+  const DWORD flags = kTextLeft | kTextBottom | kTextNoWrap | kTextNoAntialias | kTextLineMetrics;
+  std::string text;
+  long size26 = 0;
+  for (const std::string& candidate : texts) {
+    for (int px = std::min(12, height - 2 * static_cast<int>(inset)); px >= 7 && size26 == 0; --px) {
+      LONG l = inset, t = inset, r = width - 1 - inset, b = height - 1 - inset;
+      if (engine.DrawText(nullptr, candidate.c_str(), l, t, r, b, "Name", 0, px * 64, 0, 255, 0, 0, 0, 0, 0,
+                          flags | kTextMeasure, 0) &&
+          r - l <= width - 1 - 2 * inset && b - t <= height - 1 - 2 * inset)
+        size26 = px * 64;
+    }
+    if (size26 != 0) {
+      text = candidate;
+      break;
+    }
+  }
+  if (size26 == 0) return;
+  LONG l = inset, t = inset, r = width - 1 - inset, b = height - 1 - inset;
+  if (!engine.DrawText(&mask, text.c_str(), l, t, r, b, "Name", 0, size26, 0xFFFFFF, 255, 0, 0, 0, 0, 0,
+                       flags | kTextClip, 0))
+    return;
+  auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; };
+  auto opaque = [&](int x, int y) {
+    const uint8_t* p = at(x, y);
+    return !(p[0] == kTransparent.r && p[1] == kTransparent.g && p[2] == kTransparent.b);
+  };
+  std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
+  for (int y = 1; y + 1 < height; ++y)
+    for (int x = 1; x + 1 < width; ++x)
+      ink[static_cast<size_t>(y) * width + x] = mask.GetPixelColor(x, height - 1 - y, false).rgbRed > 127 &&
+                                                 opaque(x, y) && opaque(x - 1, y) && opaque(x + 1, y) &&
+                                                 opaque(x, y - 1) && opaque(x, y + 1);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!ink[static_cast<size_t>(y) * width + x]) continue;
+      uint8_t* p = at(x, y);
+      const bool light = p[0] * 3 + p[1] * 6 + p[2] > 1280;
+      p[0] = light ? 20 : 250;
+      p[1] = light ? 20 : 250;
+      p[2] = light ? 30 : 240;
+    }
+  }
+}
+
 template <typename PixelFn>
 bool WritePng(const char* path, int width, int height, PixelFn pixel) {
   std::vector<png_byte> rgb(static_cast<size_t>(width) * height * 3);
@@ -47,6 +216,10 @@ bool WritePng(const char* path, int width, int height, PixelFn pixel) {
       p[2] = c.b;
     }
   }
+  WriteName(width, height, rgb);
+  const std::string ext = LowerExtension(path);
+  if (ext == ".jpg") return WriteJpeg(path, width, height, rgb);
+  if (ext == ".jp2") return WriteJpeg2000(path, width, height, rgb);
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
@@ -504,8 +677,22 @@ bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) 
   return true;
 }
 
+const char* const kFixedKinds[] = {"loading", "logo", "messagebox", "header"};
+const char* const kHouseKinds[] = {"house", "lot", "park"};
+const char* const kSizedKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble", "dialog", "bar",
+                                   "digit",  "strip",  "topicon", "meter", "sign", "fx",     "arrow"};
+
+template <size_t N>
+bool IsOneOf(const std::string& word, const char* const (&list)[N]) {
+  return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return word == k; });
+}
+
 // artgen frame KIND SIZE N LABEL OUT: the start-up kinds keep their own pictures (SIZE "-").
-int RunFrame(char** argv) {
+int RunFrame(int argc, char** argv) {
+  if (argc == 9) {
+    g_nameText = std::string(argv[7]) + " " + argv[4];
+    g_nameFont = argv[8];
+  }
   const char* kind = argv[2];
   const char* size = argv[3];
   const char* label = argv[5];
@@ -513,6 +700,8 @@ int RunFrame(char** argv) {
   char* end = nullptr;
   const long frame = std::strtol(argv[4], &end, 10);
   if (!*argv[4] || *end || frame < 0 || frame > 9999) return Usage();
+  // The start-up pictures keep their documented pixels: the checks of presented frames probe them.
+  if (IsOneOf(kind, kFixedKinds)) g_nameText.clear();
   if (std::strcmp(kind, "loading") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
   if (std::strcmp(kind, "logo") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LogoPixel) ? 0 : 1;
   if (std::strcmp(kind, "messagebox") == 0 || std::strcmp(kind, "header") == 0) {
@@ -527,18 +716,101 @@ int RunFrame(char** argv) {
     return WriteHouseFrame(kind, width, height, depth, static_cast<int>(frame), label, out) ? 0 : 1;
   }
   if (!ParseSize(size, &width, &height)) return Usage();
-  const char* const kKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble",
-                                "dialog", "bar",    "digit", "strip",  "topicon", "meter",
-                                "sign",   "fx",     "arrow"};
-  if (std::none_of(std::begin(kKinds), std::end(kKinds), [kind](const char* k) { return std::strcmp(kind, k) == 0; }))
-    return Usage();
+  if (!IsOneOf(kind, kSizedKinds)) return Usage();
   return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;
+}
+
+// artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT: frames FIRST..LAST of one set as
+// OUTDIR/n.PNG in one run (a process per frame costs more than drawing it).
+int RunFrames(char** argv) {
+  char* end = nullptr;
+  const long first = std::strtol(argv[4], &end, 10);
+  if (!*argv[4] || *end) return Usage();
+  const long last = std::strtol(argv[5], &end, 10);
+  if (!*argv[5] || *end || first < 0 || last < first || last > 9999) return Usage();
+  for (long n = first; n <= last; ++n) {
+    std::string number = std::to_string(n);
+    std::string out = std::string(argv[7]) + "/" + number + ".PNG";
+    char* frameArgv[] = {argv[0], argv[1], argv[2], argv[3], number.data(), argv[6], out.data(), argv[8], argv[9]};
+    if (const int status = RunFrame(9, frameArgv); status != 0) return status;
+  }
+  return 0;
+}
+
+// What is wrong with the fields of one image line (without its "dormant" mark); empty when nothing is.
+std::string CheckImageLine(const std::vector<std::string>& w) {
+  if (w.size() != 6) return "wants image PATH FRAMES SIZE KIND LABEL [dormant]";
+  const std::string& path = w[1];
+  const std::string& frames = w[2];
+  const std::string& size = w[3];
+  const std::string& kind = w[4];
+  const bool fixed = IsOneOf(kind, kFixedKinds), house = IsOneOf(kind, kHouseKinds);
+  if (!fixed && !house && !IsOneOf(kind, kSizedKinds)) return "unknown kind \"" + kind + "\"";
+  if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find("//") != std::string::npos)
+    return "PATH is not a relative path with \"/\"";
+  const std::string ext = LowerExtension(path.c_str());
+  if (frames == "-") {
+    if (ext != ".png" && ext != ".jpg" && ext != ".jp2") return "a one-file PATH ends in .PNG, .JPG or .JP2";
+    // JPEG has no exact key colour: only the pictures that never show one may use it.
+    if (ext != ".png" && kind != "map" && kind != "screen") return "only map and screen pictures may be JPEG";
+  } else {
+    int first = -1, last = -1, used = 0;
+    if (std::sscanf(frames.c_str(), "%d-%d%n", &first, &last, &used) != 2 ||
+        used != static_cast<int>(frames.size()) || first < 0 || last < first || last > 9999)
+      return "FRAMES is neither \"-\" nor FIRST-LAST within 0..9999";
+    if (ext == ".png" || ext == ".jpg" || ext == ".jp2") return "a frame range names a folder, not a picture";
+  }
+  if (fixed) return size == "-" ? "" : "the start-up kinds take SIZE \"-\"";
+  int width = 0, height = 0, depth = 0;
+  long w0 = 0, h0 = 0;
+  if (std::sscanf(size.c_str(), "%ldx%ld", &w0, &h0) == 2 && (w0 > 4096 || h0 > 4096)) return "size above 4096";
+  if (!ParseSize(size.c_str(), &width, &height, house ? &depth : nullptr))
+    return house ? "SIZE is not WIDTHxHEIGHT@DEPTH" : "SIZE is not WIDTHxHEIGHT";
+  if (house && 2 * depth + 16 > height) return "DEPTH leaves the house no room";
+  if (w[5].empty()) return "no LABEL";
+  return "";
+}
+
+// Reads the whole manifest and names every line the data step could not make.
+int CheckManifest(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "artgen: cannot read %s\n", path);
+    return 1;
+  }
+  static const char* const kMissKinds[] = {"image", "frame", "sound", "animation", "font", "topic", "text", "format"};
+  std::string line;
+  int number = 0, bad = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::string problem;
+    if (w[0] == "image") {
+      if (w.back() == "dormant") w.pop_back();
+      problem = CheckImageLine(w);
+    } else if (w[0] == "optional") {
+      if (w.size() != 3) problem = "wants optional NAME KIND";
+      else if (!IsOneOf(w[2], kMissKinds)) problem = "unknown kind \"" + w[2] + "\"";
+    } else if (w[0] != "tone") {
+      problem = "unknown verb \"" + w[0] + "\"";
+    }
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s:%d: %s: %s\n", path, number, problem.c_str(), line.c_str());
+      ++bad;
+    }
+  }
+  return bad == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::strcmp(argv[1], "frame") == 0) return RunFrame(argv);
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return CheckManifest(argv[2]);
+  if ((argc == 7 || argc == 9) && std::strcmp(argv[1], "frame") == 0) return RunFrame(argc, argv);
+  if (argc == 10 && std::strcmp(argv[1], "frames") == 0) return RunFrames(argv);
   if (argc == 3 && std::strcmp(argv[1], "loading") == 0)
     return WritePng(argv[2], kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "logo") == 0)

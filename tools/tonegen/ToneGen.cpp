@@ -1,9 +1,23 @@
-// tonegen OUT FREQ MS [RATE] [CHANNELS] [BITS]: writes a sine tone as a WAVE file, or as Ogg Vorbis with
-// the "ORIGSIZE" comment when OUT ends in ".ogg" (any case). RATE defaults to 22050, CHANNELS to 1 and
-// BITS (8 or 16, WAVE only) to 16.
+// tonegen OUT [KIND] FREQ MS [RATE] [CHANNELS] [BITS]: writes a sound as a WAVE file, or as Ogg Vorbis
+// with the "ORIGSIZE" comment when OUT ends in ".ogg" (any case). RATE defaults to 22050, CHANNELS to 1
+// and BITS (8 or 16, WAVE only) to 16. KIND (default tone):
+//   tone    a sine of FREQ Hz
+//   click   a short burst of noise falling away, FREQ its brightness
+//   jingle  four rising notes of a major chord on FREQ, each fading out
+//   loop    a sine of about FREQ Hz, wavering, that holds a whole number of periods, so it repeats
+//           without a click
+//   music   30 to 60 s of melody over a bass in the key of FREQ, every note ending in silence, so the
+//           track repeats without a click
+//
+// tonegen --check MANIFEST: reads data/manifest.txt and refuses (naming the line, exit status 1) a tone
+// line whose arguments the forms above do not take, or a line of an unknown verb.
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,35 +138,208 @@ bool EndsWithOgg(const std::string& path) {
   return ext == ".ogg";
 }
 
+
+enum class Kind { kTone, kClick, kJingle, kLoop, kMusic };
+
+bool ParseKind(const char* text, Kind* kind) {
+  static const struct {
+    const char* name;
+    Kind kind;
+  } kKinds[] = {{"tone", Kind::kTone},
+                {"click", Kind::kClick},
+                {"jingle", Kind::kJingle},
+                {"loop", Kind::kLoop},
+                {"music", Kind::kMusic}};
+  for (const auto& k : kKinds)
+    if (std::strcmp(text, k.name) == 0) {
+      *kind = k.kind;
+      return true;
+    }
+  return false;
+}
+
+struct Sound {
+  Kind kind = Kind::kTone;
+  long freq = 0, ms = 0, rate = 22050, channels = 1, bits = 16;
+};
+
+// The arguments after OUT; an empty text when they are fine, else what is wrong.
+std::string ParseArgs(int argc, const char* const* argv, Sound* s) {
+  int at = 0;
+  if (argc > 0 && !std::isdigit(static_cast<unsigned char>(argv[0][0])) && argv[0][0] != '-') {
+    if (!ParseKind(argv[0], &s->kind)) return std::string("unknown kind \"") + argv[0] + "\"";
+    at = 1;
+  }
+  const int left = argc - at;
+  if (left < 2 || left > 5) return "wants FREQ MS [RATE] [CHANNELS] [BITS]";
+  if (!ParseInt(argv[at], 1, 100000, &s->freq)) return "FREQ is not 1..100000";
+  if (!ParseInt(argv[at + 1], 1, 600000, &s->ms)) return "MS is not 1..600000";
+  if (left > 2 && !ParseInt(argv[at + 2], 100, 100000, &s->rate)) return "RATE is not 100..100000";
+  if (left > 3 && !ParseInt(argv[at + 3], 1, 2, &s->channels)) return "CHANNELS is not 1 or 2";
+  if (left > 4 && (!ParseInt(argv[at + 4], 8, 16, &s->bits) || (s->bits != 8 && s->bits != 16)))
+    return "BITS is not 8 or 16";
+  if (s->kind == Kind::kMusic && (s->ms < 30000 || s->ms > 60000)) return "music lasts 30000 to 60000 ms";
+  if (s->kind == Kind::kClick && s->ms > 1000) return "a click lasts at most 1000 ms";
+  return "";
+}
+
+// A deterministic noise source, so the same arguments always give the same bytes.
+struct Noise {
+  uint32_t state;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+  }
+};
+
+// One channel of the sound, as values in -1..1.
+std::vector<double> Render(const Sound& s) {
+  const size_t frames = static_cast<size_t>(static_cast<int64_t>(s.rate) * s.ms / 1000);
+  std::vector<double> v(frames, 0.0);
+  const double rate = static_cast<double>(s.rate);
+  const double freq = static_cast<double>(s.freq);
+  switch (s.kind) {
+    case Kind::kTone:
+      for (size_t i = 0; i < frames; ++i) v[i] = 16000.0 / 32768.0 * std::sin(2.0 * M_PI * freq * i / rate);
+      break;
+    case Kind::kClick: {
+      // Noise smoothed by a one-pole filter whose pole follows FREQ, falling away fast.
+      Noise noise{static_cast<uint32_t>(s.freq) * 2654435761u};
+      const double a = std::exp(-2.0 * M_PI * std::min(freq, rate / 2) / rate);
+      double y = 0;
+      for (size_t i = 0; i < frames; ++i) {
+        y = (1 - a) * noise.Next() + a * y;
+        const double fall = std::exp(-6.0 * static_cast<double>(i) / std::max<size_t>(1, frames));
+        v[i] = 0.8 * y * fall * (i + 1 < frames ? 1.0 : 0.0);
+      }
+      break;
+    }
+    case Kind::kJingle: {
+      const double ratios[] = {1.0, 1.25, 1.5, 2.0};
+      const size_t note = std::max<size_t>(1, frames / 4);
+      for (size_t i = 0; i < frames; ++i) {
+        const size_t n = std::min<size_t>(3, i / note);
+        const double t = static_cast<double>(i - n * note) / rate;
+        const double env = std::exp(-4.0 * static_cast<double>(i - n * note) / note) *
+                           std::min(1.0, static_cast<double>(i - n * note) / 40.0);
+        v[i] = 0.45 * env * std::sin(2.0 * M_PI * freq * ratios[n] * t);
+      }
+      break;
+    }
+    case Kind::kLoop: {
+      // Whole periods of the tone and of its slow waver over the length, so the last value leads
+      // smoothly into the first.
+      const double cycles = std::max(1.0, std::round(freq * frames / rate));
+      const double waver = std::max(1.0, std::round(static_cast<double>(s.ms) / 250.0));
+      for (size_t i = 0; i < frames; ++i) {
+        const double phase = static_cast<double>(i) / static_cast<double>(frames);
+        v[i] = 0.35 * (0.75 + 0.25 * std::sin(2.0 * M_PI * waver * phase)) * std::sin(2.0 * M_PI * cycles * phase);
+      }
+      break;
+    }
+    case Kind::kMusic: {
+      // A pentatonic tune of eighth notes at 120 beats a minute, picked by a generator seeded with FREQ,
+      // over a root-and-fifth bass; every note fades in and out, so the track begins and ends in silence.
+      static const double kScale[] = {1.0, 9.0 / 8, 5.0 / 4, 3.0 / 2, 5.0 / 3, 2.0};
+      Noise pick{static_cast<uint32_t>(s.freq) * 40503u + 7u};
+      const size_t note = static_cast<size_t>(rate / 4);
+      size_t degree = 0;
+      for (size_t start = 0; start + note <= frames; start += note) {
+        const double r = pick.Next();
+        degree = static_cast<size_t>(std::clamp<long>(static_cast<long>(degree) + (r > 0.3 ? 1 : r < -0.3 ? -1 : 0), 0, 5));
+        const double melody = freq * kScale[degree];
+        const bool fifthBar = ((start / note) / 8) % 2 == 1;
+        const double bass = freq / 2 * (fifthBar ? 1.5 : 1.0);
+        for (size_t j = 0; j < note; ++j) {
+          const double t = static_cast<double>(j) / rate;
+          const double env = std::min(1.0, j / 200.0) * std::min(1.0, (note - 1 - j) / 400.0);
+          v[start + j] = env * (0.3 * std::sin(2.0 * M_PI * melody * t) + 0.2 * std::sin(2.0 * M_PI * bass * t));
+        }
+      }
+      break;
+    }
+  }
+  return v;
+}
+
+bool WriteSound(const char* path, const Sound& s) {
+  const std::vector<double> mono = Render(s);
+  std::vector<int16_t> samples(mono.size() * s.channels);
+  for (size_t i = 0; i < mono.size(); ++i) {
+    // A tone keeps the exact values of the tool's first form (16000 × sine).
+    const double scale = s.kind == Kind::kTone ? 32768.0 : 32767.0;
+    const int16_t value = static_cast<int16_t>(std::lrint(std::clamp(mono[i], -1.0, 1.0) * scale));
+    for (long c = 0; c < s.channels; ++c) samples[i * s.channels + c] = value;
+  }
+  std::vector<uint8_t> file;
+  if (EndsWithOgg(path)) {
+    if (!OggFile(samples, static_cast<int>(s.channels), static_cast<int>(s.rate), &file)) {
+      std::fprintf(stderr, "tonegen: the encoder refused %ld Hz with %ld channels\n", s.rate, s.channels);
+      return false;
+    }
+  } else {
+    file = WaveFile(samples, static_cast<int>(s.channels), static_cast<int>(s.rate), static_cast<int>(s.bits));
+  }
+  FILE* out = std::fopen(path, "wb");
+  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "tonegen: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+// The manifest's tone lines: "tone PATH [KIND] FREQ MS [RATE] [CHANNELS] [BITS] [dormant]".
+int CheckManifest(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "tonegen: cannot read %s\n", path);
+    return 1;
+  }
+  std::string line;
+  int number = 0, bad = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') continue;
+    std::string problem;
+    if (w[0] == "tone") {
+      if (w.size() > 2 && w.back() == "dormant") w.pop_back();
+      if (w.size() < 2) {
+        problem = "no path";
+      } else {
+        std::vector<const char*> args;
+        for (size_t i = 2; i < w.size(); ++i) args.push_back(w[i].c_str());
+        Sound s;
+        problem = ParseArgs(static_cast<int>(args.size()), args.data(), &s);
+        const std::string ext = w[1].size() > 4 ? w[1].substr(w[1].size() - 4) : "";
+        if (problem.empty() && ext != ".WAV" && ext != ".OGG") problem = "the path ends in neither .WAV nor .OGG";
+      }
+    } else if (w[0] != "image" && w[0] != "optional") {
+      problem = "unknown verb \"" + w[0] + "\"";
+    }
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s:%d: %s: %s\n", path, number, problem.c_str(), line.c_str());
+      ++bad;
+    }
+  }
+  return bad == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  long freq = 0, ms = 0, rate = 22050, channels = 1, bits = 16;
-  if (argc < 4 || argc > 7 || !ParseInt(argv[2], 1, 100000, &freq) || !ParseInt(argv[3], 1, 600000, &ms) ||
-      (argc > 4 && !ParseInt(argv[4], 100, 100000, &rate)) || (argc > 5 && !ParseInt(argv[5], 1, 2, &channels)) ||
-      (argc > 6 && (!ParseInt(argv[6], 8, 16, &bits) || (bits != 8 && bits != 16)))) {
-    std::fprintf(stderr, "usage: tonegen OUT FREQ MS [RATE] [CHANNELS] [BITS]\n");
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return CheckManifest(argv[2]);
+  Sound s;
+  const std::string problem = argc < 2 ? "no output" : ParseArgs(argc - 2, argv + 2, &s);
+  if (!problem.empty()) {
+    std::fprintf(stderr,
+                 "tonegen: %s\nusage: tonegen OUT [KIND] FREQ MS [RATE] [CHANNELS] [BITS]\n"
+                 "       KIND is tone (default), click, jingle, loop or music\n"
+                 "       tonegen --check MANIFEST\n",
+                 problem.c_str());
     return 2;
   }
-  const size_t frames = static_cast<size_t>(static_cast<int64_t>(rate) * ms / 1000);
-  std::vector<int16_t> samples(frames * channels);
-  for (size_t i = 0; i < frames; ++i) {
-    double v = 16000.0 * std::sin(2.0 * M_PI * static_cast<double>(freq) * static_cast<double>(i) / rate);
-    for (long c = 0; c < channels; ++c) samples[i * channels + c] = static_cast<int16_t>(std::lrint(v));
-  }
-  std::vector<uint8_t> file;
-  if (EndsWithOgg(argv[1])) {
-    if (!OggFile(samples, static_cast<int>(channels), static_cast<int>(rate), &file)) {
-      std::fprintf(stderr, "tonegen: the encoder refused %ld Hz with %ld channels\n", rate, channels);
-      return 1;
-    }
-  } else {
-    file = WaveFile(samples, static_cast<int>(channels), static_cast<int>(rate), static_cast<int>(bits));
-  }
-  FILE* out = std::fopen(argv[1], "wb");
-  if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
-    std::fprintf(stderr, "tonegen: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return WriteSound(argv[1], s) ? 0 : 1;
 }

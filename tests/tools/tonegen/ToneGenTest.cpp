@@ -165,6 +165,9 @@ TEST_F(ToneGenTest, RefusesBadCommandLinesAndWritesNothing) {
       "1000 100 22050 1 24",
       "1000x 100",             // trailing characters
       "1000 100 22050 1 16 9", // one argument too many
+      "hum 1000 100",          // an unknown kind
+      "music 262 2000",        // music shorter than 30 s
+      "click 1000 5000",       // a click of five seconds
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -173,6 +176,64 @@ TEST_F(ToneGenTest, RefusesBadCommandLinesAndWritesNothing) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(Read(m_dir / "stderr").empty());
   }
+}
+
+// Each kind as the game uses it: a loop and a music track repeat without a click (the step from the last
+// value to the first is no bigger than the steps inside), a click and a jingle fade out.
+TEST_F(ToneGenTest, KindsRepeatOrFadeWithoutAClick) {
+  const struct {
+    const char* args;
+    bool repeats;
+  } cases[] = {{"loop 300 1000", true}, {"loop 1234 777", true}, {"music 262 30000", true},
+               {"click 3000 60", false}, {"jingle 523 600", false}, {"tone 440 100", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path out = m_dir / "kind.wav";
+    ASSERT_EQ(Run(out, c.args), 0);
+    const std::vector<uint8_t> file = Read(out);
+    WAVEFORMATEX f{};
+    const BYTE* samples = nullptr;
+    const BYTE* extra = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(ParseWave(file.data(), static_cast<DWORD>(file.size()), &f, &samples, &size, &extra));
+    EXPECT_EQ(f.nSamplesPerSec, 22050u);
+    const size_t n = size / 2;
+    ASSERT_GT(n, 100u);
+    std::vector<int> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<int16_t>(samples[2 * i] | (samples[2 * i + 1] << 8));
+    int steepest = 0, loudest = 0;
+    for (size_t i = 1; i < n; ++i) steepest = std::max(steepest, std::abs(v[i] - v[i - 1]));
+    for (int x : v) loudest = std::max(loudest, std::abs(x));
+    EXPECT_GT(loudest, 3000) << "audible";
+    if (c.repeats) EXPECT_LE(std::abs(v.front() - v.back()), steepest);
+    if (std::strncmp(c.args, "click", 5) == 0 || std::strncmp(c.args, "jingle", 6) == 0)
+      EXPECT_LT(std::abs(v.back()), loudest / 4) << "fades out";
+  }
+}
+
+// The build checks the whole manifest first: a bad tone line or an unknown verb stops it, naming the line.
+TEST_F(ToneGenTest, ManifestCheckNamesEachBadLine) {
+  const fs::path manifest = m_dir / "manifest.txt";
+  std::ofstream(manifest) << "# comment\n"
+                             "tone GOOD.WAV 440 100\n"
+                             "tone GOOD.OGG loop 300 1000 22050 1 dormant\n"
+                             "image X/Y.PNG - 10x10 screen X\n"
+                             "tone BAD.WAV hum 1 2\n"
+                             "tone BAD.MP3 440 100\n"
+                             "sound X.WAV 440 100\n";
+  const fs::path status = m_dir / "status";
+  const std::string cmd = std::string("\"") + TONEGEN + "\" --check \"" + manifest.string() + "\" 2>\"" +
+                          (m_dir / "stderr").string() + "\"; echo $? >\"" + status.string() + "\"";
+  ASSERT_NE(std::system(cmd.c_str()), -1);
+  int code = -1;
+  std::ifstream(status) >> code;
+  EXPECT_NE(code, 0);
+  const std::vector<uint8_t> err = Read(m_dir / "stderr");
+  const std::string text(err.begin(), err.end());
+  for (const char* where : {":5: unknown kind", ":6: the path", ":7: unknown verb"})
+    EXPECT_NE(text.find(where), std::string::npos) << where << " in " << text;
+  EXPECT_EQ(text.find(":2:"), std::string::npos) << text;
+  EXPECT_EQ(text.find(":3:"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "engine/core/ZekMissHook.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ZekMissHook> g_missHook{nullptr};
+}  // namespace
+
+ZekMissHook SetZekMissHook(ZekMissHook hook) { return g_missHook.exchange(hook); }
+
+void ReportZekMiss(ZekMissKind kind, const char* name, int number) {
+  if (!name) return;
+  if (ZekMissHook hook = g_missHook.load()) hook(kind, name, number);
+}

@@ -1,0 +1,102 @@
+// artgen: the manifest check that stops the data step at a bad line, and map backgrounds written as
+// JPEG and JPEG 2000 that the game's decoders read at full size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/imagecodec/DibImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ArtGenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::path(::testing::TempDir()) / ("artgen_" + std::to_string(std::random_device{}()));
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  // Runs the tool with args; the exit status, with its error output in m_err.
+  int Run(const std::string& args) {
+    const fs::path status = m_dir / "status";
+    const std::string cmd = std::string("\"") + ZEK_ARTGEN + "\" " + args + " 2>\"" + (m_dir / "stderr").string() +
+                            "\"; echo $? >\"" + status.string() + "\"";
+    if (std::system(cmd.c_str()) == -1) return -1;
+    std::ifstream err(m_dir / "stderr");
+    m_err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    int code = -1;
+    std::ifstream(status) >> code;
+    return code;
+  }
+  fs::path m_dir;
+  std::string m_err;
+};
+
+TEST_F(ArtGenTest, ManifestCheckNamesEachBadLine) {
+  const struct {
+    const char* line;
+    const char* problem;  // null: the line is fine
+  } kLines[] = {
+      {"# a comment", nullptr},
+      {"image A/OK 1-4 84x40 button OK", nullptr},
+      {"image A/DORMANT 1-4 84x40 button OK dormant", nullptr},
+      {"image A/MAP.JPG - 1024x768 map M", nullptr},
+      {"image A/MAP.JP2 - 1024x768 map M", nullptr},
+      {"image A/H 0-3 84x136@26 house H", nullptr},
+      {"optional ZIS_GOAL_*_LEVEL_* text", nullptr},
+      {"tone A/B.WAV 440 100", nullptr},
+      {"image A/BIG.PNG - 4097x10 screen X", "size above 4096"},
+      {"image A/K 1-4 10x10 bogus X", "unknown kind"},
+      {"image A/J.JPG - 10x10 button X", "may be JPEG"},
+      {"image A/F 4-1 10x10 button X", "FRAMES"},
+      {"image A/S 1-4 10y10 button X", "SIZE"},
+      {"image A/L 1-4 10x10 button", "wants image"},
+      {"optional X colour", "unknown kind"},
+      {"picture A/B 1-4 10x10 button X", "unknown verb"},
+  };
+  std::ofstream manifest(m_dir / "manifest.txt");
+  for (const auto& l : kLines) manifest << l.line << "\n";
+  manifest.close();
+  EXPECT_EQ(Run("--check \"" + (m_dir / "manifest.txt").string() + "\""), 1);
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    const std::string where = "manifest.txt:" + std::to_string(i + 1) + ": ";
+    const size_t at = m_err.find(where);
+    if (!kLines[i].problem) {
+      EXPECT_EQ(at, std::string::npos) << kLines[i].line << "\n" << m_err;
+    } else {
+      ASSERT_NE(at, std::string::npos) << kLines[i].line << "\n" << m_err;
+      EXPECT_NE(m_err.find(kLines[i].problem, at), std::string::npos) << kLines[i].line;
+    }
+  }
+}
+
+TEST_F(ArtGenTest, MapBackgroundsDecodeAsJpegAndJpeg2000) {
+  const struct {
+    const char* name;
+    uint32_t type;
+  } kCases[] = {{"LEVEL01.JPG", DIB_FORMAT_JPG}, {"LEVEL30.JP2", DIB_FORMAT_JP2}, {"LEVEL51.PNG", DIB_FORMAT_PNG}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = m_dir / c.name;
+    ASSERT_EQ(Run("frame map 1024x768 1 LEVEL \"" + out.string() + "\""), 0) << m_err;
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CDibImage image;
+    ASSERT_TRUE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), c.type));
+    EXPECT_EQ(image.GetWidth(), 1024u);
+    EXPECT_EQ(image.GetHeight(), 768u);
+    EXPECT_EQ(image.GetBpp(), 24u);
+  }
+}
+
+}  // namespace
