@@ -1,11 +1,12 @@
-// Every career level and casual map won by a small player that runs the real play state on the shipped
-// data, headless on the fake tick clock: it skips the tutorial scripts (45233), answers the signs and
-// mail by their commands and acts through the calls the bar menus make (plot jobs, trading, purchases).
-// One strategy per goal type picks the next action for the goals still open; the level must reach
-// sub-state 7 (passed) within its own time, a casual map within 20 game minutes.
+// Levels won by a small player that runs the real play state on the shipped data, headless on the fake
+// tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
+// acts through the calls the bar menus make (plot jobs, trading, purchases). One strategy per goal type
+// picks the next action for the goals still open; a level must reach sub-state 7 (passed) within its own
+// time, a casual map within 20 game minutes.
 //
-// Each run records the city events it saw into the folder ZEK_SOLVER_EVENTS names; the last test reads
-// every record and asks that each event fired somewhere.
+// One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
+// verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
+// reads its verdict, and the events check asks that each event fired in some run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,10 +198,12 @@ protected:
           break;
         }
     }
-    const int wantedWorkers = Wants(19) ? Goal(19)->d[0] : workersWanted;
-    if (g_Player.GetWorkers() < wantedWorkers && g_Player.GetFreeWorkers() == 0 &&
-        g_Player.GetWorkerOption(0, &row) && g_Player.CanHireWorkers(0) && Afford(row.cost))
+    if (Wants(19)) {
+      if (g_Player.CanHireWorkers(0)) g_Player.HireWorkers(0);
+    } else if (g_Player.GetWorkers() < workersWanted && g_Player.GetFreeWorkers() == 0 &&
+               g_Player.GetWorkerOption(0, &row) && g_Player.CanHireWorkers(0) && Afford(row.cost + 100000)) {
       g_Player.HireWorkers(0);
+    }
   }
 
   // --- Trouble on the player's plots ---------------------------------------------------------------
@@ -257,7 +260,7 @@ protected:
       if (g.type == 28 || g.type == 31) {
         for (int m = 1; m < kHouseModelCount && model < 0; ++m) {
           const CHouseModel* entry = GetHouseModel(m);
-          if (entry != nullptr && entry->category == (g.type == 28 ? g.d[1] : g.d[1]) && g_Player.HasBlueprint(m))
+          if (entry != nullptr && entry->category == g.d[1] && g_Player.HasBlueprint(m))
             model = m;
         }
       }
@@ -312,7 +315,8 @@ protected:
       if (model <= 0) {
         int workers = 0;
         int materials = 0;
-        if (p.GetConstructionCost(1, &workers, &materials, nullptr)) NeedMaterials(materials);
+        const int wanted = NeededModel() > 0 ? NeededModel() : 1;
+        if (p.GetConstructionCost(wanted, &workers, &materials, nullptr)) NeedMaterials(materials);
         continue;
       }
       acted |= p.StartConstruction(model);
@@ -503,7 +507,7 @@ protected:
     cashing = money != nullptr && Worth() >= static_cast<int64_t>(money->d[0]) * 11 / 10 &&
               !Wants(9) && !Wants(22);
     reserve = growing ? 15000 : 0;
-    materialsWanted = 0;
+    materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
     AnswerTrouble();
     OneOffActs();
