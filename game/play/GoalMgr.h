@@ -22,6 +22,10 @@ constexpr int32_t kGoalMiniTextSize = 800;
 constexpr int32_t kGoalMiniLongTextSize = 750;
 constexpr int kGoalMiniLongTextLength = 128;
 constexpr uint32_t kGoalMiniTextFlags = 2072;
+// Goal types the menus ask about: a level that asks for these offers their buttons.
+constexpr int32_t kGoalTypeInspect = 11;
+constexpr int32_t kGoalTypePermit = 12;
+constexpr int32_t kGoalTypeDonate = 14;
 
 // Set by the goal editor after it saved a level file: in developer mode the next LoadTriggers reads the
 // loose level file once instead of the archive's.

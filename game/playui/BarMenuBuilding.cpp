@@ -11,6 +11,7 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -67,9 +68,11 @@ void SetHidden(CZekSprite* sprite, bool hidden) {
     sprite->m_drawFlags &= ~static_cast<uint32_t>(kDrawHidden);
 }
 
-// Donations are offered from the advanced levels on, or in any mode beyond career and casual.
+// Donations are offered from the advanced levels on, or in any mode beyond career and casual; and on a
+// level whose goals ask for a donation, which could never be met otherwise.
 bool DonationsOffered() {
-  return g_nCurrentLevel >= kAdvancedLevel || (g_nGameMode != 0 && g_nGameMode != 1);
+  return g_nCurrentLevel >= kAdvancedLevel || (g_nGameMode != 0 && g_nGameMode != 1) ||
+         g_GoalMgr.HasGoalOfType(kGoalTypeDonate);
 }
 
 class CBarMenuBuilding final : public CBarMenu {

@@ -8,6 +8,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Player.h"
@@ -30,11 +31,15 @@ bool Owned(const CPlot& plot) { return plot.Property.Owner == kOwnerPlayer; }
 bool Career(const HouseMenuLevel& l) { return l.mode == 0; }
 bool Casual(const HouseMenuLevel& l) { return l.mode == 1; }
 bool PaintUnlocked(const HouseMenuLevel& l) { return (Career(l) && l.level >= 7) || (Casual(l) && l.level >= 1); }
-bool InspectUnlocked(const HouseMenuLevel& l) { return (Career(l) && l.level >= 19) || (Casual(l) && l.level >= 3); }
+bool InspectUnlocked(const HouseMenuLevel& l) {
+  return (Career(l) && l.level >= 19) || (Casual(l) && l.level >= 3) || l.asksInspections;
+}
 bool LandscapeUnlocked(const HouseMenuLevel& l) {
   return (Career(l) && l.level >= 14) || (Casual(l) && l.level >= 1);
 }
-bool PermitUnlocked(const HouseMenuLevel& l) { return (Career(l) || Casual(l)) && l.level >= kAdvancedLevel; }
+bool PermitUnlocked(const HouseMenuLevel& l) {
+  return ((Career(l) || Casual(l)) && l.level >= kAdvancedLevel) || l.asksPermits;
+}
 
 struct RowBuilder {
   HouseButton* out;
@@ -359,7 +364,8 @@ bool IsHouseMenuCommand(int id, bool hotel) {
 }
 
 HouseMenuLevel GetHouseMenuLevel() {
-  return HouseMenuLevel{static_cast<int>(g_nGameMode), g_nCurrentLevel, CLevelMgr::IsTutorialLevel()};
+  return HouseMenuLevel{static_cast<int>(g_nGameMode), g_nCurrentLevel, CLevelMgr::IsTutorialLevel(),
+                        g_GoalMgr.HasGoalOfType(kGoalTypeInspect), g_GoalMgr.HasGoalOfType(kGoalTypePermit)};
 }
 
 int ChooseHouseButtons(const CPlot& plot, bool hotel, const HouseMenuLevel& level, HouseButton* out) {

@@ -37,12 +37,15 @@ constexpr int kBarMenuPaint = 20;
 // Whether the id is one of the menu's buttons (the hotel has no repair, inspect, permit or landscape).
 bool IsHouseMenuCommand(int id, bool hotel);
 
-// The level the rules read: game mode (0 career, 1 casual), level number and whether it is a tutorial
-// level.
+// The level the rules read: game mode (0 career, 1 casual), level number, whether it is a tutorial
+// level, and whether its goals ask for inspections or permits (their buttons then show before the level
+// that unlocks them, or the goal could never be met).
 struct HouseMenuLevel {
   int mode;
   int level;
   bool tutorial;
+  bool asksInspections = false;
+  bool asksPermits = false;
 };
 // The running level's.
 HouseMenuLevel GetHouseMenuLevel();

@@ -1,8 +1,16 @@
-// The shipped city maps as the level reset finds them: career level 1 and casual map 1 name a map
-// picture, a plots file and a layout file that the archive reader finds; every plot lies on the screen
-// with its anchor above the bar and a truck path that fits; every layout places each plot exactly once.
+// The shipped city maps and level files as the level reset finds them: every career level and casual map
+// names a map picture, a plots file and a layout file that the archive reader finds; every plot lies on
+// the screen with its anchor above the bar, a truck path that fits and a hit box that meets no other,
+// and shares appeal with a neighbour in its row; every layout places each plot exactly once and gives
+// the level's goals and events what they need; the level files' goal rows and triggers are accepted by
+// the goal manager and together use every goal type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +20,10 @@
 #include "engine/core/RezMgr.h"
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 
 namespace {
@@ -19,15 +31,74 @@ namespace {
 constexpr int kMaxPlots = 24;
 constexpr int kMaxPathPoints = 32;
 constexpr int kModels = 42;
+constexpr int kBarTop = 600;
+// Plots this close share appeal (the appeal radius plus its margin across, under 51 pixels down).
+constexpr int kAppealAcross = 180;
+constexpr int kAppealDown = 51;
+// The hit box's slack around a model's anchor, and the box height of a plot showing a clickable icon.
+constexpr int kHitSlack = 2;
+constexpr int kIconBoxHeight = 100;
 
 struct MapNames {
-  const char* what;
+  std::string what;
+  int mode;
+  int level;
   const CLevelParams* row;
+};
+
+std::vector<MapNames> AllMaps() {
+  std::vector<MapNames> maps;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level)
+    maps.push_back({"career " + std::to_string(level), 0, level, CLevelMgr::GetTableRow(0, level)});
+  for (int level = 1; level <= CLevelMgr::kCasualMaps; ++level)
+    maps.push_back({"casual " + std::to_string(level), 1, level, CLevelMgr::GetTableRow(1, level)});
+  return maps;
+}
+
+// What a layout puts where: each plot's model, owner, rundown and prime for the explicit plots, and the
+// count lists by section.
+struct Layout {
+  struct Placed {
+    int model, owner, rundown, prime;
+  };
+  std::map<int, Placed> explicitPlots;  // by plot number 1..24
+  int houses[2][kModels] = {};          // [owner][model], counts of the lists
+  int rundown[2][kModels] = {};
+
+  // Plots the player (owner 1) or the city (owner 0) starts with that hold a model of the category
+  // (-1 any model) and, when wanted, are run down.
+  int Count(int owner, int model, bool rundownOnly = false) const {
+    int n = rundown[owner][model];
+    if (!rundownOnly) n += houses[owner][model];
+    for (const auto& [plot, p] : explicitPlots)
+      if (p.owner == owner && p.model == model && (!rundownOnly || p.rundown)) ++n;
+    return n;
+  }
+  int CountCategory(int owner, int category) const {
+    int n = 0;
+    for (int model = 0; model < kModels; ++model)
+      if (GetHouseModel(model) != nullptr && GetHouseModel(model)->category == category) n += Count(owner, model);
+    return n;
+  }
+  int Prime() const {
+    int n = 0;
+    for (const auto& [plot, p] : explicitPlots) n += p.prime ? 1 : 0;
+    return n;
+  }
 };
 
 class Maps : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(rez.Open(DataFolder())); }
+  void SetUp() override {
+    ASSERT_TRUE(rez.Open(DataFolder()));
+    // The level manager reads the level files from the main archive.
+    saved = g_MainSceneLinks;
+    g_MainSceneLinks.m_pMainArchive = &rez;
+  }
+  void TearDown() override {
+    g_MainSceneLinks = saved;
+    g_LevelMgr = CLevelMgr();
+  }
 
   // Loads the info file at folder_name (type ZIF) into info.
   bool LoadInfo(const std::string& folder, const char* name, CZekInfo* info) {
@@ -38,14 +109,35 @@ protected:
     item->Unload();
     return ok;
   }
+  bool LoadLayout(const MapNames& m, Layout* out) {
+    CZekInfo layout;
+    if (!LoadInfo("MAPS_LAYOUTS", m.row->layoutName, &layout)) return false;
+    for (int i = 1; i <= kMaxPlots; ++i) {
+      const std::string section = "Plot " + std::to_string(i);
+      const int model = layout.GetInt(section.c_str(), nullptr, nullptr, "Model", -1);
+      if (model < 0 || model >= kModels) continue;
+      out->explicitPlots[i] = {model, layout.GetInt(section.c_str(), nullptr, nullptr, "Owner", 0),
+                               layout.GetInt(section.c_str(), nullptr, nullptr, "Rundown", 0),
+                               layout.GetInt(section.c_str(), nullptr, nullptr, "Prime", 0)};
+    }
+    for (int owner = 0; owner < 2; ++owner) {
+      const char* section = owner == 1 ? "Player Plots" : "Game Plots";
+      for (int model = 0; model < kModels; ++model) {
+        out->houses[owner][model] =
+            layout.GetInt(section, nullptr, nullptr, ("HouseModel" + std::to_string(model)).c_str(), 0);
+        out->rundown[owner][model] =
+            layout.GetInt(section, nullptr, nullptr, ("RundownModel" + std::to_string(model)).c_str(), 0);
+      }
+    }
+    return true;
+  }
 
   CRezMgr rez;
+  CMainSceneLinks saved;
 };
 
-const MapNames kMaps[] = {{"career 1", CLevelMgr::GetTableRow(0, 1)}, {"casual 1", CLevelMgr::GetTableRow(1, 1)}};
-
 TEST_F(Maps, LevelRowsNameFilesTheArchiveHolds) {
-  for (const MapNames& m : kMaps) {
+  for (const MapNames& m : AllMaps()) {
     ASSERT_NE(m.row, nullptr) << m.what;
     std::string picture = std::string("MAPS_IMAGES_BKGNDS_") + m.row->mapName;
     EXPECT_NE(rez.GetItemFromPath(picture.c_str(), RezTypeFromString("PNG")), nullptr) << m.what;
@@ -55,22 +147,48 @@ TEST_F(Maps, LevelRowsNameFilesTheArchiveHolds) {
   }
 }
 
-TEST_F(Maps, PlotsLieOnTheScreenAboveTheBarWithShortPaths) {
-  for (const MapNames& m : kMaps) {
+// The box a plot can be clicked in, over every model it may ever hold and every state: the union of the
+// models' anchor boxes, grown to the icon height where a state shows a clickable icon.
+struct HitExtent {
+  int halfWidth = 0, above = 0, below = 0;
+};
+HitExtent LargestHitBox() {
+  HitExtent e;
+  for (int model = 0; model < kModels; ++model) {
+    const CHouseAnchor a = GetHouseModelAnchor(model);
+    for (bool icon : {false, true}) {
+      int height = a.y, depth = a.depth;
+      if (icon && height < kIconBoxHeight) {
+        depth -= (kIconBoxHeight - height) / 2;
+        height = kIconBoxHeight;
+      }
+      e.halfWidth = std::max(e.halfWidth, a.x / 2 + kHitSlack);
+      e.above = std::max(e.above, -(depth - height / 2 - kHitSlack));
+      e.below = std::max(e.below, depth + height / 2 + kHitSlack);
+    }
+  }
+  return e;
+}
+
+TEST_F(Maps, PlotsLieAboveTheBarWithShortPathsApartAndInRows) {
+  const HitExtent box = LargestHitBox();
+  for (const MapNames& m : AllMaps()) {
     CZekInfo plots;
     ASSERT_TRUE(LoadInfo("MAPS_PLOTS", m.row->plotsName, &plots)) << m.what;
     const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
     EXPECT_GT(count, 0) << m.what;
     EXPECT_LE(count, kMaxPlots) << m.what;
+    std::vector<std::pair<int, int>> at;
     for (int i = 1; i <= count; ++i) {
       const std::string section = "Plot " + std::to_string(i);
       const int x = plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0);
       const int y = plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0);
+      at.emplace_back(x, y);
       EXPECT_GT(x, 0) << m.what << " " << section;
       EXPECT_GT(y, 0) << m.what << " " << section;
       EXPECT_LT(x, 1024) << m.what << " " << section;
       // The path ends at the anchor (x, y + 40), which must lie above the bar.
-      EXPECT_LT(y + 40, 600) << m.what << " " << section;
+      EXPECT_LT(y + 40, kBarTop) << m.what << " " << section;
       int points = 0;
       for (int j = 1; j <= kMaxPathPoints; ++j) {
         const std::string px = "xPath" + std::to_string(j), py = "yPath" + std::to_string(j);
@@ -80,46 +198,206 @@ TEST_F(Maps, PlotsLieOnTheScreenAboveTheBarWithShortPaths) {
       }
       EXPECT_LE(points, kMaxPathPoints - 1) << m.what << " " << section << ": the anchor needs the last point";
     }
+    for (size_t i = 0; i < at.size(); ++i) {
+      bool neighbour = false;
+      for (size_t j = 0; j < at.size(); ++j) {
+        if (i == j) continue;
+        const int dx = std::abs(at[i].first - at[j].first), dy = at[j].second - at[i].second;
+        if (dx <= kAppealAcross && std::abs(dy) < kAppealDown) neighbour = true;
+        // Side by side, or one box wholly below the other (the boxes reach further down than up).
+        if (j > i) {
+          const bool apart = dx > 2 * box.halfWidth || std::abs(dy) > box.above + box.below;
+          EXPECT_TRUE(apart) << m.what << ": the hit boxes of plots " << i + 1 << " and " << j + 1 << " meet";
+        }
+      }
+      EXPECT_TRUE(neighbour) << m.what << ": plot " << i + 1 << " shares appeal with no plot of its row";
+    }
   }
 }
 
 // Explicit plots plus the count lists fill the plots exactly: none left empty, none placed twice.
 TEST_F(Maps, LayoutsPlaceEveryPlotExactlyOnce) {
-  for (const MapNames& m : kMaps) {
-    CZekInfo plots, layout;
+  for (const MapNames& m : AllMaps()) {
+    CZekInfo plots;
     ASSERT_TRUE(LoadInfo("MAPS_PLOTS", m.row->plotsName, &plots)) << m.what;
-    ASSERT_TRUE(LoadInfo("MAPS_LAYOUTS", m.row->layoutName, &layout)) << m.what;
+    Layout layout;
+    ASSERT_TRUE(LoadLayout(m, &layout)) << m.what;
     const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
-    std::set<int> placed;
-    for (int i = 1; i <= kMaxPlots; ++i) {
-      const std::string section = "Plot " + std::to_string(i);
-      const int model = layout.GetInt(section.c_str(), nullptr, nullptr, "Model", -1);
-      if (model < 0 || model >= kModels) continue;
-      EXPECT_LE(i, count) << m.what << ": " << section << " has no plot";
-      placed.insert(i);
-    }
     int listed = 0;
-    for (const char* section : {"Player Plots", "Game Plots"}) {
+    for (const auto& [plot, p] : layout.explicitPlots) {
+      EXPECT_LE(plot, count) << m.what << ": Plot " << plot << " has no plot";
+      EXPECT_TRUE(p.owner == 0 || p.owner == 1) << m.what << ": Plot " << plot;
+      ++listed;
+    }
+    for (int owner = 0; owner < 2; ++owner) {
       for (int model = 0; model < kModels; ++model) {
-        for (const char* key : {"HouseModel", "RundownModel"}) {
-          const std::string name = key + std::to_string(model);
-          const int n = layout.GetInt(section, nullptr, nullptr, name.c_str(), 0);
-          EXPECT_GE(n, 0) << m.what << " " << section << " " << name;
-          listed += n;
-        }
+        EXPECT_GE(layout.houses[owner][model], 0) << m.what << " model " << model;
+        EXPECT_GE(layout.rundown[owner][model], 0) << m.what << " model " << model;
+        listed += layout.houses[owner][model] + layout.rundown[owner][model];
       }
     }
-    EXPECT_EQ(static_cast<int>(placed.size()) + listed, count) << m.what;
+    EXPECT_EQ(listed, count) << m.what;
   }
 }
 
 // The casual map's prime lot is plot 1, an empty city lot.
 TEST_F(Maps, CasualMapOneHasItsPrimeEmptyLot) {
-  CZekInfo layout;
-  ASSERT_TRUE(LoadInfo("MAPS_LAYOUTS", kMaps[1].row->layoutName, &layout));
-  EXPECT_EQ(layout.GetInt("Plot 1", nullptr, nullptr, "Model", -1), 0);
-  EXPECT_EQ(layout.GetInt("Plot 1", nullptr, nullptr, "Owner", -1), 0);
-  EXPECT_EQ(layout.GetInt("Plot 1", nullptr, nullptr, "Prime", 0), 1);
+  Layout layout;
+  ASSERT_TRUE(LoadLayout(AllMaps()[CLevelMgr::kCareerLevels], &layout));
+  ASSERT_EQ(layout.explicitPlots.count(1), 1u);
+  EXPECT_EQ(layout.explicitPlots[1].model, 0);
+  EXPECT_EQ(layout.explicitPlots[1].owner, 0);
+  EXPECT_EQ(layout.explicitPlots[1].prime, 1);
+}
+
+// What each level's goals (after its level file) and the events need from the starting map.
+TEST_F(Maps, LayoutsGiveTheGoalsAndEventsWhatTheyNeed) {
+  bool mailHouse = false, refinery = false;
+  for (const MapNames& m : AllMaps()) {
+    Layout layout;
+    ASSERT_TRUE(LoadLayout(m, &layout)) << m.what;
+    mailHouse = mailHouse || layout.Count(1, 10) > 0;
+    refinery = refinery || layout.Count(1, 21) > 0;
+    // Parks get dirty from career level 13 and casual map 5; the maps have them from there on.
+    if ((m.mode == 0 && m.level >= 13) || m.mode == 1) EXPECT_GT(layout.CountCategory(1, 4) + layout.CountCategory(0, 4), 0) << m.what;
+    g_LevelMgr.SetLevel(m.level, m.mode);
+    int premier = 0, restore = 0;
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow goal{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
+      const int count = goal.data[0];
+      switch (goal.type) {
+        case 8:  // construct: the player's empty lots (two on the first level)
+          EXPECT_GE(layout.Count(1, 0), m.level == 1 && m.mode == 0 ? 2 : 1) << m.what;
+          break;
+        case 6:  // buy: city houses and lots for sale
+        case 31:
+          EXPECT_GE(layout.CountCategory(0, 1) + layout.Count(0, 0), std::max(count, goal.data[1])) << m.what;
+          break;
+        case 7:  // sell: a house of the player's
+          EXPECT_GT(layout.CountCategory(1, 1) + layout.Count(1, 0), 0) << m.what;
+          break;
+        case 10:  // prime plots to buy
+          EXPECT_GE(layout.Prime(), count) << m.what;
+          break;
+        case 13:  // premier houses on prime plots
+          premier += goal.data[1];
+          break;
+        case 14:  // a bank, Cost-Mart or train station to donate to
+          EXPECT_GT(layout.Count(1, 7) + layout.Count(1, 18) + layout.Count(1, 40), 0) << m.what;
+          break;
+        case 29:
+          restore += count;
+          break;
+        case 30:  // no run-down house: the player can restore only what the player owns
+          EXPECT_GT(layout.Count(1, 1, true) + layout.Count(1, 2, true) + layout.Count(1, 3, true), 0) << m.what;
+          for (int model = 0; model < kModels; ++model) EXPECT_EQ(layout.Count(0, model, true), 0) << m.what;
+          break;
+        default:
+          break;
+      }
+    }
+    EXPECT_GE(layout.Prime(), premier) << m.what;
+    int rundownOwned = 0;
+    for (int model = 0; model < kModels; ++model) rundownOwned += layout.Count(1, model, true);
+    EXPECT_GE(rundownOwned, restore) << m.what;
+  }
+  EXPECT_TRUE(mailHouse) << "no map gives the player a PH&Lucket office (model 10) for mail";
+  EXPECT_TRUE(refinery) << "no map gives the player a Refinery (model 21) for royalty checks";
+}
+
+// --- Level files ---------------------------------------------------------------------------------
+
+// A key of a level file as a whole number; a present key that is not one fails naming file, section, key.
+bool ReadWhole(const CZekInfo& info, const std::string& file, const char* section, const std::string& key,
+               int* out) {
+  const char* text = info.GetString(section, nullptr, nullptr, key.c_str(), nullptr);
+  *out = 0;
+  if (text == nullptr) return true;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0') {
+    ADD_FAILURE() << file << " [" << section << "] " << key << "=" << text << " is not a whole number";
+    return false;
+  }
+  *out = static_cast<int>(value);
+  return true;
+}
+
+struct LevelFileGoal {
+  int slot;  // goal row 1..4, or goal position 1..4 for a trigger
+  int type;
+  int data[4];
+  int reveal;
+};
+
+TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
+  std::set<int> types, triggerSlots;
+  bool revealTimer = false, emptyRowFirst = false;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "CAREER%02i", level);
+    const std::string file = std::string("MAPS/LEVELS/") + name + ".ZIF";
+    CZekInfo info;
+    const bool present = LoadInfo("MAPS_LEVELS", name, &info);
+    // The tutorial scripts expect the built-in goals of levels 1 to 3.
+    if (level <= 3) EXPECT_FALSE(present) << file;
+    if (present) {
+      std::vector<LevelFileGoal> rows, triggers;
+      for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {
+        for (const char* section : {"Goals", "Triggers"}) {
+          const std::string prefix = (section[0] == 'G' ? "Goal" : "TriggerGoal") + std::to_string(n);
+          LevelFileGoal g{n, 0, {}, 0};
+          ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Type", &g.type));
+          for (int d = 0; d < 4; ++d)
+            ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Data" + std::to_string(d + 1), &g.data[d]));
+          ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_RevealTimer", &g.reveal));
+          (section[0] == 'G' ? rows : triggers).push_back(g);
+        }
+      }
+      CGoalMgr goals;
+      for (const LevelFileGoal& g : rows) {
+        const std::string key = "Goal" + std::to_string(g.slot) + "_Type";
+        EXPECT_TRUE(goals.AddGoal(g.type, g.data[0], g.data[1], g.data[2], g.data[3]))
+            << file << " [Goals] " << key << "=" << g.type << " is refused";
+        EXPECT_FALSE(g.type == 104 || (g.type == 15 && g.data[2] == 4)) << file << " [Goals] " << key;
+        if (g.type == 0 && std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.slot > g.slot && r.type > 0; }))
+          emptyRowFirst = true;
+      }
+      for (const LevelFileGoal& t : triggers) {
+        if (t.type < 1) continue;
+        const std::string key = "TriggerGoal" + std::to_string(t.slot) + "_Type";
+        std::unique_ptr<CGoal> goal(CGoalMgr::CreateGoal(t.type));
+        EXPECT_TRUE(goal != nullptr && CGoalMgr::SetGoalData(goal.get(), t.type, t.data[0], t.data[1], t.data[2], t.data[3]))
+            << file << " [Triggers] " << key << "=" << t.type << " is refused";
+        EXPECT_FALSE(t.type == 104 || (t.type == 15 && t.data[2] == 4)) << file << " [Triggers] " << key;
+        // Triggers go to the goals by their place in the list, so the slot must hold a goal.
+        EXPECT_LE(t.slot, goals.GetCount()) << file << " [Triggers] " << key << ": no goal in that place";
+        types.insert(t.type);
+        triggerSlots.insert(t.slot);
+        revealTimer = revealTimer || t.reveal >= 1;
+      }
+    }
+    g_LevelMgr.SetLevel(level, 0);
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow goal{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
+      if (goal.type > 0) types.insert(goal.type);
+    }
+  }
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) {
+    for (const CLevelGoalRow& goal : CLevelMgr::GetTableRow(1, map)->goals)
+      if (goal.type > 0) types.insert(goal.type);
+  }
+  std::set<int> wanted;
+  for (int t = 1; t <= 31; ++t)
+    if (t != 5) wanted.insert(t);
+  for (int t : {101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 208, 301, 302, 303, 304, 305, 306}) wanted.insert(t);
+  for (int t : wanted) EXPECT_EQ(types.count(t), 1u) << "no level uses goal type " << t;
+  EXPECT_EQ(types.count(104), 0u);
+  EXPECT_EQ(triggerSlots, (std::set<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(revealTimer) << "no trigger has a reveal timer";
+  EXPECT_TRUE(emptyRowFirst) << "no level file has a type-0 row before a real goal";
 }
 
 }  // namespace

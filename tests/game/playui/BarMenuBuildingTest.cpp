@@ -16,6 +16,7 @@
 #include "game/app/GameFormat.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStandIns.h"
@@ -175,6 +176,18 @@ TEST_F(BarMenuBuildingTest, DonateShowsFromLevel999OrBeyondCareerAndCasualUntilD
   Place(kWorkshop);
   ASSERT_NE(Open(15), nullptr);
   EXPECT_EQ(Button(kCmdBuildingDonate), nullptr);
+}
+
+// A career level whose goals ask for a donation offers the button, so the goal can be met.
+TEST_F(BarMenuBuildingTest, ALevelAskingForADonationOffersIt) {
+  SetPlayer(200000, 10, 0, {});
+  Level(0, 15);
+  Place(kBank);
+  g_GoalMgr.Term();
+  ASSERT_TRUE(g_GoalMgr.AddGoal(kGoalTypeDonate, 1, 0, 0, 0));
+  ASSERT_NE(Open(15), nullptr);
+  EXPECT_NE(Button(kCmdBuildingDonate), nullptr);
+  g_GoalMgr.Term();
 }
 
 TEST_F(BarMenuBuildingTest, ADonationNeedsTheWholeSumAndCountsIt) {

@@ -13,6 +13,7 @@
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
@@ -94,6 +95,26 @@ TEST_F(HouseMenuTest, ButtonRowsFollowOwnerLevelAndState) {
     plot.SetState(c.state);
     SetLevel(c.mode, c.level);
     EXPECT_EQ(Row(plot, (c.flags & kHotel) != 0), c.row);
+  }
+}
+
+// A level whose goals ask for inspections or permits shows those buttons before the level that unlocks
+// them; without such a goal they stay away.
+TEST_F(HouseMenuTest, ALevelAskingForInspectionsOrPermitsOffersTheirButtons) {
+  const struct {
+    int goalType, level;
+    const char* button;
+  } cases[] = {{kGoalTypeInspect, 12, "3030@"}, {kGoalTypePermit, 22, "3031@"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.goalType);
+    g_CityMap.ClearPlots();
+    CPlot& plot = House(true, false);
+    SetLevel(0, c.level);
+    g_GoalMgr.Term();
+    EXPECT_EQ(Row(plot, false).find(c.button), std::string::npos);
+    ASSERT_TRUE(g_GoalMgr.AddGoal(c.goalType, 1, 0, 0, 0));
+    EXPECT_NE(Row(plot, false).find(c.button), std::string::npos);
+    g_GoalMgr.Term();
   }
 }
 

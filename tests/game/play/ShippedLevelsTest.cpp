@@ -1,0 +1,160 @@
+// Every career level and casual map starts from the shipped data: the play state, headless on the
+// game-state fixture with the shipped archive as its main archive, resets the level, places every plot
+// of its map, adds its goals and plays; its stored game stays within the saved-game limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CityMapFixture.h"
+#include "engine/core/RezItem.h"
+#include "engine/core/RezType.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekScene.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateFixture.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/SaveGame.h"
+#include "game/app/StateFactory.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayStandIns.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/playui/TipMgr.h"
+#include "platform/Win32Time.h"
+
+namespace {
+
+// The stored game is written only by a scene that answers ready; this one borrows the fixture scene's
+// sprites and logics for the store.
+class ReadyScene : public CZekScene {
+public:
+  bool IsReady() const override { return true; }
+};
+
+class ShippedLevels : public GameStateFixture {
+protected:
+  void SetUp() override {
+    GameStateFixture::SetUp();
+    // The shipped map pictures are full screens; the map's picture sets take them whole.
+    MakeMapImageSets(*this, 1024, 768);
+    ASSERT_TRUE(archive.Open(ZEK_DATA_LINK));
+    ResetWorld();
+  }
+  void TearDown() override {
+    g_bNoAutoSave = 1;  // the fixture's scene cannot save; Term would only log the attempt
+    g_GameStateMgr.Term();
+    ResetWorld();
+    TakeCommands();
+    GameStateFixture::TearDown();
+  }
+  static void ResetWorld() {
+    g_nGameMode = 0;
+    g_nLevelToPlay = 1;
+    g_nCurrentLevel = 1;
+    g_nCurrentCasualMap = 1;
+    g_bBetweenLevels = 0;
+    g_bNoAutoSave = 0;
+    g_SavedGames.LoadPending = 0;
+    g_nStoredSaveLength = 0;
+    g_nGameClock = 0;
+    g_nFrameTime = 0;
+    ResetPlayStandIns();
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    g_LevelMgr = CLevelMgr();
+  }
+  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
+  void Frame(DWORD ms = 50) {
+    g_nFrameTime = ms;
+    g_nGameClock += ms;
+    PlatformAdvanceFakeTicks(ms);
+    Play()->Update();
+    for (const MSG& m : TakeCommands()) {
+      const WORD id = LOWORD(m.wParam);
+      if (Play() != nullptr && (id == kCmdPlaySubState || id == kCmdPlayJumpSubState || id == kCmdPlayScheduleSubState))
+        Play()->OnCommand(0, id, m.lParam);
+    }
+  }
+  // The plot count of the level's plots file.
+  int PlotsInFile(const char* name) {
+    CRezItem* item = archive.GetItemFromPath((std::string("MAPS_PLOTS_") + name).c_str(), RezTypeFromString("ZIF"));
+    if (item == nullptr) return -1;
+    CZekInfo info;
+    const void* bytes = item->Load();
+    const bool ok = bytes && info.Load(static_cast<const char*>(bytes), static_cast<int32_t>(item->GetSize()));
+    item->Unload();
+    return ok ? info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0) : -1;
+  }
+};
+
+TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
+  struct Case {
+    int mode, level;
+  };
+  std::vector<Case> cases;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) cases.push_back({0, level});
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) cases.push_back({1, map});
+  DWORD largest = 0;
+  for (const Case& c : cases) {
+    const std::string what = (c.mode == 0 ? "career " : "casual ") + std::to_string(c.level);
+    SCOPED_TRACE(what);
+    g_GameStateMgr.Term();
+    ResetWorld();
+    g_nGameMode = static_cast<DWORD>(c.mode);
+    g_nLevelToPlay = c.level;
+    g_nCurrentCasualMap = c.level;
+    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+    ASSERT_NE(Play(), nullptr);
+    ASSERT_NE(Play()->GetSubState(), kSubNone) << "the level reset failed";
+    for (int i = 0; i < 200 && Play()->GetSubState() != kSubPlaying; ++i) Frame();
+    ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
+    EXPECT_EQ(g_LevelMgr.GetLevel(), c.level);
+    EXPECT_EQ(g_LevelMgr.GetMode(), c.mode);
+
+    // Every plot of the file is on the map, each holding a model with its owner.
+    const int plots = PlotsInFile(g_LevelMgr.GetParams().plotsName);
+    ASSERT_GT(plots, 0);
+    ASSERT_EQ(g_CityMap.GetPlotCount(), plots);
+    for (int i = 0; i < plots; ++i) {
+      const CPlot* plot = g_CityMap.GetPlot(i);
+      ASSERT_NE(plot, nullptr);
+      EXPECT_EQ(plot->Property.PlotIndex, i) << "plot " << i + 1 << " was never placed";
+    }
+    // Every real goal row became a goal.
+    int rows = 0;
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow goal{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
+      rows += goal.type > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(g_GoalMgr.GetCount(), rows);
+
+    // A few seconds of play, tutorial scripts off, then the stored game.
+    g_TipMgr.SkipTutorial();
+    for (int i = 0; i < 100; ++i) Frame();
+    ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
+    ReadyScene ready;
+    ready.m_pSpriteList = scene.m_pSpriteList;
+    ready.m_pLogicMgr = scene.m_pLogicMgr;
+    ready.m_initialised = true;
+    g_pMainScene = &ready;
+    g_nStoredSaveLength = 0;
+    const bool stored = Play()->TryAutoStore(false);
+    g_pMainScene = &scene;
+    ready.m_pSpriteList = nullptr;
+    ready.m_pLogicMgr = nullptr;
+    ASSERT_TRUE(stored);
+    EXPECT_LE(g_nStoredSaveLength, static_cast<DWORD>(CSavedGames::kMaxSnapshot));
+    largest = std::max(largest, g_nStoredSaveLength);
+  }
+  RecordProperty("largest_snapshot_bytes", static_cast<int>(largest));
+}
+
+}  // namespace

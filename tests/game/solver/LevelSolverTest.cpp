@@ -1,0 +1,682 @@
+// Levels won by a small player that runs the real play state on the shipped data, headless on the fake
+// tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
+// acts through the calls the bar menus make (plot jobs, trading, purchases). One strategy per goal type
+// picks the next action for the goals still open; a level must reach sub-state 7 (passed) within its own
+// time, a casual map within 20 game minutes.
+//
+// One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
+// verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
+// reads its verdict, and the events check asks that each event fired in some run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/StartupFixture.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/StateFactory.h"
+#include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/PlayCommands.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/playui/BarMenuBuilding.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/screens/MailState.h"
+#include "game/screens/PopupTipState.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The engine clamps a frame to 100 ms: the largest step the rules allow.
+constexpr DWORD kFrameMs = 100;
+// The player looks at the city every this many frames.
+constexpr int kThinkEvery = 3;
+constexpr int32_t kCasualLimitMs = 20 * 60 * 1000;
+
+// The events the runs must show between them, by the plot state that shows each.
+struct EventName {
+  int state;
+  const char* name;
+};
+constexpr EventName kEvents[] = {
+    {kPlotDamaged, "damage"},      {kPlotForSale, "for sale"},          {kPlotOfferToBuy, "buy offer"},
+    {kPlotLucketCard, "mail"},     {kPlotPursehallCard, "mail"},         {kPlotFlooded, "flood"},
+    {kPlotOutage, "outage"},       {kPlotParkDirty, "park dirt"},        {kPlotRoyaltyCheck, "royalty check"},
+};
+
+struct LevelCase {
+  int mode;
+  int level;
+};
+
+std::string CaseName(const LevelCase& c) {
+  char name[32];
+  std::snprintf(name, sizeof(name), c.mode == 0 ? "Career%02i" : "Casual%i", c.level);
+  return name;
+}
+
+// Career levels 1-30, then casual maps 1-8.
+std::vector<LevelCase> AllLevels() {
+  std::vector<LevelCase> all;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) all.push_back({0, level});
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) all.push_back({1, map});
+  return all;
+}
+
+fs::path EventsFolder() {
+  const char* folder = std::getenv("ZEK_SOLVER_EVENTS");
+  return folder != nullptr && folder[0] != '\0' ? fs::path(folder) : fs::path();
+}
+
+CPlot* PlotAt(int i) { return g_CityMap.GetPlot(i); }
+int PlotCount() { return g_CityMap.GetPlotCount(); }
+bool Mine(const CPlot& p) { return p.Property.Owner == kOwnerPlayer; }
+bool Idle(const CPlot& p) { return !p.Job.IsActive(); }
+int Category(const CPlot& p) { return p.Property.GetCategory(); }
+bool IsHouse(const CPlot& p) { return Category(p) == kCategoryHouse; }
+
+// The goals still open and shown, as (type, d1, d2, d3).
+struct OpenGoal {
+  int type;
+  int32_t d[4];
+};
+
+class LevelSolverRun : public StartupFixture {
+protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    PlatformSetFakeTickClock(true, 1000, 0);
+  }
+  void TearDown() override {
+    StartupFixture::TearDown();
+    PlatformSetFakeTickClock(false);
+  }
+
+  void Frame() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    PlatformAdvanceFakeTicks(kFrameMs);
+    g_GameMgr.Update();
+  }
+  void Post(WORD id, LPARAM param = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, id, param); }
+  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
+  static int SubState() { return Play() != nullptr ? Play()->GetSubState() : -1; }
+
+  // --- What the player sees ------------------------------------------------------------------------
+
+  void NoteEvents() {
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      for (const EventName& e : kEvents)
+        if (p.State == e.state && (e.state != kPlotForSale || !Mine(p))) seen.insert(e.name);
+    }
+  }
+
+  std::vector<OpenGoal> OpenGoals() const {
+    std::vector<OpenGoal> open;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      if (goal == nullptr || goal->IsComplete() || goal->hidden) continue;
+      OpenGoal g{goal->GetType(), {0, 0, 0, 0}};
+      goal->GetData(&g.d[0], &g.d[1], &g.d[2], &g.d[3]);
+      open.push_back(g);
+    }
+    return open;
+  }
+  bool Wants(int type) const {
+    return std::any_of(goals.begin(), goals.end(), [type](const OpenGoal& g) { return g.type == type; });
+  }
+  const OpenGoal* Goal(int type) const {
+    for (const OpenGoal& g : goals)
+      if (g.type == type) return &g;
+    return nullptr;
+  }
+
+  std::string Report() const {
+    std::ostringstream out;
+    out << CaseName(current) << ": sub-state " << SubState() << " at game time " << g_nLevelElapsedMs / 1000
+        << " s, money " << g_Player.GetMoney() << ", workers " << g_Player.GetWorkers() << ", materials "
+        << g_Player.GetMaterials() << ", appeal " << g_nCityAppealTotal << "; goals not met:";
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      if (goal == nullptr || goal->IsComplete()) continue;
+      char text[kGoalTextSize] = "";
+      goal->GetDescription(text);
+      out << "\n  [type " << goal->GetType() << (goal->hidden ? ", hidden" : "") << "] " << text;
+    }
+    return out.str();
+  }
+
+  // --- Money ---------------------------------------------------------------------------------------
+
+  // What the player's houses would fetch, with the cash.
+  static int64_t Worth() {
+    int64_t worth = g_Player.GetMoney();
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && Category(p) != kCategoryEmptyPlot) worth += p.Property.GetValue(0);
+    }
+    return worth;
+  }
+  // Spends only what leaves the reserve; a money goal within reach of the houses' worth spends nothing.
+  bool Afford(int64_t cost) const {
+    if (cashing) return false;
+    return g_Player.GetMoney() - cost >= reserve;
+  }
+
+  // --- Supplies ------------------------------------------------------------------------------------
+
+  void KeepSupplies() {
+    CPurchaseOption row;
+    if (g_Player.GetMaterials() < materialsWanted) {
+      for (int option = 5; option >= 0; --option)
+        if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
+            g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= reserve / 2) {
+          g_Player.BuyMaterials(option);
+          break;
+        }
+    }
+    if (Wants(19)) {
+      if (g_Player.CanHireWorkers(0)) g_Player.HireWorkers(0);
+    } else if (g_Player.GetWorkers() < workersWanted && g_Player.GetFreeWorkers() == 0 &&
+               g_Player.GetWorkerOption(0, &row) && g_Player.CanHireWorkers(0) && Afford(row.cost + 100000)) {
+      g_Player.HireWorkers(0);
+    }
+  }
+
+  // --- Trouble on the player's plots ---------------------------------------------------------------
+
+  void AnswerTrouble() {
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      switch (p.State) {
+        case kPlotLucketCard:
+        case kPlotPursehallCard:
+        case kPlotRoyaltyCheck:
+          // Picking the plot opens the card, as a click does; the card's OK closes it.
+          g_CityMap.SelectPlot(&p);
+          return;
+        case kPlotDamaged:
+          p.StartRepair();
+          break;
+        case kPlotTaxesDue:
+          p.PayTaxes();
+          break;
+        case kPlotFlooded:
+          p.StartWaterResponse();
+          break;
+        case kPlotOutage:
+          p.StartUtilityResponse();
+          break;
+        case kPlotMedicalEmergency:
+          p.StartMedicResponse();
+          break;
+        case kPlotParkDirty:
+          if (Mine(p)) p.StartParkCleaning();
+          break;
+        case kPlotHelpWanted:
+          if (Mine(p)) p.StartAssignWorker();
+          break;
+        case kPlotOfferToBuy:
+          if (Mine(p)) p.Sell(p.Property.OfferAmount, kOwnerCity);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // --- Building ------------------------------------------------------------------------------------
+
+  // The model to build on an empty plot of the player: the one a goal names, else the dearest house the
+  // player has the plans for and can afford.
+  int ModelToBuild(const CPlot& plot) const {
+    for (const OpenGoal& g : goals) {
+      int model = -1;
+      if (g.type == 2) model = g.d[0];
+      if (g.type == 13 && plot.IsPrime()) model = g.d[0];
+      if (g.type == 28 || g.type == 31) {
+        for (int m = 1; m < kHouseModelCount && model < 0; ++m) {
+          const CHouseModel* entry = GetHouseModel(m);
+          if (entry != nullptr && entry->category == g.d[1] && g_Player.HasBlueprint(m))
+            model = m;
+        }
+      }
+      if (model > 0 && g_Player.HasBlueprint(model) && plot.CanConstruct(model)) return model;
+    }
+    int best = -1;
+    for (int m = 1; m <= 6; ++m) {
+      int workers = 0;
+      int materials = 0;
+      if (g_Player.HasBlueprint(m) && plot.GetConstructionCost(m, &workers, &materials, nullptr) &&
+          plot.CanConstruct(m))
+        best = m;
+    }
+    return best;
+  }
+
+  // Materials a job wants, remembered so the supplies keep up.
+  void NeedMaterials(int materials) { materialsWanted = std::max(materialsWanted, materials); }
+
+  // Plots the model goals still need (own n of a model, or of it on prime plots), counting the ones
+  // being built.
+  int PlotsStillNeeded(bool primeOnly) const {
+    int needed = 0;
+    for (const OpenGoal& g : goals) {
+      if (g.type != 2 && g.type != 13) continue;
+      if (primeOnly != (g.type == 13)) continue;
+      int have = 0;
+      for (int i = 0; i < PlotCount(); ++i) {
+        const CPlot& p = *PlotAt(i);
+        if (!Mine(p) || (g.type == 13 && !p.IsPrime())) continue;
+        if (p.Property.Model == g.d[0] || (p.Job.Kind == kJobConstruct && p.Job.Argument == g.d[0])) ++have;
+      }
+      needed += std::max(0, g.d[1] - have);
+    }
+    return needed;
+  }
+
+  bool Build() {
+    bool acted = false;
+    const int reserved = PlotsStillNeeded(false);
+    const int reservedPrime = PlotsStillNeeded(true);
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
+      if (Wants(18) && CountEmpty() <= Goal(18)->d[0]) continue;
+      int model = ModelToBuild(p);
+      // A plot a model goal waits for is not filled with another house.
+      const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
+        return (g.type == 2 || (g.type == 13 && p.IsPrime())) && g.d[0] == model;
+      });
+      if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || CountMineEmpty() <= reserved)) model = -1;
+      if (model <= 0) {
+        int workers = 0;
+        int materials = 0;
+        const int wanted = NeededModel() > 0 ? NeededModel() : 1;
+        if (p.GetConstructionCost(wanted, &workers, &materials, nullptr)) NeedMaterials(materials);
+        continue;
+      }
+      acted |= p.StartConstruction(model);
+    }
+    return acted;
+  }
+
+  static int CountEmpty() {
+    int n = 0;
+    for (int i = 0; i < PlotCount(); ++i) n += Category(*PlotAt(i)) == kCategoryEmptyPlot ? 1 : 0;
+    return n;
+  }
+
+  // A plot the city sells: bought when a goal or the economy wants it.
+  bool BuyForSale() {
+    bool acted = false;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (Mine(p) || p.State != kPlotForSale || !p.CanBuyAtAskingPrice()) continue;
+      const int64_t cost = p.Property.GetValue(0);
+      bool wanted = Wants(6) || Wants(3) || Wants(17) || Wants(29) || Wants(30) || Wants(25) || Wants(27);
+      if (Wants(10) && p.IsPrime()) wanted = true;
+      if (Wants(13) && p.IsPrime()) wanted = true;
+      if (const OpenGoal* g = Goal(31); g != nullptr && Category(p) == g->d[1]) wanted = true;
+      if (const OpenGoal* g = Goal(28); g != nullptr && Category(p) == g->d[1]) wanted = true;
+      if (const OpenGoal* g = Goal(2); g != nullptr && (p.Property.Model == g->d[0] || Category(p) == kCategoryEmptyPlot))
+        wanted = true;
+      if (Wants(8) && Category(p) == kCategoryEmptyPlot && CountMineEmpty() == 0) wanted = true;
+      if (growing && (IsHouse(p) || Category(p) == kCategoryEmptyPlot)) wanted = true;
+      if (!wanted) continue;
+      const bool goalBuy = !growing || Wants(6) || Wants(10) || Wants(13) || Wants(31) || Wants(28) || Wants(17);
+      if (goalBuy ? g_Player.GetMoney() >= cost : Afford(cost)) acted |= p.BuyAtAskingPrice();
+    }
+    return acted;
+  }
+
+  static int CountMineDemolishing() {
+    int n = 0;
+    for (int i = 0; i < PlotCount(); ++i) n += Mine(*PlotAt(i)) && PlotAt(i)->Job.Kind == kJobDemolish ? 1 : 0;
+    return n;
+  }
+  // The model of the first model goal still short of plots.
+  int NeededModel() const {
+    for (const OpenGoal& g : goals)
+      if (g.type == 2 || g.type == 13) return g.d[0];
+    return 0;
+  }
+  bool NeededByGoal(const CPlot& p) const {
+    return std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
+      return (g.type == 2 || g.type == 13 || g.type == 26 || (g.type >= 15 && g.type <= 16) || g.type == 23) &&
+             (g.d[0] == p.Property.Model || g.d[1] == p.Property.Model);
+    });
+  }
+
+  static int CountMineEmpty() {
+    int n = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      n += Mine(p) && Category(p) == kCategoryEmptyPlot ? 1 : 0;
+    }
+    return n;
+  }
+
+  // Upgrades, paint and landscaping on the player's houses.
+  bool Improve() {
+    bool acted = false;
+    const OpenGoal* upgrade = Goal(15);
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p) || p.State != kPlotNormal || !p.Property.IsHouseOrHotel()) continue;
+      if (p.Property.Rundown) continue;
+      const int model = p.Property.Model;
+      bool wantUpgrade = growing || Wants(16) || Wants(9) || (upgrade != nullptr && (upgrade->d[1] == 0 || upgrade->d[1] == model));
+      if (wantUpgrade && p.Property.CanUpgrade()) {
+        int workers = 0;
+        int materials = 0;
+        if (p.GetUpgradeCost(p.Property.GetUpgradeCount(), &workers, &materials, nullptr)) NeedMaterials(materials);
+        if (p.StartUpgrade()) {
+          acted = true;
+          continue;
+        }
+      }
+      const OpenGoal* paint = Goal(23);
+      const bool paintWanted =
+          (paint != nullptr && (paint->d[1] == 0 || paint->d[1] == model) && (paint->d[2] == 0 || p.Property.PaintColor != paint->d[2])) ||
+          ((growing || Wants(22) || Wants(25) || Wants(26) || Wants(27)) && p.Property.PaintColor == 0);
+      if (paintWanted) {
+        const int colour = paint != nullptr && paint->d[2] != 0 ? paint->d[2] : 1 + i % kMaxPaintColor;
+        int workers = 0;
+        int materials = 0;
+        if (p.GetPaintCost(&workers, &materials, nullptr)) NeedMaterials(materials);
+        if (p.StartPaint(colour)) {
+          acted = true;
+          continue;
+        }
+      }
+      const OpenGoal* land = Goal(24);
+      const bool landWanted = (land != nullptr && (land->d[1] == 0 || land->d[1] == model)) || growing || Wants(22) ||
+                              Wants(25) || Wants(26) || Wants(27);
+      if (landWanted && !p.Property.Landscaped) {
+        int workers = 0;
+        int materials = 0;
+        if (p.GetLandscapeCost(&workers, &materials, nullptr, nullptr)) NeedMaterials(materials);
+        acted |= p.StartLandscape();
+      }
+    }
+    return acted;
+  }
+
+  // The goals that ask for one act on any of the player's houses.
+  void OneOffActs() {
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p)) continue;
+      if (Wants(11) && p.State == kPlotNormal && p.StartInspection()) return;
+      if (Wants(12) && p.CanBuyPermit() && p.BuyPermit()) return;
+      if ((Wants(29) || Wants(30) || growing) && p.State == kPlotRundown) {
+        int workers = 0;
+        int materials = 0;
+        if (p.GetRestoreCost(&workers, &materials, nullptr)) NeedMaterials(materials);
+        if (p.StartRestore()) return;
+      }
+    }
+    if (Wants(20)) {
+      // The cheapest house goes; the plot is built on again.
+      for (int i = 0; i < PlotCount(); ++i) {
+        CPlot& p = *PlotAt(i);
+        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && p.StartDemolish()) return;
+      }
+    }
+    if (Wants(18)) {
+      for (int i = 0; i < PlotCount() && CountEmpty() < Goal(18)->d[0]; ++i) {
+        CPlot& p = *PlotAt(i);
+        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && p.StartDemolish()) return;
+      }
+    }
+    if (Wants(14)) {
+      // The donation the building's menu makes.
+      for (int i = 0; i < PlotCount(); ++i) {
+        CPlot& p = *PlotAt(i);
+        const int model = p.Property.Model;
+        if (Mine(p) && (model == 7 || model == 18 || model == kModelTrainStation) && !p.Property.Donated &&
+             g_Player.GetMoney() >= kBuildingDonation && g_Player.Pay(kBuildingDonation)) {
+          p.Property.Donated = true;
+          break;
+        }
+      }
+    }
+    // Room for a model goal when the player has no empty plot: the smallest house is pulled down.
+    if (PlotsStillNeeded(false) > 0 && CountMineEmpty() == 0 && CountMineDemolishing() == 0) {
+      CPlot* smallest = nullptr;
+      for (int i = 0; i < PlotCount(); ++i) {
+        CPlot& p = *PlotAt(i);
+        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && !NeededByGoal(p) && p.CanDemolish() &&
+            (smallest == nullptr || p.Property.GetValue(0) < smallest->Property.GetValue(0)))
+          smallest = &p;
+      }
+      if (smallest != nullptr && g_Player.HasBlueprint(NeededModel())) smallest->StartDemolish();
+    }
+    if (Wants(4) && g_Player.CanBuyBlueprint(Goal(4)->d[0])) g_Player.BuyBlueprint(Goal(4)->d[0]);
+    for (const OpenGoal& g : goals) {
+      const int model = g.type == 2 || g.type == 13 ? g.d[0] : g.type == 15 || g.type == 26 ? g.d[1] : 0;
+      if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
+    }
+  }
+
+  // Selling: for a sell goal, or to turn the houses into cash once their worth meets a money goal.
+  void Sell() {
+    int toList = 0;
+    if (const OpenGoal* g = Goal(7)) toList = g->d[0] - g_LevelStats.Get(kCountHousesSold);
+    // One house on the market at a time: every other listing lowers the offers.
+    if (cashing) toList = 1;
+    for (int i = 0; i < PlotCount() && toList > 0; ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+      if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
+        --toList;
+        continue;
+      }
+      if (Idle(p) && p.State == kPlotNormal && p.ListForSale()) --toList;
+    }
+  }
+
+  void Think() {
+    goals = OpenGoals();
+    const OpenGoal* money = Goal(1);
+    growing = money != nullptr || Wants(9) || Wants(22);
+    cashing = money != nullptr && Worth() >= static_cast<int64_t>(money->d[0]) * 11 / 10 &&
+              !Wants(9) && !Wants(22);
+    reserve = growing ? 15000 : 0;
+    materialsWanted = growing ? 300 : 0;
+    workersWanted = growing ? 6 : 3;
+    AnswerTrouble();
+    OneOffActs();
+    Build();
+    Improve();
+    BuyForSale();
+    Sell();
+    KeepSupplies();
+  }
+
+  // The dialogs and signs the level shows, answered as the player would.
+  void AnswerScreens() {
+    const int state = CurrentStateId();
+    if (state == kStateMail) {
+      Post(kCmdMailOk);
+      return;
+    }
+    if (state == kStatePopupTip) {
+      Post(kCmdPopupTipResume);
+      return;
+    }
+    if (Play() == nullptr || !g_LevelSignMgr.IsShowing()) return;
+    if (SubState() == kSubIntro && g_LevelSignMgr.GetKind() == kSignGoals) Post(kCmdSignGoalsContinue);
+  }
+
+  bool PlayLevel(std::string* verdict);
+
+  LevelCase current{0, 1};
+  std::set<std::string> seen;
+  std::vector<OpenGoal> goals;
+  bool growing = false;
+  bool cashing = false;
+  int64_t reserve = 0;
+  int materialsWanted = 0;
+  int workersWanted = 3;
+};
+
+// One level from the title: a new game on it, played until it is passed, failed or out of time. The
+// verdict: whether it was won, and the report when it was not.
+bool LevelSolverRun::PlayLevel(std::string* verdict) {
+  const LevelCase c = current;
+  seen.clear();
+  for (int i = 0; i < 600 && CurrentStateId() != kStateTitle; ++i) {
+    if (i % 50 == 0) Post(kCmdTitle);
+    Frame();
+  }
+  if (CurrentStateId() != kStateTitle) {
+    *verdict = CaseName(c) + ": the title never came back, state " + std::to_string(CurrentStateId());
+    return false;
+  }
+  g_nGameMode = static_cast<DWORD>(c.mode);
+  g_nCurrentCasualMap = c.level;
+  g_nLevelToPlay = c.level;
+  Post(kCmdNewGame);
+  for (int i = 0; i < 600 && SubState() != kSubPlaying; ++i) {
+    AnswerScreens();
+    Frame();
+  }
+  if (SubState() != kSubPlaying || g_nCurrentLevel != c.level || g_LevelMgr.GetMode() != c.mode) {
+    *verdict = CaseName(c) + ": never came into play, state " + std::to_string(CurrentStateId()) + ", sub-state " +
+               std::to_string(SubState()) + ", level " + std::to_string(g_nCurrentLevel);
+    return false;
+  }
+  Post(kPcTutorialSkipped);
+
+  const int32_t limit = c.mode == 0 ? g_LevelMgr.GetParams().levelTimeSecs * 1000 : kCasualLimitMs;
+  // Frames past the limit cover the time the clock stands while signs and cards are up.
+  const int maxFrames = static_cast<int>(limit / kFrameMs) * 2 + 600;
+  int frame = 0;
+  for (; frame < maxFrames && SubState() != kSubLevelPassed && SubState() != kSubLevelFailed; ++frame) {
+    if (g_nLevelElapsedMs > limit) break;
+    AnswerScreens();
+    Frame();
+    if (SubState() == kSubPlaying) NoteEvents();
+    if (frame % kThinkEvery == 0 && SubState() == kSubPlaying && CurrentStateId() == kStatePlay) Think();
+  }
+  const bool won = SubState() == kSubLevelPassed;
+  *verdict = won ? CaseName(c) + ": won after " + std::to_string(g_nLevelElapsedMs / 1000) + " game seconds (" +
+                       std::to_string(frame) + " frames)"
+                 : Report();
+  return won;
+}
+
+// The level names the run is given, comma-separated (ZEK_SOLVER_LEVELS).
+std::vector<std::string> NamedLevels() {
+  std::vector<std::string> names;
+  const char* list = std::getenv("ZEK_SOLVER_LEVELS");
+  std::istringstream in(list != nullptr ? list : "");
+  for (std::string name; std::getline(in, name, ',');)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+// The whole run in one start of the game: each level's verdict and the events it showed go to the
+// record folder, where the per-level checks below read them.
+TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
+  const fs::path folder = EventsFolder();
+  ASSERT_FALSE(folder.empty()) << "ZEK_SOLVER_EVENTS names no folder";
+  fs::create_directories(folder);
+  const std::vector<std::string> names = NamedLevels();
+  for (const std::string& name : names) fs::remove(folder / (name + ".txt"));
+
+  WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
+  UseExecutableFolder(BuildGameFolder());
+  ASSERT_TRUE(StartGame(""));
+  for (int i = 0; i < 400 && CurrentStateId() != kStateTitle; ++i) Frame();
+  ASSERT_EQ(CurrentStateId(), kStateTitle);
+  for (const LevelCase& c : AllLevels()) {
+    if (std::find(names.begin(), names.end(), CaseName(c)) == names.end()) continue;
+    current = c;
+    std::string verdict;
+    const bool won = PlayLevel(&verdict);
+    std::printf("%s\n", verdict.c_str());
+    std::fflush(stdout);
+    std::ofstream out(folder / (CaseName(c) + ".txt"));
+    out << (won ? "won" : "lost") << "\n" << verdict << "\n";
+    for (const std::string& e : seen) out << "event " << e << "\n";
+  }
+  PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+  g_GameApp.Run();
+  StopGame();
+}
+
+// A level's record.
+struct Verdict {
+  bool found = false;
+  bool won = false;
+  std::string text;
+  std::set<std::string> events;
+};
+
+Verdict ReadVerdict(const std::string& name) {
+  Verdict v;
+  std::ifstream in(EventsFolder() / (name + ".txt"));
+  std::string line;
+  if (!in.good() || !std::getline(in, line)) return v;
+  v.found = true;
+  v.won = line == "won";
+  for (; std::getline(in, line);) {
+    if (line.rfind("event ", 0) == 0)
+      v.events.insert(line.substr(6));
+    else
+      v.text += line + "\n";
+  }
+  return v;
+}
+
+class LevelVerdict : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelVerdict, WonWithinTheLevelTime) {
+  const Verdict v = ReadVerdict(CaseName(GetParam()));
+  ASSERT_TRUE(v.found) << CaseName(GetParam()) << ": the run left no record (it stopped before this level)";
+  EXPECT_TRUE(v.won) << v.text;
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelVerdict, ::testing::ValuesIn(AllLevels()),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return CaseName(info.param); });
+
+// Between them the levels' runs showed every event.
+TEST(LevelSolverEvents, EveryEventFiredInSomeRun) {
+  std::set<std::string> seen;
+  for (const std::string& name : NamedLevels()) {
+    const Verdict v = ReadVerdict(name);
+    ASSERT_TRUE(v.found) << "no record of " << name;
+    seen.insert(v.events.begin(), v.events.end());
+  }
+  for (const EventName& e : kEvents) EXPECT_TRUE(seen.count(e.name) > 0) << "no run showed " << e.name;
+}
+
+}  // namespace
+}  // namespace startup_test
