@@ -6,6 +6,7 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/MailState.h"
+#include "game/screens/TitleHouseLogics.h"
 #include "game/screens/TitleLogics.h"
 #include "game/screens/TravelState.h"
 #include "game/play/GoalMgr.h"
@@ -118,24 +119,24 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TitleHouseLogic", &TitleHouseLogic, false},
     {"TitleLogoLogic", &TitleLogoLogic, false},
     {"TitleCloudLogic", &TitleCloudLogic, false},
-    {"TitlePlotCollectRentAniLogic", &PendingSpriteLogic, true},
-    {"TitlePlotSoldAniLogic", &PendingSpriteLogic, true},
-    {"TitlePlotHardhatDriveLogic", &PendingSpriteLogic, true},
-    {"TitlePlotFireworkLogic", &PendingSpriteLogic, true},
-    {"TitlePlotStarLogic", &PendingSpriteLogic, true},
-    {"TitlePlotGlowLogic", &PendingSpriteLogic, true},
-    {"TitleHouseStateLogic", &PendingSpriteLogic, true},
-    {"TitleHouseConstructLogic", &PendingSpriteLogic, true},
-    {"TitleHouseDemolishLogic", &PendingSpriteLogic, true},
-    {"TitleHouseDemolishExploLogic", &PendingSpriteLogic, true},
+    {"TitlePlotCollectRentAniLogic", &TitlePlotCollectRentAniLogic, false},
+    {"TitlePlotSoldAniLogic", &TitlePlotSoldAniLogic, false},
+    {"TitlePlotHardhatDriveLogic", &TitlePlotHardhatDriveLogic, false},
+    {"TitlePlotFireworkLogic", &TitlePlotFireworkLogic, false},
+    {"TitlePlotStarLogic", &TitlePlotStarLogic, false},
+    {"TitlePlotGlowLogic", &TitlePlotGlowLogic, false},
+    {"TitleHouseStateLogic", &TitleHouseStateLogic, false},
+    {"TitleHouseConstructLogic", &TitleHouseConstructLogic, false},
+    {"TitleHouseDemolishLogic", &TitleHouseDemolishLogic, false},
+    {"TitleHouseDemolishExploLogic", &TitleHouseDemolishExploLogic, false},
     {"TitleHousePriceLogic", &DoNothing, false},
-    {"TitleHouseAppealLogic", &PendingSpriteLogic, true},
-    {"TitleHousePaintLogic", &PendingSpriteLogic, true},
-    {"TitleHouseLandscapeLogic", &PendingSpriteLogic, true},
-    {"TitleHouseAniLogic", &PendingSpriteLogic, true},
-    {"TitlePlotPaintGlowLogic", &PendingSpriteLogic, true},
+    {"TitleHouseAppealLogic", &TitleHouseAppealLogic, false},
+    {"TitleHousePaintLogic", &TitleHousePaintLogic, false},
+    {"TitleHouseLandscapeLogic", &TitleHouseLandscapeLogic, false},
+    {"TitleHouseAniLogic", &TitleHouseAniLogic, false},
+    {"TitlePlotPaintGlowLogic", &TitlePlotPaintGlowLogic, false},
     {"TitlePlotFlowerLogic", &PlotFlowerLogic, false},
-    {"TitlePlotLandscapeGlowLogic", &PendingSpriteLogic, true},
+    {"TitlePlotLandscapeGlowLogic", &TitlePlotLandscapeGlowLogic, false},
     {"GoalMiniLogic", &DoNothing, false},
     {"GoalMiniBarLogic", &GoalMiniBarLogic, false},
     {"MailDialogLogic", &MailDialogLogic, false},

@@ -36,6 +36,7 @@
 #include "game/screens/ScreenTransition.h"
 #include "game/screens/TellFriendState.h"
 #include "game/screens/TitleLogics.h"
+#include "game/screens/TitleMap.h"
 #include "game/screens/UserListState.h"
 #include "game/screens/UserNameState.h"
 #include "platform/Win32Window.h"
@@ -76,22 +77,6 @@ constexpr ButtonRow kButtons[] = {
     {kCmdTitleVerlom, "TITLE_BUTTONS_VERLOM", 80, 700},
 };
 constexpr ButtonRow kTallowby{kCmdTitleTallowby, "TITLE_BUTTONS_TALLOWBY", 923, 650};
-
-// Stand-in for the title map and its town (replaced by the title map and title houses): nothing to
-// reset, load, update or build; it draws the town picture and names the "Normal" theme.
-struct CTitleMapStandIn {
-  void Reset() {}
-  bool Load() { return false; }
-  void Update() {}
-  bool HasTown() const { return true; }
-  const char* Theme() const { return "Normal"; }
-  void Draw() const {
-    if (g_pMainScene && g_pMainScene->m_pImageSpriteList)
-      g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "TITLE_SCREENS", 1, 0);
-  }
-  void Release() {}
-};
-CTitleMapStandIn g_TitleMap;
 
 CRandomPicker g_AmbientPicker;
 bool g_bAmbientPickerReady = false;
@@ -260,7 +245,7 @@ bool CTitleState::Init(int id, DWORD a, DWORD b, DWORD c) {
       logo->m_pLogic->m_msWait = kLogoFirstWaitMs;
     }
   }
-  const char* theme = g_TitleMap.Theme();
+  const char* theme = g_TitleMap.GetTheme();
   PlayAmbientFor(theme);
   if (CompareNoCase(theme, "night") == 0)
     SetMapCover(-3);
@@ -505,12 +490,14 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
 
 bool CTitleState::OnScreenChange() {
   const bool recreated = CGameState::OnScreenChange();
+  g_TitleMap.Refresh();
   Draw(1);
   return recreated;
 }
 
 bool CTitleState::OnRestore() {
   CGameState::OnRestore();
+  g_TitleMap.Refresh();
   Draw(1);
   return true;
 }
@@ -522,7 +509,7 @@ bool CTitleState::Draw(DWORD) {
   if (!back || !back->m_pSurface || !background || !background->m_pSurface) return false;
   // The background: the external picture when the build names one; the town picture covers it.
   LoadExternalPicture(g_StartupValues.externalTitleScreen);
-  g_TitleMap.Draw();
+  g_TitleMap.Draw(true);
   if (g_StartupValues.doTitleLogo2 && g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->AddImageSprite(g_StartupValues.titleLogo2X, g_StartupValues.titleLogo2Y,
                                                      "TITLE_LOGO2", 1, 0);
