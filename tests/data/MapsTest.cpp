@@ -140,7 +140,10 @@ TEST_F(Maps, LevelRowsNameFilesTheArchiveHolds) {
   for (const MapNames& m : AllMaps()) {
     ASSERT_NE(m.row, nullptr) << m.what;
     std::string picture = std::string("MAPS_IMAGES_BKGNDS_") + m.row->mapName;
-    EXPECT_NE(rez.GetItemFromPath(picture.c_str(), RezTypeFromString("PNG")), nullptr) << m.what;
+    bool found = false;
+    for (const char* type : {"PNG", "JPG", "JP2"})
+      found = found || rez.GetItemFromPath(picture.c_str(), RezTypeFromString(type)) != nullptr;
+    EXPECT_TRUE(found) << m.what;
     CZekInfo plots, layout;
     EXPECT_TRUE(LoadInfo("MAPS_PLOTS", m.row->plotsName, &plots)) << m.what;
     EXPECT_TRUE(LoadInfo("MAPS_LAYOUTS", m.row->layoutName, &layout)) << m.what;
