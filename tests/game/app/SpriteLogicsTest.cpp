@@ -154,7 +154,7 @@ TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
     EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
   }
   // The logics of the play screen and menus still to be built.
-  EXPECT_EQ(pending.size(), 17u);
+  EXPECT_EQ(pending.size(), 16u);
   for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 
