@@ -368,12 +368,16 @@ TEST_F(PlayCommandsTest, DeveloperCommandsActOnlyInDeveloperMode) {
     std::function<bool()> acted;
   };
   const int money = g_Player.GetMoney(), materials = g_Player.GetMaterials(), workers = g_Player.GetWorkers();
+  const int level = g_nCurrentLevel;
   const Row rows[] = {
       {44094, [] { return g_bFpsOverlay == 1; }},
       {42192, [] { return g_bPlayDeveloperByte == 1; }},
       {45245, [&] { return g_Player.GetMoney() == money + 100000; }},
       {45246, [&] { return g_Player.GetMaterials() == materials + 2000 && g_Player.GetWorkers() == workers + 7; }},
       {44205, [] { return Play()->GetSubState() == kSubLevelFailed; }},
+      // The level-end steps nothing in play posts: next level and end, and the same between levels.
+      {45043, [&] { return g_nCurrentLevel == level + 1; }},
+      {45244, [&] { return g_nCurrentLevel == level + 2 && g_bBetweenLevels == 1; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
