@@ -20,6 +20,7 @@
 #include "game/playui/Effects.h"
 #include "game/playui/LevelSignLogics.h"
 #include "game/playui/PopupTips.h"
+#include "game/playui/RadiusCircle.h"
 #include "game/playui/TipArrow.h"
 #include "game/playui/TopBar.h"
 
@@ -146,7 +147,7 @@ const SpriteLogicEntry kSpriteLogics[kSpriteLogicCount] = {
     {"TopBarGoalCheckLogic", &TopBarGoalCheckLogic, false},
     {"TopBarSmileyLogic", &TopBarSmileyLogic, false},
     {"TopBarAppealFlowLogic", &TopBarAppealFlowLogic, false},
-    {"RadiusCircleLogic", &PendingSpriteLogic, true},
+    {"RadiusCircleLogic", &RadiusCircleLogic, false},
     {"SpotlightLogic", &SpotlightLogic, false},
     {"EffectRainDropLogic", &EffectRainDropLogic, false},
     {"EffectSnowFlakeLogic", &EffectSnowFlakeLogic, false},

@@ -359,7 +359,10 @@ bool CEventMgr::ForceMailEvent() { return !AllGoalsMet() && FireMail(0, false); 
 
 bool CEventMgr::ForceForSaleEvent() {
   if (Tutorial()) {
-    CPlot* lot = g_CityMap.PickRandomPlotOfModel(kPlotNormal, kOwnerCity, kModelEmptyLot);
+    // The second tutorial teaches buying and upgrading a bungalow, so there a city bungalow goes up for
+    // sale; an empty lot could not be upgraded and the lesson would wait for ever.
+    CPlot* lot = Level() == 2 ? g_CityMap.PickRandomPlotOfModel(kPlotNormal, kOwnerCity, kModelBungalow) : nullptr;
+    if (lot == nullptr) lot = g_CityMap.PickRandomPlotOfModel(kPlotNormal, kOwnerCity, kModelEmptyLot);
     if (lot == nullptr) return false;
     Strike(*lot, kPlotForSale, 0);
     return true;

@@ -601,14 +601,7 @@ uint32_t HousePriceLogic(CZekSprite* s) {
   return 1;
 }
 
-// --- Hover highlight in the radius circle, idle animation, smoke ------------------------------------
-
-uint32_t HouseTouchLogic(CZekSprite* s) {
-  if (!Begin(s)) return 1;
-  // The shown appeal radius circle marks the plots it reaches; until it is built no plot is inside.
-  Hide(s);
-  return 1;
-}
+// --- Idle animation, smoke ------------------------------------
 
 uint32_t HouseAniLogic(CZekSprite* s) {
   if (!Begin(s)) return 1;

@@ -22,14 +22,17 @@
 #include "game/app/StartupDialogs.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
+#include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotEffects.h"
 #include "game/play/Player.h"
 #include "game/playui/Bar.h"
+#include "game/playui/Effects.h"
 #include "game/playui/PopupTips.h"
 #include "game/playui/TalkTestMenu.h"
 #include "game/playui/TipMgr.h"
@@ -338,6 +341,9 @@ void CPlayState::ToggleRain() {
   m_bRaining = true;
   g_bPlayRaining = 1;
   g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
+  // Drops still finishing the last shower go at once, so the new one starts from a full, fresh set.
+  RemoveRain();
+  StartRain();
 }
 
 // --- Keys ----------------------------------------------------------------------------------------------
@@ -426,6 +432,10 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
       case 'W':
         ToggleRain();
         break;
+      case 'F':
+        // Stars over the selected plot, as an upgrade ends.
+        if (const CPlot* plot = g_CityMap.GetSelectedPlot()) LaunchUpgradeStars(*plot);
+        break;
       default:
         acted = false;
         break;
@@ -458,6 +468,7 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         g_Player.AddMoney(100000, false);
         g_Player.AddMaterials(2500);
         if (g_Player.GetWorkers() < 50) g_Player.AddWorkers(5);
+        g_Player.GiveAllBlueprints();
         break;
       case VK_F3:
         g_Player.AddMoney(500000, false);

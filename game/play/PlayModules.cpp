@@ -22,6 +22,7 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/RadiusCircle.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
 #include "game/playui/TipMgr.h"
@@ -63,6 +64,19 @@ bool SaveAmbientSound(CSnapshotCursor& c) {
 bool LoadAmbientSound(CSnapshotCursor& c) {
   uint8_t* at = c.Reserve(CAmbientSound::kSaveSize);
   return at != nullptr && c.Advance(g_AmbientSound.Load(at));
+}
+
+// The radius circle's block is 20 bytes and 4 more per neighbour; its load reads the count first.
+bool SaveRadiusCircle(CSnapshotCursor& c) {
+  uint8_t* at = c.Reserve(g_RadiusCircle.GetSaveSize());
+  return at != nullptr && c.Advance(g_RadiusCircle.Save(at));
+}
+bool LoadRadiusCircle(CSnapshotCursor& c) {
+  const size_t room = c.Remaining();
+  uint8_t* at = c.Reserve(CRadiusCircle::kSaveHeaderSize);
+  const uint8_t* end = at != nullptr ? g_RadiusCircle.Load(at, room) : nullptr;
+  if (end == nullptr) c.Fail();
+  return end != nullptr && c.Advance(end);
 }
 
 // The talks of the saved level are read from their files again before the record goes over them (the
@@ -119,7 +133,7 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
   if (Row(o, "bar") && g_Bar.Init(1, 0) && !CLevelMgr::IsTutorialLevel()) g_Bar.ShowMenu(1, false);
   if (Row(o, "top bar")) g_TopBar.Init(g_nGameMode == 0 ? kTopBarCareer : kTopBarCasual);
-  if (Row(o, "radius circle")) {}  // stand-in
+  if (Row(o, "radius circle")) g_RadiusCircle.Init();
   return true;
 }
 
@@ -136,7 +150,7 @@ void UpdatePlayModules(CPlayState& state) {
   if (Row(o, "player")) g_Player.Update();
   if (Row(o, "mayor")) g_Mayor.Update();
   if (Row(o, "worker")) g_Worker.Update();
-  if (Row(o, "radius circle")) {}  // stand-in
+  if (Row(o, "radius circle")) g_RadiusCircle.Update();
   if (Row(o, "gui update")) state.UpdateGui();
   if (Row(o, "gui draw")) state.DrawGui();
   if (Row(o, "frame render")) state.RenderPlayFrame();
@@ -158,7 +172,7 @@ void TermPlayModules(bool betweenLevels) {
   if (Row(o, "player")) g_Player.Term();
   if (Row(o, "mayor")) g_Mayor.Term();
   if (Row(o, "worker")) g_Worker.Term();
-  if (Row(o, "radius circle")) {}  // stand-in
+  if (Row(o, "radius circle")) g_RadiusCircle.Term();
   if (betweenLevels) return;
   if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
   if (Row(o, "tips")) g_TipMgr.Term();
@@ -184,7 +198,7 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
-         SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "radius circle", [&] { return SaveRadiusCircle(c); }) &&
          SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Save(c); });
 }
 
@@ -207,6 +221,6 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&
-         SnapshotRow(c, o, "radius circle", [&] { return true; }) &&  // stand-in
+         SnapshotRow(c, o, "radius circle", [&] { return LoadRadiusCircle(c); }) &&
          SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Load(c); });
 }

@@ -901,6 +901,8 @@ bool CPlayState::OnKeyDown(WPARAM vk, LPARAM) { return HandleKey(vk); }
 
 bool CPlayState::OnMouseMove(WPARAM keys, int x, int y) {
   if (m_nSubState == kSubLeaving) return false;
+  g_nPlayMouseX = x;
+  g_nPlayMouseY = y;
   if (m_pGuiMgr != nullptr) m_pGuiMgr->OnMouseMove(keys, x, y);
   g_CityMap.OnMouseMove(x, y);
   return true;

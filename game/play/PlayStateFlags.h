@@ -15,6 +15,10 @@ extern BYTE g_bPlayInputLButton;
 extern BYTE g_bPlayInputRButton;
 extern BYTE g_bPlayInputKey;
 extern BYTE g_bPlayInputClick;
+// Where the mouse was last seen over the play screen (the tutorial times how long it rests on a control,
+// which a locked control does not report).
+extern int g_nPlayMouseX;
+extern int g_nPlayMouseY;
 // Set when a GUI control took this frame's left click (not for clicks on the bar's resource part);
 // cleared with the other frame flags.
 extern BYTE g_bPlayInputGuiTookClick;

@@ -7,6 +7,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
@@ -154,6 +155,12 @@ void CPlayer::RemoveWorkers(int amount) {
 }
 
 bool CPlayer::HasBlueprint(int model) const { return ModelInRange(model) && m_nBlueprints[model] != 0; }
+
+void CPlayer::GiveAllBlueprints() {
+  for (int model = 1; model < kModelCount; ++model)
+    if (model != kModelNone) m_nBlueprints[model] = 1;
+  MarkBarForRefresh();
+}
 
 int CPlayer::GetFreeWorkers() const {
   const int free = m_nWorkers - g_CityMap.CountWorkersOnPlots(kOwnerPlayer);

@@ -79,6 +79,8 @@ public:
   // Model 32 is refused: it has a blueprint row but no house can be built from it.
   bool CanBuyBlueprint(int model) const;
   bool BuyBlueprint(int model);
+  // The developer's aid: every blueprint a house can be built from (models 1 to 41 but 32).
+  void GiveAllBlueprints();
 
   // Hotel rule: the hotel flag, or at least 4 houses owned.
   bool CanBuildHotels() const;

@@ -11,6 +11,7 @@
 #include "game/play/HouseModel.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlotLogicHelpers.h"
+#include "game/playui/RadiusCircle.h"
 
 using namespace plotlogic;
 
@@ -144,6 +145,15 @@ uint32_t PlotHoverLogic(CZekSprite* s) {
   const int hovered = g_CityMap.GetHoveredIndex();
   CPlot* plot = hovered >= 0 && hovered != g_CityMap.GetSelectedIndex() ? g_CityMap.GetPlot(hovered) : nullptr;
   return RunPlotMarker(s, plot, "GAME_HOUSES_MOUSE_HOVER_HOUSE%i");
+}
+
+// A house sprite: the hover outline over a plot inside the shown appeal radius circle, while playing.
+uint32_t HouseTouchLogic(CZekSprite* s) {
+  if (s->m_pLogic->m_state == kLogicStateRemoval) return 1;
+  CPlot* plot = PlotOf(s);
+  const bool inside = g_nPlayStateValue == kPlaying && g_RadiusCircle.GetPlot() != nullptr &&
+                      g_RadiusCircle.IsPlotInRadius(plot);
+  return RunPlotMarker(s, inside ? plot : nullptr, "GAME_HOUSES_MOUSE_HOVER_HOUSE%i");
 }
 
 uint32_t PlotCollectRentAniLogic(CZekSprite* s) {

@@ -22,6 +22,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/playui/LevelSign.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipArrow.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -97,21 +98,10 @@ void SplashAt(CZekSprite* self, int32_t x, int32_t y) {
   s->m_pLogic->Time[1] = Now() + kSplashMs;
 }
 
-// A hint arrow whose point touches (x, y), pointing right (6) or left (4).
-void HintArrowAt(CZekSprite* self, int32_t x, int32_t y, int direction) {
-  CZekSpriteList* list = self->m_pScene != nullptr ? self->m_pScene->m_pSpriteList : nullptr;
-  CZekSprite* arrow = list != nullptr ? list->CreateSprite(kSignHintArrowSpriteId, x, y, kSignHintArrowDepth,
-                                                           "TipArrowLogic", 0)
-                                      : nullptr;
-  if (arrow == nullptr || arrow->m_pLogic == nullptr) return;
-  char set[40];
-  std::snprintf(set, sizeof(set), "GAME_POPUPS_ARROWS_DIR%i", direction);
-  if (CZekFrameImage* image = arrow->SetImageSet(set, 1)) {
-    const int32_t reach = image->m_width - 4;
-    arrow->m_x = direction == 6 ? x - reach : x + reach;
-  }
-  arrow->m_pLogic->Param[0] = direction;
-  arrow->m_pLogic->Param[1] = 1;  // kept after the mayor stops talking
+// A hint arrow whose point touches (x, y), pointing right (6) or left (4); it stays after the mayor stops
+// talking, above the sign.
+void HintArrowAt(int32_t x, int32_t y, int direction) {
+  CreateTipArrow(x, y, direction, true, 0, 0, kRatingArrowDepth);
 }
 
 }  // namespace
@@ -387,8 +377,8 @@ uint32_t SignRatingLogic(CZekSprite* s) {
     }
     if (canRate && rating == 0 && g_nCurrentLevel < kHintArrowBelowLevel && !l->Param[1] && Reached(l->Time[0])) {
       l->Param[1] = 1;
-      HintArrowAt(s, 391, 460, 6);
-      HintArrowAt(s, 672, 460, 4);
+      HintArrowAt(391, 460, 6);
+      HintArrowAt(672, 460, 4);
     }
   }
   if (frame != l->Param[0]) {

@@ -9,12 +9,14 @@
 #include "engine/graphics/ZekSprite.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/Plot.h"
@@ -42,6 +44,15 @@ constexpr int32_t kSkipHintAfterTalkMs = 1500;
 constexpr int32_t kSkipArrowMs = 3000;
 constexpr int kSkipArrowX = 173, kSkipArrowY = 91;
 constexpr int32_t kOneMoreRamblerMs = 300;
+constexpr int kButtonBuy = 3024;
+constexpr int kButtonUpgrade = 3027;
+constexpr int32_t kBuyHouseTalkMs = 5000;
+constexpr int32_t kSaleListedMs = 500;
+constexpr int32_t kHoverNeededMs = 3000;
+constexpr int32_t kHoverPromptMs = 20000;
+constexpr int32_t kSaleReminderMs = 6000;
+constexpr int32_t kUpgradeReminderMs = 15000;
+constexpr int32_t kUpgradeOneMoreMs = 7000;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 
@@ -80,6 +91,39 @@ void EnableEmptyPlotsOnly() {
   }
 }
 
+// A city bungalow the player may buy: listed (3) or, once the player made an offer, waiting for it (7).
+bool IsSaleBungalow(const CPlot* plot) {
+  return plot != nullptr && plot->Property.Owner != kOwnerPlayer && plot->Property.Model == kModelBungalow &&
+         (plot->State == kPlotForSale || plot->State == kPlotOfferToBuy);
+}
+
+bool SaleBungalowListedFor(int32_t minMs) {
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (IsSaleBungalow(plot) && plot->State == kPlotForSale && plot->TimeInState > minMs) return true;
+  }
+  return false;
+}
+
+// Only the bungalows for sale take clicks.
+void EnableSaleBungalowsOnly() {
+  g_CityMap.SetLocked(false);
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr) plot->InputDisabled = !IsSaleBungalow(plot);
+  }
+}
+
+void ArrowsAtSaleBungalows() { TipArrowsAtPlots(kPlotForSale, kOwnerCity, 0, kModelBungalow); }
+
+int CountPlayerUpgradeJobs() { return g_CityMap.CountPlotsWithJob(kJobUpgrade); }
+
+// The selected plot's running job has passed a tenth of its time (or ended).
+bool SelectedJobPastTenth(int kind) {
+  const CPlot* plot = g_CityMap.GetSelectedPlot();
+  return plot == nullptr || plot->Job.Kind != kind || static_cast<int64_t>(plot->Job.Elapsed) * 10 > plot->Job.Duration;
+}
+
 void ArrowsAtEmptyPlots() { TipArrowsAtPlots(kPlotNormal, kOwnerPlayer, 0, kModelEmptyLot); }
 void ArrowAtMoneyTab() { TipArrowAtTab(kBarTabMoney, 2); }
 void ArrowAt(int x, int y, int direction) { CreateTipArrow(x, y, direction, false, 0, 0, kTipArrowDepth); }
@@ -99,6 +143,9 @@ struct TutStep {
   const char* prompt;
   void (*prompted)();
   void (*finish)();
+  // The prompt comes again no sooner than this after the topic or the last prompt (0: whenever the
+  // mayor is free).
+  int32_t promptEveryMs = 0;
 };
 
 // Level 1: the money tab, then the first house.
@@ -173,6 +220,114 @@ const TutStep kLevel1[] = {
      [] { TipArrowAtControl(kButtonConstruct, 2); }, nullptr, nullptr, nullptr, nullptr},
 };
 
+// The cursor rests on the upgrade button, which stays locked meanwhile: the time adds up over frames.
+bool UpgradeHoveredLongEnough() {
+  const CZekGuiCtrl* upgrade = FindPlayControl(kButtonUpgrade);
+  if (upgrade != nullptr && upgrade->Contains(g_nPlayMouseX, g_nPlayMouseY))
+    g_TipMgr.SetStep(kStepHoverMs, g_TipMgr.GetStep(kStepHoverMs) + static_cast<int32_t>(g_nFrameTime));
+  return g_TipMgr.GetStep(kStepHoverMs) >= kHoverNeededMs;
+}
+
+void ArrowAtBuy() { TipArrowAtControl(kButtonBuy, 2); }
+void ArrowAtUpgrade() { TipArrowAtControl(kButtonUpgrade, 2); }
+
+// Level 2: the goals, buying a bungalow, upgrading it.
+const TutStep kLevel2[] = {
+    {"TutReviewGoals0", 0, true, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
+     [] {
+       LockTabsExcept(0);
+       g_Player.StartPaydayTimer();
+     }},
+    {"TutReviewGoals2", 0, false, nullptr, [] { ArrowAt(855, 700, 4); }, nullptr, nullptr, nullptr, nullptr},
+    // Held until the mayor has talked long enough; then a bungalow comes up for sale.
+    {"TutBuyHouse0", 0, true, nullptr, nullptr,
+     [] { return !g_Mayor.IsTalking() || g_Mayor.GetTalkElapsed() >= kBuyHouseTalkMs; }, nullptr, nullptr,
+     [] { g_EventMgr.ForceForSaleEvent(); }},
+    {"TutBuyHouse2", 500, true, [] { return SaleBungalowListedFor(kSaleListedMs); },
+     [] {
+       EnableSaleBungalowsOnly();
+       ArrowsAtSaleBungalows();
+     },
+     [] { return IsSaleBungalow(g_CityMap.GetSelectedPlot()); }, "TutBuyHouseClickHouse",
+     [] {
+       EnableSaleBungalowsOnly();
+       ArrowsAtSaleBungalows();
+     },
+     [] {
+       g_CityMap.DisablePlotInput();
+       TutLockBuyAndRent();
+     }},
+    {"TutBuyHouse4", 0, true, nullptr,
+     [] {
+       TutUnlockBuy();
+       ArrowAtBuy();
+     },
+     [] {
+       const CPlot* plot = g_CityMap.GetSelectedPlot();
+       return plot != nullptr && plot->Property.Owner == kOwnerPlayer;
+     },
+     "TutBuyHouseClickBuyButton",
+     [] {
+       TutUnlockBuy();
+       ArrowAtBuy();
+     },
+     [] { TutDisableHouseActions(); }},
+    {"TutBuyHouse6", 1000, false, nullptr, [] { ArrowAt(332, 677, 4); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutUpgradeHouse0", 0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"TutUpgradeHouse1", 0, true, nullptr,
+     [] {
+       g_TipMgr.SetStep(kStepHoverMs, 0);
+       TutLockHouseMenuForUpgrade();
+       ArrowAtUpgrade();
+     },
+     UpgradeHoveredLongEnough, "TutUpgradeHouse_HoverOverUpgrade",
+     [] {
+       TutLockHouseMenuForUpgrade();
+       ArrowAtUpgrade();
+     },
+     [] { TutUnlockUpgrade(); }, kHoverPromptMs},
+    {"TutUpgradeHouse3", 0, true, nullptr,
+     [] {
+       TutUnlockUpgrade();
+       ArrowAtUpgrade();
+     },
+     [] { return CountPlayerUpgradeJobs() > 0; }, "TutUpgradeHouseClickUpgrade",
+     [] {
+       TutUnlockUpgrade();
+       ArrowAtUpgrade();
+     },
+     [] { TutLockUpgrade(); }},
+    {"TutUpgradeHouse5", 0, false, [] { return SelectedJobPastTenth(kJobUpgrade); }, nullptr, nullptr, nullptr,
+     nullptr, nullptr},
+    {"TutUpgradeHouse7", 0, false, [] { return CountPlayerUpgradeJobs() == 0; },
+     [] {
+       TutDisableHouseActions();
+       ArrowAt(342, 677, 4);
+     },
+     nullptr, nullptr, nullptr, nullptr},
+    {"TutUpdatedGoals0", 0, false, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab, [] { LockTabsExcept(0); }},
+    {"TutUpdatedGoals2", 0, false, nullptr, [] { ArrowAt(910, 691, 4); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutUpdatedGoals3", 1500, true, nullptr,
+     [] {
+       g_EventMgr.ForceForSaleEvent();
+       UnlockPlayScreen();
+       TipArrowsAtPlots(kPlotForSale, kOwnerCity, 0, -1);
+     },
+     [] { return IsSaleBungalow(g_CityMap.GetSelectedPlot()); }, nullptr, nullptr, nullptr},
+    // The last arrow: at the buy button of the chosen bungalow.
+    {nullptr, 0, false, nullptr, [] { ArrowAtBuy(); }, nullptr, nullptr, nullptr, nullptr},
+};
+
 struct TutScript {
   const TutStep* steps;
   int count;
@@ -181,6 +336,7 @@ struct TutScript {
 TutScript ScriptOf(int level) {
   switch (level) {
     case 1: return {kLevel1, static_cast<int>(std::size(kLevel1))};
+    case 2: return {kLevel2, static_cast<int>(std::size(kLevel2))};
     default: return {nullptr, 0};
   }
 }
@@ -317,10 +473,14 @@ bool CTipMgr::RunTutorial() {
     if (step.told != nullptr) step.told();
     phase = 1;
     m_nSteps[kStepPromptCount] = 0;
+    m_nSteps[kStepPromptAt] = Now();
   }
   if (step.done != nullptr && !step.done()) {
-    if (!told && step.prompt != nullptr && MayorMayTalk(kTutorialIdleMs) && SayMayor(step.prompt, 0, true)) {
+    const bool promptDue = step.promptEveryMs <= 0 || Now() - m_nSteps[kStepPromptAt] >= step.promptEveryMs;
+    if (!told && step.prompt != nullptr && promptDue && MayorMayTalk(kTutorialIdleMs) &&
+        SayMayor(step.prompt, 0, true)) {
       ++m_nSteps[kStepPromptCount];
+      m_nSteps[kStepPromptAt] = Now();
       if (step.prompted != nullptr) step.prompted();
       told = true;
     }
@@ -344,10 +504,13 @@ bool CTipMgr::RunTutorialReminders() {
     const int32_t delay = m_nLevel == 1 ? 750 : 1000;
     if (SayMayor("TutSkipTutorial", delay, false)) {
       m_nSteps[kStepTutorialEnd] = 3;
+      // The second level goes on with a bungalow to buy.
+      if (m_nLevel == 2) g_EventMgr.ForceForSaleEvent();
       return true;
     }
     return false;
   }
+  if (m_nLevel == 2) return RunLevel2Reminders();
   if (m_nLevel != 1 || !MayorMayTalk(kTutorialIdleMs)) return false;
   if (m_nSteps[kStepReminderA] == 0 && g_CityMap.CountPlotsInStateOfModel(kPlotForSale, 3) > 0 &&
       SayMayor("TutDontSellEmptyLot", 1500, false)) {
@@ -358,6 +521,47 @@ bool CTipMgr::RunTutorialReminders() {
       FindConstruction() == nullptr && SayMayor("TutOnlyOneMoreRambler", 0, false)) {
     m_nSteps[kStepReminderB] = 1;
     g_nLevelTimeRemainingMs += kOneMoreRamblerMs;
+    return true;
+  }
+  return false;
+}
+
+// A reminder condition that must hold for ms in a row: its start time in the slot (0 while it does not
+// hold); true once it held long enough.
+bool CTipMgr::HeldFor(bool holds, int slot, int32_t ms) {
+  if (!holds) {
+    m_nSteps[slot] = 0;
+    return false;
+  }
+  if (m_nSteps[slot] == 0) m_nSteps[slot] = Now() == 0 ? 1 : Now();
+  return Now() - m_nSteps[slot] >= ms;
+}
+
+bool CTipMgr::RunLevel2Reminders() {
+  // A bungalow the city holds comes up for sale once, 6 s after the tutorial left one on the map.
+  bool unowned = false;
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr && plot->Property.Owner != kOwnerPlayer && plot->Property.Model == kModelBungalow) unowned = true;
+  }
+  if (m_nSteps[kStepSaleForced] == 0 && HeldFor(unowned, kStepSaleWaitAt, kSaleReminderMs)) {
+    m_nSteps[kStepSaleForced] = 1;
+    g_EventMgr.ForceForSaleEvent();
+  }
+  const int32_t upgrades = g_LevelStats.Get(kCountUpgrades);
+  const bool upgrading = CountPlayerUpgradeJobs() > 0;
+  const bool threeBungalows = g_CityMap.CountOwnedPlotsOfModel(kModelBungalow) >= 3;
+  const bool waitA = HeldFor(m_nSteps[kStepReminderA] == 0 && threeBungalows && upgrades == 0 && !upgrading,
+                             kStepReminderAWaitAt, kUpgradeReminderMs);
+  const bool waitB =
+      HeldFor(m_nSteps[kStepReminderB] == 0 && upgrades == 1 && !upgrading, kStepReminderBWaitAt, kUpgradeOneMoreMs);
+  if (!MayorMayTalk(kTutorialIdleMs)) return false;
+  if (waitA && SayMayor("TutUpgradeReminder", 0, false)) {
+    m_nSteps[kStepReminderA] = 1;
+    return true;
+  }
+  if (waitB && SayMayor("TutUpgradeOneMore", 0, false)) {
+    m_nSteps[kStepReminderB] = 1;
     return true;
   }
   return false;

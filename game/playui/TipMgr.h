@@ -31,13 +31,19 @@ enum TipStep : int {
   kStepTutorialEnd = 2,     // 1 ended, 2 ended by a skip, 3 the skip was told
   kStepSkipHint = 3,        // 1 the skip button pulsed with its arrow, 2 the arrow taken away
   kStepSkipHintAt = 4,      // when the skip arrow came
-  kStepReminderA = 5,       // the level's first tutorial reminder told
+  kStepReminderA = 5,       // the level's first tutorial reminder told (each tutorial level its own)
   kStepReminderB = 6,       // the second
   kStepOfferLessLatch = 7,  // an offer-less request failed and the tip is still owed
   kStepOfferLessTold = 8,
   kStepLowBallLatch = 9,
   kStepLowBallTold = 10,
   kStepPromptCount = 11,    // prompts told in the current step
+  kStepPromptAt = 12,       // when the step's topic or its last prompt was told
+  kStepHoverMs = 13,        // how long the cursor rested on the control the step asks the player to find
+  kStepSaleForced = 14,     // the for-sale event the level-2 reminders force: 1 done
+  kStepSaleWaitAt = 15,     // when an unowned bungalow was first seen after the tutorial (0 not yet)
+  kStepReminderAWaitAt = 16,  // when the first reminder's condition began to hold (0 not holding)
+  kStepReminderBWaitAt = 17,  // the same for the second
   kStepCount
 };
 static_assert(kStepCount <= kTipValueCount, "the step slots fit the saved step values");
@@ -69,6 +75,8 @@ public:
 private:
   bool RunTutorial();
   bool RunTutorialReminders();
+  bool RunLevel2Reminders();
+  bool HeldFor(bool holds, int slot, int32_t ms);
   void EndTutorial(bool skipped);
 
   int32_t m_nLevel = 0;

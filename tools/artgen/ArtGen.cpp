@@ -612,7 +612,7 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
   }
   if (std::strcmp(kind, "fx") == 0) {
     // Effect sprites on transparent ground: FLAKE a white flake, DROP a rain streak leaning right as it
-    // falls, TREE a tree top (cover cut-outs), SPOT a pale light cone; any other label a ball in its
+    // falls, TREE a tree top (cover cut-outs), SPOT a pale light cone, RING the appeal radius circle; any other label a ball in its
     // colour, lighter towards the middle (frame N turns it a little lighter, so animations show).
     const int cx = width / 2, cy = height / 2;
     const int r = std::max(1, std::min(width, height) / 2 - 1);
@@ -638,6 +638,18 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
         }
         if (std::abs(dx) <= std::max(1, width / 16) && y > crown) return ArtRgb{110, 75, 40};
         return kTransparent;
+      });
+    }
+    if (std::strcmp(label, "RING") == 0) {
+      // The appeal radius circle: an ellipse ring filling the frame, frame 0 white, 1 green, 2 red, over a
+      // faint tint of the same colour.
+      const ArtRgb ink = frame == 1 ? ArtRgb{60, 210, 80} : (frame == 2 ? ArtRgb{230, 60, 50} : ArtRgb{240, 240, 240});
+      const double ax = std::max(1, width / 2 - 1), ay = std::max(1, height / 2 - 1);
+      return WritePng(out, width, height, [&](int x, int y) {
+        const double ex = (x - cx) / ax, ey = (y - cy) / ay;
+        const double e = ex * ex + ey * ey;
+        if (e > 1.0) return kTransparent;
+        return e > 0.93 ? ink : Mix(ink, ArtRgb{90, 90, 90}, 70);
       });
     }
     if (std::strcmp(label, "SPOT") == 0) {

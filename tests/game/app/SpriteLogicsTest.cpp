@@ -153,8 +153,8 @@ TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
     EXPECT_EQ(table[i].function, &PendingSpriteLogic);
     EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
   }
-  // The logics of the play screen and menus still to be built.
-  EXPECT_EQ(pending.size(), 1u);
+  // Every logic of the play screen, menus and title town is built.
+  EXPECT_TRUE(pending.empty());
   for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 

@@ -484,11 +484,18 @@ TEST_F(EventMgrTest, ForcedEventsAndTheirRefusalOnceGoalsAreMet) {
       EXPECT_EQ((g_EventMgr.*c.force)(), !(met && c.refusedWhenMet)) << "goals met " << met;
     }
   }
-  // On a tutorial level the forced sale takes an empty city lot.
-  Build(2, 0);
+  // On a tutorial level the forced sale takes an empty city lot; on the second, whose lesson is buying and
+  // upgrading a bungalow, a city bungalow.
+  Build(3, 0);
   ASSERT_TRUE(g_CityMap.SetupPlot(house, 0, kOwnerCity, false, false));
   EXPECT_TRUE(g_EventMgr.ForceForSaleEvent());
   EXPECT_EQ(Plot(house).State, kPlotForSale);
+  EXPECT_EQ(Plot(city).State, kPlotNormal);
+  Build(2, 0);
+  ASSERT_TRUE(g_CityMap.SetupPlot(house, 0, kOwnerCity, false, false));
+  EXPECT_TRUE(g_EventMgr.ForceForSaleEvent());
+  EXPECT_EQ(Plot(city).State, kPlotForSale);
+  EXPECT_EQ(Plot(house).State, kPlotNormal);
 }
 
 TEST_F(EventMgrTest, OfferOwnerNameWithAndWithoutTheKey) {

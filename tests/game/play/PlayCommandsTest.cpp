@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -22,6 +23,10 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSpriteList.h"
+#include "game/app/SpriteLogics.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
@@ -33,6 +38,8 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
+#include "game/play/PlotEffects.h"
+#include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
 #include "game/screens/QuitState.h"
 #include "engine/graphics/AlphaBlitters.h"
@@ -361,12 +368,16 @@ TEST_F(PlayCommandsTest, DeveloperCommandsActOnlyInDeveloperMode) {
     std::function<bool()> acted;
   };
   const int money = g_Player.GetMoney(), materials = g_Player.GetMaterials(), workers = g_Player.GetWorkers();
+  const int level = g_nCurrentLevel;
   const Row rows[] = {
       {44094, [] { return g_bFpsOverlay == 1; }},
       {42192, [] { return g_bPlayDeveloperByte == 1; }},
       {45245, [&] { return g_Player.GetMoney() == money + 100000; }},
       {45246, [&] { return g_Player.GetMaterials() == materials + 2000 && g_Player.GetWorkers() == workers + 7; }},
       {44205, [] { return Play()->GetSubState() == kSubLevelFailed; }},
+      // The level-end steps nothing in play posts: next level and end, and the same between levels.
+      {45043, [&] { return g_nCurrentLevel == level + 1; }},
+      {45244, [&] { return g_nCurrentLevel == level + 2 && g_bBetweenLevels == 1; }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -474,6 +485,39 @@ TEST_F(PlayCommandsTest, DeveloperKeysActOnlyInDeveloperMode) {
   g_nCurrentLevel = 1;
   EXPECT_TRUE(play->OnKeyDown(VK_LEFT, 0));
   EXPECT_EQ(g_LevelMgr.GetLevel(), 1);
+  // F2 hands out every blueprint a house can be built from; Shift+F stars over the selected plot.
+  EXPECT_TRUE(play->OnKeyDown(VK_F2, 0));
+  for (int model = 1; model <= 41; ++model) EXPECT_EQ(g_Player.HasBlueprint(model), model != 32) << model;
+  g_PlotActionLog = CPlotActionLog();
+  HoldKey(VK_SHIFT, true);
+  EXPECT_TRUE(play->OnKeyDown('F', 0));
+  EXPECT_TRUE(g_PlotActionLog.calls.empty()) << "no plot selected";
+  g_CityMap.SelectPlot(g_CityMap.GetPlot(0));
+  EXPECT_TRUE(play->OnKeyDown('F', 0));
+  ASSERT_EQ(g_PlotActionLog.calls.size(), 1u);
+  EXPECT_EQ(g_PlotActionLog.calls[0].rfind("UpgradeStars", 0), 0u);
+  HoldKey(VK_SHIFT, false);
+}
+
+// The rain toggle: a shower stops by letting its drops finish; one started again clears the drops still
+// falling first, so there is never more than one set.
+TEST_F(PlayCommandsTest, RainToggleStartsOneFreshShower) {
+  CPlayState* play = Start(0);
+  RegisterSpriteLogics(g_pMainScene);
+  ASSERT_TRUE(play->OnCommand(0, 42040, 0));
+  EXPECT_EQ(g_bPlayRaining, 1);
+  EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount);
+  ASSERT_TRUE(play->OnCommand(0, 42040, 0));
+  EXPECT_EQ(g_bPlayRaining, 0);
+  EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount) << "the drops finish their fall";
+  ASSERT_TRUE(play->OnCommand(0, 42040, 0));
+  g_pMainScene->m_pSpriteList->PurgeRemoved();
+  EXPECT_EQ(CountSpritesById(kRainDropSpriteId), kRainDropCount);
+  // Never on a snowy map.
+  ASSERT_TRUE(play->OnCommand(0, 42040, 0));
+  std::snprintf(g_LevelMgr.GetParams().weather, sizeof(g_LevelMgr.GetParams().weather), "%s", "Snow");
+  ASSERT_TRUE(play->OnCommand(0, 42040, 0));
+  EXPECT_EQ(g_bPlayRaining, 0);
 }
 
 TEST_F(PlayCommandsTest, TypedCodesReachTheRecogniserWithDeveloperModeOff) {

@@ -28,6 +28,7 @@
 #include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
@@ -52,6 +53,23 @@ const char kLevel1Talks[] =
     "[TutUpdatedGoals3]\ntext1=a\n[TutSkipTutorial]\ntext1=a\n[TutDontSellEmptyLot]\ntext1=a\n"
     "[TutOnlyOneMoreRambler]\ntext1=a\n";
 
+// Every topic the level-2 script tells, one line each.
+const char kLevel2Talks[] =
+    "[TutReviewGoals0]\ntext1=a\n[TutClickMoney]\ntext1=a\nLoop=true\n[TutReviewGoals2]\ntext1=a\n"
+    "[TutBuyHouse0]\ntext1=a\n[TutBuyHouse2]\ntext1=a\n[TutBuyHouseClickHouse]\ntext1=a\nLoop=true\n"
+    "[TutBuyHouse4]\ntext1=a\n[TutBuyHouseClickBuyButton]\ntext1=a\nLoop=true\n[TutBuyHouse6]\ntext1=a\n"
+    "[TutUpgradeHouse0]\ntext1=a\n[TutUpgradeHouse1]\ntext1=a\n[TutUpgradeHouse_HoverOverUpgrade]\ntext1=a\n"
+    "[TutUpgradeHouse3]\ntext1=a\n[TutUpgradeHouseClickUpgrade]\ntext1=a\nLoop=true\n"
+    "[TutUpgradeHouse5]\ntext1=a\n[TutUpgradeHouse7]\ntext1=a\n[TutUpdatedGoals0]\ntext1=a\n"
+    "[TutUpdatedGoals2]\ntext1=a\n[TutUpdatedGoals3]\ntext1=a\n[TutSkipTutorial]\ntext1=a\n"
+    "[TutUpgradeReminder]\ntext1=a\n[TutUpgradeOneMore]\ntext1=a\n";
+
+// Level 2: a bungalow of the player, a city bungalow to buy, an empty lot of the player, a city house
+// and a second city bungalow for the last step.
+const char kLayout2[] =
+    "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=1\nOwner=0\n[Plot 3]\nModel=0\nOwner=1\n[Plot 4]\nModel=2\nOwner=0\n"
+    "[Plot 5]\nModel=1\nOwner=0\n";
+
 // One house of the player, two empty lots of the player and a city house.
 const char kLayout[] =
     "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=0\nOwner=1\n[Plot 3]\nModel=0\nOwner=1\n[Plot 4]\nModel=2\nOwner=0\n";
@@ -69,14 +87,22 @@ protected:
       MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 100, 40);
     WriteMapFiles(*this, "LEVEL01", "LEVEL01", 4, "LEVEL01", kLayout);
     Write("TALKS/LEVELS/LEVEL1.ZIF", fixtures::Bytes(std::begin(kLevel1Talks), std::end(kLevel1Talks) - 1));
-    // The level's other talk files: the talks load only when every file of the level is there.
-    Reset();
-    g_LevelMgr.SetLevel(1, 0);
-    const CLevelParams& p = g_LevelMgr.GetParams();
-    for (const std::string& file : {std::string("GENERAL.ZIF"), std::string("WORKER.ZIF"), std::string("GLOBER.ZIF"),
-                                    "HOODS/HOOD" + std::to_string(p.hood) + ".ZIF",
-                                    "PEOPLE/PERSON" + std::to_string(p.mayor) + ".ZIF"})
-      Write("TALKS/" + file, fixtures::Bytes{'#', '\n'});
+    WriteMapFiles(*this, "LEVEL02", "LEVEL02", 5, "LEVEL02", kLayout2);
+    Write("TALKS/LEVELS/LEVEL2.ZIF", fixtures::Bytes(std::begin(kLevel2Talks), std::end(kLevel2Talks) - 1));
+    // The house menu's buttons, so the upgrade button can be found and hovered.
+    for (const char* name : {"REPAIR", "UPGRADE", "DEMOLISH", "INSPECT", "PAINT", "REPAINT", "LANDSCAPE", "PERMIT",
+                             "RESTORE", "BUYOFFERLESS", "BUYLOWBALL"})
+      MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 100, 40);
+    // The levels' other talk files: the talks load only when every file of the level is there.
+    for (int level : {1, 2}) {
+      Reset();
+      g_LevelMgr.SetLevel(level, 0);
+      const CLevelParams& p = g_LevelMgr.GetParams();
+      for (const std::string& file : {std::string("GENERAL.ZIF"), std::string("WORKER.ZIF"),
+                                      std::string("GLOBER.ZIF"), "HOODS/HOOD" + std::to_string(p.hood) + ".ZIF",
+                                      "PEOPLE/PERSON" + std::to_string(p.mayor) + ".ZIF"})
+        Write("TALKS/" + file, fixtures::Bytes{'#', '\n'});
+    }
     OpenArchive();
     Reset();
     TakeCommands();
@@ -105,7 +131,10 @@ protected:
     g_TipMgr.Term();
   }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
-  void StartLevel1() {
+  void StartLevel1() { StartLevel(1); }
+  void StartLevel(int level) {
+    g_nLevelToPlay = level;
+    g_nCurrentLevel = level;
     ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
     // The goals sign holds the level until it is clicked away.
     for (int i = 0; i < 600 && Play()->GetSubState() != kSubPlaying; ++i) {
@@ -241,6 +270,75 @@ TEST_F(TipMgrTest, TheFirstTutorialLeadsFromTheMoneyTabToTheFirstHouseAndUnlocks
   EXPECT_EQ(Step(), CTipMgr::GetTutorialStepCount(1) + 1);
   ExpectAllTabsUnlocked();
   EXPECT_FALSE(g_CityMap.GetPlot(0)->InputDisabled);
+  EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 1);
+}
+
+TEST_F(TipMgrTest, TheSecondTutorialBuysABungalowAndUpgradesIt) {
+  StartLevel(2);
+  ASSERT_EQ(g_TipMgr.GetLevel(), 2);
+  ASSERT_TRUE(g_TipMgr.AreTipsOn());
+  ASSERT_TRUE(WaitTopic("TutReviewGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  ClickTab(kBarTabMoney);
+  Frame();
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), 1);
+  ASSERT_TRUE(WaitTopic("TutReviewGoals2"));
+  ExpectOnlyTabUnlocked(kBarTabNone);
+
+  // After five seconds of talk a city bungalow is listed, and only it takes a click.
+  ASSERT_TRUE(WaitTopic("TutBuyHouse0"));
+  CPlot* sale = g_CityMap.GetPlot(1);
+  EXPECT_EQ(sale->State, kPlotNormal);
+  ASSERT_TRUE(WaitTopic("TutBuyHouse2"));
+  EXPECT_EQ(sale->State, kPlotForSale);
+  EXPECT_FALSE(sale->InputDisabled);
+  for (int i : {0, 2, 3}) EXPECT_TRUE(g_CityMap.GetPlot(i)->InputDisabled) << i;
+  EXPECT_GE(Arrows(), 1);
+  ClickPlot(0);  // the player's own bungalow: swallowed
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), -1);
+  ClickPlot(1);
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), 1);
+
+  ASSERT_TRUE(WaitTopic("TutBuyHouse4"));
+  ClickControl(3024, [] { ASSERT_TRUE(g_CityMap.GetPlot(1)->BuyAtAskingPrice()); });
+  ASSERT_TRUE(WaitTopic("TutBuyHouse6"));
+  EXPECT_EQ(sale->Property.Owner, kOwnerPlayer);
+  ASSERT_TRUE(WaitTopic("TutUpgradeHouse0"));
+  if (g_Bar.GetOpenMenuKind() != 13 && g_Bar.GetOpenMenuKind() != 14) g_CityMap.SelectPlot(sale);
+
+  // The upgrade button stays locked until the cursor rested on it for three seconds.
+  ASSERT_TRUE(WaitTopic("TutUpgradeHouse1"));
+  g_Player.AddMaterials(5000);
+  g_Player.AddWorkers(10);
+  CZekGuiCtrl* upgrade = CBarMenu::GetPlayGui()->FindControl(3027);
+  ASSERT_NE(upgrade, nullptr);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_NE(upgrade->m_flags & kGuiClickThrough, 0u);
+  const int cx = (upgrade->m_rect.left + upgrade->m_rect.right) / 2;
+  const int cy = (upgrade->m_rect.top + upgrade->m_rect.bottom) / 2;
+  Play()->OnMouseMove(0, cx, cy);
+  for (int t = 0; t < 2800; t += 16) Frame();
+  EXPECT_EQ(std::string(g_Mayor.GetTopicName()), "TutUpgradeHouse1");
+  ASSERT_TRUE(WaitTopic("TutUpgradeHouse3", 2000));
+  upgrade = CBarMenu::GetPlayGui()->FindControl(3027);
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->m_flags & (kGuiClickThrough | kGuiDisabled), 0u);
+  ClickControl(3027, [] { ASSERT_TRUE(g_CityMap.GetPlot(1)->StartUpgrade()); });
+  ASSERT_TRUE(WaitTopic("TutUpgradeHouse5"));
+  ASSERT_TRUE(WaitTopic("TutUpgradeHouse7", 600000));
+  EXPECT_EQ(sale->Property.GetUpgradeCount(), 1);
+
+  ASSERT_TRUE(WaitTopic("TutUpdatedGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  if (g_Bar.GetOpenMenuKind() != 1) ClickTab(kBarTabMoney);
+  ASSERT_TRUE(WaitTopic("TutUpdatedGoals2"));
+  ASSERT_TRUE(WaitTopic("TutUpdatedGoals3"));
+  EXPECT_FALSE(g_bPlayScreenLocked);
+  EXPECT_EQ(g_CityMap.GetPlot(4)->State, kPlotForSale) << "the other city bungalow";
+  ClickPlot(4);
+  ASSERT_TRUE(WaitFor([] { return !g_TipMgr.AreTipsOn(); }, 5000));
+  EXPECT_EQ(Step(), CTipMgr::GetTutorialStepCount(2) + 1);
+  ExpectAllTabsUnlocked();
   EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 1);
 }
 

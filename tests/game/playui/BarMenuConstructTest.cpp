@@ -330,9 +330,10 @@ TEST_F(BarMenuConstructTest, HoveringAModelWithAnAppealEffectPutsThePlacingCircl
   }
   // The service and hotel menus never show it.
   ASSERT_NE(Open(33), nullptr);
-  g_RadiusCircle.SetPlot(lot, kRadiusCircleSelected, 0);
+  ASSERT_TRUE(g_RadiusCircle.SetPlot(lot, kRadiusCirclePlacing, 33));
   Hover(4201);
-  EXPECT_EQ(g_RadiusCircle.GetMode(), kRadiusCircleSelected);
+  EXPECT_EQ(g_RadiusCircle.GetMode(), kRadiusCirclePlacing);
+  EXPECT_EQ(g_RadiusCircle.GetModel(), 33);
 }
 
 TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
