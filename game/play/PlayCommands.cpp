@@ -23,6 +23,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/play/EventMgr.h"
+#include "game/play/GoalEditor.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -375,6 +376,9 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         break;
       case 'O':
         PostCommand(kPcGiftSign, 0);
+        break;
+      case 'G':
+        if (IsCareerMode()) OpenGoalEditor();
         break;
       default:
         acted = false;
