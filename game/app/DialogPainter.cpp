@@ -30,6 +30,7 @@ constexpr uint32_t kButtonEdge = 0xADADAD;
 constexpr uint32_t kAccent = 0x0078D7;
 constexpr uint32_t kEditEdge = 0x7A7A7A;
 constexpr uint32_t kGreyText = 0x8C8C8C;
+constexpr int kWrappedLabelHeight = 34;
 constexpr uint32_t kChosenFill = 0xCCE8FF;
 
 // Serves the built-in font to the text engine, which reads fonts through a file source.
@@ -174,10 +175,10 @@ struct TextPainter {
 
   // Draws the text in the rectangle (right and bottom exclusive), left-aligned or centred, vertically
   // centred; returns the width it takes (0 without the font).
-  int Draw(const char* utf8, RECT r, bool centred, uint32_t rgb, bool measureOnly = false) {
+  int Draw(const char* utf8, RECT r, bool centred, uint32_t rgb, bool measureOnly = false, bool wrap = false) {
     if (!fontLoaded || !utf8 || !utf8[0]) return 0;
     LONG left = r.left, top = r.top, right = r.right - 1, bottom = r.bottom - 1;
-    DWORD flags = kTextNoWrap | kTextLineMetrics | kTextClip | (centred ? 0 : kTextLeft);
+    DWORD flags = kTextLineMetrics | kTextClip | (centred ? 0 : kTextLeft) | (wrap ? kTextTop : kTextNoWrap);
     if (measureOnly) flags |= kTextMeasure;
     if (!text->DrawText(canvas->Image(), utf8, left, top, right, bottom, kFontName, 0, kTextHeight26,
                         ToColorRef(rgb), 255, 0, 0, 0, 0, 0, flags, 0))
@@ -237,7 +238,8 @@ void CDialogPainter::Draw(const PlatformDialogView& view, uint32_t* pixels, int 
         break;
       }
       case kDialogLabel:
-        text.Draw(label, r, false, ink);
+        // A label with room for two lines or more wraps its text from the top.
+        text.Draw(label, r, false, ink, false, r.bottom - r.top >= kWrappedLabelHeight);
         break;
       case kDialogCheck:
       case kDialogRadio: {
