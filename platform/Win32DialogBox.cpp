@@ -708,6 +708,7 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
     if (!d->ended && (d->dirty || SDL_GetTicks() - d->lastPaint >= kRepaintMs)) Paint(d);
   }
 
+  for (const Control& c : d->controls) g_record.controls.push_back({c.def.id, c.text, c.disabled, c.hidden});
   if (!textInputWasActive) SDL_StopTextInput();
   SDL_DestroyWindow(d->window);
   d->window = nullptr;

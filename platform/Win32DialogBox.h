@@ -169,5 +169,13 @@ struct PlatformDialogRecord {
   bool keptAboveOwner = false;
   INT_PTR result = 0;
   std::vector<uint32_t> lastFrame;  // the last picture shown, width × height
+  // Each control's text and state when the dialog ended, in template order.
+  struct Control {
+    int id;
+    std::string text;
+    bool disabled;
+    bool hidden;
+  };
+  std::vector<Control> controls;
 };
 PlatformDialogRecord PlatformLastDialogRecord();

@@ -465,7 +465,12 @@ TEST_F(GoalEditorTest, ReadOnlyEditorSavesNothing) {
   SetGoalLevelFileWriteForTest([](LPCSTR, LPCSTR, LPCSTR, LPCSTR) -> BOOL { return FALSE; });
   StartLevel(4, false);
   EXPECT_EQ(RunEditor({Action::Click(3), Action::Click(1)}), IDOK);
-  EXPECT_EQ(PlatformLastDialogRecord().caption, "Level Goals (Read Only!)");
+  const PlatformDialogRecord record = PlatformLastDialogRecord();
+  EXPECT_EQ(record.caption, "Level Goals (Read Only!)");
+  for (const auto& control : record.controls) {
+    if (control.id == IDOK) EXPECT_EQ(control.text, "OK - No Save");
+    if (control.id == 3) EXPECT_TRUE(control.disabled);
+  }
   EXPECT_FALSE(fs::exists(LevelFile(4)));
   EXPECT_FALSE(IsSoundPlaying(GetItemSound(bank.FindSound("GAME_JOBDRIVESTART"))));
   EXPECT_TRUE(Commands().empty()) << "the disabled restart button takes no click";
