@@ -80,7 +80,8 @@ bool KindFromWord(const std::string& word, PlatformDialogControlKind* kind) {
     const char* name;
     PlatformDialogControlKind kind;
   } kKinds[] = {{"group", kDialogGroup}, {"label", kDialogLabel},   {"radio", kDialogRadio},
-                {"check", kDialogCheck}, {"button", kDialogButton}, {"edit", kDialogEdit}};
+                {"check", kDialogCheck}, {"button", kDialogButton}, {"edit", kDialogEdit},
+                {"list", kDialogList}};
   for (const auto& k : kKinds) {
     if (word == k.name) {
       *kind = k.kind;

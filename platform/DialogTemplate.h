@@ -4,7 +4,8 @@
 // The text, one item a line; blank lines and lines starting with "#" are ignored:
 //   DIALOG <width> <height> "<caption>"                      first item, exactly once
 //   <kind> <id> <x> <y> <width> <height> "<text>" [<limit>]  one control, in tab order
-// kind is group, label, radio, check, button or edit; id is -1 (no id) to 65535; the rectangle lies
+// kind is group, label, radio, check, button, edit or list (a drop-down choice of texts, filled by the
+// dialog procedure; its text is ignored); id is -1 (no id) to 65535; the rectangle lies
 // inside the dialog; limit (edit only) is the most characters the edit holds, 1 to 1023 (255 when
 // omitted). Texts are UTF-8 in double quotes, "\"" and "\\" standing for a quote and a backslash; a
 // "&" marks the following character as the control's mnemonic and "&&" is a plain "&".
@@ -24,10 +25,11 @@ enum PlatformDialogControlKind {
   kDialogCheck,   // tick box that toggles when clicked
   kDialogButton,  // push button: a click sends its id
   kDialogEdit,    // one-line text entry
+  kDialogList,    // drop-down list: one chosen item of texts the procedure adds
 };
 
 constexpr int kDialogMaxSide = 1600;
-constexpr int kDialogMaxControls = 64;
+constexpr int kDialogMaxControls = 256;
 constexpr int kDialogMaxText = 255;
 constexpr int kDialogMaxEditLimit = 1023;
 constexpr int kDialogDefaultEditLimit = 255;

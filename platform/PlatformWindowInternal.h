@@ -40,3 +40,8 @@ void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user);
 // must be freed here, since it cannot be freed once the window is gone. Null removes the handler.
 typedef void (*PlatformDestroyHandler)(HWND hwnd, SDL_Window* window, void* user);
 void PlatformSetDestroyHandler(PlatformDestroyHandler handler, void* user);
+
+// Dialog controls and the dialog window of a running dialog (Win32DialogBox.cpp): ShowWindow and
+// SetWindowTextA hand their handles over; false for a handle that is not one.
+bool PlatformDialogShowControl(HWND control, bool show, BOOL* wasVisible);
+bool PlatformDialogSetTitle(HWND dialog, const char* text);

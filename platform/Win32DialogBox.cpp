@@ -27,6 +27,12 @@ struct Control {
   std::string text;
   bool checked = false;
   int group = -1;  // radios: index of the group's first radio
+  bool hidden = false;
+  bool disabled = false;
+  // Lists: the items' texts and values, the chosen index (-1 none).
+  std::vector<std::string> items;
+  std::vector<LPARAM> values;
+  int selection = -1;
 };
 
 struct Dialog {
@@ -38,6 +44,7 @@ struct Dialog {
   INT_PTR result = 0;
   int focus = -1;
   int pressed = -1;  // control held by the mouse
+  int open = -1;     // the list showing its items
   bool pressedInside = false;
   SDL_Window* window = nullptr;
   Uint32 windowId = 0;
@@ -74,8 +81,11 @@ Control* ControlOf(HWND dialog, int id) {
 PlatformDialogControlKind KindOf(const Dialog& d, int i) { return d.controls[static_cast<size_t>(i)].def.kind; }
 
 bool TakesClicks(PlatformDialogControlKind kind) {
-  return kind == kDialogRadio || kind == kDialogCheck || kind == kDialogButton || kind == kDialogEdit;
+  return kind == kDialogRadio || kind == kDialogCheck || kind == kDialogButton || kind == kDialogEdit ||
+         kind == kDialogList;
 }
+
+bool Live(const Control& c) { return !c.hidden && !c.disabled; }
 
 // Number of code points in a UTF-8 text (continuation bytes not counted).
 size_t CodePoints(const std::string& s) {
@@ -134,6 +144,7 @@ std::vector<int> TabStops(const Dialog& d) {
   std::vector<int> stops;
   for (size_t i = 0; i < d.controls.size(); ++i) {
     const Control& c = d.controls[i];
+    if (!Live(c)) continue;
     if (c.def.kind == kDialogRadio) {
       if (c.group == static_cast<int>(i)) stops.push_back(GroupStop(d, c.group));
     } else if (TakesClicks(c.def.kind)) {
@@ -143,10 +154,20 @@ std::vector<int> TabStops(const Dialog& d) {
   return stops;
 }
 
-void SendCommand(Dialog* d, int id) {
+void SendCommand(Dialog* d, int id, WORD notification = BN_CLICKED) {
   int index = IndexOfId(*d, id);
   LPARAM control = index < 0 ? 0 : reinterpret_cast<LPARAM>(&d->controls[static_cast<size_t>(index)]);
-  d->proc(d->handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), control);
+  d->proc(d->handle(), WM_COMMAND, MAKEWPARAM(id, notification), control);
+}
+
+// A user's choice of a list item: the selection-change notification when it changed.
+void ChooseItem(Dialog* d, int index, int item) {
+  Control& c = d->controls[static_cast<size_t>(index)];
+  d->open = -1;
+  d->dirty = true;
+  if (item < 0 || item >= static_cast<int>(c.items.size()) || item == c.selection) return;
+  c.selection = item;
+  SendCommand(d, c.def.id, CBN_SELCHANGE);
 }
 
 void TickRadio(Dialog* d, int index) {
@@ -177,6 +198,10 @@ void Activate(Dialog* d, int index) {
     case kDialogEdit:
       d->focus = index;
       break;
+    case kDialogList:
+      d->focus = index;
+      d->open = d->open == index ? -1 : index;
+      break;
     default:
       break;
   }
@@ -185,8 +210,24 @@ void Activate(Dialog* d, int index) {
 int HitTest(const Dialog& d, int x, int y) {
   for (size_t i = 0; i < d.controls.size(); ++i) {
     const PlatformDialogControl& c = d.controls[i].def;
-    if (TakesClicks(c.kind) && x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height)
+    if (TakesClicks(c.kind) && Live(d.controls[i]) && x >= c.x && x < c.x + c.width && y >= c.y &&
+        y < c.y + c.height)
       return static_cast<int>(i);
+  }
+  return -1;
+}
+
+RECT RectOf(const PlatformDialogControl& c) { return RECT{c.x, c.y, c.x + c.width, c.y + c.height}; }
+
+// The item of the open list under the point, -1 for none.
+int HitOpenItem(const Dialog& d, int x, int y) {
+  if (d.open < 0) return -1;
+  const Control& c = d.controls[static_cast<size_t>(d.open)];
+  for (int item = 0; item < static_cast<int>(c.items.size()); ++item) {
+    RECT r{};
+    if (PlatformDialogListItemRect(RectOf(c.def), static_cast<int>(c.items.size()), d.tpl.height, item, &r) &&
+        x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+      return item;
   }
   return -1;
 }
@@ -270,6 +311,15 @@ void OnKeyDown(Dialog* d, SDL_Keycode key, Uint16 mods) {
     case SDLK_SPACE:
       if (d->focus >= 0 && !editFocused) Activate(d, d->focus);
       return;
+    default:
+      break;
+  }
+  if (d->focus >= 0 && KindOf(*d, d->focus) == kDialogList && (key == SDLK_UP || key == SDLK_DOWN)) {
+    const Control& c = d->controls[static_cast<size_t>(d->focus)];
+    ChooseItem(d, d->focus, c.selection + (key == SDLK_UP ? -1 : 1));
+    return;
+  }
+  switch (key) {
     case SDLK_BACKSPACE:
       if (editFocused) {
         Control& c = d->controls[static_cast<size_t>(d->focus)];
@@ -358,6 +408,16 @@ void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
+        if (d->open >= 0) {
+          // An open list takes the next click: an item is chosen, anywhere else closes it.
+          int list = d->open;
+          int item = HitOpenItem(*d, e.button.x, e.button.y);
+          d->open = -1;
+          d->dirty = true;
+          if (item >= 0) ChooseItem(d, list, item);
+          else if (HitTest(*d, e.button.x, e.button.y) == list) d->pressed = -1;
+          break;
+        }
         d->pressed = HitTest(*d, e.button.x, e.button.y);
         d->pressedInside = d->pressed >= 0;
         if (d->pressed >= 0 && KindOf(*d, d->pressed) == kDialogEdit) {
@@ -415,8 +475,10 @@ void Paint(Dialog* d) {
   std::vector<PlatformDialogControlView> views;
   views.reserve(d->controls.size());
   int defaultIndex = IndexOfId(*d, IDOK);
+  std::vector<std::vector<const char*>> itemTexts(d->controls.size());
   for (size_t i = 0; i < d->controls.size(); ++i) {
     const Control& c = d->controls[i];
+    if (c.hidden) continue;
     PlatformDialogControlView v{};
     v.kind = c.def.kind;
     v.id = c.def.id;
@@ -427,6 +489,14 @@ void Paint(Dialog* d) {
     v.pressed = d->pressed == static_cast<int>(i) && d->pressedInside;
     v.isDefault = static_cast<int>(i) == defaultIndex && c.def.kind == kDialogButton;
     v.limit = c.def.limit;
+    v.disabled = c.disabled;
+    if (c.def.kind == kDialogList) {
+      for (const std::string& item : c.items) itemTexts[i].push_back(item.c_str());
+      v.items = itemTexts[i].data();
+      v.itemCount = static_cast<int>(itemTexts[i].size());
+      v.text = c.selection >= 0 ? c.items[static_cast<size_t>(c.selection)].c_str() : "";
+      v.open = d->open == static_cast<int>(i);
+    }
     views.push_back(v);
   }
   PlatformDialogView view{d->templateName.c_str(), d->tpl.caption.c_str(), w, h, views.data(),
@@ -488,6 +558,9 @@ void PushAction(const Dialog& d, const PlatformDialogAction& a) {
       PushMouse(SDL_MOUSEBUTTONUP, d.windowId, c.x + c.width / 2, c.y + c.height / 2);
       return;
     }
+    case PlatformDialogAction::kChoose:
+      // Handled by the run loop itself (ChooseScripted).
+      return;
     case PlatformDialogAction::kClickAt:
       PushMouse(SDL_MOUSEBUTTONDOWN, d.windowId, a.x, a.y);
       PushMouse(SDL_MOUSEBUTTONUP, d.windowId, a.x, a.y);
@@ -621,6 +694,11 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
       }
       PlatformDialogAction action = g_script.front();
       g_script.pop_front();
+      if (action.kind == PlatformDialogAction::kChoose) {
+        int index = IndexOfId(*d, action.id);
+        if (index >= 0 && KindOf(*d, index) == kDialogList && Live(d->controls[static_cast<size_t>(index)]))
+          ChooseItem(d, index, action.item);
+      }
       PushAction(*d, action);
       while (!d->ended && SDL_PollEvent(&e)) HandleEvent(d, e, &held);
     } else if (SDL_WaitEventTimeout(&e, static_cast<int>(kWaitMs))) {
@@ -630,6 +708,7 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
     if (!d->ended && (d->dirty || SDL_GetTicks() - d->lastPaint >= kRepaintMs)) Paint(d);
   }
 
+  for (const Control& c : d->controls) g_record.controls.push_back({c.def.id, c.text, c.disabled, c.hidden});
   if (!textInputWasActive) SDL_StopTextInput();
   SDL_DestroyWindow(d->window);
   d->window = nullptr;
@@ -742,6 +821,104 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
   return static_cast<UINT>(signedValue);
 }
 
+bool PlatformDialogListItemRect(const RECT& control, int itemCount, int dialogHeight, int item, RECT* out) {
+  if (!out || item < 0 || item >= itemCount) return false;
+  int top = static_cast<int>(control.bottom);
+  const int total = itemCount * kDialogListRowHeight;
+  if (top + total > dialogHeight) top = std::max(0, dialogHeight - total);
+  const int y = top + item * kDialogListRowHeight;
+  if (y + kDialogListRowHeight > dialogHeight) return false;
+  *out = RECT{control.left, y, control.right, y + kDialogListRowHeight};
+  return true;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  Control* c = ControlOf(dialog, id);
+  if (!c || c->def.kind != kDialogList) return CB_ERR;
+  const int count = static_cast<int>(c->items.size());
+  const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+  g_active->dirty = true;
+  switch (message) {
+    case CB_ADDSTRING:
+      if (count >= kDialogMaxListItems || lParam == 0) return CB_ERR;
+      c->items.emplace_back(reinterpret_cast<const char*>(lParam));
+      c->values.push_back(0);
+      return count;
+    case CB_SETITEMDATA:
+      if (index < 0 || index >= count) return CB_ERR;
+      c->values[static_cast<size_t>(index)] = lParam;
+      return 0;
+    case CB_GETITEMDATA:
+      if (index < 0 || index >= count) return CB_ERR;
+      return c->values[static_cast<size_t>(index)];
+    case CB_SETCURSEL:
+      if (index < -1 || index >= count) {
+        c->selection = -1;
+        return CB_ERR;
+      }
+      c->selection = index;
+      return index;
+    case CB_GETCURSEL:
+      return c->selection;
+    case CB_GETCOUNT:
+      return count;
+    case CB_RESETCONTENT:
+      c->items.clear();
+      c->values.clear();
+      c->selection = -1;
+      if (g_active->open >= 0 && &g_active->controls[static_cast<size_t>(g_active->open)] == c) g_active->open = -1;
+      return 0;
+    default:
+      return CB_ERR;
+  }
+}
+
+// The control of a running dialog behind a handle, or null.
+static Control* ControlOfHandle(HWND handle) {
+  if (!g_active || !handle) return nullptr;
+  for (Control& c : g_active->controls)
+    if (reinterpret_cast<HWND>(&c) == handle) return &c;
+  return nullptr;
+}
+
+BOOL EnableWindow(HWND control, BOOL enable) {
+  Control* c = ControlOfHandle(control);
+  if (!c) return FALSE;
+  const BOOL wasDisabled = c->disabled ? TRUE : FALSE;
+  c->disabled = !enable;
+  g_active->dirty = true;
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND control) {
+  Control* c = ControlOfHandle(control);
+  return c && !c->disabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND control) {
+  Control* c = ControlOfHandle(control);
+  return c && !c->hidden ? TRUE : FALSE;
+}
+
+bool PlatformDialogShowControl(HWND control, bool show, BOOL* wasVisible) {
+  Control* c = ControlOfHandle(control);
+  if (!c) return false;
+  *wasVisible = c->hidden ? FALSE : TRUE;
+  c->hidden = !show;
+  g_active->dirty = true;
+  return true;
+}
+
+bool PlatformDialogSetTitle(HWND dialog, const char* text) {
+  Dialog* d = DialogFromHandle(dialog);
+  if (!d) return false;
+  d->tpl.caption = text ? text : "";
+  g_record.caption = d->tpl.caption;
+  if (d->window) SDL_SetWindowTitle(d->window, d->tpl.caption.c_str());
+  d->dirty = true;
+  return true;
+}
+
 void PlatformSetDialogPainter(PlatformDialogPainter painter, void* user) {
   g_painter = painter;
   g_painterUser = user;
@@ -763,6 +940,12 @@ PlatformDialogAction PlatformDialogAction::Key(int vk, bool shift, bool alt) {
   a.key = vk;
   a.shift = shift;
   a.alt = alt;
+  return a;
+}
+PlatformDialogAction PlatformDialogAction::Choose(int listId, int item) {
+  PlatformDialogAction a{kChoose};
+  a.id = listId;
+  a.item = item;
   return a;
 }
 PlatformDialogAction PlatformDialogAction::Type(const std::string& text) {

@@ -16,8 +16,15 @@
 //   button's id); Escape and closing the window send IDCANCEL; Alt with a mnemonic letter clicks that
 //   control. Tick boxes and radios also send WM_COMMAND with their id (BN_CLICKED) after changing.
 //   Typed text goes to the focused edit up to its limit; Backspace removes the last character.
-// - The procedure's WM_COMMAND has wParam MAKEWPARAM(id, BN_CLICKED) and lParam the control's handle.
-//   Nothing else is sent to it. Handles of a dialog and its controls are valid only while it runs.
+//   A click on a list (or Space) opens it: its items show below it and a click on one chooses it;
+//   Up and Down on a focused closed list choose the previous or next item. A choice that changes the
+//   selection sends WM_COMMAND with MAKEWPARAM(id, CBN_SELCHANGE).
+// - The procedure's WM_COMMAND has wParam MAKEWPARAM(id, BN_CLICKED or CBN_SELCHANGE) and lParam the
+//   control's handle. Nothing else is sent to it. Handles of a dialog and its controls are valid only
+//   while it runs.
+// - Hidden controls (ShowWindow SW_HIDE on a control's handle) are neither drawn nor take input;
+//   disabled ones (EnableWindow FALSE) are drawn greyed and take no input. SetWindowTextA on the
+//   dialog's handle changes its title.
 // - With an owner, the dialog window is kept above the owner's window (also a full-screen one, which is
 //   not minimised while the dialog has the focus). Input for other windows is dropped while a dialog
 //   runs, other system events are handed back to the queue when it ends; a quit request sends IDCANCEL
@@ -41,6 +48,16 @@
 #define BN_CLICKED 0
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1
+#define CBN_SELCHANGE 1
+// List messages (SendDlgItemMessageA on a list control).
+#define CB_ERR (-1)
+#define CB_ADDSTRING 0x0143
+#define CB_GETCOUNT 0x0146
+#define CB_GETCURSEL 0x0147
+#define CB_RESETCONTENT 0x014B
+#define CB_SETCURSEL 0x014E
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
 
 typedef INT_PTR (*DLGPROC)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -67,6 +84,18 @@ BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 // The text read as a decimal number: blanks, an optional sign (when isSigned), digits, trailing blanks;
 // *translated (when given) FALSE and 0 returned for anything else or a value out of range.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+// The list messages: CB_ADDSTRING (lParam the text) answers the new item's index, CB_SETITEMDATA sets
+// item wParam's value, CB_GETITEMDATA reads it, CB_SETCURSEL chooses item wParam (-1 none; no
+// notification), CB_GETCURSEL answers the chosen index, CB_GETCOUNT the count, CB_RESETCONTENT empties
+// the list. CB_ERR for a control that is not a list, an index out of range, or a full list (at most
+// kDialogMaxListItems items).
+constexpr int kDialogMaxListItems = 256;
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// Control handles of a running dialog (GetDlgItem): whether they take input, and whether they show.
+// EnableWindow answers whether the control was disabled before.
+BOOL EnableWindow(HWND control, BOOL enable);
+BOOL IsWindowEnabled(HWND control);
+BOOL IsWindowVisible(HWND control);
 
 // What the painter sees.
 struct PlatformDialogControlView {
@@ -79,6 +108,10 @@ struct PlatformDialogControlView {
   bool pressed;      // held down by the mouse or Space
   bool isDefault;    // the push button Enter presses (IDOK)
   int limit;         // edits: most characters held
+  bool disabled;     // drawn greyed (hidden controls are not in the view)
+  const char* const* items;  // lists: the texts, itemCount of them (text is the chosen one, or "")
+  int itemCount;
+  bool open;                 // lists: showing their items below the control
 };
 
 struct PlatformDialogView {
@@ -90,6 +123,11 @@ struct PlatformDialogView {
   int controlCount;
 };
 
+// Where an open list shows its item: rows of kDialogListRowHeight below the control, the whole drop
+// moved up to stay inside the dialog; false for an item that does not fit (or out of range).
+constexpr int kDialogListRowHeight = 18;
+bool PlatformDialogListItemRect(const RECT& control, int itemCount, int dialogHeight, int item, RECT* out);
+
 // Draws view into pixels (view.width × view.height, pitch in pixels). user is the value given below.
 typedef void (*PlatformDialogPainter)(const PlatformDialogView& view, uint32_t* pixels, int pitch, void* user);
 // One painter for every dialog; null restores the plain frames.
@@ -100,7 +138,7 @@ void PlatformSetDialogPainter(PlatformDialogPainter painter, void* user);
 // presses, typed text) and handled by the same code, one action at a time, with no waiting. A dialog
 // still open when the script runs out ends with -1. Actions left over stay for the next dialog.
 struct PlatformDialogAction {
-  enum Kind { kClick, kClickAt, kKey, kType };
+  enum Kind { kClick, kClickAt, kKey, kType, kChoose };
   Kind kind;
   int id = 0;        // kClick: the control
   int x = 0, y = 0;  // kClickAt: dialog coordinates
@@ -109,10 +147,12 @@ struct PlatformDialogAction {
   bool shift = false;
   bool alt = false;
   std::string text;  // kType
+  int item = 0;      // kChoose: the item of list id chosen (as a user opening it and clicking the item)
   static PlatformDialogAction Click(int controlId);
   static PlatformDialogAction ClickAt(int x, int y);
   static PlatformDialogAction Key(int vk, bool shift = false, bool alt = false);
   static PlatformDialogAction Type(const std::string& text);
+  static PlatformDialogAction Choose(int listId, int item);
 };
 void PlatformScriptDialogInput(const std::vector<PlatformDialogAction>& actions);
 void PlatformStopScriptingDialogInput();
@@ -129,5 +169,13 @@ struct PlatformDialogRecord {
   bool keptAboveOwner = false;
   INT_PTR result = 0;
   std::vector<uint32_t> lastFrame;  // the last picture shown, width × height
+  // Each control's text and state when the dialog ended, in template order.
+  struct Control {
+    int id;
+    std::string text;
+    bool disabled;
+    bool hidden;
+  };
+  std::vector<Control> controls;
 };
 PlatformDialogRecord PlatformLastDialogRecord();

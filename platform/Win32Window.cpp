@@ -575,7 +575,11 @@ BOOL IsIconic(HWND hwnd) {
 
 BOOL ShowWindow(HWND hwnd, int command) {
   Window* w = FindLive(hwnd);
-  if (w == nullptr) return FALSE;
+  if (w == nullptr) {
+    BOOL wasVisible = FALSE;
+    if (PlatformDialogShowControl(hwnd, command != SW_HIDE, &wasVisible)) return wasVisible;
+    return FALSE;
+  }
   const BOOL wasVisible = w->shown ? TRUE : FALSE;
   switch (command) {
     case SW_HIDE:
@@ -637,7 +641,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   Window* w = FindLive(hwnd);
-  if (w == nullptr) return FALSE;
+  if (w == nullptr) return PlatformDialogSetTitle(hwnd, text) ? TRUE : FALSE;
   w->title = text ? text : "";
   SDL_SetWindowTitle(w->sdl, Utf8FromAnsi(w->title).c_str());
   return TRUE;

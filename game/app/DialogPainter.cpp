@@ -29,6 +29,9 @@ constexpr uint32_t kButtonPressed = 0xCCE4F7;
 constexpr uint32_t kButtonEdge = 0xADADAD;
 constexpr uint32_t kAccent = 0x0078D7;
 constexpr uint32_t kEditEdge = 0x7A7A7A;
+constexpr uint32_t kGreyText = 0x8C8C8C;
+constexpr int kWrappedLabelHeight = 34;
+constexpr uint32_t kChosenFill = 0xCCE8FF;
 
 // Serves the built-in font to the text engine, which reads fonts through a file source.
 class BuiltinFontSource : public CRezFileSource {
@@ -172,10 +175,10 @@ struct TextPainter {
 
   // Draws the text in the rectangle (right and bottom exclusive), left-aligned or centred, vertically
   // centred; returns the width it takes (0 without the font).
-  int Draw(const char* utf8, RECT r, bool centred, uint32_t rgb, bool measureOnly = false) {
+  int Draw(const char* utf8, RECT r, bool centred, uint32_t rgb, bool measureOnly = false, bool wrap = false) {
     if (!fontLoaded || !utf8 || !utf8[0]) return 0;
     LONG left = r.left, top = r.top, right = r.right - 1, bottom = r.bottom - 1;
-    DWORD flags = kTextNoWrap | kTextLineMetrics | kTextClip | (centred ? 0 : kTextLeft);
+    DWORD flags = kTextLineMetrics | kTextClip | (centred ? 0 : kTextLeft) | (wrap ? kTextTop : kTextNoWrap);
     if (measureOnly) flags |= kTextMeasure;
     if (!text->DrawText(canvas->Image(), utf8, left, top, right, bottom, kFontName, 0, kTextHeight26,
                         ToColorRef(rgb), 255, 0, 0, 0, 0, 0, flags, 0))
@@ -215,10 +218,12 @@ void CDialogPainter::Draw(const PlatformDialogView& view, uint32_t* pixels, int 
   TextPainter text{&m_text, LoadFont(), &canvas};
   char label[CEditField::kTextSize];
 
+  const PlatformDialogControlView* openList = nullptr;
   for (int i = 0; i < view.controlCount; ++i) {
     const PlatformDialogControlView& v = view.controls[i];
     const RECT& r = v.rect;
     const int midY = static_cast<int>((r.top + r.bottom) / 2);
+    const uint32_t ink = v.disabled ? kGreyText : kText;
     StripMnemonics(v.text, label, sizeof label);
     switch (v.kind) {
       case kDialogGroup: {
@@ -233,14 +238,15 @@ void CDialogPainter::Draw(const PlatformDialogView& view, uint32_t* pixels, int 
         break;
       }
       case kDialogLabel:
-        text.Draw(label, r, false, kText);
+        // A label with room for two lines or more wraps its text from the top.
+        text.Draw(label, r, false, ink, false, r.bottom - r.top >= kWrappedLabelHeight);
         break;
       case kDialogCheck:
       case kDialogRadio: {
         if (v.kind == kDialogCheck) DrawCheck(&canvas, r.left, midY - 6, v.checked);
         else DrawRadio(&canvas, r.left, midY - 6, v.checked);
         RECT t{r.left + 19, r.top, r.right, r.bottom};
-        text.Draw(label, t, false, kText);
+        text.Draw(label, t, false, ink);
         if (v.focused) {
           int width = text.Draw(label, t, false, kText, true);
           canvas.DottedFrame(t.left - 2, midY - 9, t.left + std::max(width, 8) + 2, midY + 10, kText);
@@ -251,8 +257,21 @@ void CDialogPainter::Draw(const PlatformDialogView& view, uint32_t* pixels, int 
         canvas.Fill(r.left, r.top, r.right, r.bottom, v.pressed ? kButtonPressed : kButtonFace);
         canvas.Frame(r.left, r.top, r.right, r.bottom, (v.isDefault || v.focused) ? kAccent : kButtonEdge,
                      v.isDefault ? 2 : 1);
-        text.Draw(label, r, true, kText);
+        text.Draw(label, r, true, ink);
         if (v.focused) canvas.DottedFrame(r.left + 3, r.top + 3, r.right - 3, r.bottom - 3, kText);
+        break;
+      }
+      case kDialogList: {
+        // A closed drop-down: the chosen text and an arrow box; its open items are drawn last, on top.
+        canvas.Fill(r.left, r.top, r.right, r.bottom, v.disabled ? kFace : kBoxFill);
+        canvas.Frame(r.left, r.top, r.right, r.bottom, v.focused ? kAccent : kEditEdge);
+        const int arrowLeft = static_cast<int>(r.right) - 18;
+        canvas.Fill(arrowLeft, r.top + 1, r.right - 1, r.bottom - 1, kButtonFace);
+        for (int row = 0; row < 4; ++row)
+          canvas.Fill(arrowLeft + 5 + row, midY - 2 + row, arrowLeft + 13 - row, midY - 1 + row, ink);
+        RECT t{r.left + 4, r.top, arrowLeft - 2, r.bottom};
+        text.Draw(v.text, t, false, ink);
+        if (v.open) openList = &v;
         break;
       }
       case kDialogEdit: {
@@ -273,6 +292,23 @@ void CDialogPainter::Draw(const PlatformDialogView& view, uint32_t* pixels, int 
       default:
         break;
     }
+  }
+  if (openList != nullptr) {
+    for (int item = 0; item < openList->itemCount; ++item) {
+      RECT row{};
+      if (!PlatformDialogListItemRect(openList->rect, openList->itemCount, view.height, item, &row)) continue;
+      const bool chosen = openList->text != nullptr && std::strcmp(openList->text, openList->items[item]) == 0;
+      canvas.Fill(row.left, row.top, row.right, row.bottom, chosen ? kChosenFill : kBoxFill);
+      RECT t{row.left + 4, row.top, row.right - 2, row.bottom};
+      text.Draw(openList->items[item], t, false, kText);
+    }
+    RECT first{}, last{};
+    int lastItem = openList->itemCount - 1;
+    while (lastItem > 0 && !PlatformDialogListItemRect(openList->rect, openList->itemCount, view.height, lastItem, &last))
+      --lastItem;
+    if (PlatformDialogListItemRect(openList->rect, openList->itemCount, view.height, 0, &first) &&
+        PlatformDialogListItemRect(openList->rect, openList->itemCount, view.height, lastItem, &last))
+      canvas.Frame(first.left, first.top, first.right, last.bottom, kBoxEdge);
   }
   canvas.CopyTo(pixels, pitch);
 }

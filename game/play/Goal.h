@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/Win32Types.h"
 
+class CGoalEditorFields;
 class CSnapshotCursor;
 
 // Every goal text buffer holds this many bytes (255 characters and the terminator).
@@ -51,9 +51,12 @@ public:
   // that claims a trigger of its own, and on a trigger type that names no class.
   virtual bool Save(CSnapshotCursor& cursor) const;
   virtual bool Load(CSnapshotCursor& cursor);
-  // The goal editor's field exchange (stand-ins answering false until the goal editor is built).
-  virtual bool FillEditor(HWND dialog, int slot, bool isTrigger) = 0;
-  virtual bool ReadEditor(HWND dialog, int slot, bool isTrigger) = 0;
+  // The goal editor's field exchange for slot 1..4 (its goal or its trigger): Fill chooses the type and
+  // shows the class's data fields with their labels; Read takes them back through the class's set rules,
+  // keeping the trigger, the hidden state and the reveal times. Read is false (the goal unchanged) for a
+  // field without a number or a choice, and for values the class refuses.
+  virtual bool FillEditor(CGoalEditorFields& fields, int slot, bool isTrigger) = 0;
+  virtual bool ReadEditor(CGoalEditorFields& fields, int slot, bool isTrigger) = 0;
   // Whether the condition holds now.
   virtual bool Evaluate() = 0;
 

@@ -306,6 +306,49 @@ bool CGoalMgr::LoadTriggers() {
   return true;
 }
 
+bool CGoalMgr::ReplaceGoal(int index, int32_t typeId) {
+  if (index < 0 || index >= kMaxGoals) return false;
+  if (typeId == 0) return RemoveGoal(index);
+  std::unique_ptr<CGoal> goal(CreateGoal(typeId));
+  if (goal == nullptr || !SetGoalData(goal.get(), typeId, 0, 0, 0, 0)) return false;
+  if (index >= m_nCount) return m_nCount < kMaxGoals && Insert(goal.release());
+  CGoal* old = m_pGoals[index];
+  goal->SetTrigger(old->trigger);
+  old->trigger = nullptr;
+  goal->hidden = old->hidden;
+  goal->revealCountdown = old->revealCountdown;
+  goal->revealTime = old->revealTime;
+  delete old;
+  m_pGoals[index] = goal.release();
+  return true;
+}
+
+bool CGoalMgr::SetTrigger(int index, int32_t typeId) {
+  CGoal* goal = GetGoal(index);
+  if (goal == nullptr) return false;
+  if (typeId == 0) {
+    goal->SetTrigger(nullptr);
+    goal->hidden = false;
+    goal->revealCountdown = 0;
+    goal->revealTime = 0;
+    return true;
+  }
+  std::unique_ptr<CGoal> trigger(CreateGoal(typeId));
+  if (trigger == nullptr || !SetGoalData(trigger.get(), typeId, 0, 0, 0, 0)) return false;
+  goal->SetTrigger(trigger.release());
+  goal->hidden = true;
+  return true;
+}
+
+bool CGoalMgr::RemoveGoal(int index) {
+  if (GetGoal(index) == nullptr) return false;
+  delete m_pGoals[index];
+  for (int i = index; i + 1 < m_nCount; ++i) m_pGoals[i] = m_pGoals[i + 1];
+  m_pGoals[--m_nCount] = nullptr;
+  if (m_nCursor > m_nCount) m_nCursor = m_nCount;
+  return true;
+}
+
 int32_t ParseGoalKeyword(const char* text) {
   static constexpr struct {
     const char* keyword;

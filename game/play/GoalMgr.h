@@ -99,6 +99,16 @@ public:
   // for goals 1..count; false, with no triggers, in casual mode or without the file.
   bool LoadTriggers();
 
+  // The goal editor's changes, by position 0..3. ReplaceGoal puts a new goal of the type id (its default
+  // data) in place of the goal there, which hands over its trigger and reveal state, or appends it at a
+  // position past the last goal; type 0 removes the goal instead, moving the later ones up (the goals stay
+  // held from the front). SetTrigger gives the goal a new trigger of the type id (default data) and hides
+  // it; type 0 deletes the trigger and shows the goal. RemoveGoal deletes the goal and moves the later ones
+  // up. Each is false, changing nothing, for a position without a goal or an id that names no class.
+  bool ReplaceGoal(int index, int32_t typeId);
+  bool SetTrigger(int index, int32_t typeId);
+  bool RemoveGoal(int index);
+
   // The level start: Init, the four rows of the level manager added (a refused row skipped with a log
   // line). False when the level manager cannot give a row.
   bool StartLevel();

@@ -12,6 +12,7 @@
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
 #include "game/play/Goal.h"
+#include "game/play/GoalEditorFields.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
@@ -94,6 +95,9 @@ int32_t CountEmptyPlots() {
 
 // ---- The classes ---------------------------------------------------------------------------------------
 
+// Stores the editor's values (in GetData order) through the class's set rules; defined with the factory.
+bool StoreEditorData(CGoal* goal, const int32_t data[3]);
+
 // The parts every class shares: its type number, its data fields (Data1 first), their record and the goal
 // editor's stand-in slots.
 template <int32_t kType, int kFields>
@@ -110,9 +114,18 @@ public:
       if (out[i] != nullptr) *out[i] = Data[i];
     return kFields;
   }
-  // Stand-ins until the goal editor is built.
-  bool FillEditor(HWND, int, bool) override { return false; }
-  bool ReadEditor(HWND, int, bool) override { return false; }
+  bool FillEditor(CGoalEditorFields& fields, int slot, bool isTrigger) override {
+    int32_t data[3] = {};
+    GetData(&data[0], &data[1], &data[2], nullptr);
+    fields.SelectListValue(GoalEditorId(kGoalEdTypeList, slot, isTrigger), kType);
+    FillGoalEditorData(fields, slot, isTrigger, kType, data);
+    return true;
+  }
+  bool ReadEditor(CGoalEditorFields& fields, int slot, bool isTrigger) override {
+    int32_t data[3] = {};
+    GetData(&data[0], &data[1], &data[2], nullptr);
+    return ReadGoalEditorData(fields, slot, isTrigger, kType, data) && StoreEditorData(this, data);
+  }
 
 protected:
   bool SaveData(CSnapshotCursor& cursor) const override {
@@ -630,6 +643,27 @@ const ClassRow* RowOf(int32_t typeId) {
   for (const ClassRow& row : kClasses)
     if (row.type == type) return &row;
   return nullptr;
+}
+
+bool StoreEditorData(CGoal* goal, const int32_t data[3]) {
+  const ClassRow* row = RowOf(goal->GetType());
+  if (row == nullptr) return false;
+  // The set rules start with Clear: the trigger and the reveal state are kept aside and put back.
+  CGoal* trigger = goal->trigger;
+  const bool wasComplete = goal->complete;
+  const bool wasHidden = goal->hidden;
+  const int32_t countdown = goal->revealCountdown;
+  const int32_t time = goal->revealTime;
+  goal->trigger = nullptr;
+  // The buy-by-category goal keeps its count first but is set from the category first.
+  const bool stored = goal->GetType() == 31 ? row->set(goal, data[1], data[0], data[2])
+                                            : row->set(goal, data[0], data[1], data[2]);
+  goal->trigger = trigger;
+  goal->complete = wasComplete;
+  goal->hidden = wasHidden;
+  goal->revealCountdown = countdown;
+  goal->revealTime = time;
+  return stored;
 }
 
 }  // namespace

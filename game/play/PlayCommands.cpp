@@ -24,6 +24,7 @@
 #include "game/app/User.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
+#include "game/play/GoalEditor.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -381,6 +382,9 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         break;
       case 'O':
         PostCommand(kPcGiftSign, 0);
+        break;
+      case 'G':
+        if (IsCareerMode()) OpenGoalEditor();
         break;
       default:
         acted = false;

@@ -402,3 +402,76 @@ TEST_F(DialogBoxTest, ThePainterSeesEveryControlsStateAndItsPictureIsShown) {
 }
 
 }  // namespace
+
+// A list, hidden and disabled controls and the title, in a dialog of their own.
+const char kListTemplate[] =
+    "DIALOG 300 200 \"List dialog\"\n"
+    "list   40 10 10 120 24 \"\"\n"
+    "button 41 10 60 80 24 \"Hide\"\n"
+    "button 42 100 60 80 24 \"Off\"\n"
+    "button  1 10 150 80 30 \"OK\"\n";
+
+struct ListProbe {
+  std::vector<std::pair<int, int>> commands;  // (id, notification)
+  std::function<void(HWND)> onInit;
+  std::function<void(HWND, int)> onCommand;
+};
+ListProbe* g_listProbe = nullptr;
+
+INT_PTR ListProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    for (const char* text : {"Zero", "One", "Two"}) {
+      LRESULT i = SendDlgItemMessageA(dialog, 40, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageA(dialog, 40, CB_SETITEMDATA, static_cast<WPARAM>(i), 100 + i);
+    }
+    SendDlgItemMessageA(dialog, 40, CB_SETCURSEL, 1, 0);
+    if (g_listProbe->onInit) g_listProbe->onInit(dialog);
+    return TRUE;
+  }
+  if (message == WM_COMMAND) {
+    g_listProbe->commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+    if (g_listProbe->onCommand) g_listProbe->onCommand(dialog, LOWORD(wParam));
+    if (LOWORD(wParam) == IDOK) EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(DialogBoxTest, ListsChooseItemsAndControlsHideDisableAndRetitle) {
+  PlatformAddResource("DIALOG", "LISTDIALOG", kListTemplate, sizeof(kListTemplate) - 1);
+  ListProbe probe;
+  g_listProbe = &probe;
+  int chosen = -1;
+  LPARAM value = 0;
+  probe.onCommand = [&](HWND d, int id) {
+    if (id == 40) {
+      chosen = static_cast<int>(SendDlgItemMessageA(d, 40, CB_GETCURSEL, 0, 0));
+      value = SendDlgItemMessageA(d, 40, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0);
+    }
+    if (id == 41) ShowWindow(GetDlgItem(d, 40), SW_HIDE);
+    if (id == 42) EXPECT_FALSE(EnableWindow(GetDlgItem(d, 42), FALSE));
+  };
+  probe.onInit = [](HWND d) {
+    EXPECT_EQ(SendDlgItemMessageA(d, 40, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendDlgItemMessageA(d, 40, CB_SETCURSEL, 7, 0), CB_ERR);
+    EXPECT_EQ(SendDlgItemMessageA(d, 40, CB_GETCURSEL, 0, 0), -1);
+    SendDlgItemMessageA(d, 40, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendDlgItemMessageA(d, 41, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x")), CB_ERR);
+    EXPECT_TRUE(SetWindowTextA(d, "Renamed"));
+  };
+  // A user's choice through the open drop-down: click the list, then its third item.
+  RECT item{};
+  ASSERT_TRUE(PlatformDialogListItemRect(RECT{10, 10, 130, 34}, 3, 200, 2, &item));
+  PlatformScriptDialogInput({Action::Click(40), Action::ClickAt(item.left + 5, item.top + 5), Action::Choose(40, 2),
+                             Action::Choose(40, 0), Action::Click(42), Action::Click(42), Action::Click(41),
+                             Action::Click(40), Action::Choose(40, 1), Action::Click(1)});
+  EXPECT_EQ(DialogBoxParamA(nullptr, "LISTDIALOG", nullptr, &ListProc, 0), IDOK);
+  // Choosing the chosen item again sends nothing; a disabled button and a hidden list take no input.
+  const std::vector<std::pair<int, int>> expected{{40, CBN_SELCHANGE}, {40, CBN_SELCHANGE}, {42, BN_CLICKED},
+                                                  {41, BN_CLICKED}, {IDOK, BN_CLICKED}};
+  EXPECT_EQ(probe.commands, expected);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(value, 100);
+  EXPECT_EQ(PlatformLastDialogRecord().caption, "Renamed");
+  g_listProbe = nullptr;
+}

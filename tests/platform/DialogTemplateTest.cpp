@@ -121,6 +121,12 @@ TEST(DialogTemplate, TheProgramsTemplatesHoldTheirControls) {
       {"GOTO_LEVEL",
        "Goto Level",
        {{1016, kDialogRadio}, {1017, kDialogRadio}, {1015, kDialogEdit}, {1, kDialogButton}, {2, kDialogButton}}},
+      {"LEVEL_GOALS",
+       "Level Goals",
+       {{1038, kDialogEdit}, {1044, kDialogEdit}, {2101, kDialogList}, {2102, kDialogLabel}, {2105, kDialogLabel},
+        {2108, kDialogEdit}, {2109, kDialogCheck}, {2110, kDialogList}, {2117, kDialogEdit}, {2122, kDialogList},
+        {2152, kDialogList}, {2153, kDialogButton}, {2155, kDialogButton}, {2455, kDialogButton}, {2452, kDialogList},
+        {1, kDialogButton}, {2, kDialogButton}, {3, kDialogButton}, {2031, kDialogButton}}},
   };
   for (const auto& expected : kTemplates) {
     std::string text = BuiltinText(expected.name);

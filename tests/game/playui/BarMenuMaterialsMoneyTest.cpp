@@ -62,8 +62,8 @@ public:
     return true;
   }
   int32_t GetData(int32_t*, int32_t*, int32_t*, int32_t*) const override { return 0; }
-  bool FillEditor(HWND, int, bool) override { return false; }
-  bool ReadEditor(HWND, int, bool) override { return false; }
+  bool FillEditor(CGoalEditorFields&, int, bool) override { return false; }
+  bool ReadEditor(CGoalEditorFields&, int, bool) override { return false; }
   bool Evaluate() override { return complete; }
 
 protected:
