@@ -4,6 +4,7 @@
 // topics loop, so a fifth reveal on a replayed level still finds a line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,13 @@
 #include "game/screens/GlobeState.h"
 
 namespace {
+
+bool SameWord(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
 
 class Talks : public ::testing::Test {
 protected:
@@ -102,7 +110,7 @@ TEST_F(Talks, EveryFileKeepsWithinTheLimits) {
         const char* value = block->GetString(k.key, nullptr);
         if (value == nullptr) continue;
         bool known = false;
-        for (const std::string& w : k.words) known |= strcasecmp(w.c_str(), value) == 0;
+        for (const std::string& w : k.words) known |= SameWord(w, value);
         EXPECT_TRUE(known) << k.key << "=" << value;
       }
     }
