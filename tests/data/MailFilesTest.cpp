@@ -65,7 +65,7 @@ TEST(MailFiles, EachModeCoversItsLevelsBothKindsAndEveryGoalKeyword) {
       EXPECT_LT(std::strlen(card.text), 200u);  // fits the card's text box
       EXPECT_LE(card.minLevel, card.maxLevel);
       if (card.money < 0) ++charges;
-      if (card.maxLevel == CMailCard::kZeroMaxLevel) ++openEnded;
+      if (card.maxLevel == CMailCatalogue::kZeroMaxLevel) ++openEnded;
       if (card.fontAdjust != 0) ++adjusted;
       if (const char* keyword = blocks[i]->GetString("TriggerGoal_Type", nullptr)) {
         ++keywords[keyword];

@@ -92,8 +92,13 @@ protected:
       return written;
     }
     const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
+    // The logo goes on a click or on Space.
     if (!Until("the title", 600, in(kStateTitle), [this] {
-          if (idle >= 20) Click(512, 384);
+          if (idle < 20) return;
+          if (frames % 40 < 20)
+            Click(512, 384);
+          else
+            Key(SDLK_SPACE);
         }))
       return written;
     if (!Until("the globe", 600, in(kStateGlobe), [this] {
