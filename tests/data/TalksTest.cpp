@@ -300,14 +300,30 @@ TEST_F(Talks, TheGlobeAndTravelScreensFindTheirTopics) {
   for (const std::string& name : names) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
 }
 
-// A goal reveal says "NewGoal<slot>" with each reveal; a topic used up would reveal the goal in silence.
-TEST_F(Talks, GoalRevealTopicsLoopAndTheSavedTalksStayModerate) {
+// A topic without Loop is used up after its last line until the talks load again, so everything said
+// more than once a level loops: the goal reveals ("NewGoal<slot>" with each reveal), the worker's
+// refusals (one for every refused click) and the tutorials' repeated prompts.
+TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
   ASSERT_TRUE(LoadLevel(0, 30));
   for (int i = 1; i <= 4; ++i) {
     const std::string name = "NewGoal" + std::to_string(i);
     const CTalkTopic* topic = talks->FindTopicInGroup("General", name.c_str());
     ASSERT_NE(topic, nullptr) << name;
     EXPECT_EQ(topic->m_bLoop, 1) << name;
+  }
+  CTalkGroup* worker = talks->FindGroup("Worker");
+  ASSERT_NE(worker, nullptr);
+  for (int i = 0; i < worker->m_nTopicCount; ++i)
+    EXPECT_EQ(worker->GetTopic(i)->m_bLoop, 1) << worker->GetTopic(i)->m_szName;
+  for (int level = 1; level <= 3; ++level) {
+    ASSERT_TRUE(LoadLevel(0, level));
+    CTalkGroup* own = talks->FindGroup("Level");
+    ASSERT_NE(own, nullptr);
+    for (int i = 0; i < own->m_nTopicCount; ++i) {
+      const std::string name = own->GetTopic(i)->m_szName;
+      if (name.find("Click") != std::string::npos || name.find("HoverOver") != std::string::npos)
+        EXPECT_EQ(own->GetTopic(i)->m_bLoop, 1) << name << " of level " << level;
+    }
   }
   // Each topic costs 24 bytes of the saved game.
   for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
