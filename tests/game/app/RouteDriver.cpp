@@ -37,6 +37,7 @@
 #include "game/screens/TravelState.h"
 #include "platform/DDraw.h"
 #include "platform/PlatformWindowInternal.h"
+#include "platform/Win32GuidGen.h"
 #include "platform/Win32Net.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32Shell.h"
@@ -46,6 +47,18 @@
 namespace startup_test {
 
 namespace {
+
+// The GUIDs' bytes from a generator every launch seeds alike, so profiles and saved games get the same
+// names in every run.
+uint64_t g_guidState = 0;
+bool SeededGuidBytes(void* out, size_t size) {
+  auto* bytes = static_cast<unsigned char*>(out);
+  for (size_t i = 0; i < size; ++i) {
+    g_guidState = g_guidState * 6364136223846793005ull + 1442695040888963407ull;
+    bytes[i] = static_cast<unsigned char>(g_guidState >> 56);
+  }
+  return true;
+}
 
 // A loopback port nothing listens on: one the system just handed out and took back.
 WORD ClosedLoopbackPort() {
@@ -122,6 +135,7 @@ void RouteDriver::SetUp() {
 void RouteDriver::TearDown() {
   StartupFixture::TearDown();
   PlatformSetUrlOpenerRecorder(nullptr);
+  PlatformSetGuidRandomSource(nullptr);
   PlatformNetMapToLoopback(0);
   PlatformSetFakeSystemTime(nullptr);
   PlatformSetFakeTickClock(false);
@@ -149,6 +163,8 @@ bool RouteDriver::Launch(const std::string& extra) {
   SetUtc();
   PlatformNetMapToLoopback(ClosedLoopbackPort());
   PlatformSetUrlOpenerRecorder(&openedUrls);
+  g_guidState = 0x5eed;
+  PlatformSetGuidRandomSource(SeededGuidBytes);
   if (!StartGame("")) return false;
   g_GameMgr.SetFrameRate(0);
   return true;
@@ -285,7 +301,8 @@ bool RouteDriver::ClickPlot(int index) {
 
 void RouteDriver::ClickTab(int kind) {
   const CBarTab* tab = g_Bar.GetTab(kind);
-  if (tab != nullptr) Click(tab->x + 100, tab->y + 33);
+  // A tab's place is the middle of its header.
+  if (tab != nullptr) Click(tab->x, tab->y);
 }
 
 int RouteDriver::SubState() {
