@@ -404,6 +404,8 @@ TEST_F(HouseSpritesTest, TrucksDriveLeadAndCountTheirArrival) {
   Run(100);
   while (CZekSprite* truck = list.FindSpriteById(kPlotTruckId)) ASSERT_TRUE(list.DeleteSprite(truck));
   Run(200);
+  EXPECT_FALSE(cleared.Job.Running) << "the plot rules have not run yet";
+  cleared.UpdateJob();
   EXPECT_TRUE(cleared.Job.Running);
   EXPECT_EQ(cleared.Job.TrucksArrived, 2);
 }
