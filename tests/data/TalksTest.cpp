@@ -1,17 +1,32 @@
 // The shipped talk files as the level reset loads them: every career level and casual map (with its row's
-// hood and mayor) and the globe (hood 1, person 10) find all six groups, each file holds at least one
-// topic, and the topics the game asks for by name are there.
+// hood and mayor) and the globe (hood 1, person 10) find all six groups; each file keeps within the talk
+// manager's limits; every topic the game asks for by name is found where it is asked for; the goal-reveal
+// topics loop, so a fifth reveal on a replayed level still finds a line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/LevelMgr.h"
 #include "game/playui/TalkMgr.h"
+#include "game/playui/TipMgr.h"
+#include "game/screens/GlobeState.h"
 
 namespace {
+
+bool SameWord(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
 
 class Talks : public ::testing::Test {
 protected:
@@ -22,6 +37,11 @@ protected:
   void TearDown() override {
     g_MainSceneLinks.m_pMainArchive = nullptr;
     rez.Close();
+  }
+  // Loads the talks of a career level (mode 0) or casual map (mode 1) as the level reset does.
+  bool LoadLevel(int mode, int level) {
+    const CLevelParams* row = CLevelMgr::GetTableRow(mode, level);
+    return row != nullptr && talks->LoadTalks(level, row->hood, row->mayor);
   }
   CRezMgr rez;
   std::unique_ptr<CTalkMgr> talks = std::make_unique<CTalkMgr>();
@@ -47,20 +67,271 @@ TEST_F(Talks, EveryLevelAndTheGlobeLoadAllSixGroups) {
   EXPECT_TRUE(talks->LoadTalks(1, 1, 10));
 }
 
-TEST_F(Talks, TopicsTheGameAsksForAreThere) {
-  ASSERT_TRUE(talks->LoadTalks(5, CLevelMgr::GetTableRow(0, 5)->hood, CLevelMgr::GetTableRow(0, 5)->mayor));
-  for (const char* topic : {"Intro", "Pass", "Fail", "Gift", "Rate", "IntroWinner", "PassEndless", "LevelPerfect",
-                            "EndCampaign", "Expert", "EndlessIntro", "EarningsAdd",
-                            "DeadlineApproaching", "Worker_CantBuyWorkers", "Worker_BlueprintAlreadyOwned",
-                            "Worker_CantConstructBuilding", "Worker_CantDemolishBuilding", "Worker_CantHireBankAdvisor",
-                            "Worker_CantBuyMaterialsOnTutorial", "Worker_CantBuyMaterials",
-                            "Worker_AlreadyPaintedThatColor", "Glober_ClickPlayReminder", "Travel_ClickPlayReminder",
-                            "Travel_NewCountry_0_Generic", "FirstUpgrade_1", "FirstUpgrade_27", "Earnings_9"})
-    EXPECT_NE(talks->FindTopic(topic), nullptr) << topic;
-  // Each topic costs 24 bytes of the saved game: the talks stay moderate.
-  int topics = 0;
-  for (int g = 0; g < talks->GetGroupCount(); ++g) topics += talks->GetGroup(g)->m_nTopicCount;
-  EXPECT_LT(topics * kTalkTopicRecordSize, 8192);
+// Read as plain info files, so nothing the manager would cut or drop goes unseen: at most 160 topics a
+// file, each with a first line, at most 20 lines of at most 511 bytes, and only the keywords the manager
+// knows (an unknown word silently falls back to the default look).
+TEST_F(Talks, EveryFileKeepsWithinTheLimits) {
+  int files = 0;
+  for (const std::string& path : ListDataPaths(false)) {
+    if (path.rfind("TALKS/", 0) != 0) continue;
+    ++files;
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> bytes = ReadDataFile(path);
+    CZekInfo info;
+    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    int topics = 0;
+    for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
+      ++topics;
+      const CZekInfoBlock* block = type->GetFirstBlock();
+      ASSERT_NE(block, nullptr);
+      SCOPED_TRACE(type->GetName());
+      EXPECT_LT(std::strlen(type->GetName()), static_cast<size_t>(kTalkNameSize));
+      EXPECT_NE(block->GetString("text1", nullptr), nullptr);
+      int lines = 0;
+      for (int i = 1; i <= kTalkMaxLines + 1; ++i) {
+        const std::string key = "text" + std::to_string(i);
+        const char* text = block->GetString(key.c_str(), nullptr);
+        if (text == nullptr) break;
+        ++lines;
+        EXPECT_LE(std::strlen(text), static_cast<size_t>(kTalkMaxLineBytes)) << key;
+      }
+      EXPECT_LE(lines, kTalkMaxLines);
+      struct Keyword {
+        const char* key;
+        std::vector<std::string> words;
+      };
+      const Keyword keywords[] = {{"Mood", {"normal", "looking", "happy", "concerned"}},
+                                  {"BubbleSize", {"default", "small", "large", "worker", "glober"}},
+                                  {"FontColor", {"red", "normal"}},
+                                  {"Loop", {"true", "false"}},
+                                  {"Chain", {"true", "false"}},
+                                  {"Randomize", {"true", "false"}}};
+      for (const Keyword& k : keywords) {
+        const char* value = block->GetString(k.key, nullptr);
+        if (value == nullptr) continue;
+        bool known = false;
+        for (const std::string& w : k.words) known |= SameWord(w, value);
+        EXPECT_TRUE(known) << k.key << "=" << value;
+      }
+    }
+    EXPECT_GT(topics, 0);
+    EXPECT_LE(topics, kTalkMaxTopics);
+  }
+  // General, Worker, Glober, 30 levels, 11 hoods, 9 people.
+  EXPECT_EQ(files, 3 + 30 + 11 + 9);
+}
+
+// Where a topic is asked for: on every career level, on career levels first..last, or on every casual map.
+enum Where { kEveryLevel, kCasual };
+struct Asked {
+  const char* topic;
+  int first;  // 0: by `where`
+  int last;
+  Where where;
+};
+
+// The names the game builds into its tips, signs, menus and people (the tutorial scripts and the globe's
+// stops are asked of the game itself below).
+const Asked kAsked[] = {
+    // Signs.
+    {"Intro", 0, 0, kEveryLevel}, {"Pass", 0, 0, kEveryLevel}, {"Fail", 0, 0, kEveryLevel},
+    {"Gift", 0, 0, kEveryLevel}, {"Rate", 0, 0, kEveryLevel}, {"LevelPerfect", 0, 0, kEveryLevel},
+    {"IntroWinner", 0, 0, kEveryLevel}, {"PassWinner", 0, 0, kEveryLevel}, {"Expert", 0, 0, kEveryLevel},
+    {"EndCampaign", 30, 30, kEveryLevel}, {"Intro", 0, 0, kCasual}, {"PassEndless", 0, 0, kCasual},
+    {"IntroWinner", 0, 0, kCasual},
+    // The map's own remarks.
+    {"EarningsAdd", 0, 0, kEveryLevel}, {"EarningsAdd", 0, 0, kCasual}, {"EndlessIntro", 0, 0, kCasual},
+    // General tips.
+    {"TrySelling", 0, 0, kEveryLevel}, {"GoalMetWithDamage", 0, 0, kEveryLevel},
+    {"GoalMetWithService", 0, 0, kEveryLevel}, {"GoalMetWithServices", 0, 0, kEveryLevel},
+    {"GoalMetWithDamageAndServices", 0, 0, kEveryLevel}, {"CellPhoneClickReminder", 0, 0, kEveryLevel},
+    {"FirstMail", 0, 0, kEveryLevel}, {"FirstMailEndless", 0, 0, kCasual}, {"FirstInspection", 0, 0, kEveryLevel},
+    {"HowToMultiTask", 0, 0, kEveryLevel}, {"OfferLessButton", 0, 0, kEveryLevel},
+    {"OfferLessButton", 0, 0, kCasual}, {"WhyOfferLessFailed", 0, 0, kEveryLevel},
+    {"WhyLowBallFailed", 0, 0, kEveryLevel}, {"FirstRepaint", 0, 0, kEveryLevel},
+    {"FirstDirtyPark", 0, 0, kEveryLevel}, {"LandmarkMaintenance", 0, 0, kEveryLevel},
+    {"FirstHelpWanted", 0, 0, kEveryLevel}, {"FirstRain", 0, 0, kEveryLevel},
+    {"FirstRowdyNeighbors", 0, 0, kEveryLevel}, {"FirstMedicalEmergency", 0, 0, kEveryLevel},
+    {"Worker_GeneralButtonHelp", 0, 0, kEveryLevel}, {"Worker_GeneralButtonHelp2", 0, 0, kEveryLevel},
+    // Career tips.
+    {"Intro2", 0, 0, kEveryLevel}, {"FirstCareerEarnings", 0, 0, kEveryLevel},
+    {"DeadlineApproaching", 0, 0, kEveryLevel}, {"GoalMetExceptRent", 0, 0, kEveryLevel},
+    {"HowToIncreaseRent", 0, 0, kEveryLevel}, {"GoalReminder", 4, 10, kEveryLevel},
+    // Casual tips.
+    {"EndlessIntro_FirstDamage", 0, 0, kCasual}, {"EndlessIntro_PremierLots", 0, 0, kCasual},
+    {"EndlessIntro_Inspections", 0, 0, kCasual}, {"EndlessIntro_Donations", 0, 0, kCasual},
+    {"EndlessIntro_Permits", 0, 0, kCasual}, {"EndlessIntro_CompoundDamage", 0, 0, kCasual},
+    {"EndlessIntro_CompoundTaxes", 0, 0, kCasual},
+    // Tutorials 2 and 3 (level 1's is asked of the script itself), with the reminders of all three.
+    {"TutReviewGoals0", 2, 3, kEveryLevel}, {"TutClickMoney", 1, 3, kEveryLevel},
+    {"TutReviewGoals2", 2, 3, kEveryLevel}, {"TutBuyHouse0", 2, 2, kEveryLevel}, {"TutBuyHouse2", 2, 2, kEveryLevel},
+    {"TutBuyHouseClickHouse", 2, 2, kEveryLevel}, {"TutBuyHouse4", 2, 2, kEveryLevel},
+    {"TutBuyHouseClickBuyButton", 2, 2, kEveryLevel}, {"TutBuyHouse6", 2, 2, kEveryLevel},
+    {"TutUpgradeHouse0", 2, 2, kEveryLevel}, {"TutUpgradeHouse1", 2, 2, kEveryLevel},
+    {"TutUpgradeHouse_HoverOverUpgrade", 2, 2, kEveryLevel}, {"TutUpgradeHouse3", 2, 2, kEveryLevel},
+    {"TutUpgradeHouseClickUpgrade", 2, 2, kEveryLevel}, {"TutUpgradeHouse5", 2, 2, kEveryLevel},
+    {"TutUpgradeHouse7", 2, 2, kEveryLevel}, {"TutUpdatedGoals0", 1, 3, kEveryLevel},
+    {"TutUpdatedGoals2", 1, 3, kEveryLevel}, {"TutUpdatedGoals3", 1, 2, kEveryLevel},
+    {"TutSkipTutorial", 1, 3, kEveryLevel}, {"TutDontSellEmptyLot", 1, 1, kEveryLevel},
+    {"TutOnlyOneMoreRambler", 1, 1, kEveryLevel}, {"TutUpgradeReminder", 2, 2, kEveryLevel},
+    {"TutUpgradeOneMore", 2, 2, kEveryLevel}, {"TutConstructHouse0", 3, 3, kEveryLevel},
+    {"TutConstructHouse2", 3, 3, kEveryLevel}, {"TutConstructHouse4", 3, 3, kEveryLevel},
+    {"TutConstructHouse_HoverOverRambler", 3, 3, kEveryLevel}, {"TutConstructHouse6", 3, 3, kEveryLevel},
+    {"TutClickMaterialsTab", 3, 3, kEveryLevel}, {"TutConstructHouse8", 3, 3, kEveryLevel},
+    {"TutClickMaterialsButton", 3, 3, kEveryLevel}, {"TutConstructHouse10", 3, 3, kEveryLevel},
+    {"TutConstructHouse12", 3, 3, kEveryLevel}, {"TutConstructHouseClickLot", 3, 3, kEveryLevel},
+    {"TutConstructHouse14", 3, 3, kEveryLevel}, {"TutConstructHouseClickConstructButton", 3, 3, kEveryLevel},
+    {"TutConstructHouse16", 3, 3, kEveryLevel}, {"TutConstructHouseClickRamblerButton", 3, 3, kEveryLevel},
+    {"TutConstructHouse18", 3, 3, kEveryLevel}, {"TutSellHouse0", 3, 3, kEveryLevel},
+    {"TutSellHouseClickHouse", 3, 3, kEveryLevel}, {"TutSellHouse2", 3, 3, kEveryLevel},
+    {"TutSellHouseClickSellButton", 3, 3, kEveryLevel}, {"TutSellHouse4", 3, 3, kEveryLevel},
+    {"TutSellHouse6", 3, 3, kEveryLevel}, {"TutSellHouseClickAcceptlButton", 3, 3, kEveryLevel},
+    {"TutFinalGoals0", 3, 3, kEveryLevel}, {"TutFinalGoals2", 3, 3, kEveryLevel},
+    {"TutFinalGoals3", 3, 3, kEveryLevel}, {"TutMaterialsReminder", 3, 3, kEveryLevel},
+    {"TutConstructReminder", 3, 3, kEveryLevel}, {"TutSellReminder", 3, 3, kEveryLevel},
+    // Level scripts.
+    {"DeadlineMeter", 4, 4, kEveryLevel}, {"DeadlineMeterPerfect", 4, 4, kEveryLevel},
+    {"ClickBlueprintTab", 4, 4, kEveryLevel}, {"BlueprintCategories", 4, 4, kEveryLevel},
+    {"NewBlueprint", 4, 4, kEveryLevel}, {"ColonialReminder", 4, 4, kEveryLevel},
+    {"UpgradeReminder", 4, 4, kEveryLevel}, {"ExplainHoodAppeal", 5, 5, kEveryLevel},
+    {"ExplainHouseAppealIcon", 5, 5, kEveryLevel}, {"ExplainRundownHouses", 5, 5, kEveryLevel},
+    {"ClickRestoreButton", 5, 5, kEveryLevel}, {"HouseRestored", 5, 5, kEveryLevel},
+    {"TryBuyingEmptyLot", 5, 5, kEveryLevel}, {"CottageReminder", 5, 5, kEveryLevel},
+    {"SecondCottageHelp", 5, 5, kEveryLevel}, {"SecondCottageHelpHaveLot", 5, 5, kEveryLevel},
+    {"CottageUpgradeReminder", 5, 5, kEveryLevel}, {"ServiceBlueprints", 6, 6, kEveryLevel},
+    {"BuyWorker", 6, 6, kEveryLevel}, {"ClickBuyWorkerButton", 6, 6, kEveryLevel},
+    {"ServiceConstruction", 6, 6, kEveryLevel}, {"UpgradesAndAppeal", 6, 6, kEveryLevel},
+    {"ZeroHoodAppeal", 6, 6, kEveryLevel}, {"ClickPaintButton", 7, 7, kEveryLevel},
+    {"ClickColorButton", 7, 7, kEveryLevel}, {"PaintNotUpgrade", 7, 7, kEveryLevel},
+    {"ConstructInn", 7, 7, kEveryLevel}, {"InnIncome", 7, 7, kEveryLevel}, {"FirstLeak", 8, 8, kEveryLevel},
+    {"LeakRespond", 8, 8, kEveryLevel}, {"ServiceBlueprints", 8, 8, kEveryLevel}, {"BuyWorker", 8, 8, kEveryLevel},
+    {"ClickBuyWorkerButton", 8, 8, kEveryLevel}, {"PipeIcon", 9, 9, kEveryLevel}, {"DamageIntro", 9, 9, kEveryLevel},
+    {"BuildingBlueprints", 9, 10, kEveryLevel}, {"BuildingConstruction", 9, 10, kEveryLevel},
+    {"HoverOverBuildingButton", 9, 10, kEveryLevel}, {"BuildingConstructed", 9, 10, kEveryLevel},
+    {"UpgradeColonials", 9, 9, kEveryLevel}, {"ParkNotNextToHouse", 11, 11, kEveryLevel},
+    {"ParkIsNextToHouse", 11, 11, kEveryLevel}, {"ParkAndPaintHint", 11, 11, kEveryLevel},
+    {"DemolishHouses", 13, 13, kEveryLevel}, {"TrainStation2", 13, 13, kEveryLevel},
+    {"GardenCenterLandmark", 14, 14, kEveryLevel}, {"TryLandscaping", 14, 14, kEveryLevel},
+    {"TryInspection", 19, 19, kEveryLevel}, {"TrainStation2", 20, 20, kEveryLevel},
+    {"TrainStation2", 27, 27, kEveryLevel},
+    // The worker's refusals, as the bar menus name them.
+    {"Worker_CantBuyWorkers", 0, 0, kEveryLevel}, {"Worker_BlueprintAlreadyOwned", 0, 0, kEveryLevel},
+    {"Worker_BlueprintLocked", 0, 0, kEveryLevel}, {"Worker_CantBuyBlueprint", 0, 0, kEveryLevel},
+    {"Worker_CantConstructBuilding", 0, 0, kEveryLevel}, {"Worker_CantConstructHouse", 0, 0, kEveryLevel},
+    {"Worker_CantConstructPark", 0, 0, kEveryLevel}, {"Worker_CantConstructParkUnique", 0, 0, kEveryLevel},
+    {"Worker_CantConstructShop", 0, 0, kEveryLevel}, {"Worker_CantConstructService", 0, 0, kEveryLevel},
+    {"Worker_CantConstructHotel", 0, 0, kEveryLevel}, {"Worker_CantConstructHotel02", 0, 0, kEveryLevel},
+    {"Worker_CantConstructHotel03", 0, 0, kEveryLevel}, {"Worker_CantConstructHotel04", 0, 0, kEveryLevel},
+    {"Worker_CantConstructHotel05", 0, 0, kEveryLevel}, {"Worker_CantDemolishBuilding", 0, 0, kEveryLevel},
+    {"Worker_CantHireBankAdvisor", 0, 0, kEveryLevel}, {"Worker_CantBuyMaterialsOnTutorial", 1, 3, kEveryLevel},
+    {"Worker_CantBuyMaterials", 0, 0, kEveryLevel}, {"Worker_AlreadyPaintedThatColor", 0, 0, kEveryLevel},
+    {"Worker_CantPerformActionBecauseLotIsForSale", 0, 0, kEveryLevel},
+    {"Worker_CantBuyLotBecauseYouOwnIt", 0, 0, kEveryLevel}, {"Worker_CantAffordLot", 0, 0, kEveryLevel},
+    {"Worker_LotNotForSale", 0, 0, kEveryLevel}, {"Worker_NotTheOwnerOfLot", 0, 0, kEveryLevel},
+    {"Worker_CantAffordHouse", 0, 0, kEveryLevel}, {"Worker_CantAffordHotel", 0, 0, kEveryLevel},
+    {"Worker_HouseNotForSale", 0, 0, kEveryLevel}, {"Worker_HotelNotForSale", 0, 0, kEveryLevel},
+    {"Worker_NotTheOwnerOfHouse", 0, 0, kEveryLevel}, {"Worker_NotTheOwnerOfHotel", 0, 0, kEveryLevel},
+    {"Worker_CantPerformActionBecauseHouseIsForSale", 0, 0, kEveryLevel},
+    {"Worker_CantPerformActionBecauseHotelIsForSale", 0, 0, kEveryLevel},
+    {"Worker_CantPerformActionBecauseHouseIsDamaged", 0, 0, kEveryLevel},
+    {"Worker_CantPerformActionBecauseHotelIsDamaged", 0, 0, kEveryLevel},
+    {"Worker_CantBuyHouseBecauseYouOwnIt", 0, 0, kEveryLevel},
+    {"Worker_CantBuyHotelBecauseYouOwnIt", 0, 0, kEveryLevel},
+    {"Worker_HouseAlreadyAtMaxUpgrade", 0, 0, kEveryLevel}, {"Worker_HotelAlreadyAtMaxUpgrade", 0, 0, kEveryLevel},
+    {"Worker_CantUpgradeHouse", 0, 0, kEveryLevel}, {"Worker_CantUpgradeHotel", 0, 0, kEveryLevel},
+    {"Worker_CantRepairHouse", 0, 0, kEveryLevel}, {"Worker_HouseNotDamaged", 0, 0, kEveryLevel},
+    {"Worker_CantDemolishHouse", 0, 0, kEveryLevel}, {"Worker_CantDemolishHotel", 0, 0, kEveryLevel},
+    {"Worker_HouseAlreadyInspected", 0, 0, kEveryLevel}, {"Worker_CantInspectHouse", 0, 0, kEveryLevel},
+    {"Worker_CantBuyPermit", 0, 0, kEveryLevel}, {"Worker_CantPaintHouse", 0, 0, kEveryLevel},
+    {"Worker_CantPaintHotel", 0, 0, kEveryLevel}, {"Worker_HouseAlreadyLandscaped", 0, 0, kEveryLevel},
+    {"Worker_CantLandscapeHouse", 0, 0, kEveryLevel}, {"Worker_CantRestoreHouse", 0, 0, kEveryLevel},
+    {"Worker_CantRestoreHotel", 0, 0, kEveryLevel}, {"Worker_CantDemolishPark", 0, 0, kEveryLevel},
+    {"Worker_CantCleanPark", 0, 0, kEveryLevel}, {"Worker_CantDemolishShop", 0, 0, kEveryLevel},
+    {"Worker_CantAssignWorkerToShop", 0, 0, kEveryLevel}, {"Worker_CantDemolishService", 0, 0, kEveryLevel},
+    {"Worker_CantRespondWater", 0, 0, kEveryLevel}, {"Worker_CantRespondUtility", 0, 0, kEveryLevel},
+    {"Worker_CantRespondMedic", 0, 0, kEveryLevel},
+};
+
+// The names built from numbers: goal reveals, earnings tiers, first upgrades and first houses.
+std::vector<std::string> NumberedTopics() {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 4; ++i) names.push_back("NewGoal" + std::to_string(i));
+  for (int i = 0; i <= 9; ++i) names.push_back("Earnings_" + std::to_string(i));
+  for (int i = 1; i <= 27; ++i) names.push_back("FirstUpgrade_" + std::to_string(i));
+  for (int model = 1; model <= 31; ++model) names.push_back("FirstTimeHouse_" + std::to_string(model));
+  return names;
+}
+
+TEST_F(Talks, EveryTopicTheGameAsksForIsFoundWhereItIsAsked) {
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    SCOPED_TRACE("career level " + std::to_string(level));
+    ASSERT_TRUE(LoadLevel(0, level));
+    for (const Asked& a : kAsked) {
+      if (a.where != kEveryLevel || (a.first != 0 && (level < a.first || level > a.last))) continue;
+      EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
+    }
+    for (const std::string& name : NumberedTopics()) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+    // A missing tutorial topic would stall its step for good.
+    for (int step = 1; step <= CTipMgr::GetTutorialStepCount(level); ++step)
+      if (const char* topic = CTipMgr::GetTutorialTopic(level, step))
+        EXPECT_NE(talks->FindTopic(topic), nullptr) << "tutorial step " << step << ": " << topic;
+  }
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) {
+    SCOPED_TRACE("casual map " + std::to_string(map));
+    ASSERT_TRUE(LoadLevel(1, map));
+    for (const Asked& a : kAsked)
+      if (a.where == kCasual) EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
+    for (const std::string& name : NumberedTopics()) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+  }
+}
+
+TEST_F(Talks, TheGlobeAndTravelScreensFindTheirTopics) {
+  ASSERT_TRUE(talks->LoadTalks(1, 1, 10));
+  std::vector<std::string> names = {"Glober_ClickPlayReminder", "Glober_SelectLevel_0", "Glober_ContinueLevel_1",
+                                    "Travel_ClickPlayReminder", "Travel_NewGame_0",     "Travel_NewGame_1",
+                                    "Travel_NewGame_2"};
+  for (int i = 0; i <= 2; ++i) names.push_back("Travel_NewCountry_" + std::to_string(i) + "_Generic");
+  // The new-game lines run until one is missing; the line that flashes TUTORIAL (the fifth) must be there.
+  for (int i = 0; i <= 4; ++i) names.push_back("TYFRMAP_NewGame_" + std::to_string(i));
+  for (int stop = 1; stop <= 12; ++stop) {
+    char topic[48];
+    for (int index = 0; GetGlobeIntroTopic(stop, index, topic, sizeof(topic)); ++index) names.push_back(topic);
+  }
+  for (const std::string& name : names) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+}
+
+// A topic without Loop is used up after its last line until the talks load again, so everything said
+// more than once a level loops: the goal reveals ("NewGoal<slot>" with each reveal), the worker's
+// refusals (one for every refused click) and the tutorials' repeated prompts.
+TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
+  ASSERT_TRUE(LoadLevel(0, 30));
+  for (int i = 1; i <= 4; ++i) {
+    const std::string name = "NewGoal" + std::to_string(i);
+    const CTalkTopic* topic = talks->FindTopicInGroup("General", name.c_str());
+    ASSERT_NE(topic, nullptr) << name;
+    EXPECT_EQ(topic->m_bLoop, 1) << name;
+  }
+  CTalkGroup* worker = talks->FindGroup("Worker");
+  ASSERT_NE(worker, nullptr);
+  for (int i = 0; i < worker->m_nTopicCount; ++i)
+    EXPECT_EQ(worker->GetTopic(i)->m_bLoop, 1) << worker->GetTopic(i)->m_szName;
+  for (int level = 1; level <= 3; ++level) {
+    ASSERT_TRUE(LoadLevel(0, level));
+    CTalkGroup* own = talks->FindGroup("Level");
+    ASSERT_NE(own, nullptr);
+    for (int i = 0; i < own->m_nTopicCount; ++i) {
+      const std::string name = own->GetTopic(i)->m_szName;
+      if (name.find("Click") != std::string::npos || name.find("HoverOver") != std::string::npos)
+        EXPECT_EQ(own->GetTopic(i)->m_bLoop, 1) << name << " of level " << level;
+    }
+  }
+  // Each topic costs 24 bytes of the saved game.
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    ASSERT_TRUE(LoadLevel(0, level));
+    int topics = 0;
+    for (int g = 0; g < talks->GetGroupCount(); ++g) topics += talks->GetGroup(g)->m_nTopicCount;
+    EXPECT_LT(topics * kTalkTopicRecordSize, 8192) << "level " << level;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The career route of the walkthrough, end to end on the shipped data through posted input: the logo
+// clicked away, a first profile on the title, career, the globe's tutorial, the travel screen's play,
+// level 1's goals sign, the tutorial followed (the money tab, an empty lot, construct, the first house;
+// then the second house alone), the passed sign, the window closed. The settings then hold level 1 passed
+// and level 2 open. The route runs twice, each on a fresh data folder: both write the same files and the
+// same settings byte for byte.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "RouteDriver.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/StateFactory.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
+#include "game/play/Person.h"
+#include "game/play/PlayState.h"
+#include "game/play/Plot.h"
+#include "game/play/Property.h"
+#include "game/playui/BarTabs.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipMgr.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/TitleState.h"
+#include "game/screens/TravelState.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMenuMoney = 1;
+constexpr int kMenuPlot = 9;
+constexpr int kMenuConstructHouse = 10;
+constexpr int kButtonConstruct = 3045;
+constexpr int kButtonFirstHouse = 3061;
+
+class CareerRoute : public RouteDriver {
+protected:
+  // What the tutorial waits for, read from the step it tells.
+  std::string TutorialTopic() const {
+    const char* topic = CTipMgr::GetTutorialTopic(1, TutorialStep());
+    return topic != nullptr ? topic : "";
+  }
+  bool TutorialWaits() const { return g_TipMgr.AreTipsOn() && g_TipMgr.GetStep(kStepTutorialPhase) == 1; }
+  static bool SelectedEmptyLot() {
+    const CPlot* plot = g_CityMap.GetSelectedPlot();
+    return plot != nullptr && plot->Property.Owner == kOwnerPlayer && plot->Property.Model == kModelEmptyLot;
+  }
+
+  // One move of a player following the tutorial and then building the second house alone.
+  void PlayLevelOne() {
+    if (idle < 10) return;
+    if (SignShowing(kSignGoals)) {
+      if (idle >= 20) ClickControl(kCmdSignGoalsContinue);
+      return;
+    }
+    if (SubState() != kSubPlaying) return;
+    const std::string topic = TutorialTopic();
+    const bool waits = TutorialWaits();
+    const bool free = !g_TipMgr.AreTipsOn();
+    const int menu = OpenMenu();
+    if (menu == kMenuConstructHouse && (free || (waits && topic == "TutConstructHouse4")) &&
+        ClickControl(kButtonFirstHouse))
+      return;
+    if (menu == kMenuPlot && SelectedEmptyLot() && (free || (waits && topic == "TutConstructHouse2")) &&
+        ClickControl(kButtonConstruct))
+      return;
+    if (waits && (topic == "TutYouCollectRent" || topic == "TutUpdatedGoals0") && menu != kMenuMoney) {
+      ClickTab(kBarTabMoney);
+      return;
+    }
+    const bool wantsLot = (waits && (topic == "TutConstructHouse0" || topic == "TutUpdatedGoals3")) ||
+                          (free && !PlayerBuilding() && menu != kMenuPlot && menu != kMenuConstructHouse);
+    if (wantsLot && FirstEmptyPlayerPlot() >= 0) {
+      ClickPlot(FirstEmptyPlayerPlot());
+      return;
+    }
+    // Space hurries the mayor's speech.
+    if (g_Mayor.IsTalking() && idle >= 40) Key(SDLK_SPACE);
+  }
+
+  // The whole route; the settings and saved games written, by file name.
+  std::map<std::string, std::string> RunRoute() {
+    std::map<std::string, std::string> written;
+    if (!Launch("")) {
+      ADD_FAILURE() << "the game did not start";
+      return written;
+    }
+    const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
+    // The logo goes on a click or on Space.
+    if (!Until("the title", 600, in(kStateTitle), [this] {
+          if (idle < 20) return;
+          if (frames % 40 < 20)
+            Click(512, 384);
+          else
+            Key(SDLK_SPACE);
+        }))
+      return written;
+    if (!Until("the globe", 600, in(kStateGlobe), [this] {
+          if (idle >= 20) ClickControl(kCmdTitleCareer);
+        }))
+      return written;
+    if (!Until("the travel screen", 2400, in(kStateTravel), [this] {
+          if (idle >= 20) ClickControl(kCmdGlobeTutorial);
+        }))
+      return written;
+    if (!Until("the play screen", 2400, in(kStatePlay), [this] {
+          if (idle >= 20) ClickControl(kCmdTravelPlay);
+        }))
+      return written;
+    if (!Until("level 1 passed", 12000, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); },
+               [this] { PlayLevelOne(); }))
+      return written;
+    if (!Until("the passed sign", 1200, [] { return SignShowing(kSignPassed); }))
+      return written;
+    if (!Until("the passed sign continued", 1200, [] { return !SignShowing(kSignPassed); }, [this] {
+          if (idle >= 20) ClickControl(kCmdSignPassedContinue);
+        }))
+      return written;
+    CloseWindow();
+    EXPECT_TRUE(quitSeen || !IsWindow(g_hMainWnd));
+    for (const auto& entry : fs::directory_iterator(DataFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name == "TycoramaFramewick.ini" || entry.path().extension() == ".sav") written[name] = ReadFile(entry.path());
+    }
+    const std::string status = Setting("User0", "AllLevelStatus");
+    EXPECT_GE(status.size(), 3u) << status;
+    if (status.size() >= 3) {
+      EXPECT_GE(status[1], '2') << "level 1: " << status;
+      EXPECT_EQ(status[2], '1') << "level 2: " << status;
+    }
+    EXPECT_TRUE(openedUrls.empty());
+    return written;
+  }
+};
+
+TEST_F(CareerRoute, TheTutorialLevelIsWonThroughPostedInputAndTheSameTwice) {
+  const std::map<std::string, std::string> first = RunRoute();
+  ASSERT_FALSE(HasFailure());
+  // A second run on a fresh data folder, in the same process.
+  RouteDriver::TearDown();
+  RouteDriver::SetUp();
+  const std::map<std::string, std::string> second = RunRoute();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(first.count("TycoramaFramewick.ini"));
+  // The same files, and the same settings byte for byte. (The saved games' bytes are not compared: the
+  // level's layout is placed from the game's generator before the level seeds it, after draws that follow
+  // the sound and network threads' real time, so two runs may place the houses differently.)
+  EXPECT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : first) {
+    auto other = second.find(name);
+    ASSERT_NE(other, second.end()) << name << " was written only by the first run";
+    if (name == "TycoramaFramewick.ini") EXPECT_TRUE(bytes == other->second) << name << " differs between the runs";
+  }
+}
+
+}  // namespace
+}  // namespace startup_test

@@ -1,0 +1,79 @@
+// The whole game driven end to end as a player drives it: started as the entry starts it on the shipped
+// data (StartupFixture), fed only with posted SDL mouse and key events, stepped frame by frame on fake
+// clocks (50 ms a frame, frame cap off), every host mapped to a closed loopback port and the web-link
+// opener recording. The driver reads the game only through finders: the state, the play sub-state, a
+// control's rectangle by command id, a plot by index, the bar menu, the tutorial step, the mayor's topic.
+// Each wait has a frame budget; running out fails the test with a report and a picture of the screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StartupFixture.h"
+
+namespace startup_test {
+
+class RouteDriver : public StartupFixture {
+protected:
+  static constexpr uint32_t kFrameMs = 50;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the settings (logging on, windowed, plus `extra`), sets the clocks and seams and starts the
+  // game on the build's game folder. False when the start failed.
+  bool Launch(const std::string& extra);
+  // Closes the window as a player does and lets the game end.
+  void CloseWindow();
+
+  // One frame: the queued messages delivered as the game's loop delivers them, the clocks stepped, one
+  // update of the game manager.
+  void Frame();
+  // Frames until done() holds, calling act() before each; false (and a failure with the report) when the
+  // budget runs out first.
+  bool Until(const std::string& what, int budget, const std::function<bool()>& done,
+             const std::function<void()>& act = nullptr);
+
+  // Posted input.
+  void MoveTo(int x, int y);
+  void Click(int x, int y);
+  // Clicks the centre of the enabled control with that command id in the current screen; false when
+  // there is none.
+  bool ClickControl(int id);
+  bool FindControlCentre(int id, int* x, int* y) const;
+  void Key(int sdlKeycode);
+  void Type(const std::string& text);
+  // Clicks plot i where the player sees its house.
+  bool ClickPlot(int index);
+  void ClickTab(int kind);
+
+  // Finders.
+  static int SubState();
+  static bool SignShowing(int kind);
+  static int OpenMenu();
+  static int TutorialStep();
+  static std::string MayorTopic();
+  // The index of the first player-owned empty lot in the normal state, -1 when none.
+  static int FirstEmptyPlayerPlot();
+  static bool PlayerBuilding();
+
+  // The settings value of a key ("" when missing), read from the written file.
+  std::string Setting(const char* section, const char* key) const;
+  // The report of a failed wait: state, sub-state, bar menu, tutorial step, topics, log tail and the
+  // picture's path.
+  std::string Report(const std::string& what);
+
+  int frames = 0;
+  // Frames since the last posted input: the act functions pace themselves by it.
+  int idle = 0;
+  std::vector<std::vector<std::string>> openedUrls;
+  bool quitSeen = false;
+
+private:
+  uint64_t utcMs = 0;
+  void SetUtc();
+};
+
+}  // namespace startup_test
