@@ -48,8 +48,10 @@ bool ShowsLogo(const Frame& frame) {
 // The title's town picture (a map picture) at points no button, text or sprite covers: grass above the
 // band and the band above the maker's picture, all left of x 1000 (a tile dissolve leaves the strip right
 // of it to the next present).
+// Probed above the title town's houses (their anchors lie at y 230 and below, none taller than 149 px),
+// clear of the map's name and the logo, so the town running behind the title does not hide them.
 bool ShowsTitle(const Frame& frame) {
-  const int points[][2] = {{40, 300}, {980, 100}, {700, 450}, {300, 560}, {960, 610}};
+  const int points[][2] = {{300, 30}, {600, 60}, {980, 40}, {450, 75}, {160, 70}};
   for (const auto& p : points)
     if (!frame.Shows(p[0], p[1], MapPixel(p[0], p[1]))) return false;
   return true;

@@ -602,15 +602,21 @@ TEST_F(GoalEditorTest, ShippedLevelFilesKeepTheirKeysAndValues) {
     std::ofstream(LevelFile(level), std::ios::binary) << original;
     Reset();
     StartLevel(level, true);
+    const std::vector<uint8_t> goals = SaveGoals();
     ASSERT_TRUE(WriteGoalLevelFile(level, g_LevelMgr.GetParams(), g_GoalMgr));
     const auto written = Keys(Read(LevelFile(level)));
     for (const auto& [key, value] : Keys(original)) {
+      // Goal and trigger rows may come back in another spelling (an upgrade or paint goal named by its compound id is
+      // written as its plain type with the rating or colour in a data field): the goals they make are
+      // compared below instead.
+      if (key.rfind("goals/", 0) == 0 || key.rfind("triggers/", 0) == 0) continue;
       auto it = written.find(key);
       ASSERT_NE(it, written.end()) << key;
-      // A goal's name is the editor's name of its type; every other value is the number it was.
-      if (key.size() > 5 && key.compare(key.size() - 5, 5, "_name") == 0) continue;
       EXPECT_EQ(std::strtoll(it->second.c_str(), nullptr, 10), std::strtoll(value.c_str(), nullptr, 10)) << key;
     }
+    Reset();
+    StartLevel(level, true);
+    EXPECT_EQ(SaveGoals(), goals) << "the written file makes other goals";
   }
 }
 
