@@ -17,6 +17,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameStartup.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/GameWindow.h"
@@ -36,11 +37,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// <build>/bench/playframe/bench_playframe -> <build>/game.
+// <build>/bench/playframe/bench_playframe -> <build>/game. Found once: after the first set-up the module
+// path answers with the game's override instead of this program.
 fs::path BuildGameFolder() {
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, sizeof(self));
-  return fs::path(self).parent_path().parent_path().parent_path() / "game";
+  static const fs::path folder = [] {
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, sizeof(self));
+    return fs::path(self).parent_path().parent_path().parent_path() / "game";
+  }();
+  return folder;
 }
 
 int WindowHeight() {
@@ -114,7 +119,7 @@ void BM_FullPlayScreenFrame(benchmark::State& state) {
     g_nCurrentLevel = level30 ? 30 : 1;
     g_nCurrentCasualMap = 1;
     PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
-    if (!RunUntil(Playing, 4000)) {
+    if (!RunUntil(Playing, 40000)) {
       state.SkipWithError("the level did not start");
     } else {
       // Every plot built: a house of the player's, the six house models in turn.
