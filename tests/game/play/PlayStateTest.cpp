@@ -40,6 +40,7 @@
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
@@ -1143,6 +1144,37 @@ TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {
   EXPECT_EQ(play->GetSubState(), kSubPlaying);
   EXPECT_FALSE(g_LevelSignMgr.IsShowing());
   EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
+}
+
+// The goals sign's Continue lies over the map; pressing it starts the level and selects nothing beneath.
+TEST_F(PlayStateSignTest, TheGoalsSignsContinueSelectsNoPlotBeneathIt) {
+  WriteMapFiles(*this, "LEVEL04", "LEVEL04", 2, "LEVEL04", "[Game Plots]\nHouseModel0=2\n");
+  OpenArchive();
+  g_nLevelToPlay = 4;
+  g_nCurrentLevel = 4;
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(SignRunUntil([] { return g_LevelSignMgr.IsShowing(); }, 10));
+  for (int i = 0; i < 250; ++i) SignFrame();
+  const CZekGuiCtrl* button = play->GetGuiMgr()->FindControl(kCmdSignGoalsContinue);
+  ASSERT_NE(button, nullptr);
+  const int x = (button->m_rect.left + button->m_rect.right) / 2;
+  const int y = (button->m_rect.top + button->m_rect.bottom) / 2;
+  g_CityMap.ClearPlots();
+  CPlot* plot = g_CityMap.AddPlot(x, y, 0);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(g_CityMap.SetupPlot(plot->Index, 1, kOwnerPlayer, false, false));
+  // Anchored so that the house's hit box, which lies above its anchor, takes in the button's centre.
+  plot->YMap = y - GetHouseModelAnchor(1).depth;
+  ASSERT_EQ(g_CityMap.PlotAt(x, y), plot) << "the fixture's plot lies under the button";
+  play->OnMouseMove(0, x, y);
+  play->OnLButtonDown(0, x, y);
+  SignFrame();
+  play->OnLButtonUp(0, x, y);
+  // The button's command, which a window would bring back.
+  EXPECT_TRUE(play->OnCommand(0, kCmdSignGoalsContinue, 0));
+  ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubPlaying; }, 300));
+  for (int i = 0; i < 60; ++i) SignFrame();
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), -1);
 }
 
 }  // namespace

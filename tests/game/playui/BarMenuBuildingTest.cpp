@@ -388,3 +388,22 @@ TEST_F(BarMenuBuyHouseTest, WithoutASelectedPlotOrDisplayNothingOpensOrIsHandled
 }
 
 }  // namespace
+
+// Picking the Refinery while a house's menu is open swaps the whole row: none of the house's buttons stay
+// under the building's own.
+TEST_F(BarMenuBuildingTest, TheBuildingMenuReplacesAnOpenHouseMenusButtons) {
+  for (const char* button : {"SELL", "UPGRADE", "REPAIR", "PAINT", "INSPECT", "LANDSCAPE", "PERMIT"})
+    MakeSet((std::string("GAME_BAR_BUTTONS_") + button).c_str(), {1, 2, 3, 4}, 60, 40);
+  SetPlayer(0, 10, 0, {});
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  g_CityMap.ClearPlots();
+  CPlot& house = AddPlot(4, kOwnerPlayer);
+  CPlot& refinery = AddPlot(21, kOwnerPlayer);
+  Select(house);
+  ASSERT_NE(Open(13), nullptr);
+  ASSERT_NE(Button(3025), nullptr) << "the house menu's Sell";
+  Select(refinery);
+  ASSERT_NE(Open(15), nullptr);
+  for (int id = 3024; id <= 3044; ++id) EXPECT_EQ(Button(id), nullptr) << id;
+  EXPECT_NE(Button(kCmdBuildingDemolish), nullptr);
+}
