@@ -104,6 +104,27 @@ inline void Packed32RowPlain(uint8_t* dst, const uint8_t* src, const uint8_t* ma
   for (size_t x = 0; x < count; ++x) Packed32Pixel(dst + x * 4, src + x * 4, Packed32Weight(map[x], g));
 }
 
+// The 32-bit blend through an alpha map with plain arithmetic. Per pixel with map byte m: a = m * g / 255
+// when g >= 0 (else a = m); a < 2 leaves the pixel, otherwise bytes 0 to 2 become (s * a + d * (256 - a))
+// >> 8 and byte 3 keeps its value. A mirror row, when given, receives exactly the destination bytes whose
+// value changed; its other bytes keep theirs. The rows must not overlap.
+inline void Plain32RowPlain(uint8_t* dst, uint8_t* mirror, const uint8_t* src, const uint8_t* map, size_t count,
+                            int g) {
+  for (size_t x = 0; x < count; ++x) {
+    const int m = map[x];
+    const int a = g >= 0 ? m * g / 255 : m;
+    if (a < 2) continue;
+    uint8_t* d = dst + x * 4;
+    const uint8_t* s = src + x * 4;
+    for (int c = 0; c < 3; ++c) {
+      const uint8_t v = static_cast<uint8_t>((s[c] * a + d[c] * (256 - a)) >> 8);
+      if (v == d[c]) continue;
+      d[c] = v;
+      if (mirror) mirror[x * 4 + c] = v;
+    }
+  }
+}
+
 #if defined(ZEK_PIXEL_ROWS_SSE2)
 
 template <int kBytes>
@@ -240,6 +261,68 @@ inline void Packed32RowSse2(uint8_t* dst, const uint8_t* src, const uint8_t* map
   Packed32RowPlain(dst + x * 4, src + x * 4, map + x, count - x, g);
 }
 
+// Four pixels of the plain 32-bit blend; bit for bit the same as Plain32RowPlain.
+template <bool kGlobal, bool kMirror>
+inline void Plain32Four(uint8_t* d, uint8_t* mirror, const uint8_t* s, const uint8_t* map, __m128i g) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t mapWord;
+  std::memcpy(&mapWord, map, 4);
+  const __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mapWord)), zero);
+  __m128i a16 = m16;
+  if (kGlobal) {
+    // m * g / 255 for m * g <= 65025: the high half of the product with 0x8081, shifted by 7, is exact.
+    a16 = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(m16, g), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+  }
+  const __m128i a32 = _mm_unpacklo_epi16(a16, zero);
+  const __m128i skip = _mm_cmplt_epi32(a32, _mm_set1_epi32(2));
+  if (_mm_movemask_epi8(skip) == 0xFFFF) return;
+  const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+  const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs);
+  const __m128i aHi = _mm_unpackhi_epi32(pairs, pairs);
+  const __m128i w256 = _mm_set1_epi16(256);
+  const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  // s * a + d * (256 - a) never exceeds 255 * 256, so 16-bit lanes hold it exactly.
+  const __m128i bLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), aLo),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(w256, aLo))),
+                                     8);
+  const __m128i bHi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), aHi),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(w256, aHi))),
+                                     8);
+  // Skipped pixels and every byte 3 keep the destination's value.
+  const __m128i keep = _mm_or_si128(skip, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  const __m128i out = _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, _mm_packus_epi16(bLo, bHi)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+  if (kMirror) {
+    // The mirror takes the bytes that changed, which are the bytes where the new value differs.
+    const __m128i same = _mm_cmpeq_epi8(out, dst);
+    __m128i* shadow = reinterpret_cast<__m128i*>(mirror);
+    const __m128i old = _mm_loadu_si128(shadow);
+    _mm_storeu_si128(shadow, _mm_or_si128(_mm_and_si128(same, old), _mm_andnot_si128(same, out)));
+  }
+}
+
+template <bool kGlobal, bool kMirror>
+inline size_t Plain32Run(uint8_t* dst, uint8_t* mirror, const uint8_t* src, const uint8_t* map, size_t count, int g) {
+  const __m128i gv = _mm_set1_epi16(static_cast<short>(g));
+  size_t x = 0;
+  for (; x + 4 <= count; x += 4)
+    Plain32Four<kGlobal, kMirror>(dst + x * 4, kMirror ? mirror + x * 4 : nullptr, src + x * 4, map + x, gv);
+  return x;
+}
+
+inline void Plain32RowSse2(uint8_t* dst, uint8_t* mirror, const uint8_t* src, const uint8_t* map, size_t count,
+                           int g) {
+  size_t x;
+  if (mirror)
+    x = g >= 0 ? Plain32Run<true, true>(dst, mirror, src, map, count, g)
+               : Plain32Run<false, true>(dst, mirror, src, map, count, g);
+  else
+    x = g >= 0 ? Plain32Run<true, false>(dst, mirror, src, map, count, g)
+               : Plain32Run<false, false>(dst, mirror, src, map, count, g);
+  Plain32RowPlain(dst + x * 4, mirror ? mirror + x * 4 : nullptr, src + x * 4, map + x, count - x, g);
+}
+
 #endif  // ZEK_PIXEL_ROWS_SSE2
 
 // The forms the drawing code calls.
@@ -266,6 +349,14 @@ inline void Packed32Row(uint8_t* dst, const uint8_t* src, const uint8_t* map, si
   Packed32RowSse2(dst, src, map, count, g);
 #else
   Packed32RowPlain(dst, src, map, count, g);
+#endif
+}
+
+inline void Plain32Row(uint8_t* dst, uint8_t* mirror, const uint8_t* src, const uint8_t* map, size_t count, int g) {
+#if defined(ZEK_PIXEL_ROWS_SSE2) && !defined(ZEK_PLAIN_PIXELS)
+  Plain32RowSse2(dst, mirror, src, map, count, g);
+#else
+  Plain32RowPlain(dst, mirror, src, map, count, g);
 #endif
 }
 

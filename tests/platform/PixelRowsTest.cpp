@@ -157,6 +157,35 @@ TEST(PixelRows, BlendsMatchThePlainFormForEveryMapByteAndGlobalAlpha) {
     zekpix::Packed32RowPlain(a.data(), src.data(), map.data(), 256, g);
     zekpix::Packed32RowSse2(b.data(), src.data(), map.data(), 256, g);
     ASSERT_EQ(a, b);
+    std::vector<uint8_t> mirrorA(1024, 0x5A), mirrorB(1024, 0x5A);
+    zekpix::Plain32RowPlain(a.data(), mirrorA.data(), src.data(), map.data(), 256, g);
+    zekpix::Plain32RowSse2(b.data(), mirrorB.data(), src.data(), map.data(), 256, g);
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(mirrorA, mirrorB);
+  }
+}
+
+TEST(PixelRows, PlainThirtyTwoBitBlendsMatchThePlainFormWithAndWithoutMirror) {
+  uint32_t seed = 9000;
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(Name(s));
+    for (int g : kGlobals) {
+      SCOPED_TRACE(g);
+      for (bool mirror : {false, true}) {
+        // The mirror starts unlike the destination, so a byte written without a change would show.
+        std::vector<uint8_t> shadowA(4096, 0xA5), shadowB(4096, 0xA5);
+        Compare(
+            s, 4, seed,
+            [&](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) {
+              zekpix::Plain32RowPlain(d, mirror ? shadowA.data() : nullptr, src, m, n, g);
+            },
+            [&](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) {
+              zekpix::Plain32RowSse2(d, mirror ? shadowB.data() : nullptr, src, m, n, g);
+            });
+        ASSERT_EQ(shadowA, shadowB);
+      }
+      ++seed;
+    }
   }
 }
 
