@@ -11,6 +11,7 @@
 #include "engine/graphics/RecolorRecord.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -65,6 +66,16 @@ struct Channels16 {
   int green;
 };
 Channels16 TableChannels(int layout) { return layout == 555 ? Channels16{10, 5} : Channels16{11, 6}; }
+
+// Whether two rows share bytes; such rows go pixel by pixel through the general loops, so each pixel reads
+// what the pixels before it left, as it always has.
+bool RowsOverlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  const auto ai = reinterpret_cast<uintptr_t>(a), bi = reinterpret_cast<uintptr_t>(b);
+  return ai < bi + bytes && bi < ai + bytes;
+}
+
+// Whether the blend tables hold the standard 16-bit layout's arithmetic, which the row kernels compute.
+bool KernelsFit16(int layout) { return layout != 0 && g_blendTables.layout == layout; }
 
 // One locked rectangle: the shadow when it is in use, else the surface.
 class LockedRect {
@@ -161,9 +172,32 @@ bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int
     const Channels16 ch = TableChannels(layout);
     const int a = (level + 1) >> 3;
     const int sourceWeight = 255 - level, destWeight = level + 1;
+    // The row kernels' test: an unkeyed row passes a key no masked pixel equals.
+    const uint32_t kernelKey = keyed ? key : 1, kernelMask = keyed ? colourBits : 0;
+    const size_t count = static_cast<size_t>(width);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Row(y);
       const uint8_t* src = in.Row(y);
+      if (!RowsOverlap(row, src, scratch.size())) {
+        if (bytes == 2 && copy) {
+          if (keyed)
+            zekpix::KeyedRow<2>(row, src, count, key, colourBits);
+          else
+            std::memcpy(row, src, scratch.size());
+          continue;
+        }
+        if (bytes == 2 && KernelsFit16(layout)) {
+          if (layout == 555)
+            zekpix::ConstBlend16Row<true>(row, src, count, a, kernelKey, kernelMask);
+          else
+            zekpix::ConstBlend16Row<false>(row, src, count, a, kernelKey, kernelMask);
+          continue;
+        }
+        if (bytes == 4 && !copy) {
+          zekpix::ConstBlend32Row(row, src, count, sourceWeight, destWeight, kernelKey, kernelMask);
+          continue;
+        }
+      }
       std::memcpy(scratch.data(), row, scratch.size());
       for (int x = 0; x < width; ++x) {
         const uint8_t* sp = src + x * bytes;
@@ -309,9 +343,19 @@ bool BltAdd(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* 
     // 5-6-5: red 11 (5 bits), green 5 (6 bits), blue 0; 5-5-5: red 10, green 5, blue 0, five bits each.
     const int redShift = layout == 555 ? 10 : 11;
     const uint32_t greenMax = layout == 555 ? 31 : 63;
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Row(y);
       const uint8_t* src = in.Row(y);
+      if ((bytes == 2 || bytes == 4) && !RowsOverlap(row, src, rowBytes)) {
+        if (bytes == 4)
+          zekpix::Add32Row(row, src, static_cast<size_t>(width));
+        else if (layout == 555)
+          zekpix::Add16Row<true>(row, src, static_cast<size_t>(width));
+        else
+          zekpix::Add16Row<false>(row, src, static_cast<size_t>(width));
+        continue;
+      }
       if (bytes == 2) {
         for (int x = 0; x < width; ++x) {
           const uint32_t sv = ReadPixel(src + x * 2, 2), dv = ReadPixel(row + x * 2, 2);
@@ -352,8 +396,20 @@ bool Fade(CDirSurf* surface, int percent, const RECT* rect) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     const BlendTables& t = g_blendTables;
     const Channels16 ch = TableChannels(layout);
+    const bool kernels16 = KernelsFit16(layout);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = px.Row(y);
+      if (bytes == 4) {
+        zekpix::Fade32Row(row, static_cast<size_t>(width), level);
+        continue;
+      }
+      if (bytes == 2 && kernels16) {
+        if (layout == 555)
+          zekpix::Fade16Row<true>(row, static_cast<size_t>(width), level);
+        else
+          zekpix::Fade16Row<false>(row, static_cast<size_t>(width), level);
+        continue;
+      }
       if (bytes == 2) {
         for (int x = 0; x < width; ++x) {
           const uint32_t v = ReadPixel(row + x * 2, 2);
