@@ -74,6 +74,18 @@ bool RowsOverlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
   return ai < bi + bytes && bi < ai + bytes;
 }
 
+// Scratch rows reused from call to call, since a small sprite's blend costs less than an allocation; the
+// blends run on the drawing thread, and each thread keeps its own.
+struct ScratchRows {
+  uint8_t* a;
+  uint8_t* b;
+};
+ScratchRows Scratch(size_t bytes) {
+  thread_local std::vector<uint8_t> rows;
+  if (rows.size() < bytes * 2) rows.resize(bytes * 2);
+  return {rows.data(), rows.data() + bytes};
+}
+
 // Whether the blend tables hold the standard 16-bit layout's arithmetic, which the row kernels compute.
 bool KernelsFit16(int layout) { return layout != 0 && g_blendTables.layout == layout; }
 
@@ -167,7 +179,8 @@ bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int
     const int width = d.right - d.left, height = d.bottom - d.top;
     const bool keyed = from->GetColorKey() != -1;
     const uint32_t key = static_cast<uint32_t>(from->GetColorKey()) & colourBits;
-    std::vector<uint8_t> scratch(static_cast<size_t>(width) * bytes);
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    uint8_t* scratch = Scratch(rowBytes).a;
     const BlendTables& t = g_blendTables;
     const Channels16 ch = TableChannels(layout);
     const int a = (level + 1) >> 3;
@@ -178,12 +191,12 @@ bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Row(y);
       const uint8_t* src = in.Row(y);
-      if (!RowsOverlap(row, src, scratch.size())) {
+      if (!RowsOverlap(row, src, rowBytes)) {
         if (bytes == 2 && copy) {
           if (keyed)
             zekpix::KeyedRow<2>(row, src, count, key, colourBits);
           else
-            std::memcpy(row, src, scratch.size());
+            std::memcpy(row, src, rowBytes);
           continue;
         }
         if (bytes == 2 && KernelsFit16(layout)) {
@@ -198,11 +211,11 @@ bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int
           continue;
         }
       }
-      std::memcpy(scratch.data(), row, scratch.size());
+      std::memcpy(scratch, row, rowBytes);
       for (int x = 0; x < width; ++x) {
         const uint8_t* sp = src + x * bytes;
         if (keyed && (ReadPixel(sp, bytes) & colourBits) == key) continue;
-        const uint8_t* dp = scratch.data() + x * bytes;
+        const uint8_t* dp = scratch + x * bytes;
         uint8_t* op = row + x * bytes;
         if (copy) {
           std::memcpy(op, sp, bytes == 4 ? 3 : static_cast<size_t>(bytes));
@@ -299,7 +312,7 @@ bool BltBlendAlpha(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const
     }
     LockedRect in(from, from->ShadowInUse(), s);
     if (!in) return false;
-    std::vector<uint8_t> scratchA(static_cast<size_t>(width) * 3), scratchB(scratchA.size());
+    const ScratchRows scratch = Scratch(static_cast<size_t>(width) * 3);
     AlphaRows rows;
     rows.dest = out.Base();
     rows.destPitch = out.Pitch();
@@ -310,8 +323,8 @@ bool BltBlendAlpha(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const
     rows.alpha = plane + static_cast<ptrdiff_t>(s.top) * from->GetWidth() + s.left;
     rows.alphaSkip = from->GetWidth() - width;
     rows.globalAlpha = 255 - transparency;
-    rows.scratchA = scratchA.data();
-    rows.scratchB = scratchB.data();
+    rows.scratchA = scratch.a;
+    rows.scratchB = scratch.b;
     if (together) {
       rows.mirror = surface->Base();
       rows.mirrorPitch = surface->Pitch();
@@ -512,7 +525,7 @@ bool BlendAlphaPlaneOnto(const RECT* destRect, IDirectDrawSurface3* dest, CDirSu
   }
   const LONG inPitch = sourceInterface == source->GetShadow() ? source->GetShadowDesc().lPitch : source->GetDesc().lPitch;
   const int width = d.right - d.left, height = d.bottom - d.top;
-  std::vector<uint8_t> scratchA(static_cast<size_t>(width) * 3), scratchB(scratchA.size());
+  const ScratchRows scratch = Scratch(static_cast<size_t>(width) * 3);
   AlphaRows rows;
   rows.dest = static_cast<uint8_t*>(locked.lpSurface);
   rows.destPitch = locked.lPitch;
@@ -523,8 +536,8 @@ bool BlendAlphaPlaneOnto(const RECT* destRect, IDirectDrawSurface3* dest, CDirSu
   rows.alpha = source->GetAlphaPlane() + static_cast<ptrdiff_t>(s.top) * source->GetWidth() + s.left;
   rows.alphaSkip = source->GetWidth() - width;
   rows.globalAlpha = 255 - transparency;
-  rows.scratchA = scratchA.data();
-  rows.scratchB = scratchB.data();
+  rows.scratchA = scratch.a;
+  rows.scratchB = scratch.b;
   rows.tables = &g_blendTables;
   CurrentBlitter().Run(op, rows);
   sourceInterface->Unlock(nullptr);
