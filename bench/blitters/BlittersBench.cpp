@@ -39,6 +39,7 @@ struct World {
   int depth = 0;
   DDrawMgr mgr;
   CDirSurf* dest = nullptr;
+  CDirSurf* shadowDest = nullptr;   // a display-memory page with its system-memory shadow, as the game draws on
   CDirSurf* alphaSource = nullptr;  // pixels with an alpha plane
   CDirSurf* source = nullptr;       // the same pixels with a colour key and no alpha plane
   SDL_Surface* sdlDest = nullptr;
@@ -63,7 +64,12 @@ struct World {
     dest = mgr.CreateSysMemSurface(kWidth, kHeight, bits, 0, -1);
     alphaSource = mgr.CreateSysMemSurface(kWidth, kHeight, bits, 0, -1);
     source = mgr.CreateSysMemSurface(kWidth, kHeight, bits, 0, -1);
-    if (!dest || !alphaSource || !source || !alphaSource->CreateAlphaPlane(0)) return false;
+    mgr.SetShadowOption(true);
+    shadowDest = mgr.CreateSurface(kWidth, kHeight, bits, 0, -1);
+    mgr.SetShadowOption(false);
+    if (!dest || !alphaSource || !source || !shadowDest || !shadowDest->ShadowInUse() ||
+        !alphaSource->CreateAlphaPlane(0))
+      return false;
     const uint32_t key = bits == 16 ? kKey16 : kKey32;
     source->SetColorKey(static_cast<long>(key));
 
@@ -112,6 +118,15 @@ struct World {
                   static_cast<size_t>(kWidth) * 4);
     SDL_SetSurfaceBlendMode(sdlArgb, SDL_BLENDMODE_BLEND);
     SDL_FillRect(sdlBlack, nullptr, 0);
+    // The shadowed page starts with the destination's picture on both copies.
+    for (bool shadow : {false, true}) {
+      auto* to = static_cast<uint8_t*>(shadow ? shadowDest->LockShadow(nullptr) : shadowDest->Lock(nullptr));
+      if (!to) return false;
+      const LONG toPitch = shadow ? shadowDest->GetShadowDesc().lPitch : shadowDest->GetDesc().lPitch;
+      for (int y = 0; y < kHeight; ++y)
+        std::memcpy(to + y * toPitch, d + y * pitch, static_cast<size_t>(kWidth) * bpp);
+      shadow ? shadowDest->UnlockShadow() : shadowDest->Unlock();
+    }
     copyFrom.assign(DestBytes(), 0x5A);
     return true;
   }
@@ -181,6 +196,12 @@ void RegisterDepth(int depth) {
     reg(op + "Zek_Auto", [transparency](World& w) {
       Pin(true);
       return BltBlendAlpha(w.dest, nullptr, w.alphaSource, nullptr, transparency, nullptr);
+    });
+    // The game's own pages carry a shadow: 32 bits writes both copies at once, 16 bits the shadow and
+    // then copies the rectangle onto the page.
+    reg(op + "Zek_AutoShadowedPage", [transparency](World& w) {
+      Pin(true);
+      return BltBlendAlpha(w.shadowDest, nullptr, w.alphaSource, nullptr, transparency, nullptr);
     });
     reg(op + "SDL", [transparency](World& w) {
       SDL_SetSurfaceAlphaMod(w.sdlArgb, static_cast<Uint8>(255 - transparency));

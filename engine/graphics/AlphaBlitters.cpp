@@ -29,35 +29,25 @@ bool RowsOverlap(const uint8_t* d, const uint8_t* s, size_t bytes) {
   return di < si + bytes && si < di + bytes;
 }
 
-// 32 bits, plain arithmetic: colour bytes only, byte 3 untouched.
+// 32 bits, plain arithmetic: colour bytes only, byte 3 untouched; the row kernel is SSE2 where the build
+// has it. In the shadow variants only changed bytes go out, so an unchanged mirror byte is never rewritten.
 template <bool kGlobal, bool kMirror>
 void Plain32(const AlphaRows& r) {
   if (!RowsUsable(r, kMirror)) return;
-  const int width = r.right - r.left;
-  const int g = r.globalAlpha;
+  const size_t width = static_cast<size_t>(r.right - r.left);
+  const int g = kGlobal ? r.globalAlpha : -1;
+  const size_t bytes = width * 4;
+  // The kernel's division by 255 is exact for the documented range of the global alpha only.
+  const bool kernel = !kGlobal || (g >= 0 && g <= 255);
   const uint8_t* map = r.alpha;
   for (int y = r.top; y < r.bottom; ++y) {
     uint8_t* d = DestRow(r, y);
     uint8_t* mirror = kMirror ? MirrorRow(r, y) : nullptr;
     const uint8_t* s = SourceRow(r, y);
-    for (int x = 0; x < width; ++x) {
-      const int m = map[x];
-      const int a = kGlobal ? m * g / 255 : m;
-      if (a < 2) continue;
-      const int i = x * 4;
-      for (int c = 0; c < 3; ++c) {
-        const uint8_t v = static_cast<uint8_t>((s[i + c] * a + d[i + c] * (256 - a)) >> 8);
-        if (kMirror) {
-          // Only changed bytes go out, so an unchanged mirror byte is never rewritten.
-          if (v != d[i + c]) {
-            d[i + c] = v;
-            mirror[i + c] = v;
-          }
-        } else {
-          d[i + c] = v;
-        }
-      }
-    }
+    if (!kernel || RowsOverlap(d, s, bytes) || (kMirror && (RowsOverlap(mirror, s, bytes) || RowsOverlap(mirror, d, bytes))))
+      zekpix::Plain32RowPlain(d, mirror, s, map, width, g);
+    else
+      zekpix::Plain32Row(d, mirror, s, map, width, g);
     map += width + r.alphaSkip;
   }
 }

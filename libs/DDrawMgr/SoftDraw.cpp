@@ -11,6 +11,7 @@
 #include "engine/graphics/RecolorRecord.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ struct Channels16 {
   int green;
 };
 Channels16 TableChannels(int layout) { return layout == 555 ? Channels16{10, 5} : Channels16{11, 6}; }
+
+// Whether two rows share bytes; such rows go pixel by pixel through the general loops, so each pixel reads
+// what the pixels before it left, as it always has.
+bool RowsOverlap(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  const auto ai = reinterpret_cast<uintptr_t>(a), bi = reinterpret_cast<uintptr_t>(b);
+  return ai < bi + bytes && bi < ai + bytes;
+}
+
+// Scratch rows reused from call to call, since a small sprite's blend costs less than an allocation; the
+// blends run on the drawing thread, and each thread keeps its own.
+struct ScratchRows {
+  uint8_t* a;
+  uint8_t* b;
+};
+ScratchRows Scratch(size_t bytes) {
+  thread_local std::vector<uint8_t> rows;
+  if (rows.size() < bytes * 2) rows.resize(bytes * 2);
+  return {rows.data(), rows.data() + bytes};
+}
+
+// Whether the blend tables hold the standard 16-bit layout's arithmetic, which the row kernels compute.
+bool KernelsFit16(int layout) { return layout != 0 && g_blendTables.layout == layout; }
 
 // One locked rectangle: the shadow when it is in use, else the surface.
 class LockedRect {
@@ -156,19 +179,43 @@ bool BlendRows(CDirSurf* dest, const RECT& d, CDirSurf* from, const RECT& s, int
     const int width = d.right - d.left, height = d.bottom - d.top;
     const bool keyed = from->GetColorKey() != -1;
     const uint32_t key = static_cast<uint32_t>(from->GetColorKey()) & colourBits;
-    std::vector<uint8_t> scratch(static_cast<size_t>(width) * bytes);
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    uint8_t* scratch = Scratch(rowBytes).a;
     const BlendTables& t = g_blendTables;
     const Channels16 ch = TableChannels(layout);
     const int a = (level + 1) >> 3;
     const int sourceWeight = 255 - level, destWeight = level + 1;
+    // The row kernels' test: an unkeyed row passes a key no masked pixel equals.
+    const uint32_t kernelKey = keyed ? key : 1, kernelMask = keyed ? colourBits : 0;
+    const size_t count = static_cast<size_t>(width);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Row(y);
       const uint8_t* src = in.Row(y);
-      std::memcpy(scratch.data(), row, scratch.size());
+      if (!RowsOverlap(row, src, rowBytes)) {
+        if (bytes == 2 && copy) {
+          if (keyed)
+            zekpix::KeyedRow<2>(row, src, count, key, colourBits);
+          else
+            std::memcpy(row, src, rowBytes);
+          continue;
+        }
+        if (bytes == 2 && KernelsFit16(layout)) {
+          if (layout == 555)
+            zekpix::ConstBlend16Row<true>(row, src, count, a, kernelKey, kernelMask);
+          else
+            zekpix::ConstBlend16Row<false>(row, src, count, a, kernelKey, kernelMask);
+          continue;
+        }
+        if (bytes == 4 && !copy) {
+          zekpix::ConstBlend32Row(row, src, count, sourceWeight, destWeight, kernelKey, kernelMask);
+          continue;
+        }
+      }
+      std::memcpy(scratch, row, rowBytes);
       for (int x = 0; x < width; ++x) {
         const uint8_t* sp = src + x * bytes;
         if (keyed && (ReadPixel(sp, bytes) & colourBits) == key) continue;
-        const uint8_t* dp = scratch.data() + x * bytes;
+        const uint8_t* dp = scratch + x * bytes;
         uint8_t* op = row + x * bytes;
         if (copy) {
           std::memcpy(op, sp, bytes == 4 ? 3 : static_cast<size_t>(bytes));
@@ -265,7 +312,7 @@ bool BltBlendAlpha(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const
     }
     LockedRect in(from, from->ShadowInUse(), s);
     if (!in) return false;
-    std::vector<uint8_t> scratchA(static_cast<size_t>(width) * 3), scratchB(scratchA.size());
+    const ScratchRows scratch = Scratch(static_cast<size_t>(width) * 3);
     AlphaRows rows;
     rows.dest = out.Base();
     rows.destPitch = out.Pitch();
@@ -276,8 +323,8 @@ bool BltBlendAlpha(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const
     rows.alpha = plane + static_cast<ptrdiff_t>(s.top) * from->GetWidth() + s.left;
     rows.alphaSkip = from->GetWidth() - width;
     rows.globalAlpha = 255 - transparency;
-    rows.scratchA = scratchA.data();
-    rows.scratchB = scratchB.data();
+    rows.scratchA = scratch.a;
+    rows.scratchB = scratch.b;
     if (together) {
       rows.mirror = surface->Base();
       rows.mirrorPitch = surface->Pitch();
@@ -309,9 +356,19 @@ bool BltAdd(CDirSurf* dest, const RECT* destRect, CDirSurf* source, const RECT* 
     // 5-6-5: red 11 (5 bits), green 5 (6 bits), blue 0; 5-5-5: red 10, green 5, blue 0, five bits each.
     const int redShift = layout == 555 ? 10 : 11;
     const uint32_t greenMax = layout == 555 ? 31 : 63;
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Row(y);
       const uint8_t* src = in.Row(y);
+      if ((bytes == 2 || bytes == 4) && !RowsOverlap(row, src, rowBytes)) {
+        if (bytes == 4)
+          zekpix::Add32Row(row, src, static_cast<size_t>(width));
+        else if (layout == 555)
+          zekpix::Add16Row<true>(row, src, static_cast<size_t>(width));
+        else
+          zekpix::Add16Row<false>(row, src, static_cast<size_t>(width));
+        continue;
+      }
       if (bytes == 2) {
         for (int x = 0; x < width; ++x) {
           const uint32_t sv = ReadPixel(src + x * 2, 2), dv = ReadPixel(row + x * 2, 2);
@@ -352,8 +409,20 @@ bool Fade(CDirSurf* surface, int percent, const RECT* rect) {
     const int width = r.right - r.left, height = r.bottom - r.top;
     const BlendTables& t = g_blendTables;
     const Channels16 ch = TableChannels(layout);
+    const bool kernels16 = KernelsFit16(layout);
     for (int y = 0; y < height; ++y) {
       uint8_t* row = px.Row(y);
+      if (bytes == 4) {
+        zekpix::Fade32Row(row, static_cast<size_t>(width), level);
+        continue;
+      }
+      if (bytes == 2 && kernels16) {
+        if (layout == 555)
+          zekpix::Fade16Row<true>(row, static_cast<size_t>(width), level);
+        else
+          zekpix::Fade16Row<false>(row, static_cast<size_t>(width), level);
+        continue;
+      }
       if (bytes == 2) {
         for (int x = 0; x < width; ++x) {
           const uint32_t v = ReadPixel(row + x * 2, 2);
@@ -456,7 +525,7 @@ bool BlendAlphaPlaneOnto(const RECT* destRect, IDirectDrawSurface3* dest, CDirSu
   }
   const LONG inPitch = sourceInterface == source->GetShadow() ? source->GetShadowDesc().lPitch : source->GetDesc().lPitch;
   const int width = d.right - d.left, height = d.bottom - d.top;
-  std::vector<uint8_t> scratchA(static_cast<size_t>(width) * 3), scratchB(scratchA.size());
+  const ScratchRows scratch = Scratch(static_cast<size_t>(width) * 3);
   AlphaRows rows;
   rows.dest = static_cast<uint8_t*>(locked.lpSurface);
   rows.destPitch = locked.lPitch;
@@ -467,8 +536,8 @@ bool BlendAlphaPlaneOnto(const RECT* destRect, IDirectDrawSurface3* dest, CDirSu
   rows.alpha = source->GetAlphaPlane() + static_cast<ptrdiff_t>(s.top) * source->GetWidth() + s.left;
   rows.alphaSkip = source->GetWidth() - width;
   rows.globalAlpha = 255 - transparency;
-  rows.scratchA = scratchA.data();
-  rows.scratchB = scratchB.data();
+  rows.scratchA = scratch.a;
+  rows.scratchB = scratch.b;
   rows.tables = &g_blendTables;
   CurrentBlitter().Run(op, rows);
   sourceInterface->Unlock(nullptr);

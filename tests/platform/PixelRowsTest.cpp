@@ -1,6 +1,6 @@
-// The SSE2 row kernels against their plain forms: the same bytes over odd widths, rectangles clipped out of
-// larger surfaces, rows starting at unaligned addresses and pitches wider than the rows; nothing outside
-// the rectangle changes.
+// The SSE2 row kernels against their plain forms, every kernel at both depths: the same bytes over odd widths,
+// rectangles clipped out of larger surfaces, rows starting at unaligned addresses and pitches wider than the
+// rows; nothing outside the rectangle changes.
 #include "platform/PixelRows.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +158,35 @@ TEST(PixelRows, BlendsMatchThePlainFormForEveryMapByteAndGlobalAlpha) {
     zekpix::Packed32RowPlain(a.data(), src.data(), map.data(), 256, g);
     zekpix::Packed32RowSse2(b.data(), src.data(), map.data(), 256, g);
     ASSERT_EQ(a, b);
+    std::vector<uint8_t> mirrorA(1024, 0x5A), mirrorB(1024, 0x5A);
+    zekpix::Plain32RowPlain(a.data(), mirrorA.data(), src.data(), map.data(), 256, g);
+    zekpix::Plain32RowSse2(b.data(), mirrorB.data(), src.data(), map.data(), 256, g);
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(mirrorA, mirrorB);
+  }
+}
+
+TEST(PixelRows, PlainThirtyTwoBitBlendsMatchThePlainFormWithAndWithoutMirror) {
+  uint32_t seed = 9000;
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(Name(s));
+    for (int g : kGlobals) {
+      SCOPED_TRACE(g);
+      for (bool mirror : {false, true}) {
+        // The mirror starts unlike the destination, so a byte written without a change would show.
+        std::vector<uint8_t> shadowA(4096, 0xA5), shadowB(4096, 0xA5);
+        Compare(
+            s, 4, seed,
+            [&](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) {
+              zekpix::Plain32RowPlain(d, mirror ? shadowA.data() : nullptr, src, m, n, g);
+            },
+            [&](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) {
+              zekpix::Plain32RowSse2(d, mirror ? shadowB.data() : nullptr, src, m, n, g);
+            });
+        ASSERT_EQ(shadowA, shadowB);
+      }
+      ++seed;
+    }
   }
 }
 
@@ -170,6 +200,75 @@ TEST(PixelRows, PackedThirtyTwoBitBlendsMatchThePlainForm) {
           s, 4, seed++,
           [g](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) { zekpix::Packed32RowPlain(d, src, m, n, g); },
           [g](uint8_t* d, const uint8_t* src, const uint8_t* m, size_t n) { zekpix::Packed32RowSse2(d, src, m, n, g); });
+    }
+  }
+}
+
+// The row kernels that need no alpha map: one blend level for the row (keyed and not), darkening and
+// additive drawing, each at both depths and both 16-bit layouts.
+TEST(PixelRows, LevelFadeAndAddRowsMatchThePlainForm) {
+  using Row = std::function<void(uint8_t*, const uint8_t*, size_t)>;
+  struct Kernel {
+    std::string name;
+    int bytes;
+    Row plain, simd;
+    bool keyed;
+    uint32_t sourceKey;  // written into the keyed source pixels
+  };
+  std::vector<Kernel> kernels;
+  // An unkeyed row passes a key no masked pixel equals.
+  for (int k : {1, 16, 31}) {
+    for (bool keyed : {false, true}) {
+      const std::string tag = std::to_string(k) + (keyed ? " keyed" : "");
+      const uint32_t m565 = keyed ? 0xFFFF : 0, k565 = keyed ? 0xF81F : 1;
+      const uint32_t m555 = keyed ? 0x7FFF : 0, k555 = keyed ? 0x7C1F : 1;
+      kernels.push_back({"level565 " + tag, 2,
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend16RowPlain<false>(d, s, n, k, k565, m565); },
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend16RowSse2<false>(d, s, n, k, k565, m565); },
+                         keyed, 0xF81F});
+      // The source's key differs in bit 15, which 5-5-5 does not compare.
+      kernels.push_back({"level555 " + tag, 2,
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend16RowPlain<true>(d, s, n, k, k555, m555); },
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend16RowSse2<true>(d, s, n, k, k555, m555); },
+                         keyed, 0xFC1F});
+    }
+  }
+  for (int level : {8, 128, 247}) {
+    for (bool keyed : {false, true}) {
+      const int sw = 255 - level, dw = level + 1;
+      const uint32_t mask = keyed ? 0x00FFFFFF : 0, key = keyed ? 0x00FF00FF : 1;
+      kernels.push_back({"level32 " + std::to_string(level) + (keyed ? " keyed" : ""), 4,
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend32RowPlain(d, s, n, sw, dw, key, mask); },
+                         [=](uint8_t* d, const uint8_t* s, size_t n) { zekpix::ConstBlend32RowSse2(d, s, n, sw, dw, key, mask); },
+                         keyed, 0x7FFF00FF});
+    }
+  }
+  for (int level : {0, 8, 31}) {
+    const std::string tag = std::to_string(level);
+    kernels.push_back({"fade565 " + tag, 2, [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade16RowPlain<false>(d, n, level); },
+                       [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade16RowSse2<false>(d, n, level); }, false, 0});
+    kernels.push_back({"fade555 " + tag, 2, [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade16RowPlain<true>(d, n, level); },
+                       [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade16RowSse2<true>(d, n, level); }, false, 0});
+    kernels.push_back({"fade32 " + tag, 4, [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade32RowPlain(d, n, level); },
+                       [=](uint8_t* d, const uint8_t*, size_t n) { zekpix::Fade32RowSse2(d, n, level); }, false, 0});
+  }
+  kernels.push_back({"add565", 2, [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add16RowPlain<false>(d, s, n); },
+                     [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add16RowSse2<false>(d, s, n); }, false, 0});
+  kernels.push_back({"add555", 2, [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add16RowPlain<true>(d, s, n); },
+                     [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add16RowSse2<true>(d, s, n); }, false, 0});
+  kernels.push_back({"add32", 4, [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add32RowPlain(d, s, n); },
+                     [](uint8_t* d, const uint8_t* s, size_t n) { zekpix::Add32RowSse2(d, s, n); }, false, 0});
+
+  uint32_t seed = 20000;
+  for (const Kernel& kernel : kernels) {
+    SCOPED_TRACE(kernel.name);
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(Name(s));
+      Compare(
+          s, kernel.bytes, seed++,
+          [&](uint8_t* d, const uint8_t* src, const uint8_t*, size_t n) { kernel.plain(d, src, n); },
+          [&](uint8_t* d, const uint8_t* src, const uint8_t*, size_t n) { kernel.simd(d, src, n); }, kernel.keyed,
+          kernel.sourceKey);
     }
   }
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/AlphaBlitters.h"
@@ -294,6 +297,101 @@ TEST_F(SoftDraw, BltBlendIntoAShadowedDestinationWritesTheShadowAndFlushes) {
   ASSERT_TRUE(BltBlend(dst, nullptr, src, nullptr, 128, nullptr));
   EXPECT_EQ(Get(dst, 0, 0, true), 0x28273B68u);
   EXPECT_EQ(Get(dst, 0, 0), 0x28273B68u);
+}
+
+// Rows long enough for the row kernels' wide steps and their odd tails, cut out of larger surfaces at
+// different places in source and destination: every pixel is the per-pixel formula (16 bits through the
+// blend tables), keyed source pixels and everything outside the rectangle stay.
+TEST_F(SoftDraw, WideClippedRowsFollowThePerPixelFormulas) {
+  enum Op { kLevel, kKeyedCopy, kAdd, kFade };
+  const struct {
+    int depth;
+    bool rgb555;
+  } formats[] = {{16, false}, {16, true}, {32, false}};
+  for (const auto& f : formats) {
+    for (Op op : {kLevel, kKeyedCopy, kAdd, kFade}) {
+      SCOPED_TRACE(std::to_string(f.depth) + (f.rgb555 ? " 555" : "") + " op " + std::to_string(op));
+      Start(f.depth, f.rgb555);
+      const int bytes = f.depth / 8;
+      const uint32_t colourBits = f.depth == 32 ? 0xFFFFFF : f.rgb555 ? 0x7FFF : 0xFFFF;
+      const uint32_t key = f.depth == 32 ? 0x00FF00FF : 0x001F;
+      CDirSurf* src = Sys(45, 4, f.depth);
+      CDirSurf* dst = Sys(47, 5, f.depth);
+      std::mt19937 rng(static_cast<uint32_t>(f.depth * 10 + op + (f.rgb555 ? 100 : 0)));
+      const uint32_t fill = bytes == 2 ? 0xFFFF : 0xFFFFFFFF;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 45; ++x) {
+          // A quarter of the source carries the key, some of them in byte 3 or bit 15 as well.
+          const uint32_t v = rng() % 4 == 0 ? (key | (rng() & ~colourBits)) : rng();
+          Put(src, x, y, v & fill);
+        }
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 47; ++x) Put(dst, x, y, rng() & fill);
+      if (op == kLevel || op == kKeyedCopy) src->SetColorKey(static_cast<long>(key));
+      const std::vector<uint8_t> before = Snapshot(dst);
+      auto at = [&](const std::vector<uint8_t>& snap, int x, int y) {
+        uint32_t v = 0;
+        std::memcpy(&v, &snap[static_cast<size_t>(y) * 47 * bytes + static_cast<size_t>(x) * bytes], bytes);
+        return v;
+      };
+      const RECT d{5, 1, 42, 4}, s{2, 1, 39, 4};  // 37 pixels by 3 rows
+      const int level = 128, fadeLevel = 25 * 33 / 100;
+      switch (op) {
+        case kLevel: ASSERT_TRUE(BltBlend(dst, &d, src, &s, level, nullptr)); break;
+        case kKeyedCopy: ASSERT_TRUE(BltBlendKeyed(dst, &d, src, &s, f.depth == 16 ? 5 : 0)); break;
+        case kAdd: ASSERT_TRUE(BltAdd(dst, &d, src, &s, nullptr)); break;
+        case kFade: ASSERT_TRUE(Fade(dst, 25, &d)); break;
+      }
+      const BlendTables& t = GetBlendTables();
+      const int rs = f.rgb555 ? 10 : 11, gs = f.rgb555 ? 5 : 6;
+      for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 47; ++x) {
+          const uint32_t dv = at(before, x, y);
+          uint32_t want = dv;
+          const bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom;
+          const uint32_t sv = inside ? Get(src, x - d.left + s.left, y - d.top + s.top) : 0;
+          const bool keyed = (op == kLevel || op == kKeyedCopy) && (sv & colourBits) == key;
+          if (inside && !keyed) {
+            if (bytes == 2) {
+              auto ch = [&](int shift, int mask) { return static_cast<int>((dv >> shift) & mask); };
+              auto sch = [&](int shift, int mask) { return static_cast<int>((sv >> shift) & mask); };
+              const int a = (level + 1) >> 3;
+              const int gm = f.rgb555 ? 31 : 63;
+              switch (op) {
+                case kLevel:
+                  want = t.red[a][ch(rs, 31)][sch(rs, 31)] | t.green[a][ch(gs, 31)][sch(gs, 31)] |
+                         t.blue[a][ch(0, 31)][sch(0, 31)];
+                  break;
+                case kKeyedCopy: want = sv; break;
+                case kAdd:
+                  want = (std::min(ch(rs, 31) + sch(rs, 31), 31) << rs) | (std::min(ch(5, gm) + sch(5, gm), gm) << 5) |
+                         std::min(ch(0, 31) + sch(0, 31), 31);
+                  break;
+                case kFade:
+                  want = t.red[fadeLevel][ch(rs, 31)][0] | t.green[fadeLevel][ch(gs, 31)][0] | t.blue[fadeLevel][ch(0, 31)][0];
+                  break;
+              }
+            } else {
+              want = dv & 0xFF000000u;
+              for (int c = 0; c < 3; ++c) {
+                const int dc = static_cast<int>((dv >> (8 * c)) & 255), sc = static_cast<int>((sv >> (8 * c)) & 255);
+                int v = 0;
+                switch (op) {
+                  case kLevel: v = (sc * (255 - level) + dc * (level + 1)) >> 8; break;
+                  case kKeyedCopy: v = sc; break;
+                  case kAdd: v = std::min(dc + sc, 255); break;
+                  case kFade: v = (dc * fadeLevel) >> 5; break;
+                }
+                want |= static_cast<uint32_t>(v) << (8 * c);
+              }
+            }
+          }
+          ASSERT_EQ(Get(dst, x, y), want) << "at " << x << "," << y;
+        }
+      }
+      mgr.Term(true);
+    }
+  }
 }
 
 TEST_F(SoftDraw, BlendTablesFollowTheColourFormat) {
