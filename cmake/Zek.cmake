@@ -7,10 +7,13 @@ if(ZEK_SANITIZE)
   add_compile_options(${ZEK_SAN_FLAGS})
   add_link_options(${ZEK_SAN_FLAGS})
 endif()
-# lld links the many sanitizer test executables several times faster than the default linker.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  find_program(ZEK_LLD ld.lld)
-  if(ZEK_LLD)
+# lld links the many sanitizer test executables several times faster than the default linker; the set-up
+# script installs it. Without it (or with a compiler that cannot drive it) the default linker links.
+find_program(ZEK_LLD ld.lld)
+if(ZEK_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZEK_LINKS_WITH_LLD)
+  if(ZEK_LINKS_WITH_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
@@ -123,8 +126,12 @@ function(zek_add_tool name)
 endfunction()
 
 # zek_test_folder(LIBS libs... [SHARDS name=n...]): every *Test.cpp of the calling folder becomes its own
-# test executable, together with the folder's helper sources (*.cpp not ending in Test.cpp); SHARDS splits
-# the named slow ones (see zek_add_test).
+# test executable; the folder's helper sources (*.cpp not ending in Test.cpp) are its shared fixtures;
+# SHARDS splits the named slow ones (see zek_add_test).
+# The fixtures compile once, into the helper library zek_fixtures_<folder path> (tests/game/app gives
+# zek_fixtures_tests_game_app). The folder's own tests link all of it (so a fixture that registers itself is
+# never dropped); a test elsewhere that borrows a fixture names that library in its LIBS and gets the
+# fixture's headers on its include path and only the fixture objects it uses.
 function(zek_test_folder)
   cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
@@ -133,17 +140,19 @@ function(zek_test_folder)
   if(tests)
     list(REMOVE_ITEM helpers ${tests})
   endif()
-  # The folder's shared fixtures compile once, into an object library every test of the folder links
-  # whole (objects, not an archive, so a fixture that registers itself is never dropped).
   set(fixtures "")
   if(helpers AND tests AND ZEK_TESTS)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(MAKE_C_IDENTIFIER "zek_fixtures_${rel}" fixtures)
-    add_library(${fixtures} OBJECT ${helpers})
-    target_compile_options(${fixtures} PRIVATE ${ZEK_WARNINGS})
-    target_include_directories(${fixtures} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${fixtures} PUBLIC ${ARG_LIBS} GTest::gtest Threads::Threads)
-    set(helpers "")  # linking an object library brings its objects in
+    string(MAKE_C_IDENTIFIER "zek_fixtures_${rel}" library)
+    add_library(${library} STATIC ${helpers})
+    target_compile_options(${library} PRIVATE ${ZEK_WARNINGS})
+    target_include_directories(${library} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests
+                               ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${library} PUBLIC ${ARG_LIBS} GTest::gtest Threads::Threads)
+    if(TARGET zek_test_pch)
+      target_precompile_headers(${library} REUSE_FROM zek_test_pch)
+    endif()
+    set(fixtures "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
   endif()
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
@@ -153,7 +162,7 @@ function(zek_test_folder)
         set(shards ${CMAKE_MATCH_1})
       endif()
     endforeach()
-    zek_add_test(${n} SOURCES ${t} ${helpers} LIBS ${ARG_LIBS} ${fixtures} SHARDS ${shards})
+    zek_add_test(${n} SOURCES ${t} LIBS ${ARG_LIBS} ${fixtures} SHARDS ${shards})
   endforeach()
 endfunction()
 

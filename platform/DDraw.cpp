@@ -144,6 +144,10 @@ Format Device::ScreenFormat() const {
 }
 
 HRESULT Device::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer) {
+  return MakeSurface(desc, out, outer, true);
+}
+
+HRESULT Device::MakeSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer, bool cleared) {
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
@@ -210,7 +214,7 @@ HRESULT Device::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, voi
   DWORD caps = askedCaps & ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE);
   if (!(caps & DDSCAPS_SYSTEMMEMORY)) caps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
   auto* surface = new Surface(this, desc->dwWidth, desc->dwHeight, format, caps);
-  if (!surface->AllocateStore()) {
+  if (!surface->AllocateStore(cleared)) {
     surface->Release();
     return DDERR_OUTOFMEMORY;
   }
@@ -462,6 +466,11 @@ void PlatformDDrawFailNthCall(PlatformDDrawFailure call, int n) {
 }
 
 void PlatformDDrawFailCreateSurfaceWithCaps(DWORD caps) { GetSeams().failCaps = caps; }
+
+HRESULT PlatformDDrawCreateUnclearedSurface(IDirectDraw* device, DDSURFACEDESC* desc, IDirectDrawSurface** out) {
+  if (!device) return DDERR_INVALIDPARAMS;
+  return static_cast<Device*>(device)->MakeSurface(desc, out, nullptr, false);
+}
 
 void PlatformDDrawSetFlipStillDrawing(int n) { GetSeams().flipStillDrawing = n > 0 ? n : 0; }
 

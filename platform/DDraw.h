@@ -407,6 +407,11 @@ typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
 // Creates a device (driver: null, DDCREATE_EMULATIONONLY or DDCREATE_HARDWAREONLY: the same software device).
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, void* outer);
 
+// IDirectDraw::CreateSurface for an off-screen surface whose creator writes every pixel before anything reads
+// or shows it (a decoded picture): its pixels start as whatever the memory held instead of 0. A primary
+// surface or flip chain is made as CreateSurface makes it.
+HRESULT PlatformDDrawCreateUnclearedSurface(IDirectDraw* device, DDSURFACEDESC* desc, IDirectDrawSurface** out);
+
 // Whether a device holds `window` in full screen (exclusive level with a display mode set).
 bool PlatformDDrawHoldsFullScreen(HWND window);
 

@@ -3,11 +3,33 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/DDraw.h"
 
 namespace zekdd {
+
+// Storage for pixels that value-initialises nothing: a surface its creator fills at once is not cleared first.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  UnclearedAllocator() = default;
+  template <typename U>
+  UnclearedAllocator(const UnclearedAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelStore = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
 
 // A pixel layout: bits per pixel and the channel masks (all 0 for 8-bit indexed pixels).
 struct Format {
@@ -49,6 +71,8 @@ class Device final : public IDirectDraw2 {
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer) override;
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) override;
   HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer) override;
+  // CreateSurface with the choice of leaving an off-screen surface's pixels uncleared.
+  HRESULT MakeSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void* outer, bool cleared);
   HRESULT FlipToGDISurface() override;
   HRESULT GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) override;
   HRESULT GetDisplayMode(DDSURFACEDESC* desc) override;
@@ -162,8 +186,9 @@ class Surface final : public IDirectDrawSurface3 {
   HRESULT SetPalette(IDirectDrawPalette* palette) override;
   HRESULT Unlock(LPVOID pointer) override;
 
-  // Allocates the pixels (false when there is no memory); the windowed primary has none of its own.
-  bool AllocateStore();
+  // Allocates the pixels, all 0 unless `cleared` is false (false when there is no memory); the windowed
+  // primary has none of its own.
+  bool AllocateStore(bool cleared = true);
   void MakeWindowedPrimary() { windowedPrimary_ = true; }
   void AttachBackBuffer(Surface* back, Surface* front);
   void SetKey(DWORD key) { hasKey_ = true; key_ = key; }
@@ -196,7 +221,7 @@ class Surface final : public IDirectDrawSurface3 {
   Format format_;
   DWORD caps_;
   LONG pitch_ = 0;
-  std::vector<uint8_t> store_;
+  PixelStore store_;
   bool windowedPrimary_ = false;
   bool hasKey_ = false;
   DWORD key_ = 0;

@@ -208,12 +208,17 @@ Surface::~Surface() {
   if (device_) device_->Forget(this);
 }
 
-bool Surface::AllocateStore() {
+bool Surface::AllocateStore(bool cleared) {
   const int64_t pitch = (static_cast<int64_t>(width_) * format_.BytesPerPixel() + 15) & ~int64_t{15};
   if (pitch <= 0 || height_ == 0 || static_cast<int64_t>(height_) > kMaxSurfaceBytes / pitch) return false;
   const int64_t total = pitch * static_cast<int64_t>(height_);
   try {
-    store_.assign(static_cast<size_t>(total), 0);
+    if (cleared) {
+      store_.assign(static_cast<size_t>(total), 0);
+    } else {
+      store_.clear();
+      store_.resize(static_cast<size_t>(total));
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -445,7 +450,7 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
   if (target && (target == this || std::find(pages.begin(), pages.end(), target) == pages.end()))
     return DDERR_INVALIDPARAMS;
   // Each page takes the pixels of the page behind it; the last takes the old front page.
-  std::vector<uint8_t> oldFront = std::move(pages.front()->store_);
+  PixelStore oldFront = std::move(pages.front()->store_);
   for (size_t i = 0; i + 1 < pages.size(); ++i) pages[i]->store_ = std::move(pages[i + 1]->store_);
   pages.back()->store_ = std::move(oldFront);
   ShowIfFront();

@@ -1,6 +1,7 @@
-// Start-up time: from the game manager's Init to the logo screen entered, on the shipped data (the link
-// staged beside the built executable), windowed, logging off; beside it the bare scene initialisation
-// (display, sound, managers) on the same window size, which start-up contains.
+// Start-up time: from the game manager's Init to the first frame the logo screen presents, on the shipped
+// data (the link staged beside the built executable), windowed, logging off, the frames run as the main
+// loop's idle passes run them; beside it the bare scene initialisation (display, sound, managers) on the
+// same window size, which start-up contains.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/GameWindow.h"
+#include "platform/DDraw.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "platform/Win32File.h"
@@ -73,8 +75,19 @@ void StopGame() {
 }
 
 
-void BM_StartupToLogo(benchmark::State& state) {
+// One pass of the main loop with nothing but the frame to run: queued messages, then the game manager's Update.
+void RunFrame() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (g_GameApp.IsRunning()) g_GameMgr.Update();
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
   TheSetup();
+  int frames = 0;
   for (auto _ : state) {
     g_StartupValues = CStartupValues();
     g_GameOptions = CGameOptions();
@@ -86,12 +99,25 @@ void BM_StartupToLogo(benchmark::State& state) {
       StopGame();
       break;
     }
+    const int presented = PlatformDDrawPresentCount();
+    int pass = 0;
+    while (PlatformDDrawPresentCount() == presented && pass < 1000) {
+      RunFrame();
+      ++pass;
+    }
+    if (PlatformDDrawPresentCount() == presented) {
+      state.SkipWithError("the logo screen presented no frame");
+      StopGame();
+      break;
+    }
+    frames += pass;
     state.PauseTiming();
     StopGame();
     state.ResumeTiming();
   }
+  state.counters["passes"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartupToLogo)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference: one scene initialisation in a window of the same size, with its Term.
 void BM_BareSceneInit(benchmark::State& state) {
@@ -113,7 +139,7 @@ void BM_BareSceneInit(benchmark::State& state) {
   }
   DestroyWindow(window);
 }
-BENCHMARK(BM_BareSceneInit)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareSceneInit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -120,6 +120,18 @@ void CDirSurf::ComputeLayout() {
 void CDirSurf::CreateShadowIfWanted(DDrawMgr* mgr) {
   if (!mgr || !mgr->GetShadowOption() || !mgr->GetDirectDraw() || !m_surface) return;
   if (!IsInVideoMemory() || (m_desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE)) return;
+  // Most pictures are only ever copied from: their shadow would be a second copy nobody reads.
+  m_shadowWanted = true;
+  m_shadowMgr = mgr;
+}
+
+bool CDirSurf::MakeShadow() {
+  if (m_shadow) return true;
+  if (!m_shadowWanted) return false;
+  m_shadowWanted = false;
+  DDrawMgr* mgr = m_shadowMgr;
+  m_shadowMgr = nullptr;
+  if (!mgr || !mgr->GetDirectDraw() || !m_surface) return false;
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof(desc);
   // The shadow takes the surface's own format, so the two can be copied onto each other.
@@ -128,11 +140,11 @@ void CDirSurf::CreateShadowIfWanted(DDrawMgr* mgr) {
   desc.dwHeight = m_desc.dwHeight;
   desc.ddpfPixelFormat = m_desc.ddpfPixelFormat;
   desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN;
-  HRESULT hr = mgr->GetDirectDraw()->CreateSurface(&desc, &m_shadowCreated, nullptr);
+  HRESULT hr = PlatformDDrawCreateUnclearedSurface(mgr->GetDirectDraw(), &desc, &m_shadowCreated);
   if (FAILED(hr)) {
     DDRAW_REPORT(hr);
     m_shadowCreated = nullptr;
-    return;
+    return false;
   }
   hr = m_shadowCreated->QueryInterface(IID_IDirectDrawSurface3, reinterpret_cast<void**>(&m_shadow));
   if (FAILED(hr) || FAILED(m_shadow->GetSurfaceDesc(&m_shadowDesc))) {
@@ -141,7 +153,25 @@ void CDirSurf::CreateShadowIfWanted(DDrawMgr* mgr) {
     m_shadowCreated->Release();
     m_shadow = nullptr;
     m_shadowCreated = nullptr;
+    return false;
   }
+  // Until now every write reached the surface as it would have reached the shadow.
+  RECT all = m_bounds;
+  if (FAILED(m_shadow->BltFast(0, 0, m_surface, &all, DDBLTFAST_WAIT))) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    m_shadow->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+  }
+  if (m_colourKey != -1) {
+    DDCOLORKEY ck{static_cast<DWORD>(m_colourKey), static_cast<DWORD>(m_colourKey)};
+    m_shadow->SetColorKey(DDCKEY_SRCBLT, &ck);
+  }
+  return true;
+}
+
+void CDirSurf::SuspendShadow(bool suspended) {
+  if (suspended) MakeShadow();
+  m_shadowSuspended = suspended;
 }
 
 bool CDirSurf::Describe(IDirectDrawSurface3* surface) {
@@ -183,12 +213,20 @@ bool CDirSurf::Create(DDrawMgr* mgr, int width, int height, int depth, DWORD cap
   return CreateSurface(mgr);
 }
 
+bool CDirSurf::CreateToFill(DDrawMgr* mgr, int width, int height, int depth, DWORD caps) {
+  m_createUncleared = true;
+  const bool ok = Create(mgr, width, height, depth, caps);
+  m_createUncleared = false;
+  return ok;
+}
+
 bool CDirSurf::CreateSurface(DDrawMgr* mgr) {
   g_latestMgr = mgr;
   if (!mgr || !mgr->GetDirectDraw()) return false;
   ReleaseInterfaces();
   m_desc.dwSize = sizeof(DDSURFACEDESC);
-  HRESULT hr = mgr->GetDirectDraw()->CreateSurface(&m_desc, &m_created, nullptr);
+  HRESULT hr = m_createUncleared ? PlatformDDrawCreateUnclearedSurface(mgr->GetDirectDraw(), &m_desc, &m_created)
+                                 : mgr->GetDirectDraw()->CreateSurface(&m_desc, &m_created, nullptr);
   if (FAILED(hr)) {
     DDRAW_REPORT(hr);
     m_created = nullptr;
@@ -226,6 +264,8 @@ void CDirSurf::ReleaseInterfaces() {
   if (m_shadowCreated) m_shadowCreated->Release();
   m_shadow = nullptr;
   m_shadowCreated = nullptr;
+  m_shadowWanted = false;
+  m_shadowMgr = nullptr;
 }
 
 void CDirSurf::Release() {
@@ -289,9 +329,12 @@ void* CDirSurf::LockInterface(IDirectDrawSurface3* surface, const RECT* rect) {
   return nullptr;
 }
 
-void* CDirSurf::Lock(const RECT* rect) { return LockInterface(m_surface, rect); }
+void* CDirSurf::Lock(const RECT* rect) {
+  MakeShadowBeforeSurfaceWrite();
+  return LockInterface(m_surface, rect);
+}
 
-void* CDirSurf::LockShadow(const RECT* rect) { return m_shadow ? LockInterface(m_shadow, rect) : nullptr; }
+void* CDirSurf::LockShadow(const RECT* rect) { return MakeShadow() ? LockInterface(m_shadow, rect) : nullptr; }
 
 HRESULT CDirSurf::Unlock() {
   if (!m_surface) return DDERR_INVALIDOBJECT;
@@ -325,8 +368,9 @@ HRESULT CDirSurf::FlushShadow(const RECT* rect) {
 // Row writes go into the shadow when one is in use (and are then flushed to the surface), else into
 // the surface itself.
 uint8_t* CDirSurf::BeginRowWrite(bool* toShadow, LONG* pitch) {
-  *toShadow = ShadowInUse();
-  auto* base = static_cast<uint8_t*>(*toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  // Without a shadow made yet the rows go to the surface alone, which then holds what the shadow would.
+  *toShadow = ShadowMade();
+  auto* base = static_cast<uint8_t*>(*toShadow ? LockShadow(nullptr) : LockInterface(m_surface, nullptr));
   *pitch = *toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
   return base;
 }
@@ -429,8 +473,8 @@ bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* pale
 void CDirSurf::FlipRows() {
   const int height = GetHeight();
   if (height < 2 || !m_surface) return;
-  const bool toShadow = ShadowInUse();
-  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : Lock(nullptr));
+  const bool toShadow = ShadowMade();
+  auto* base = static_cast<uint8_t*>(toShadow ? LockShadow(nullptr) : LockInterface(m_surface, nullptr));
   if (!base) return;
   const LONG pitch = toShadow ? m_shadowDesc.lPitch : m_desc.lPitch;
   std::vector<uint8_t> row(static_cast<size_t>(m_rowBytes));
@@ -457,7 +501,7 @@ HRESULT CDirSurf::FillRect(const RECT* rect, DWORD colour) {
   fx.dwSize = sizeof(fx);
   fx.dwFillColor = colour;
   RECT r = *rect;
-  if (ShadowInUse()) {
+  if (ShadowMade()) {
     const HRESULT hr = m_shadow->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
     if (FAILED(hr)) {
       DDRAW_REPORT(hr);
@@ -493,7 +537,8 @@ HRESULT CDirSurf::SetColorKey(long key) {
 // ---- Blits ----
 
 IDirectDrawSurface3* CDirSurf::SourceFor(CDirSurf* source, bool toShadow) const {
-  if (source->ShadowInUse()) {
+  // A source whose shadow is not made yet holds the same pixels in its surface.
+  if (source->ShadowMade()) {
     if (toShadow) return source->m_shadow;
     if (source->IsInVideoMemory() && IsInSystemMemory()) return source->m_shadow;
   }
@@ -550,31 +595,34 @@ HRESULT CDirSurf::BltFastInto(IDirectDrawSurface3* target, bool toShadow, int x,
 
 HRESULT CDirSurf::BltFrom(CDirSurf* source) {
   if (!source) return DDERR_INVALIDPARAMS;
+  MakeShadowBeforeSurfaceWrite();
   return BltInto(m_surface, false, &m_bounds, source, &source->m_bounds, DDBLT_WAIT, nullptr);
 }
 
 HRESULT CDirSurf::Blt(const RECT* destRect, CDirSurf* source, const RECT* sourceRect, DWORD flags, DDBLTFX* fx) {
+  MakeShadowBeforeSurfaceWrite();
   return BltInto(m_surface, false, destRect, source, sourceRect, flags, fx);
 }
 
 HRESULT CDirSurf::BltFast(int x, int y, CDirSurf* source, const RECT* sourceRect, DWORD flags) {
+  MakeShadowBeforeSurfaceWrite();
   return BltFastInto(m_surface, false, x, y, source, sourceRect, flags);
 }
 
 HRESULT CDirSurf::BltFromToShadow(CDirSurf* source) {
-  if (!ShadowInUse()) return DD_OK;
+  if (!ShadowInUse() || !MakeShadow()) return DD_OK;
   if (!source) return DDERR_INVALIDPARAMS;
   return BltInto(m_shadow, true, &m_bounds, source, &source->m_bounds, DDBLT_WAIT, nullptr);
 }
 
 HRESULT CDirSurf::BltToShadow(const RECT* destRect, CDirSurf* source, const RECT* sourceRect, DWORD flags,
                               DDBLTFX* fx) {
-  if (!ShadowInUse()) return DD_OK;
+  if (!ShadowInUse() || !MakeShadow()) return DD_OK;
   return BltInto(m_shadow, true, destRect, source, sourceRect, flags, fx);
 }
 
 HRESULT CDirSurf::BltFastToShadow(int x, int y, CDirSurf* source, const RECT* sourceRect, DWORD flags) {
-  if (!ShadowInUse()) return DD_OK;
+  if (!ShadowInUse() || !MakeShadow()) return DD_OK;
   return BltFastInto(m_shadow, true, x, y, source, sourceRect, flags);
 }
 

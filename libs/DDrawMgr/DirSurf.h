@@ -11,6 +11,10 @@
 // - Sources with an alpha plane are blended in software, never handed to the device.
 // - BltFast does not clip: callers clip.
 // - Every surface is made, owned and deleted by the display manager.
+// - A video-memory surface made while the display manager keeps shadows has a shadow from the start
+//   (HasShadow), but its memory is taken, and the surface's pixels copied into it, only when it is first
+//   used: locked, written on its own, read by a software blend, or about to differ from the surface (a
+//   write to the surface alone, a suspension). Until then the surface holds what the shadow would.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +51,8 @@ class CDirSurf {
   virtual bool Describe(IDirectDrawSurface3* surface);
   virtual bool CreateFromDesc(DDrawMgr* mgr, const DDSURFACEDESC* desc);
   virtual bool Create(DDrawMgr* mgr, int width, int height, int depth, DWORD caps);
+  // Create for a surface the caller writes whole at once (a decoded picture): its pixels are not cleared.
+  bool CreateToFill(DDrawMgr* mgr, int width, int height, int depth, DWORD caps);
   virtual void Release();
   virtual bool IsValid() const;
   // 0 plain, 2 image surface, 1 special surface.
@@ -104,9 +110,10 @@ class CDirSurf {
   bool IsLost() const;
   HRESULT RestoreSurface();
 
-  bool HasShadow() const { return m_shadow != nullptr; }
-  bool ShadowInUse() const { return m_shadow != nullptr && !m_shadowSuspended; }
-  void SuspendShadow(bool suspended) { m_shadowSuspended = suspended; }
+  bool HasShadow() const { return m_shadow != nullptr || m_shadowWanted; }
+  bool ShadowInUse() const { return HasShadow() && !m_shadowSuspended; }
+  // Draws meant for the surface alone follow a suspension, so the shadow is made first.
+  void SuspendShadow(bool suspended);
   void SetRestoreFunction(DirSurfRestoreFunction function, void* user) {
     m_restoreFunction = function;
     m_restoreUser = user;
@@ -115,6 +122,7 @@ class CDirSurf {
   void AddAttachment(std::unique_ptr<CDirSurfAttachment> attachment) { m_attachments.push_back(std::move(attachment)); }
 
   IDirectDrawSurface3* GetSurface() const { return m_surface; }
+  // Null until the shadow is first used.
   IDirectDrawSurface3* GetShadow() const { return m_shadow; }
   const DDSURFACEDESC& GetDesc() const { return m_desc; }
   const DDSURFACEDESC& GetShadowDesc() const { return m_shadowDesc; }
@@ -136,6 +144,14 @@ class CDirSurf {
   void EndRowWrite(bool toShadow);
   void ComputeLayout();
   void CreateShadowIfWanted(DDrawMgr* mgr);
+  // Makes the wanted shadow as a copy of the surface; true when there is one.
+  bool MakeShadow();
+  // The shadow takes writes now: made and not suspended.
+  bool ShadowMade() const { return m_shadow != nullptr && !m_shadowSuspended; }
+  // Before a write that reaches the surface alone.
+  void MakeShadowBeforeSurfaceWrite() {
+    if (m_shadowWanted) MakeShadow();
+  }
   void ReleaseInterfaces();
   HRESULT BltInto(IDirectDrawSurface3* target, bool toShadow, const RECT* destRect, CDirSurf* source,
                   const RECT* sourceRect, DWORD flags, DDBLTFX* fx);
@@ -148,6 +164,9 @@ class CDirSurf {
   IDirectDrawSurface3* m_shadow = nullptr;
   IDirectDrawSurface* m_shadowCreated = nullptr;
   bool m_shadowSuspended = false;
+  bool m_shadowWanted = false;
+  DDrawMgr* m_shadowMgr = nullptr;
+  bool m_createUncleared = false;
   DDSURFACEDESC m_desc{};
   DDSURFACEDESC m_shadowDesc{};
   DWORD m_state = 0;  // bit 0: the interfaces came from outside

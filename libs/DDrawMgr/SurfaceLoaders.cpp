@@ -329,11 +329,15 @@ bool ImportDib(CDirSurf* surface, DDrawMgr* mgr, CDibImage* image, DibKind kind,
   if (create) {
     if (alpha && (kind == DibKind::Png || kind == DibKind::Jp2))
       creationFlags = (creationFlags & ~DWORD{DDSCAPS_VIDEOMEMORY}) | DDSCAPS_SYSTEMMEMORY;
-    if (!surface || !surface->Create(mgr, width, height, depth, creationFlags)) return false;
+    // Every pixel is written below, so the new surface is not cleared first.
+    if (!surface || !surface->CreateToFill(mgr, width, height, depth, creationFlags)) return false;
   }
   if (!MatchesSurface(surface, width, height)) return false;
-  if (!ImportPixels(surface, mgr, image->GetBits(0), 24, static_cast<int>(image->GetEffWidth()), nullptr, 2))
+  if (!ImportPixels(surface, mgr, image->GetBits(0), 24, static_cast<int>(image->GetEffWidth()), nullptr, 2)) {
+    // A surface left behind by a failed import reads as a cleared one.
+    if (create) surface->Fill(0);
     return false;
+  }
   if (alpha) {
     if (!surface->CreateAlphaPlane(255)) return false;
     BYTE* plane = surface->GetAlphaPlane();
