@@ -82,6 +82,8 @@ def layout_file(name, what, level):
 def level_file(number, level):
     goals = level["goals"]
     out = [f"# Career level {number}: {level['why']}", "[Goals]"]
+    for key, value in level.get("params", {}).items():
+        out.append(f"{key}={value}")
     for n, (kind, data) in enumerate(goals, start=1):
         out.append(f"Goal{n}_Type={kind}")
         for d in range(4):
@@ -115,7 +117,9 @@ CAREER = {
             goals=[(2, [2, 3]), (9, [6000]), (20, [1])], triggers={3: (8, [1], 2000)}),
     6: dict(plots=14, note="lots for the PH&Lucket office; farmhouses and bungalows for the rent.",
             player={0: 2, 1: 2, 2: 3}, game={0: 3, 1: 2, 2: 2},
-            why="the office needs seven workers, so they become a goal.",
+            why="the office needs seven workers, so they become a goal; the money to hire them and buy the "
+                "office's plans and materials within the five minutes comes with the start.",
+            params={"PlayerStartMoney": 400000},
             goals=[(4, [10]), (2, [10, 1]), (9, [7000]), (19, [7])]),
     7: dict(plots=14, note="lots for townhomes, a townhome and houses to paint.",
             player={0: 2, 1: 1, 2: 2, 3: 1}, game={0: 3, 1: 2, 2: 2, 3: 1},
@@ -198,8 +202,9 @@ CAREER = {
              player={0: 2, 3: 2, 4: 2, 5: 2, 24: 1}, playerRundown={1: 2}, game={0: 3, 1: 3, 2: 2, 3: 2, 23: 1},
              why="an empty row, then a hacienda of appeal 5 and no run-down house.",
              goals=[(1, [2000000]), (0, []), (305, [1, 5]), (30, [])]),
-    25: dict(plots=24, note="nine houses and lots for the museum and a tenth house.",
-             player={0: 3, 2: 2, 3: 3, 4: 2, 5: 2, 24: 1}, game={0: 3, 1: 3, 2: 2, 3: 2, 23: 1},
+    25: dict(plots=24, note="nine houses, a prime lot for the museum and lots for a tenth house.",
+             explicit=[(4, 0, 1, 0, 1)],
+             player={0: 2, 2: 2, 3: 3, 4: 2, 5: 2, 24: 1}, game={0: 3, 1: 3, 2: 2, 3: 2, 23: 1},
              why="ten houses.",
              goals=[(4, [13]), (2, [13, 1]), (9, [75000]), (3, [10])]),
     26: dict(plots=24, note="lots for the palace; a city palace; parks beside the houses.",
@@ -221,8 +226,9 @@ CAREER = {
              why="a townhome with two upgrades, shown after a sale, and two painted houses.",
              goals=[(2, [40, 1]), (1, [3000000]), (15, [1, 3, 2]), (23, [2, 0, 0])],
              triggers={3: (7, [1], 2000)}),
-    30: dict(plots=24, note="lots for the ice rink and two to keep empty.",
-             player={0: 3, 3: 2, 4: 2, 5: 2, 6: 1, 24: 1, 25: 1}, game={0: 3, 1: 3, 2: 2, 3: 3, 23: 1},
+    30: dict(plots=24, note="a prime lot for the ice rink and two lots to keep empty.",
+             explicit=[(7, 0, 1, 0, 1)],
+             player={0: 2, 3: 2, 4: 2, 5: 2, 6: 1, 24: 1, 25: 1}, game={0: 3, 1: 3, 2: 2, 3: 3, 23: 1},
              why="two empty lots left on the map.",
              goals=[(4, [14]), (2, [14, 1]), (9, [200000]), (18, [2])]),
 }

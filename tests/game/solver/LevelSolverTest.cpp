@@ -20,9 +20,12 @@
 #include <vector>
 
 #include "../app/StartupFixture.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/StateFactory.h"
 #include "game/play/CityMap.h"
@@ -50,6 +53,8 @@ namespace fs = std::filesystem;
 constexpr DWORD kFrameMs = 100;
 // The player looks at the city every this many frames.
 constexpr int kThinkEvery = 3;
+// A level is drawn every this many frames; the frames between run the rules and sprites only.
+constexpr int kDrawEvery = 50;
 constexpr int32_t kCasualLimitMs = 20 * 60 * 1000;
 
 // The events the runs must show between them, by the plot state that shows each.
@@ -111,14 +116,22 @@ protected:
     PlatformSetFakeTickClock(false);
   }
 
-  void Frame() {
+  // One frame of the game. Without drawing, the frame runs every rule and sprite logic but composes and
+  // presents no picture (as while the screen mode changes): the sprites still move, nothing is painted.
+  void Frame(bool draw = true) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
     PlatformAdvanceFakeTicks(kFrameMs);
+    const bool skip = !draw && IsMainSceneReady() && g_bDrawingSuspended == 0;
+    if (skip) g_bDrawingSuspended = 1;
     g_GameMgr.Update();
+    if (skip) {
+      g_bDrawingSuspended = 0;
+      if (IsMainSceneReady() && g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->Update(true);
+    }
   }
   void Post(WORD id, LPARAM param = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, id, param); }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
@@ -182,7 +195,8 @@ protected:
   }
   // Spends only what leaves the reserve; a money goal within reach of the houses' worth spends nothing.
   bool Afford(int64_t cost) const {
-    if (cashing) return false;
+    if (cashing || saving) return false;
+    if (g_Player.GetMoney() - cost < plansDue) return false;
     return g_Player.GetMoney() - cost >= reserve;
   }
 
@@ -193,16 +207,23 @@ protected:
     if (g_Player.GetMaterials() < materialsWanted) {
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
-            g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= reserve / 2) {
+            g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= reserve / 2 + plansDue) {
           g_Player.BuyMaterials(option);
           break;
         }
     }
-    if (Wants(19)) {
-      if (g_Player.CanHireWorkers(0)) g_Player.HireWorkers(0);
-    } else if (g_Player.GetWorkers() < workersWanted && g_Player.GetFreeWorkers() == 0 &&
-               g_Player.GetWorkerOption(0, &row) && g_Player.CanHireWorkers(0) && Afford(row.cost + 100000)) {
-      g_Player.HireWorkers(0);
+    if (g_Player.GetWorkers() < workersWanted || Wants(19)) {
+      // The biggest crew that the shortfall asks for and the money allows.
+      const int shortfall = std::max(1, workersWanted - g_Player.GetWorkers());
+      for (int option = 2; option >= 0; --option) {
+        if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
+        if (option > 0 && row.amount > shortfall) continue;
+        const bool goalHire = saving || Wants(19);
+        if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : Afford(row.cost + 100000)) {
+          g_Player.HireWorkers(option);
+          break;
+        }
+      }
     }
   }
 
@@ -257,13 +278,7 @@ protected:
       int model = -1;
       if (g.type == 2) model = g.d[0];
       if (g.type == 13 && plot.IsPrime()) model = g.d[0];
-      if (g.type == 28 || g.type == 31) {
-        for (int m = 1; m < kHouseModelCount && model < 0; ++m) {
-          const CHouseModel* entry = GetHouseModel(m);
-          if (entry != nullptr && entry->category == g.d[1] && g_Player.HasBlueprint(m))
-            model = m;
-        }
-      }
+      if (g.type == 28) model = CategoryModel(g.d[1]);
       if (model > 0 && g_Player.HasBlueprint(model) && plot.CanConstruct(model)) return model;
     }
     int best = -1;
@@ -277,23 +292,78 @@ protected:
     return best;
   }
 
+  // The model of a category the player can draw on with the fewest materials (-1 when none).
+  static int CategoryModel(int category) {
+    int best = -1;
+    int bestMaterials = 0;
+    for (int m = 1; m < kHouseModelCount; ++m) {
+      const CHouseModel* entry = GetHouseModel(m);
+      if (entry == nullptr || entry->category != category || !g_Player.HasBlueprint(m)) continue;
+      if (best < 0 || entry->construct.materials < bestMaterials) {
+        best = m;
+        bestMaterials = entry->construct.materials;
+      }
+    }
+    return best;
+  }
+  // The model a goal asks to be built (own n of a model, of a category, or on prime plots).
+  static int GoalModel(const OpenGoal& g) {
+    if (g.type == 2 || g.type == 13) return g.d[0];
+    if (g.type == 28) return CategoryModel(g.d[1]);
+    return 0;
+  }
+
   // Materials a job wants, remembered so the supplies keep up.
   void NeedMaterials(int materials) { materialsWanted = std::max(materialsWanted, materials); }
+  void NeedWorkers(int workers) { workersWanted = std::max(workersWanted, workers); }
+
+  // A model goal whose house the player could place but lacks the crew or the materials for: the
+  // supplies for it come first and nothing else spends until it stands.
+  void PlanGoalModels() {
+    saving = false;
+    plansDue = 0;
+    // The plans a goal asks for come before any crew or materials: their price is kept back.
+    const CCountdownTimer& drafting = g_Player.GetDraftingTimer();
+    for (const OpenGoal& g : goals) {
+      const int model = g.type == 4 ? g.d[0] : GoalModel(g);
+      CPurchaseOption row;
+      if (model > 0 && !g_Player.HasBlueprint(model) && !(drafting.IsActive() && drafting.GetPayload() == model) &&
+          g_Player.GetBlueprintOption(model, &row))
+        plansDue += row.cost;
+    }
+    for (const OpenGoal& g : goals) {
+      const int model = GoalModel(g);
+      if (model <= 0 || PlotsStillNeeded(g.type == 13) <= 0) continue;
+      CPlot* any = PlotAt(0);
+      int workers = 0;
+      int materials = 0;
+      if (any == nullptr || !any->GetConstructionCost(model, &workers, &materials, nullptr)) continue;
+      NeedWorkers(workers);
+      NeedMaterials(materials);
+      if (g_Player.GetWorkers() < workers || g_Player.GetMaterials() < materials) saving = true;
+    }
+  }
 
   // Plots the model goals still need (own n of a model, or of it on prime plots), counting the ones
   // being built.
   int PlotsStillNeeded(bool primeOnly) const {
     int needed = 0;
     for (const OpenGoal& g : goals) {
-      if (g.type != 2 && g.type != 13) continue;
+      if (g.type != 2 && g.type != 13 && g.type != 28) continue;
       if (primeOnly != (g.type == 13)) continue;
       int have = 0;
       for (int i = 0; i < PlotCount(); ++i) {
         const CPlot& p = *PlotAt(i);
         if (!Mine(p) || (g.type == 13 && !p.IsPrime())) continue;
-        if (p.Property.Model == g.d[0] || (p.Job.Kind == kJobConstruct && p.Job.Argument == g.d[0])) ++have;
+        const int building = p.Job.Kind == kJobConstruct ? p.Job.Argument : -1;
+        if (g.type == 28) {
+          const CHouseModel* entry = GetHouseModel(building >= 0 ? building : p.Property.Model);
+          have += entry != nullptr && entry->category == g.d[1] ? 1 : 0;
+        } else if (p.Property.Model == g.d[0] || building == g.d[0]) {
+          ++have;
+        }
       }
-      needed += std::max(0, g.d[1] - have);
+      needed += std::max(0, (g.type == 28 ? g.d[0] : g.d[1]) - have);
     }
     return needed;
   }
@@ -309,9 +379,12 @@ protected:
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-        return (g.type == 2 || (g.type == 13 && p.IsPrime())) && g.d[0] == model;
+        return (g.type == 2 || g.type == 28 || (g.type == 13 && p.IsPrime())) && GoalModel(g) == model;
       });
-      if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || CountMineEmpty() <= reserved)) model = -1;
+      // A landmark stands only on a prime lot: that lot waits for it.
+      const bool landmarkLot = p.IsPrime() && NeededModel() >= 13 && NeededModel() <= 17;
+      if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || landmarkLot || CountMineEmpty() <= reserved))
+        model = -1;
       if (model <= 0) {
         int workers = 0;
         int materials = 0;
@@ -361,7 +434,7 @@ protected:
   // The model of the first model goal still short of plots.
   int NeededModel() const {
     for (const OpenGoal& g : goals)
-      if (g.type == 2 || g.type == 13) return g.d[0];
+      if (GoalModel(g) > 0) return GoalModel(g);
     return 0;
   }
   bool NeededByGoal(const CPlot& p) const {
@@ -383,6 +456,7 @@ protected:
   // Upgrades, paint and landscaping on the player's houses.
   bool Improve() {
     bool acted = false;
+    if (saving) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
@@ -509,6 +583,7 @@ protected:
     reserve = growing ? 15000 : 0;
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
+    PlanGoalModels();
     AnswerTrouble();
     OneOffActs();
     Build();
@@ -540,6 +615,8 @@ protected:
   std::vector<OpenGoal> goals;
   bool growing = false;
   bool cashing = false;
+  bool saving = false;
+  int64_t plansDue = 0;
   int64_t reserve = 0;
   int materialsWanted = 0;
   int workersWanted = 3;
@@ -580,7 +657,7 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
   for (; frame < maxFrames && SubState() != kSubLevelPassed && SubState() != kSubLevelFailed; ++frame) {
     if (g_nLevelElapsedMs > limit) break;
     AnswerScreens();
-    Frame();
+    Frame(frame % kDrawEvery == 0);
     if (SubState() == kSubPlaying) NoteEvents();
     if (frame % kThinkEvery == 0 && SubState() == kSubPlaying && CurrentStateId() == kStatePlay) Think();
   }
