@@ -11,6 +11,9 @@ namespace {
 std::atomic<bool> g_fakeTicks{false};
 std::atomic<DWORD> g_fakeNow{0};
 std::atomic<DWORD> g_fakeStep{0};
+// The thread that turned the fake clock on drives it: only its Sleep moves the time. A worker's pause
+// must not, or the time the driving thread reads would depend on how often the worker ran.
+std::atomic<std::thread::id> g_fakeDriver{};
 
 std::mutex g_fakeUtcLock;
 bool g_fakeUtcSet = false;
@@ -61,7 +64,7 @@ UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
 void Sleep(DWORD ms) {
-  if (g_fakeTicks.load()) {
+  if (g_fakeTicks.load() && g_fakeDriver.load() == std::this_thread::get_id()) {
     g_fakeNow.fetch_add(ms);
     return;
   }
@@ -118,6 +121,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* in, FILETIME* out) {
 void PlatformSetFakeTickClock(bool enabled, DWORD startMs, DWORD autoStepMs) {
   g_fakeNow.store(startMs);
   g_fakeStep.store(autoStepMs);
+  g_fakeDriver.store(enabled ? std::this_thread::get_id() : std::thread::id{});
   g_fakeTicks.store(enabled);
 }
 

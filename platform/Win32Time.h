@@ -39,8 +39,9 @@ void GetLocalTime(SYSTEMTIME* out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* in, FILETIME* out);
 
 // Test seams. A fake tick clock replaces timeGetTime/GetTickCount for the whole process: every read
-// returns the current value and then adds autoStepMs, and Sleep advances it by its argument instead
-// of waiting. A fake UTC clock makes GetSystemTime return the given time. Null / false restore the real ones.
+// returns the current value and then adds autoStepMs, and Sleep on the thread that turned it on advances
+// it by its argument instead of waiting (other threads' Sleep waits in real time and leaves it alone).
+// A fake UTC clock makes GetSystemTime return the given time. Null / false restore the real ones.
 void PlatformSetFakeTickClock(bool enabled, DWORD startMs = 0, DWORD autoStepMs = 0);
 void PlatformAdvanceFakeTicks(DWORD ms);
 bool PlatformFakeTickClockEnabled();

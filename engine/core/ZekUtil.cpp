@@ -18,7 +18,11 @@ void WaitMilliseconds(DWORD ms) {
   timeBeginPeriod(1);
   DWORD start = timeGetTime();
   // Elapsed time by unsigned difference, so a wait across the counter's wrap is not cut short.
+  // On a stepped clock nothing else moves the time for this thread: each poll lets a millisecond pass, so
+  // the wait ends after the same time in every run instead of spinning until a worker happens to run.
+  const bool stepped = PlatformFakeTickClockEnabled();
   while ((DWORD)(timeGetTime() - start) <= ms) {
+    if (stepped) Sleep(1);
   }
   timeEndPeriod(1);
 }

@@ -44,7 +44,9 @@
 #include "game/play/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
+#include "game/play/PlayState.h"
 #include "game/playui/SpriteGroup.h"
+#include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/LoaderSwitches.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
@@ -416,6 +418,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // The game draws from the Windows-compatible generator (music picks, random cues, logic waits), so that
   // is the one seeded; the C library's generator is not used.
   WinSrand(GetTickCount());
+  // The ambience pickers shuffle from this generator when first used: each start-up shuffles afresh, so
+  // a game started again in the same process (as the end-to-end runs do) plays as a first start does.
+  CTitleState::ResetAmbiencePicker();
+  CPlayState::ResetAmbiencePicker();
 
   // 8. No "not responding" ghost window over a busy game.
   if (HMODULE user32 = LoadLibraryA("user32.dll"))

@@ -405,6 +405,8 @@ void CPlayState::RemoveLevelSprites() {
 
 void CPlayState::StartCityAmbience() { PlayCityAmbience(1000); }
 
+void CPlayState::ResetAmbiencePicker() { s_ambiencePickerReady = false; }
+
 void CPlayState::PlayCityAmbience(DWORD fadeMs) {
   const char* weather = g_LevelMgr.GetParams().weather;
   if (std::strcmp(weather, "Night") == 0) {

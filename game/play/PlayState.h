@@ -160,6 +160,8 @@ public:
   // Steps of the level reset and the frame that the module lists call back.
   void RemoveLevelSprites();
   void StartCityAmbience();
+  // The next city ambience deals from a new shuffle (the game's start-up calls it).
+  static void ResetAmbiencePicker();
   void ShowLevelMapCover();
   void RecomputeAppeal();
   void StartLevelWeather();

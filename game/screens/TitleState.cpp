@@ -132,6 +132,8 @@ void CTitleState::StartTitleMusic() {
   g_TitleValues.musicPlaying = true;
 }
 
+void CTitleState::ResetAmbiencePicker() { g_bAmbientPickerReady = false; }
+
 const char* CTitleState::PlayAmbientFor(const char* theme) {
   if (!theme) return nullptr;
   if (CompareNoCase(theme, "normal") == 0) {

@@ -121,6 +121,8 @@ public:
   // The theme's ambient sound: "normal" draws 1..3 without repeats until all were used; "Night" and
   // "Snow" their own; any other theme none. The cue key played, or null.
   static const char* PlayAmbientFor(const char* theme);
+  // The next PlayAmbientFor deals from a new shuffle (the game's start-up calls it).
+  static void ResetAmbiencePicker();
   // The tip arrow at (197, 662); the flag set.
   static void ShowTipArrow();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/Win32Thread.h"
 #include "platform/Win32Time.h"
@@ -76,6 +77,25 @@ TEST(TickClock, FakeClockStepsAndSleepAdvances) {
   EXPECT_EQ(105u, GetTickCount());
   PlatformSetFakeTickClock(false);
   EXPECT_FALSE(PlatformFakeTickClockEnabled());
+}
+
+// A worker pausing in a loop (the post service's 50 ms passes) leaves the fake time alone: the thread
+// that drives the clock reads only what it advanced itself, however often the worker ran.
+TEST(TickClock, OnlyTheDrivingThreadsSleepMovesTheFakeClock) {
+  PlatformSetFakeTickClock(true, 1000, 0);
+  std::atomic<int> passes{0};
+  std::thread worker([&passes] {
+    for (int i = 0; i < 5; ++i) {
+      Sleep(2);
+      ++passes;
+    }
+  });
+  worker.join();
+  EXPECT_EQ(passes.load(), 5);
+  EXPECT_EQ(1000u, timeGetTime());
+  Sleep(50);
+  EXPECT_EQ(1050u, timeGetTime());
+  PlatformSetFakeTickClock(false);
 }
 
 TEST(Threads, WaitTimesOutWhileRunningAndReportsTheExitCode) {

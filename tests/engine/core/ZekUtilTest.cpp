@@ -104,6 +104,17 @@ TEST(WaitMillisecondsTest, SpinsUntilTheTickClockPassesTheWait) {
   PlatformSetFakeTickClock(false);
 }
 
+// A clock that moves only when told (the end-to-end runs' clock): the wait moves it itself, by the same
+// amount every time, rather than spinning until some other thread happens to advance it.
+TEST(WaitMillisecondsTest, EndsOnAClockNothingElseMoves) {
+  for (DWORD wait : {0u, 1u, 10u, 300u}) {
+    PlatformSetFakeTickClock(true, 5000, 0);
+    WaitMilliseconds(wait);
+    EXPECT_EQ(5000u + wait + 1, timeGetTime()) << wait;
+  }
+  PlatformSetFakeTickClock(false);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Windows version
 

@@ -2,12 +2,13 @@
 // clicked away, a first profile on the title, career, the globe's tutorial, the travel screen's play,
 // level 1's goals sign, the tutorial followed (the money tab, an empty lot, construct, the first house;
 // then the second house alone), the passed sign, the window closed. The settings then hold level 1 passed
-// and level 2 open. The route runs twice, each on a fresh data folder: both write the same files and the
-// same settings byte for byte.
+// and level 2 open. The route runs twice, each on a fresh data folder: both write the same files, the
+// settings and the saved games byte for byte.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -150,14 +151,22 @@ TEST_F(CareerRoute, TheTutorialLevelIsWonThroughPostedInputAndTheSameTwice) {
   const std::map<std::string, std::string> second = RunRoute();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(first.count("TycoramaFramewick.ini"));
-  // The same files, and the same settings byte for byte. (The saved games' bytes are not compared: the
-  // level's layout is placed from the game's generator before the level seeds it, after draws that follow
-  // the sound and network threads' real time, so two runs may place the houses differently.)
+  // The same files, byte for byte: the settings and the saved games. Every draw of the game's generator
+  // follows the fake clocks and the posted input alone, so a change of the play rules shows as a diff here.
   EXPECT_EQ(first.size(), second.size());
+  EXPECT_GE(first.size(), 2u) << "no saved game was written";
   for (const auto& [name, bytes] : first) {
     auto other = second.find(name);
     ASSERT_NE(other, second.end()) << name << " was written only by the first run";
-    if (name == "TycoramaFramewick.ini") EXPECT_TRUE(bytes == other->second) << name << " differs between the runs";
+    if (bytes == other->second) continue;
+    size_t at = 0;
+    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+    ADD_FAILURE() << name << " differs between the runs from byte " << at << " (" << bytes.size() << " and "
+                  << other->second.size() << " bytes)";
+    if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) {
+      WriteFile(fs::path(dump) / ("1-" + name), bytes);
+      WriteFile(fs::path(dump) / ("2-" + name), other->second);
+    }
   }
 }
 

@@ -31,6 +31,7 @@
 #include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GlobeState.h"
+#include "game/screens/MailState.h"
 #include "game/screens/MessageBoxState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
@@ -119,6 +120,7 @@ CZekGuiMgr* ScreenGui() {
   if (auto* s = dynamic_cast<CEndlessState*>(state)) return s->GetGuiMgr();
   if (auto* s = dynamic_cast<CScoresState*>(state)) return &s->GetGuiMgr();
   if (auto* s = dynamic_cast<CMessageBoxState*>(state)) return &s->GetGuiMgr();
+  if (auto* s = dynamic_cast<CMailState*>(state)) return &s->GetGuiMgr();
   if (auto* s = dynamic_cast<CPlayState*>(state)) return s->GetGuiMgr();
   return nullptr;
 }

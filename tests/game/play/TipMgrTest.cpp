@@ -365,6 +365,25 @@ TEST_F(TipMgrTest, SkippingHalfWayEndsTheTutorialAndConfirmsTheSkipOnce) {
   EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 3);
 }
 
+// Skipped at once, the second tutorial still lists a city bungalow (the skip's confirmation forces the
+// sale), and once that one is bought the reminder lists the other: the level's two purchases can be made.
+TEST_F(TipMgrTest, ASkippedSecondTutorialStillListsCityBungalowsToBuy) {
+  StartLevel(2);
+  ASSERT_TRUE(g_TipMgr.AreTipsOn());
+  g_TipMgr.SkipTutorial();
+  ASSERT_FALSE(g_TipMgr.AreTipsOn());
+  const auto listed = [] { return g_CityMap.CountPlotsInStateOfModel(kPlotForSale, kModelBungalow); };
+  for (int t = 0; t < 20000 && listed() == 0; t += 16) Frame();
+  ASSERT_EQ(listed(), 1) << "no bungalow went up for sale after the skip";
+  EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 3);
+  CPlot* first = g_CityMap.GetPlot(1)->State == kPlotForSale ? g_CityMap.GetPlot(1) : g_CityMap.GetPlot(4);
+  ASSERT_EQ(first->State, kPlotForSale);
+  g_Player.AddMoney(1000000, false);
+  ASSERT_TRUE(first->BuyAtAskingPrice());
+  for (int t = 0; t < 20000 && listed() == 0; t += 16) Frame();
+  EXPECT_EQ(listed(), 1) << "the second city bungalow never went up for sale";
+}
+
 TEST_F(TipMgrTest, AStepWhoseTopicTheTalksLackWaits) {
   Write("TALKS/LEVELS/LEVEL1.ZIF", fixtures::Bytes{'#'});
   OpenArchive();

@@ -1,0 +1,311 @@
+// The casual route of the walkthrough, end to end on the shipped data through posted input: a profile that
+// passed the three tutorial levels, the title's casual button, the mode select's new casual game, map 1 on
+// the map picker, then map 1 played through bar clicks only (build on the empty lots, buy what the city
+// lists, upgrade and landscape, answer trouble and cards, and once the houses are worth the cash goal,
+// sell one house at a time) until both goals are met; the sign continued, a name typed for the score
+// table, Enter; the scores screen with the entry on its first row; its menu button back to the title.
+// The settings then hold map 1 won, map 2 open and the entry in the local table.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RouteDriver.h"
+#include "game/app/StateFactory.h"
+#include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/HouseJob.h"
+#include "game/play/HouseModel.h"
+#include "game/play/PlayState.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/Property.h"
+#include "game/playui/BarMenuHouseRules.h"
+#include "game/playui/BarMenuMaterials.h"
+#include "game/playui/BarMenuOffer.h"
+#include "game/playui/BarMenuPaint.h"
+#include "game/playui/BarMenuPlot.h"
+#include "game/playui/BarMenuRespond.h"
+#include "game/playui/BarMenuWorkers.h"
+#include "game/playui/BarTabs.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/screens/EndlessState.h"
+#include "game/screens/MailState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/PopupTipState.h"
+#include "game/screens/ScoreNameState.h"
+#include "game/screens/ScoresState.h"
+#include "game/screens/TitleState.h"
+
+namespace startup_test {
+namespace {
+
+constexpr int kMap = 1;
+constexpr int64_t kCashGoal = 1000000;
+constexpr const char* kScoreName = "Casey";
+constexpr int kFirstHouseButton = 3061;
+constexpr int kGoalCash = 1;
+constexpr int kGoalAppeal = 22;
+
+// A profile that passed the three tutorial levels (status 2) with level 4 open; no server is asked.
+const char kSeededProfile[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-00000000ca5e\n"
+    "[User0]\nName=Casey\nScoreName=\nGuid=5eed0000-0000-4000-8000-00000000ca5e\nAllLevelStatus=02221\n";
+
+bool Mine(const CPlot& p) { return p.Property.Owner == kOwnerPlayer; }
+bool Idle(const CPlot& p) { return !p.Job.IsActive(); }
+bool IsHouse(const CPlot& p) { return p.Property.GetCategory() == kCategoryHouse; }
+bool IsEmptyLot(const CPlot& p) { return p.Property.GetCategory() == kCategoryEmptyPlot; }
+
+class CasualRoute : public RouteDriver {
+protected:
+  // One player's move: the plot clicked (or the tab), then the menu commands pressed in order as their
+  // buttons appear. A move whose next button does not show within its budget is given up.
+  struct Move {
+    std::string what;
+    int plot = -1;
+    int tab = 0;
+    std::vector<int> commands;
+    size_t next = 0;
+    int waited = 0;
+  };
+
+  static int64_t Worth() {
+    int64_t worth = g_Player.GetMoney();
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      const CPlot& p = *g_CityMap.GetPlot(i);
+      if (Mine(p) && !IsEmptyLot(p)) worth += p.Property.GetValue(0);
+    }
+    return worth;
+  }
+  static bool GoalOpen(int type) {
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      if (goal != nullptr && goal->GetType() == type && !goal->IsComplete()) return true;
+    }
+    return false;
+  }
+
+  // The next move a player following the walkthrough makes; false when there is nothing worth doing.
+  bool ChooseMove(Move* m) {
+    const int count = g_CityMap.GetPlotCount();
+    const int64_t money = g_Player.GetMoney();
+    // Once the appeal is reached and the houses and the cash together pass the cash goal with room to
+    // spare, the houses are sold one at a time; until then the money goes into more and better houses,
+    // with a little kept back.
+    const bool cashing = GoalOpen(kGoalCash) && !GoalOpen(kGoalAppeal) && Worth() >= kCashGoal * 11 / 10;
+    const int64_t reserve = cashing ? INT64_MAX / 4 : 15000;
+    *m = Move{};
+    // Trouble and offers first.
+    for (int i = 0; i < count; ++i) {
+      const CPlot& p = *g_CityMap.GetPlot(i);
+      if (!Mine(p)) continue;
+      int command = 0;
+      switch (p.State) {
+        case kPlotOfferToBuy: command = kCmdOfferAccept; break;
+        case kPlotDamaged: command = p.CanRepair() ? kCmdHouseRepair : 0; break;
+        case kPlotFlooded: command = kCmdRespondWater; break;
+        case kPlotOutage: command = kCmdRespondUtility; break;
+        case kPlotMedicalEmergency: command = kCmdRespondMedic; break;
+        case kPlotLucketCard:
+        case kPlotPursehallCard:
+        case kPlotRoyaltyCheck:
+          // The click itself opens the card.
+          *m = Move{"open the card on plot " + std::to_string(i), i, 0, {}};
+          return true;
+        default: break;
+      }
+      if (command != 0) {
+        *m = Move{"answer plot " + std::to_string(i), i, 0, {command}};
+        return true;
+      }
+    }
+    // Supplies: materials for the jobs, a worker pack when none is free.
+    CPurchaseOption row;
+    if (!cashing && g_Player.GetMaterials() < 300) {
+      for (int option = kMaterialsOptionCount - 1; option >= 0; --option)
+        if (g_Player.GetMaterialsOption(option, &row) && row.amount <= 600 && g_Player.CanBuyMaterials(option) &&
+            money - row.cost >= reserve / 2) {
+          *m = Move{"buy materials", -1, kBarTabMaterials, {kMaterialsCmdFirst + option}};
+          return true;
+        }
+    }
+    if (!cashing && g_Player.GetFreeWorkers() == 0 && g_Player.GetWorkers() < 6 && g_Player.CanHireWorkers(0) &&
+        g_Player.GetWorkerOption(0, &row) && money - row.cost >= reserve + 100000) {
+      *m = Move{"hire workers", -1, kBarTabWorkers, {kBarCmdHireWorkers1}};
+      return true;
+    }
+    if (!cashing) {
+      // The dearest house the player can build on an empty lot.
+      for (int i = 0; i < count; ++i) {
+        const CPlot& p = *g_CityMap.GetPlot(i);
+        if (!Mine(p) || !Idle(p) || !IsEmptyLot(p) || p.State != kPlotNormal) continue;
+        int best = -1;
+        for (int model = 1; model <= 6; ++model) {
+          int workers = 0, materials = 0;
+          if (g_Player.HasBlueprint(model) && p.GetConstructionCost(model, &workers, &materials, nullptr) &&
+              p.CanConstruct(model))
+            best = model;
+        }
+        if (best > 0) {
+          *m = Move{"build model " + std::to_string(best) + " on plot " + std::to_string(i), i, 0,
+                    {kPlotCmdConstructHouse, kFirstHouseButton + best - 1}};
+          return true;
+        }
+      }
+      // What the city lists.
+      for (int i = 0; i < count; ++i) {
+        const CPlot& p = *g_CityMap.GetPlot(i);
+        if (Mine(p) || p.State != kPlotForSale || !p.CanBuyAtAskingPrice()) continue;
+        if (money - p.Property.GetValue(0) < reserve) continue;
+        *m = Move{"buy plot " + std::to_string(i), i, 0, {IsEmptyLot(p) ? kPlotCmdBuy : kCmdHouseBuy}};
+        return true;
+      }
+      // Restore, upgrade, landscape.
+      for (int i = 0; i < count; ++i) {
+        const CPlot& p = *g_CityMap.GetPlot(i);
+        if (!Mine(p) || !Idle(p) || !IsHouse(p)) continue;
+        if (p.State == kPlotRundown && p.CanRestore()) {
+          *m = Move{"restore plot " + std::to_string(i), i, 0, {kCmdHouseRestore}};
+          return true;
+        }
+        if (p.State != kPlotNormal || p.Property.Rundown) continue;
+        if (p.Property.CanUpgrade() && p.CanUpgrade()) {
+          *m = Move{"upgrade plot " + std::to_string(i), i, 0, {kCmdHouseUpgrade}};
+          return true;
+        }
+        if (!p.Property.Landscaped && p.CanLandscape()) {
+          *m = Move{"landscape plot " + std::to_string(i), i, 0, {kCmdHouseLandscape}};
+          return true;
+        }
+        if (GoalOpen(kGoalAppeal) && p.Property.PaintColor == 0 && p.CanPaint(1 + i % 8)) {
+          *m = Move{"paint plot " + std::to_string(i), i, 0, {kCmdHousePaint, kPaintCmdFirstColour + i % 8}};
+          return true;
+        }
+      }
+      return false;
+    }
+    // Cashing: one house on the market at a time.
+    for (int i = 0; i < count; ++i) {
+      const CPlot& p = *g_CityMap.GetPlot(i);
+      if (Mine(p) && !IsEmptyLot(p) && (p.State == kPlotForSale || p.State == kPlotOfferToBuy)) return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      const CPlot& p = *g_CityMap.GetPlot(i);
+      if (Mine(p) && IsHouse(p) && Idle(p) && p.State == kPlotNormal) {
+        *m = Move{"sell plot " + std::to_string(i), i, 0, {kCmdHouseSell}};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // One frame's worth of the player on map 1.
+  void PlayMap() {
+    if (idle < 6) return;
+    const int state = CurrentStateId();
+    if (state == kStateMail) {
+      if (idle >= 20 && !ClickControl(kCmdMailOk)) Key(SDLK_RETURN);
+      return;
+    }
+    if (state == kStatePopupTip) {
+      if (idle >= 20) ClickControl(kCmdPopupTipResume);
+      return;
+    }
+    if (state != kStatePlay) return;
+    if (SignShowing(kSignGoals)) {
+      if (idle >= 20) ClickControl(kCmdSignGoalsContinue);
+      return;
+    }
+    if (SubState() != kSubPlaying) return;
+    if (move.next < move.commands.size()) {
+      if (ClickControl(move.commands[move.next])) {
+        ++move.next;
+        move.waited = 0;
+      } else if (++move.waited > 40) {
+        notes.push_back("gave up: " + move.what);
+        move = Move{};
+      }
+      return;
+    }
+    if (idle < 10) return;
+    if (!ChooseMove(&move)) return;
+    ++moves;
+    if (move.tab != 0)
+      ClickTab(move.tab);
+    else
+      ClickPlot(move.plot);
+  }
+
+  Move move;
+  int moves = 0;
+  std::vector<std::string> notes;
+};
+
+TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
+  ASSERT_TRUE(Launch(kSeededProfile)) << "the game did not start";
+  const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
+  ASSERT_TRUE(Until("the title", 600, in(kStateTitle), [this] {
+    if (idle < 20) return;
+    if (frames % 40 < 20)
+      Click(512, 384);
+    else
+      Key(SDLK_SPACE);
+  }));
+  ASSERT_TRUE(Until("the mode select", 600, in(kStateMode), [this] {
+    if (idle >= 20) ClickControl(kCmdTitleCasual);
+  }));
+  ASSERT_TRUE(Until("the map picker", 1200, in(kStateEndless), [this] {
+    if (idle >= 20) ClickControl(kCmdModeNewCasual);
+  }));
+  ASSERT_TRUE(Until("the play screen", 2400, in(kStatePlay), [this] {
+    if (idle >= 20) ClickControl(kCmdEndlessPlayFirst + kMap - 1);
+  }));
+  const bool won = Until("both goals of map 1", 30000,
+                        [] {
+                          const int sub = SubState();
+                          return sub == kSubGoalsMet || sub == kSubEarningsTally || sub == kSubLevelPassed;
+                        },
+                        [this] { PlayMap(); });
+  if (!won) {
+    std::string why = "moves " + std::to_string(moves) + ", money " + std::to_string(g_Player.GetMoney()) +
+                      ", worth " + std::to_string(Worth());
+    for (const std::string& note : notes) why += "\n  " + note;
+    FAIL() << why;
+  }
+  ASSERT_TRUE(Until("the passed sign", 2400, [] { return SignShowing(kSignPassed); }));
+  ASSERT_TRUE(Until("the score name entry", 2400, in(kStateScoreName), [this] {
+    if (idle >= 20 && SignShowing(kSignPassed)) ClickControl(kCmdSignPassedContinue);
+  }));
+  // The entry box settles before the name is typed.
+  for (int i = 0; i < 40; ++i) Frame();
+  Type(kScoreName);
+  Key(SDLK_RETURN);
+  ASSERT_TRUE(Until("the scores screen", 2400, in(kStateScores)));
+  auto* scores = dynamic_cast<CScoresState*>(g_GameStateMgr.GetCurrentGameState());
+  ASSERT_NE(scores, nullptr);
+  ASSERT_FALSE(scores->GetRows().empty());
+  EXPECT_TRUE(scores->GetRows()[0].highlighted);
+  EXPECT_EQ(std::string(scores->GetRows()[0].name), kScoreName);
+  EXPECT_EQ(scores->GetMap(), kMap);
+  ASSERT_TRUE(Until("the title again", 2400, in(kStateTitle), [this] {
+    if (idle >= 20) ClickControl(kCmdScoresMenu);
+  }));
+  CloseWindow();
+  // Two digits a map, from map 0.
+  const std::string status = Setting("User0", "AllCasualLevelStatus");
+  ASSERT_GE(status.size(), 6u) << status;
+  EXPECT_EQ(status.substr(2, 2), "02") << "map 1: " << status;
+  EXPECT_EQ(status.substr(4, 2), "01") << "map 2: " << status;
+  EXPECT_FALSE(Setting("Misc", "Scores0").empty());
+  EXPECT_TRUE(openedUrls.empty());
+}
+
+}  // namespace
+}  // namespace startup_test
