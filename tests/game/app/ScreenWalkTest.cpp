@@ -214,9 +214,12 @@ protected:
   // commands while it is busy (the loading screen), and the walk does not wait for that.
   void OpenDialog(int id) {
     const std::string stop = std::string("dialog-") + GetStateName(id);
+    // The plain message box shows what its request holds; the other dialogs fill in their own.
     g_MessageBoxRequest = MessageBoxRequest();
-    std::snprintf(g_MessageBoxRequest.header, sizeof(g_MessageBoxRequest.header), "%s", "Screen walk");
-    std::snprintf(g_MessageBoxRequest.body, sizeof(g_MessageBoxRequest.body), "%s", "A plain message box.");
+    if (id == kStateMessageBox) {
+      std::snprintf(g_MessageBoxRequest.header, sizeof(g_MessageBoxRequest.header), "%s", "Screen walk");
+      std::snprintf(g_MessageBoxRequest.body, sizeof(g_MessageBoxRequest.body), "%s", "A plain message box.");
+    }
     // The popup tip shows the first tip a level gives.
     g_PopupTipRequest = PopupTipRequest();
     std::snprintf(g_PopupTipRequest.titleKey, sizeof(g_PopupTipRequest.titleKey), "%s", "ZIS_PT_TITLE_HOW_TO_PLAY");
