@@ -103,7 +103,10 @@ bool StopMusic(DWORD fadeMs) {
   char name[kTrackNameSize];
   GetMusicTrackCueName(g_musicTrack, name, sizeof(name));
   if (g_MusicLoader.HasTrack(name)) return true;
-  DSndSound* sound = GetItemSound(PeekBankSound(name));
+  // A track that was never loaded has nothing to stop or unload (no miss either: nothing was wanted).
+  CSoundBankItem* item = PeekBankSound(name);
+  if (item == nullptr) return false;
+  DSndSound* sound = GetItemSound(item);
   if (sound && g_soundOn) FadeSound(sound, 0, fadeMs, true);
   return g_MusicLoader.AddTrack(name);
 }

@@ -801,9 +801,11 @@ void CTitleMap::JobSoundEnded(int kind) {
 }
 
 void CTitleMap::StopJobSounds() {
+  // Stopping looks only: the title's own cues are gone from the bank once the title has unloaded them,
+  // and a sound that is not there is not playing.
   for (int kind : kStoppedKinds) {
     m_JobSoundCount[kind] = 0;
     if (const char* cue = GetJobSoundCue(kind))
-      if (DSndSound* sound = GetItemSound(FindBankSound(cue))) StopSound(sound);
+      if (DSndSound* sound = GetItemSound(PeekBankSound(cue))) StopSound(sound);
   }
 }

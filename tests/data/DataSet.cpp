@@ -96,8 +96,11 @@ std::vector<std::string> ManifestEntry::Files() const {
   return out;
 }
 
-std::vector<ManifestEntry> ReadManifest() {
-  std::vector<ManifestEntry> out;
+namespace {
+
+// Every line of the manifest split into its fields; comments and blank lines left out.
+std::vector<std::vector<std::string>> ManifestLines(std::vector<std::string>* texts) {
+  std::vector<std::vector<std::string>> out;
   std::ifstream file(ZEK_DATA_MANIFEST);
   EXPECT_TRUE(file.good()) << ZEK_DATA_MANIFEST;
   std::string line;
@@ -106,10 +109,69 @@ std::vector<ManifestEntry> ReadManifest() {
     std::vector<std::string> f;
     for (std::string word; in >> word;) f.push_back(word);
     if (f.empty() || f[0][0] == '#') continue;
-    if (f[0] == "optional") {
-      if (f.size() != 3) ADD_FAILURE() << "manifest line: " << line;
+    out.push_back(f);
+    texts->push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  // Iterative glob match: on a mismatch, the last "*" takes one more character.
+  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<OptionalName> ReadOptionalNames() {
+  std::vector<OptionalName> out;
+  std::vector<std::string> texts;
+  const std::vector<std::vector<std::string>> lines = ManifestLines(&texts);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string>& f = lines[i];
+    if (f[0] != "optional") continue;
+    if (f.size() != 3) {
+      ADD_FAILURE() << "manifest line: " << texts[i];
       continue;
     }
+    const bool knownKind = std::any_of(std::begin(kOptionalKinds), std::end(kOptionalKinds),
+                                       [&](const char* k) { return f[2] == k; });
+    const bool nameOk = std::all_of(f[1].begin(), f[1].end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '*';
+    });
+    if (!knownKind || !nameOk) {
+      ADD_FAILURE() << "manifest line: " << texts[i] << (knownKind ? " (name)" : " (kind)");
+      continue;
+    }
+    out.push_back(OptionalName{f[1], f[2]});
+  }
+  return out;
+}
+
+std::vector<ManifestEntry> ReadManifest() {
+  std::vector<ManifestEntry> out;
+  std::vector<std::string> texts;
+  std::vector<std::vector<std::string>> lines = ManifestLines(&texts);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string>& f = lines[i];
+    const std::string& line = texts[i];
+    // ReadOptionalNames checks these.
+    if (f[0] == "optional") continue;
     ManifestEntry e;
     if (f.size() > 2 && f.back() == "dormant") {
       e.dormant = true;

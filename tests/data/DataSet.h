@@ -30,6 +30,20 @@ struct ManifestEntry {
 // Every entry in file order; a line that cannot be read fails the calling test (and is left out).
 std::vector<ManifestEntry> ReadManifest();
 
+// One "optional NAME KIND" line: a name whose miss the game's miss record may hold without a fault in
+// the data set. KIND is one of kOptionalKinds; "*" in the name stands for any characters.
+struct OptionalName {
+  std::string name;
+  std::string kind;
+};
+inline constexpr const char* kOptionalKinds[] = {"image", "frame", "sound", "animation",
+                                                 "font",  "topic", "text",  "format"};
+// The optional lines in file order; a line of another form, an unknown kind or a name the game could not
+// look up (only upper-case letters, digits, "_" and "*") fails the calling test and is left out.
+std::vector<OptionalName> ReadOptionalNames();
+// Whether the name matches the pattern, "*" standing for any run of characters.
+bool MatchesPattern(const std::string& pattern, const std::string& name);
+
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
 

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -109,6 +112,69 @@ TEST(Pictures, TransparencyIsTheExactKeyWithHardEdges) {
     }
     EXPECT_EQ(nearKey, 0) << path << ": pixels close to the key colour";
     for (uint32_t c : edgeColours) EXPECT_EQ(innerColours.count(c), 1u) << path << std::hex << ": blended edge colour " << c;
+  }
+}
+
+// A button's four frames (1 normal, 2 pressed, 3 disabled, 4 hover) each look different: a player
+// must see the hover and the press, and tell a disabled button from an enabled one.
+TEST(Pictures, ButtonFramesDiffer) {
+  int buttons = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.kind != "button" || e.first != 1 || e.last != 4) continue;
+    ++buttons;
+    std::vector<RgbaPicture> frames(4);
+    for (int n = 0; n < 4; ++n) {
+      const std::string path = e.Files()[n];
+      ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &frames[n])) << path;
+    }
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b)
+        EXPECT_NE(frames[a].rgba, frames[b].rgba) << e.path << ": frames " << a + 1 << " and " << b + 1 << " are the same";
+  }
+  EXPECT_GT(buttons, 100);
+}
+
+// Sets the game copies one into another (a clean copy restores the painted one, a second frame is drawn
+// over the first) hold frames of one size: the manifest lists them so, and the archive agrees.
+TEST(Pictures, CopiedGroupsShareOneSize) {
+  struct Group {
+    std::vector<std::string> folders;
+    std::vector<int> frames;
+  };
+  std::vector<Group> groups;
+  for (const char* tab : {"MONEY", "WORKERS", "MATERIALS", "BLUEPRINTS", "PLOT"}) {
+    const std::string folder = std::string("GAME/IMAGES/BAR/TABS/") + tab;
+    groups.push_back({{folder, folder + "/CLEAN"}, {2, 3, 4}});
+  }
+  groups.push_back({{"GAME/IMAGES/TOPBAR/MAIN"}, {0, 1}});
+  groups.push_back({{"GAME/IMAGES/POPUPS/SIGN"}, {0, 1}});
+  groups.push_back({{"GAME/IMAGES/SIGNS/MAYORMESSAGE"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99}});
+  groups.push_back({{"GAME/IMAGES/SIGNS/RATINGS/STARS"}, {0, 1, 2, 3, 4}});
+  groups.push_back({{"LEVEL/IMAGES/DIALOG"}, {0, 1}});
+  groups.push_back({{"GAME/IMAGES/GOALS/MINI"}, {0, 1}});
+  groups.push_back({{"GAME/IMAGES/MAP/TITLE"}, {0, 1}});
+
+  std::map<std::string, std::pair<int, int>> listed;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone)
+      for (const std::string& file : e.Files()) listed[file] = {e.width, e.height};
+  for (const Group& g : groups) {
+    const std::string name = g.folders.front();
+    std::pair<int, int> manifestSize{-1, -1}, archiveSize{-1, -1};
+    for (const std::string& folder : g.folders) {
+      for (int frame : g.frames) {
+        const std::string path = folder + "/" + std::to_string(frame) + ".PNG";
+        ASSERT_EQ(listed.count(path), 1u) << path << " (group " << name << ") is not in the manifest";
+        if (manifestSize.first < 0) manifestSize = listed[path];
+        EXPECT_EQ(listed[path], manifestSize) << path << " is listed at another size than its group " << name;
+        RgbaPicture picture;
+        ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+        if (archiveSize.first < 0) archiveSize = {picture.width, picture.height};
+        EXPECT_EQ(std::make_pair(picture.width, picture.height), archiveSize)
+            << path << " differs in size from its group " << name;
+      }
+    }
+    EXPECT_EQ(archiveSize, manifestSize) << name;
   }
 }
 

@@ -354,14 +354,17 @@ std::string RouteDriver::Report(const std::string& what) {
        ", worker's \"" + std::string(g_Worker.GetTopicName()) + "\"\n";
   const std::string log = ReadFile(LogFile());
   r += "  log tail:\n" + log.substr(log.size() > 2000 ? log.size() - 2000 : 0) + "\n";
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   const std::string png = (startFolder / (std::string(info->name()) + "-" + std::to_string(frames) + ".png")).string();
-  if (g_hMainWnd != nullptr && PlatformDDrawReadPresentedFrame(g_hMainWnd, &width, &height, &pixels) &&
-      WritePng(png, width, height, pixels))
-    r += "  screen: " + png + "\n";
+  if (SaveScreen(png)) r += "  screen: " + png + "\n";
   return r;
+}
+
+bool RouteDriver::SaveScreen(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  return g_hMainWnd != nullptr && PlatformDDrawReadPresentedFrame(g_hMainWnd, &width, &height, &pixels) &&
+         WritePng(path, width, height, pixels);
 }
 
 }  // namespace startup_test

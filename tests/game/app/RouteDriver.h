@@ -61,6 +61,8 @@ protected:
 
   // The settings value of a key ("" when missing), read from the written file.
   std::string Setting(const char* section, const char* key) const;
+  // The last presented frame written as a PNG; false when there is none or the file cannot be written.
+  static bool SaveScreen(const std::string& path);
   // The report of a failed wait: state, sub-state, bar menu, tutorial step, topics, log tail and the
   // picture's path.
   std::string Report(const std::string& what);

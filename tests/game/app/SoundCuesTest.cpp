@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "GameSoundFixture.h"
+#include "game/app/MissRecord.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
+#include "game/screens/TitleMap.h"
 #include "platform/WinRand.h"
 
 namespace {
@@ -32,6 +34,22 @@ TEST(SoundCueVolume, ScalesPercentOntoTheEffectsAndMusicVolume) {
   EXPECT_EQ(ScaleMusicVolume(50), 0);
   g_soundEffectsVolume = savedEffects;
   g_soundMusicVolume = savedMusic;
+}
+
+// Stopping only looks: music never loaded and the title's job loops after the title unloaded its sounds
+// are not playing, and asking whether they are is no miss of the data set.
+TEST_F(CuesTest, StoppingSoundsThatAreNotLoadedIsNoMiss) {
+  ASSERT_TRUE(g_MissRecord.Init());
+  EXPECT_FALSE(StopMusic(0));
+  g_TitleMap.StopJobSounds();
+  const auto misses = g_MissRecord.GetEntries();
+  g_MissRecord.Term();
+  for (const CMissRecord::Entry& e : misses) ADD_FAILURE() << "missed " << e.name;
+  // A cue that is wanted and absent still is one.
+  ASSERT_TRUE(g_MissRecord.Init());
+  EXPECT_EQ(FindBankSound("TITLE_CONSTRUCT"), nullptr);
+  EXPECT_EQ(g_MissRecord.GetEntries().size(), 1u);
+  g_MissRecord.Term();
 }
 
 TEST_F(CuesTest, RandomCuePlaysTheVariantTheSeededGeneratorPicks) {

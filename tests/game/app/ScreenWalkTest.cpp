@@ -1,0 +1,411 @@
+// The walk through every screen of the shipped game, in one run of the game on the build's data: each
+// state and dialog of the factory table, each bar menu on a plot it fits, each kind of level sign, shown
+// for 30 frames. Along the way nothing may be looked up in vain (but talk topics, which are reported, and
+// the names the manifest marks optional), and every control lies on the screen, a dialog's inside its
+// frame. A picture of each stop is kept under screen-walk/ in the test's build folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RouteDriver.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/MessageBoxRequest.h"
+#include "game/app/MissRecord.h"
+#include "game/app/StateFactory.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseJob.h"
+#include "game/play/HouseModel.h"
+#include "game/play/PlayState.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/Property.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuMgr.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipMgr.h"
+#include "game/screens/EndlessState.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
+#include "game/screens/MailState.h"
+#include "game/screens/MessageBoxState.h"
+#include "game/screens/PopupTipState.h"
+#include "game/screens/ScoresState.h"
+#include "game/screens/TitleState.h"
+#include "game/screens/TravelState.h"
+#include "platform/Win32Window.h"
+
+namespace startup_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWalkFrames = 30;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// An "optional NAME KIND" line of the manifest.
+struct Optional {
+  std::string pattern;
+  std::string kind;
+};
+
+std::vector<Optional> ReadOptionalLines() {
+  std::vector<Optional> out;
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  std::ifstream file(fs::path(source ? source : ".") / "data" / "manifest.txt");
+  EXPECT_TRUE(file.good()) << "the manifest";
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream in(line);
+    std::string word, name, kind;
+    if (in >> word >> name >> kind && word == "optional") out.push_back({name, kind});
+  }
+  return out;
+}
+
+bool Matches(const std::string& pattern, const std::string& name) {
+  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// The manifest's word for a kind of miss.
+const char* ManifestKind(ZekMissKind kind) {
+  switch (kind) {
+    case ZekMissKind::kImageSet:
+      return "image";
+    case ZekMissKind::kImageFrame:
+      return "frame";
+    case ZekMissKind::kSound:
+      return "sound";
+    case ZekMissKind::kAnimation:
+      return "animation";
+    case ZekMissKind::kFont:
+      return "font";
+    case ZekMissKind::kTalkTopic:
+      return "topic";
+    case ZekMissKind::kTextKey:
+      return "text";
+    case ZekMissKind::kFormat:
+      return "format";
+    case ZekMissKind::kCount:
+      break;
+  }
+  return "?";
+}
+
+bool Inside(const RECT& r, const RECT& frame) {
+  return r.left >= frame.left && r.top >= frame.top && r.right <= frame.right && r.bottom <= frame.bottom;
+}
+
+std::string RectText(const RECT& r) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "(%ld, %ld)-(%ld, %ld)", static_cast<long>(r.left), static_cast<long>(r.top),
+                static_cast<long>(r.right), static_cast<long>(r.bottom));
+  return text;
+}
+
+class ScreenWalk : public RouteDriver {
+protected:
+  void SetUp() override {
+    RouteDriver::SetUp();
+    optional = ReadOptionalLines();
+    pictures = startFolder / "screen-walk";
+    std::error_code ignored;
+    fs::remove_all(pictures, ignored);
+    fs::create_directories(pictures);
+  }
+
+  // The misses recorded since the last call that fault the data set, each named with the stop; talk topics
+  // are printed only.
+  void CheckMisses(const std::string& stop) {
+    for (const CMissRecord::Entry& e : g_MissRecord.GetEntries()) {
+      const char* kind = ManifestKind(e.kind);
+      bool allowed = false;
+      for (const Optional& o : optional) allowed = allowed || (o.kind == kind && Matches(o.pattern, e.name));
+      if (allowed) continue;
+      std::string what = std::string(CMissRecord::KindName(e.kind)) + " \"" + e.name + "\"";
+      if (e.number >= 0) what += " frame " + std::to_string(e.number);
+      if (e.kind == ZekMissKind::kTalkTopic) {
+        std::printf("[walk] %s: missing %s\n", stop.c_str(), what.c_str());
+        continue;
+      }
+      ADD_FAILURE() << stop << ": missing " << what;
+    }
+    g_MissRecord.Clear();
+  }
+
+  // Every placed control of the GUI inside the frame.
+  static void CheckControls(const std::string& stop, CZekGuiMgr* gui, const RECT& frame, const char* where) {
+    if (gui == nullptr) return;
+    for (CZekGuiCtrl* c = gui->GetFirst(); c != nullptr; c = gui->GetNext()) {
+      const RECT& r = c->m_rect;
+      // Not laid out yet: nothing of it shows or takes clicks.
+      if (r.right <= r.left || r.bottom <= r.top) continue;
+      EXPECT_TRUE(Inside(r, frame)) << stop << ": control " << c->m_id << " at " << RectText(r) << " lies outside "
+                                    << where << " " << RectText(frame);
+    }
+  }
+
+  // The GUI of the current state, with the frame its controls must keep to.
+  static CZekGuiMgr* StateGui(RECT* frame, const char** where) {
+    *frame = RECT{0, 0, kScreenWidth, kScreenHeight};
+    *where = "the screen";
+    CGameState* state = g_GameStateMgr.GetCurrentGameState();
+    if (auto* s = dynamic_cast<CMessageBoxState*>(state)) {
+      *frame = s->GetContentRect();
+      *where = "the dialog's frame";
+      return &s->GetGuiMgr();
+    }
+    if (auto* s = dynamic_cast<CTitleState*>(state)) return &s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CGlobeState*>(state)) return s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CTravelState*>(state)) return s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CEndlessState*>(state)) return s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CScoresState*>(state)) return &s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CLevelState*>(state)) return &s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CMailState*>(state)) return &s->GetGuiMgr();
+    if (auto* s = dynamic_cast<CPlayState*>(state)) return s->GetGuiMgr();
+    return nullptr;
+  }
+
+  // One stop: kWalkFrames frames, then the picture, the controls and the misses.
+  void Stay(const std::string& stop) {
+    for (int i = 0; i < kWalkFrames && !quitSeen; ++i) Frame();
+    const std::string file = (pictures / (stop + ".png")).string();
+    EXPECT_TRUE(SaveScreen(file)) << stop << ": no picture";
+    RECT frame;
+    const char* where = "";
+    CheckControls(stop, StateGui(&frame, &where), frame, where);
+    if (g_pPlayState != nullptr && g_GameStateMgr.GetCurrentGameState() == g_pPlayState) {
+      const RECT screen{0, 0, kScreenWidth, kScreenHeight};
+      CheckControls(stop, GetSignGuiMgr(), screen, "the screen");
+    }
+    CheckMisses(stop);
+    ++stops;
+  }
+
+  // Opened as the game's commands 42024 and 42023 open them, straight away: a screen may hold back the
+  // commands while it is busy (the loading screen), and the walk does not wait for that.
+  void OpenDialog(int id) {
+    const std::string stop = std::string("dialog-") + GetStateName(id);
+    // The plain message box shows what its request holds; the other dialogs fill in their own.
+    g_MessageBoxRequest = MessageBoxRequest();
+    if (id == kStateMessageBox) {
+      std::snprintf(g_MessageBoxRequest.header, sizeof(g_MessageBoxRequest.header), "%s", "Screen walk");
+      std::snprintf(g_MessageBoxRequest.body, sizeof(g_MessageBoxRequest.body), "%s", "A plain message box.");
+    }
+    // The popup tip shows the first tip a level gives.
+    g_PopupTipRequest = PopupTipRequest();
+    std::snprintf(g_PopupTipRequest.titleKey, sizeof(g_PopupTipRequest.titleKey), "%s", "ZIS_PT_TITLE_HOW_TO_PLAY");
+    std::snprintf(g_PopupTipRequest.bodyKey, sizeof(g_PopupTipRequest.bodyKey), "%s", "ZIS_PT_BODY_HOW_TO_PLAY");
+    g_PopupTipRequest.dim = true;
+    if (!g_GameStateMgr.PushDialog(id, 0, 0, 0)) {
+      ADD_FAILURE() << stop << ": the dialog did not open";
+      g_MissRecord.Clear();
+      return;
+    }
+    Stay(stop);
+    // Closed as the dialog closes itself; the screen below is current again.
+    if (g_GameStateMgr.GetSuspendedState() != nullptr) g_GameStateMgr.PopDialog();
+    Frame();
+  }
+
+  void OpenScreen(int id) {
+    const std::string stop = std::string("screen-") + GetStateName(id);
+    if (g_GameStateMgr.GetSuspendedState() != nullptr) g_GameStateMgr.PopDialog();
+    if (!g_GameStateMgr.ChangeState(id, 0, 0, 0)) {
+      ADD_FAILURE() << stop << ": the screen did not open";
+      g_MissRecord.Clear();
+      return;
+    }
+    Stay(stop);
+  }
+
+  // A plot of the map made to fit a bar menu and selected.
+  static CPlot* Fit(int model, int owner, int state) {
+    CPlot* plot = g_CityMap.GetPlot(walkPlot);
+    if (plot == nullptr) return nullptr;
+    plot->Job.Reset();
+    if (!g_CityMap.SetupPlot(plot->Index, model, owner, false, false)) return nullptr;
+    plot->State = state;
+    g_CityMap.SelectPlot(plot);
+    return plot;
+  }
+
+  static int ModelOf(int category) {
+    for (int m = 1; m < kHouseModelCount; ++m) {
+      const CHouseModel* model = GetHouseModel(m);
+      if (model != nullptr && model->category == category) return m;
+    }
+    return -1;
+  }
+
+  // Prepares what the menu shows: a plot of the kind it is about, selected; false when the map has none.
+  bool FitMenu(int id) {
+    switch (id) {
+      case 9:
+        return Fit(kModelEmptyLot, kOwnerCity, kPlotForSale) != nullptr;
+      case 10:
+      case 11:
+      case 12:
+      case 21:
+      case 22:
+      case 32:
+      case 33:
+        return Fit(kModelEmptyLot, kOwnerPlayer, kPlotNormal) != nullptr;
+      case 13:
+      case 20:
+        return Fit(kModelBungalow, kOwnerPlayer, kPlotNormal) != nullptr;
+      case 15:
+        return Fit(ModelOf(kCategoryBuilding), kOwnerPlayer, kPlotNormal) != nullptr;
+      case 16: {
+        CPlot* plot = Fit(kModelBungalow, kOwnerPlayer, kPlotNormal);
+        return plot != nullptr && plot->Job.Start(plot->Index, kJobUpgrade, 1, 60000, 0, false);
+      }
+      // The hire, delivery and drafting menus show while their purchase is under way.
+      case 6:
+        g_Player.AddMoney(1000000, false);
+        return g_Player.GetTrainingTimer().IsActive() || g_Player.HireWorkers(0);
+      case 7:
+        g_Player.AddMoney(1000000, false);
+        return g_Player.GetDeliveryTimer().IsActive() || g_Player.BuyMaterials(0);
+      case 8:
+        g_Player.AddMoney(1000000, false);
+        for (int m = 1; m < kHouseModelCount && !g_Player.GetDraftingTimer().IsActive(); ++m)
+          if (g_Player.CanBuyBlueprint(m)) g_Player.BuyBlueprint(m);
+        return g_Player.GetDraftingTimer().IsActive();
+      case 17:
+        return Fit(kModelBungalow, kOwnerCity, kPlotForSale) != nullptr;
+      case 18: {
+        CPlot* plot = Fit(kModelBungalow, kOwnerPlayer, kPlotOfferToBuy);
+        if (plot != nullptr) plot->Property.OfferAmount = 40000;
+        return plot != nullptr;
+      }
+      case 19:
+        return Fit(kModelBungalow, kOwnerPlayer, kPlotTaxesDue) != nullptr;
+      case 27:
+        return Fit(ModelOf(kCategoryPark), kOwnerPlayer, kPlotNormal) != nullptr;
+      case 28:
+        return Fit(ModelOf(kCategoryShop), kOwnerPlayer, kPlotNormal) != nullptr;
+      case 29:
+        return Fit(ModelOf(kCategoryService), kOwnerPlayer, kPlotNormal) != nullptr;
+      case 30:
+        return Fit(kModelBungalow, kOwnerPlayer, kPlotFlooded) != nullptr;
+      case 34:
+        return Fit(ModelOf(kCategoryHotel), kOwnerPlayer, kPlotNormal) != nullptr;
+      default:
+        return true;  // the tabs' menus need no plot
+    }
+  }
+
+  void OpenBarMenu(int id) {
+    const std::string stop = "barmenu-" + std::to_string(id);
+    g_Bar.ShowMenu(kBarMenuNone, false);
+    ASSERT_TRUE(FitMenu(id)) << stop << ": no plot fits";
+    // The selection's own requests are served first, so they do not replace the menu during the stay.
+    Frame();
+    Frame();
+    ASSERT_TRUE(g_Bar.ShowMenu(id, false)) << stop << ": the menu did not open";
+    Stay(stop);
+    // The hire, delivery and drafting menus give way to their tab's menu once the purchase has arrived.
+    const bool purchase = id == kBarMenuWorkersHire || id == kBarMenuMaterialsDeliver || id == kBarMenuBlueprintDraft;
+    if (!purchase) EXPECT_EQ(g_Bar.GetOpenMenuKind(), id) << stop << ": the menu did not stay open";
+    CheckControls(stop, CBarMenu::GetPlayGui(), RECT{0, 0, kScreenWidth, kScreenHeight}, "the screen");
+  }
+
+  std::vector<Optional> optional;
+  fs::path pictures;
+  int stops = 0;
+  static int walkPlot;
+};
+
+int ScreenWalk::walkPlot = -1;
+
+bool PlayingPastTheGoals() {
+  auto* play = dynamic_cast<CPlayState*>(g_pPlayState);
+  if (play != nullptr && play->GetSubState() == kSubIntro && g_LevelSignMgr.IsShowing() &&
+      g_LevelSignMgr.GetKind() == kSignGoals)
+    PostMessageA(g_hMainWnd, WM_COMMAND, kCmdSignGoalsContinue, 0);
+  return play != nullptr && play->GetSubState() == kSubPlaying;
+}
+
+TEST_F(ScreenWalk, EveryScreenDialogMenuAndSignDrawsFromTheDataSet) {
+  ASSERT_TRUE(Launch(""));
+  ASSERT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }));
+  CheckMisses("start-up");
+  Stay("screen-TITLE");
+
+  // The dialogs over the title, as the title opens them.
+  for (int id : {kStateMessageBox, kStateOptions, kStateScoreName, kStateEmailCapture, kStateNetCheck, kStateNoNet,
+                 kStateNoComm, kStateQuit, kStateMode, kStateUserName, kStateUserList, kStateTellFriend,
+                 kStateWorkingTellAFriend})
+    OpenDialog(id);
+
+  // Every screen of the table but the play screen, which a new game opens below.
+  for (int id : {kStateLogo, kStateLogo2, kStateLogo3, kStateLogo4, kStateLogo5, kStateLoading, kStateScores,
+                 kStateGlobe, kStateEndless, kStateMail, kStateLevel, kStateTravel, kStateMoreGames, kStateTitle})
+    OpenScreen(id);
+
+  // A new career game, past its goals sign and tutorial.
+  OpenScreen(kStateTitle);
+  g_nGameMode = 0;
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
+  ASSERT_TRUE(Until("play", 900, PlayingPastTheGoals));
+  g_TipMgr.SkipTutorial();
+  CheckMisses("new game");
+  Stay("screen-PLAY");
+
+  // The dialogs the play screen opens.
+  for (int id : {kStateMenu, kStatePopupTip, kStateGameplay}) OpenDialog(id);
+
+  // Every bar menu on the plot nearest the top of the map, clear of the bar.
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr && (walkPlot < 0 || plot->YMap < g_CityMap.GetPlot(walkPlot)->YMap)) walkPlot = i;
+  }
+  ASSERT_GE(walkPlot, 0);
+  for (int id = 1; id <= kBarMenuLast; ++id)
+    if (id != kBarMenuReserved) OpenBarMenu(id);
+  g_Bar.ShowMenu(kBarMenuNone, false);
+
+  // Each kind of level sign.
+  for (int kind = kSignGoals; kind <= kSignEnd; ++kind) {
+    const std::string stop = "sign-" + std::to_string(kind);
+    g_LevelSignMgr.CloseNow();
+    g_MissRecord.Clear();
+    ASSERT_TRUE(g_LevelSignMgr.ShowSign(kind, 0)) << stop;
+    Stay(stop);
+  }
+  g_LevelSignMgr.CloseNow();
+  std::printf("[walk] %d stops, %d frames; pictures in %s\n", stops, frames, pictures.string().c_str());
+  CloseWindow();
+}
+
+}  // namespace
+}  // namespace startup_test
