@@ -1,6 +1,11 @@
 // Decoding through CDibImage against the bare library calls, on 1024 x 768 images encoded at start-up.
-// Each pair decodes the same buffer into the same pixel format: PNG RGB and RGBA (libpng's simplified
-// reader into BGR/BGRA), JPEG (a jpeg_read_scanlines loop into RGB) and JPEG 2000 (opj_decode).
+// Each pair decodes the same buffer into the pixel format the image object stores, and each allocates its
+// pixels on every decode as the image object does: bottom-up rows padded to 4 bytes, blue first.
+// - PNG RGB: libpng's simplified reader into BGR rows (a negative stride walks them bottom-up).
+// - PNG RGBA: the image keeps BGR rows plus an alpha plane, 4 bytes a pixel in all; the bare side reads
+//   the same 4 bytes a pixel as BGRA, the nearest layout libpng offers.
+// - JPEG: a jpeg_read_scanlines loop asking libjpeg for BGR, one line at a time, straight into place.
+// - JPEG 2000: opj_decode, then the plainest interleave of its three planes into BGR rows.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <openjpeg.h>
@@ -150,22 +155,28 @@ void DibDecode(benchmark::State& state, const Bytes& data, uint32_t type) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
 }
 
+// The image object's row size for 24-bit pixels.
+constexpr size_t kStride = (static_cast<size_t>(kW) * 24 + 31) / 32 * 4;
+
 void BarePng(benchmark::State& state, const Bytes& data, bool alpha) {
-  Bytes pixels(static_cast<size_t>(kW) * kH * 4);
   for (auto _ : state) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     png_image_begin_read_from_memory(&img, data.data(), data.size());
     img.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
-    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) state.SkipWithError(img.message);
-    benchmark::DoNotOptimize(pixels.data());
+    const size_t stride = alpha ? static_cast<size_t>(kW) * 4 : kStride;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(stride * kH));
+    // A negative stride makes the first (top) line the last row of the buffer.
+    if (!pixels || !png_image_finish_read(&img, nullptr, pixels, -static_cast<png_int_32>(stride), nullptr))
+      state.SkipWithError(img.message);
+    benchmark::DoNotOptimize(pixels);
+    std::free(pixels);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
 }
 
 void BareJpeg(benchmark::State& state) {
   const Bytes& data = Jpeg();
-  Bytes pixels(static_cast<size_t>(kW) * kH * 3);
   for (auto _ : state) {
     jpeg_decompress_struct c;
     jpeg_error_mgr e;
@@ -173,14 +184,17 @@ void BareJpeg(benchmark::State& state) {
     jpeg_create_decompress(&c);
     jpeg_mem_src(&c, data.data(), data.size());
     jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&c);
+    auto* pixels = static_cast<uint8_t*>(std::malloc(kStride * c.output_height));
     while (c.output_scanline < c.output_height) {
-      JSAMPROW row = pixels.data() + static_cast<size_t>(c.output_scanline) * kW * 3;
+      JSAMPROW row = pixels + static_cast<size_t>(c.output_height - 1 - c.output_scanline) * kStride;
       jpeg_read_scanlines(&c, &row, 1);
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels);
+    std::free(pixels);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
 }
@@ -221,8 +235,26 @@ void BareJp2(benchmark::State& state) {
     opj_set_default_decoder_parameters(&p);
     opj_setup_decoder(codec, &p);
     opj_image_t* image = nullptr;
-    if (!opj_read_header(stream, codec, &image) || !opj_decode(codec, stream, image)) state.SkipWithError("opj");
-    benchmark::DoNotOptimize(image);
+    if (!opj_read_header(stream, codec, &image) || !opj_decode(codec, stream, image) ||
+        !opj_end_decompress(codec, stream)) {
+      state.SkipWithError("opj");
+    } else {
+      const uint32_t w = image->comps[0].w, h = image->comps[0].h;
+      auto* pixels = static_cast<uint8_t*>(std::malloc(kStride * h));
+      for (uint32_t y = 0; y < h; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(h - 1 - y) * kStride;
+        const OPJ_INT32* r = image->comps[0].data + static_cast<size_t>(y) * w;
+        const OPJ_INT32* g = image->comps[1].data + static_cast<size_t>(y) * w;
+        const OPJ_INT32* b = image->comps[2].data + static_cast<size_t>(y) * w;
+        for (uint32_t x = 0; x < w; ++x) {
+          row[x * 3] = static_cast<uint8_t>(b[x]);
+          row[x * 3 + 1] = static_cast<uint8_t>(g[x]);
+          row[x * 3 + 2] = static_cast<uint8_t>(r[x]);
+        }
+      }
+      benchmark::DoNotOptimize(pixels);
+      std::free(pixels);
+    }
     opj_image_destroy(image);
     opj_destroy_codec(codec);
     opj_stream_destroy(stream);

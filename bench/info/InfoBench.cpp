@@ -1,5 +1,6 @@
 // Info-file parsing and lookups. Lookups run beside std::unordered_map lookups of the same names, which
-// are the floor a hashed lookup can reach.
+// are the floor a hashed lookup can reach. Lookups with a block selection go through the selection index
+// each many-block type gets at load, whose building is part of the parse rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

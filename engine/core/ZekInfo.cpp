@@ -22,6 +22,9 @@ constexpr int32_t kMaxLineBytes = 10239;
 // Blocks stay unindexed up to this many entries: a short walk is cheaper than hashing.
 constexpr int32_t kBlockIndexThreshold = 8;
 
+// Types get a selection index from this many blocks on: fewer are walked as quickly.
+constexpr uint32_t kTypeIndexThreshold = 4;
+
 bool IsTrimmedByte(unsigned char c) { return static_cast<int8_t>(c) <= 32; }
 
 unsigned char FoldByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
@@ -38,6 +41,13 @@ uint32_t HashTrimmedFolded(const char* name) {
     hash *= 16777619u;
   }
   return hash;
+}
+
+// Hash of an entry's name and value as the selection compares them (the value folded too, so that both
+// of its comparisons, exact and case-insensitive, land on the same slots).
+uint32_t HashSelection(const char* name, const char* value) {
+  const uint32_t n = HashTrimmedFolded(name);
+  return n ^ (HashTrimmedFolded(value) + 0x9E3779B9u + (n << 6) + (n >> 2));
 }
 
 bool NamesEqual(const char* a, const char* b) { return CompareTrimmed(a, b, true) == 0; }
@@ -199,6 +209,107 @@ bool CZekInfoNameIndex::Insert(const char* name, void* record) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// CZekInfoSelectionIndex
+
+void CZekInfoSelectionIndex::Clear() {
+  std::free(m_pSlots);
+  m_pSlots = nullptr;
+  m_nCapacity = 0;
+  m_nCount = 0;
+}
+
+CZekInfoBlock* CZekInfoSelectionIndex::Find(const char* selName, const char* selValue, bool ignoreCase) const {
+  if (!m_pSlots || !selName || !selValue) return nullptr;
+  const uint32_t hash = HashSelection(selName, selValue);
+  const uint32_t mask = m_nCapacity - 1;
+  const Slot* best = nullptr;
+  // Every slot of the run is looked at: equal pairs of several blocks may lie in any order.
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_pSlots[i];
+    if (!slot.block) break;
+    if (slot.hash != hash || (best && slot.position > best->position)) continue;
+    // The block answers exactly when its own entry of that name has the value: the test of the walk.
+    const CZekInfoEntry* key = slot.block->FindEntry(selName);
+    if (key && CompareTrimmed(key->m_pValue, selValue, ignoreCase) == 0) best = &slot;
+  }
+  return best ? best->block : nullptr;
+}
+
+bool CZekInfoSelectionIndex::Grow() {
+  const uint32_t capacity = m_nCapacity ? m_nCapacity * 2 : 64;
+  if (capacity < m_nCapacity) return false;
+  Slot* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+  if (!slots) return false;
+  const uint32_t mask = capacity - 1;
+  for (uint32_t j = 0; j < m_nCapacity; ++j) {
+    const Slot& old = m_pSlots[j];
+    if (!old.block) continue;
+    uint32_t i = old.hash & mask;
+    while (slots[i].block) i = (i + 1) & mask;
+    slots[i] = old;
+  }
+  std::free(m_pSlots);
+  m_pSlots = slots;
+  m_nCapacity = capacity;
+  return true;
+}
+
+bool CZekInfoSelectionIndex::Reserve(uint32_t entries) {
+  Clear();
+  uint32_t capacity = 64;
+  while (static_cast<uint64_t>(capacity) * 3 / 4 < entries) {
+    if (capacity > UINT32_MAX / 2) return false;
+    capacity *= 2;
+  }
+  m_pSlots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+  if (!m_pSlots) return false;
+  m_nCapacity = capacity;
+  return true;
+}
+
+bool CZekInfoSelectionIndex::Insert(CZekInfoEntry* entry, CZekInfoBlock* block, uint32_t position) {
+  if (!entry || !entry->m_pName || !entry->m_pValue || !block) return false;
+  // Kept at most three quarters full so that probe runs stay short.
+  if ((static_cast<uint64_t>(m_nCount) + 1) * 4 > static_cast<uint64_t>(m_nCapacity) * 3 && !Grow()) return false;
+  const uint32_t hash = HashSelection(entry->m_pName, entry->m_pValue);
+  const uint32_t mask = m_nCapacity - 1;
+  uint32_t i = hash & mask;
+  while (m_pSlots[i].block) i = (i + 1) & mask;
+  m_pSlots[i] = Slot{block, hash, position};
+  ++m_nCount;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CZekInfoType
+
+void CZekInfoType::BuildSelectionIndex() {
+  uint64_t entries = 0;
+  for (CZekInfoBlock* block = GetFirstBlock(); block; block = block->GetNext()) {
+    for (CZekInfoEntry* entry = block->GetFirstEntry(); entry; entry = entry->GetNext()) ++entries;
+  }
+  // Sized once for all entries: growing step by step while a big file loads costs more than the lookups save.
+  if (entries > UINT32_MAX / 4 || !m_selection.Reserve(static_cast<uint32_t>(entries))) {
+    m_selection.Clear();
+    return;
+  }
+  for (CZekInfoBlock* block = GetFirstBlock(); block; block = block->GetNext()) {
+    for (CZekInfoEntry* entry = block->GetFirstEntry(); entry; entry = entry->GetNext()) {
+      if (!m_selection.Insert(entry, block, block->m_nPosition)) {
+        m_selection.Clear();
+        return;
+      }
+    }
+  }
+}
+
+void CZekInfoType::IndexEntry(CZekInfoEntry* entry, CZekInfoBlock* block) {
+  if (!m_selection.IsActive()) return;
+  // Without the whole index the blocks are walked again: a partial one would miss blocks.
+  if (!m_selection.Insert(entry, block, block->m_nPosition)) m_selection.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // CZekInfoBlock
 
 CZekInfoBlock::~CZekInfoBlock() {
@@ -235,6 +346,7 @@ bool CZekInfoBlock::AddEntry(CZekInfoEntry* entry) {
   }
   m_entries.PushBack(entry);
   ++m_nEntries;
+  if (m_pType) m_pType->IndexEntry(entry, this);
   return true;
 }
 
@@ -309,6 +421,7 @@ CZekInfoBlock* CZekInfo::AddBlock(const char* typeName) {
   if (!block) return nullptr;
   block->m_entries.Init();
   block->m_pType = type;
+  block->m_nPosition = type->m_nBlocks++;
   type->m_blocks.PushBack(block);
   return block;
 }
@@ -334,6 +447,9 @@ void CZekInfo::AddEntry(CZekInfoBlock* block, char* line) {
 bool CZekInfo::Parse(const char* text, int32_t length, const char* filter) {
   char* line = static_cast<char*>(std::malloc(kMaxLineBytes + 1));
   if (!line) return false;
+
+  // The selection indexes are rebuilt whole once the text is parsed (below), not entry by entry.
+  for (CZekInfoType* type = GetFirstType(); type; type = type->GetNext()) type->m_selection.Clear();
 
   CInfoLineReader reader(text, length);
   const bool meta = filter != nullptr;
@@ -377,6 +493,10 @@ bool CZekInfo::Parse(const char* text, int32_t length, const char* filter) {
   }
 
   std::free(line);
+  // Also after a failed meta file: what was parsed stays and is looked up like the rest.
+  for (CZekInfoType* type = GetFirstType(); type; type = type->GetNext()) {
+    if (type->m_nBlocks >= kTypeIndexThreshold) type->BuildSelectionIndex();
+  }
   return ok;
 }
 
@@ -463,6 +583,7 @@ CZekInfoBlock* CZekInfo::FindBlock(const char* type, const char* selName, const 
   if (!found) return nullptr;
   if (!selName) return found->GetFirstBlock();
   if (!selValue) return nullptr;
+  if (found->m_selection.IsActive()) return found->m_selection.Find(selName, selValue, selIgnoreCase != 0);
   for (CZekInfoBlock* block = found->GetFirstBlock(); block; block = block->GetNext()) {
     const CZekInfoEntry* key = block->FindEntry(selName);
     if (key && CompareTrimmed(key->m_pValue, selValue, selIgnoreCase != 0) == 0) return block;
@@ -537,5 +658,7 @@ void CZekInfo::ReplaceChars(const char* typeName, const char* entryName, char ch
         }
       }
     }
+    // The values the index was built on have changed.
+    if (type->m_selection.IsActive()) type->BuildSelectionIndex();
   }
 }

@@ -21,6 +21,7 @@ class CLogFile;
 class CRezFileSource;
 class CZekInfoType;
 class CZekInfoBlock;
+class CZekInfoEntry;
 
 // Find table for names under the trimmed, case-insensitive comparison. Holds pointers to names owned by
 // the records it indexes; it never owns them.
@@ -43,6 +44,41 @@ private:
     const char* name;
     void* record;
     uint32_t hash;
+  };
+  bool Grow();
+
+  Slot* m_pSlots = nullptr;
+  uint32_t m_nCapacity = 0;  // a power of two, or 0
+  uint32_t m_nCount = 0;
+};
+
+// Find table of a type's blocks by the (name, value) pairs of their entries, both compared trimmed and the
+// name case-insensitively, so that a lookup with a block selection goes straight to the candidate blocks.
+// Each slot remembers the block's position in the type, so the first block in file order answers however
+// the slots happen to lie. Holds pointers into the records it indexes; it never owns them.
+class CZekInfoSelectionIndex {
+public:
+  CZekInfoSelectionIndex() = default;
+  ~CZekInfoSelectionIndex() { Clear(); }
+  CZekInfoSelectionIndex(const CZekInfoSelectionIndex&) = delete;
+  CZekInfoSelectionIndex& operator=(const CZekInfoSelectionIndex&) = delete;
+
+  void Clear();
+  bool IsActive() const { return m_pSlots != nullptr; }
+  // Makes room for that many entries at once (the index is cleared). False when memory runs out.
+  bool Reserve(uint32_t entries);
+  // Adds an entry of the block at that position in its type. False when memory runs out.
+  bool Insert(CZekInfoEntry* entry, CZekInfoBlock* block, uint32_t position);
+  // The first block, in file order, with an entry named selName whose value equals selValue (case-
+  // insensitively when ignoreCase), or null. Both texts must be non-null.
+  CZekInfoBlock* Find(const char* selName, const char* selValue, bool ignoreCase) const;
+
+private:
+  // The block's entry itself is found again on a hash match, which keeps a slot at 16 bytes.
+  struct Slot {
+    CZekInfoBlock* block;
+    uint32_t hash;
+    uint32_t position;
   };
   bool Grow();
 
@@ -85,6 +121,7 @@ public:
 
   CZekList m_entries;
   CZekInfoType* m_pType = nullptr;
+  uint32_t m_nPosition = 0;  // place among its type's blocks, from 0, in file order
 
 private:
   // Built once the block grows past a few entries, so that adding and finding stay cheap in big blocks.
@@ -100,6 +137,16 @@ public:
 
   char* m_pName = nullptr;  // text between "[" and the first "]", as written; may be empty
   CZekList m_blocks;
+  uint32_t m_nBlocks = 0;
+
+  // Index of the blocks by their entries, built at the end of each load for a type of a few blocks and
+  // kept up to date as entries are added to its blocks afterwards; inactive (the blocks are walked
+  // instead) for fewer blocks, while a load runs, and when memory ran out.
+  CZekInfoSelectionIndex m_selection;
+  // Builds the index over every block so far, all at once; on failure it stays inactive.
+  void BuildSelectionIndex();
+  // Adds one entry of one of its blocks to an active index.
+  void IndexEntry(CZekInfoEntry* entry, CZekInfoBlock* block);
 };
 
 class CZekInfo {

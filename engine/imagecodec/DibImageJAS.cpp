@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/imagecodec/DibPixelPack.h"
+
 namespace {
 
 struct StreamSource {
@@ -61,6 +63,53 @@ inline uint8_t To8(int64_t v, int shift, int prec) {
   const int64_t maxValue = prec >= 63 ? INT64_MAX : (int64_t{1} << prec) - 1;
   v = std::clamp<int64_t>(v, 0, maxValue) >> shift;
   return static_cast<uint8_t>(v > 255 ? 255 : v);
+}
+
+// The same reduction as To8(Unsigned(...)) for precisions up to 16 bits, in 32-bit arithmetic: the sample is
+// clamped before the signed offset is added, so nothing can overflow.
+struct Range {
+  int32_t low, high, offset, shift;
+  uint8_t To8(int32_t v) const {
+    v = v < low ? low : (v > high ? high : v);
+    return static_cast<uint8_t>((v + offset) >> shift);
+  }
+};
+
+// Unsigned samples of at most 8 bits to blue-green-red bytes: each only clamped to 0..high.
+void InterleavePlain(uint8_t* row, const OPJ_INT32* red, const OPJ_INT32* green, const OPJ_INT32* blue, uint32_t w,
+                     int32_t high) {
+  uint32_t x = 0;
+#if defined(__SSE2__)
+  if (high == 255) {
+    // Signed then unsigned saturation is exactly the clamp to 0..255. Sixteen pixels at a time, spread
+    // to blue-green-red-zero words and packed to three bytes each.
+    const __m128i zero = _mm_setzero_si128();
+    auto bytes16 = [](const OPJ_INT32* p) {
+      const auto* q = reinterpret_cast<const __m128i*>(p);
+      return _mm_packus_epi16(_mm_packs_epi32(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                              _mm_packs_epi32(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+    };
+    for (; x + 16 <= w; x += 16) {
+      const __m128i r = bytes16(red + x), g = bytes16(green + x), b = bytes16(blue + x);
+      const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+      const __m128i rLow = _mm_unpacklo_epi8(r, zero), rHigh = _mm_unpackhi_epi8(r, zero);
+      const __m128i v[4] = {_mm_unpacklo_epi16(bgLow, rLow), _mm_unpackhi_epi16(bgLow, rLow),
+                            _mm_unpacklo_epi16(bgHigh, rHigh), _mm_unpackhi_epi16(bgHigh, rHigh)};
+      DibPackPixels16To24(v, row + x * 3);
+    }
+  }
+#endif
+  for (; x < w; ++x) {
+    row[x * 3 + 2] = static_cast<uint8_t>(std::min(std::max(red[x], 0), high));
+    row[x * 3 + 1] = static_cast<uint8_t>(std::min(std::max(green[x], 0), high));
+    row[x * 3 + 0] = static_cast<uint8_t>(std::min(std::max(blue[x], 0), high));
+  }
+}
+
+Range RangeOf(const opj_image_comp_t& c, int shift, int prec) {
+  const int32_t offset = c.sgnd && prec > 0 ? int32_t{1} << (prec - 1) : 0;
+  const int32_t maxValue = (int32_t{1} << prec) - 1;
+  return Range{-offset, maxValue - offset, offset, shift};
 }
 
 // sYCC to sRGB on the first three components, chroma taken at the matching luma position.
@@ -271,6 +320,30 @@ bool CDibImageJAS::DecodeImage(void* handle, uint32_t imagetype, bool samplesRea
     const int shift = prec > 8 ? prec - 8 : 0;
     if (!Create(w, h, 24, DIB_FORMAT_JP2)) {
       return false;  // the Create message stays
+    }
+    if (prec <= 16) {
+      // Up to 16 bits the whole reduction fits 32-bit arithmetic: one straight loop per row.
+      Range r[3];
+      for (int k = 0; k < 3; ++k) r[k] = RangeOf(comps[k], shift, prec);
+      // Unsigned samples of at most 8 bits, the usual case, need only their clamp.
+      const bool plain = shift == 0 && !comps[0].sgnd && !comps[1].sgnd && !comps[2].sgnd;
+      for (uint32_t y = 0; y < h; ++y) {
+        uint8_t* row = GetBits(static_cast<int32_t>(h - 1 - y));
+        const size_t start = static_cast<size_t>(y) * w;
+        const OPJ_INT32* red = comps[0].data + start;
+        const OPJ_INT32* green = comps[1].data + start;
+        const OPJ_INT32* blue = comps[2].data + start;
+        if (plain) {
+          InterleavePlain(row, red, green, blue, w, r[0].high);
+        } else {
+          for (uint32_t x = 0; x < w; ++x) {
+            row[x * 3 + 2] = r[0].To8(red[x]);
+            row[x * 3 + 1] = r[1].To8(green[x]);
+            row[x * 3 + 0] = r[2].To8(blue[x]);
+          }
+        }
+      }
+      return true;
     }
     for (uint32_t y = 0; y < h; ++y) {
       uint8_t* row = GetBits(static_cast<int32_t>(h - 1 - y));

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/imagecodec/DibMemFile.h"
 #include "engine/imagecodec/ImageIterator.h"
 
 namespace {
@@ -72,7 +73,20 @@ struct JpegCallbacks {
   }
 
   static void InitSource(j_decompress_ptr cinfo) {
-    reinterpret_cast<JpegSource*>(cinfo->src)->startOfFile = true;
+    auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+    src->startOfFile = true;
+    // A file already in memory is handed to the library whole instead of being copied 4 KB at a time.
+    // Its position moves to the end, so the next fill finds nothing and ends the data as for any file.
+    if (auto* mem = dynamic_cast<CDibMemFile*>(src->file)) {
+      const int32_t pos = mem->Tell();
+      const int32_t size = mem->Size();
+      if (mem->GetBuffer() && pos >= 0 && size > pos) {
+        src->pub.next_input_byte = mem->GetBuffer() + pos;
+        src->pub.bytes_in_buffer = static_cast<size_t>(size - pos);
+        mem->Seek(0, 2);
+        src->startOfFile = false;
+      }
+    }
   }
 
   static boolean FillInputBuffer(j_decompress_ptr cinfo) {
@@ -183,6 +197,8 @@ bool CDibImageJPG::DecodeRows() {
   if (options & 0x800) cinfo->do_fancy_upsampling = FALSE;
   cinfo->scale_num = 1;
   cinfo->scale_denom = info.nJpegScale > 1 ? info.nJpegScale : 1;
+  // Colour rows are asked for in the image's own blue-green-red order, so they need no second pass.
+  if (cinfo->out_color_space == JCS_RGB && !cinfo->quantize_colors) cinfo->out_color_space = JCS_EXT_BGR;
 
   jpeg_calc_output_dimensions(cinfo);
   if (info.nEscape == -1) {
@@ -235,37 +251,41 @@ bool CDibImageJPG::DecodeRows() {
   }
 
   const uint32_t rowStride = cinfo->output_width * static_cast<uint32_t>(cinfo->output_components);
-  JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, rowStride, 1);
   const bool cmyk = cinfo->output_components == 4 && !quantised;
+  // Lines that fit the image row are decoded straight into it; CMYK lines go through one library row.
+  const bool direct = !cmyk && rowStride <= info.dwEffWidth;
+  JSAMPARRAY line = nullptr;
+  if (!direct) line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, rowStride, 1);
+  // Three samples that the library could not give as blue-green-red still have red and blue swapped.
+  const bool swapRedBlue = cinfo->output_components == 3 && !quantised && cinfo->out_color_space != JCS_EXT_BGR;
 
   CImageIterator iter(this);
   iter.Upset();
   while (cinfo->output_scanline < cinfo->output_height) {
     if (info.nEscape) return false;
-    jpeg_read_scanlines(cinfo, line, 1);
-    if (cmyk) {
-      uint8_t* dst = iter.GetRow();
-      const uint8_t* src = line[0];
-      uint32_t n = info.dwEffWidth / 3;
-      if (n > cinfo->output_width) n = cinfo->output_width;
-      for (uint32_t x = 0; x < n; ++x, src += 4) {
-        const uint32_t k = src[3];
-        dst[x * 3] = static_cast<uint8_t>(k * src[2] / 255);
-        dst[x * 3 + 1] = static_cast<uint8_t>(k * src[1] / 255);
-        dst[x * 3 + 2] = static_cast<uint8_t>(k * src[0] / 255);
-      }
+    uint8_t* dst = iter.GetRow();
+    if (direct) {
+      JSAMPROW row = dst;
+      jpeg_read_scanlines(cinfo, &row, 1);
     } else {
-      iter.SetRow(line[0], static_cast<int32_t>(rowStride));
+      jpeg_read_scanlines(cinfo, line, 1);
+      if (cmyk) {
+        const uint8_t* src = line[0];
+        uint32_t n = info.dwEffWidth / 3;
+        if (n > cinfo->output_width) n = cinfo->output_width;
+        for (uint32_t x = 0; x < n; ++x, src += 4) {
+          const uint32_t k = src[3];
+          dst[x * 3] = static_cast<uint8_t>(k * src[2] / 255);
+          dst[x * 3 + 1] = static_cast<uint8_t>(k * src[1] / 255);
+          dst[x * 3 + 2] = static_cast<uint8_t>(k * src[0] / 255);
+        }
+      } else {
+        iter.SetRow(line[0], static_cast<int32_t>(rowStride));
+      }
     }
+    if (swapRedBlue) RGBtoBGR(dst, static_cast<int32_t>(info.dwEffWidth));
     iter.PrevRow();
   }
   jpeg_finish_decompress(cinfo);
-
-  if (cinfo->output_components == 3 && !quantised) {
-    for (uint32_t y = 0; y < GetHeight(); ++y) {
-      if (info.nEscape) return false;
-      RGBtoBGR(GetBits(static_cast<int32_t>(y)), static_cast<int32_t>(info.dwEffWidth));
-    }
-  }
   return true;
 }

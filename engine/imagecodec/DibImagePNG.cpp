@@ -7,7 +7,52 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/imagecodec/DibPixelPack.h"
 #include "engine/imagecodec/ImageIterator.h"
+
+namespace {
+
+// Spreads one library row of colour (or grey) samples followed by alpha into the image row and the alpha
+// plane row. A sample of more than 8 bits gives its first (high) byte. The common 8-bit layouts get
+// their own loops; four-channel rows, the usual sprite format, are split with SSE2 where the machine has it.
+void SplitAlphaRow(const uint8_t* src, uint8_t* dst, uint8_t* alpha, uint32_t width, int channels, int sampleBytes) {
+  if (sampleBytes == 1 && channels == 4) {
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: 64 bytes in, 48 colour bytes and 16 alpha bytes out.
+    for (; x + 16 <= width; x += 16, src += 64, dst += 48) {
+      __m128i v[4];
+      for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * k));
+      DibPackPixels16To24(v, dst);
+      const __m128i a01 = _mm_packs_epi32(_mm_srli_epi32(v[0], 24), _mm_srli_epi32(v[1], 24));
+      const __m128i a23 = _mm_packs_epi32(_mm_srli_epi32(v[2], 24), _mm_srli_epi32(v[3], 24));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + x), _mm_packus_epi16(a01, a23));
+    }
+#endif
+    for (; x < width; ++x, src += 4, dst += 3) {
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+      alpha[x] = src[3];
+    }
+    return;
+  }
+  if (sampleBytes == 1 && channels == 2) {
+    for (uint32_t x = 0; x < width; ++x, src += 2) {
+      dst[x] = src[0];
+      alpha[x] = src[1];
+    }
+    return;
+  }
+  const int colourChannels = channels - 1;
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint8_t* s = src + static_cast<size_t>(x) * channels * sampleBytes;
+    for (int c = 0; c < colourChannels; ++c) dst[x * colourChannels + c] = s[c * sampleBytes];
+    alpha[x] = s[colourChannels * sampleBytes];
+  }
+}
+
+}  // namespace
 
 struct PngCallbacks {
   static void Error(png_structp png, png_const_charp message) {
@@ -164,7 +209,12 @@ bool CDibImagePNG::ReadAll() {
   }
 
   const bool hasAlpha = channels == 2 || channels == 4;
-  if (hasAlpha) AlphaCreate();
+  if (hasAlpha) {
+    // Every byte of the plane is written below (each pass splits whole rows), so it is not made opaque
+    // first. A missing plane would be written through a null pointer: no memory fails the decode.
+    pAlpha = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height));
+    if (!pAlpha) png_error(png, "can't allocate memory");
+  }
   if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
 
   if (info.nEscape) png_longjmp(png, 1);
@@ -172,13 +222,19 @@ bool CDibImagePNG::ReadAll() {
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, pinfo);
   const size_t rowBytes = png_get_rowbytes(png, pinfo);
-  m_row = static_cast<uint8_t*>(std::calloc(rowBytes + 8, 1));
+  // With alpha, the split row is staged after the library row: built in cache, then copied out whole.
+  const size_t stageBytes = hasAlpha ? static_cast<size_t>(width) * (channels == 2 ? 2 : 4) : 0;
+  m_row = static_cast<uint8_t*>(std::calloc(rowBytes + 8 + stageBytes, 1));
   if (!m_row) png_error(png, "can't allocate memory");
   SetCodecOption(passes > 1 ? 1 : 0, DIB_FORMAT_PNG);
 
   const int sampleBytes = bitDepth > 8 ? 2 : 1;
   const int colourChannels = channels == 2 ? 1 : (channels == 4 ? 3 : channels);
   const bool interlaced = passes > 1;
+  // 8-bit and narrower rows without alpha come out of the library in the image's own layout (blue first
+  // for colour), so the library writes them straight into the image row. The row then already holds
+  // what earlier passes stored, which is what an interlaced pass merges with.
+  const bool direct = !hasAlpha && sampleBytes == 1 && bitDepth != 2;
 
   for (int pass = 0; pass < passes; ++pass) {
     CImageIterator iter(this);
@@ -189,7 +245,9 @@ bool CDibImagePNG::ReadAll() {
       if (info.nEscape) png_longjmp(png, 1);
       uint8_t* dst = iter.GetRow();
       const int32_t y = iter.GetY();
-      if (hasAlpha) {
+      if (direct) {
+        png_read_row(png, dst, nullptr);
+      } else if (hasAlpha) {
         uint8_t* alpha = pAlpha + static_cast<size_t>(y) * width;
         if (refill) {
           for (uint32_t x = 0; x < width; ++x) {
@@ -202,11 +260,7 @@ bool CDibImagePNG::ReadAll() {
           }
         }
         png_read_row(png, m_row, nullptr);
-        for (uint32_t x = 0; x < width; ++x) {
-          const uint8_t* s = m_row + static_cast<size_t>(x) * channels * sampleBytes;
-          for (int c = 0; c < colourChannels; ++c) dst[x * colourChannels + c] = s[c * sampleBytes];
-          alpha[x] = s[colourChannels * sampleBytes];
-        }
+        SplitAlphaRow(m_row, dst, alpha, width, channels, sampleBytes);
       } else {
         const size_t samples = static_cast<size_t>(width) * channels;
         if (refill) {

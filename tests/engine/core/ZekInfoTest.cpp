@@ -352,6 +352,125 @@ TEST(ZekInfoLookup, LargeBlockFindsEveryEntryLikeAWalk) {
   EXPECT_EQ(block->FindEntry("name300"), nullptr);
 }
 
+// The first block of the type, in file order, whose entry of the selection name holds the value: the
+// lookup's rule written out as a plain walk, with its own trimming and letter folding.
+std::string TrimFold(const char* text, bool fold) {
+  std::string s(text);
+  while (!s.empty() && static_cast<signed char>(s.front()) <= 32) s.erase(s.begin());
+  while (!s.empty() && static_cast<signed char>(s.back()) <= 32) s.pop_back();
+  if (fold) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+  }
+  return s;
+}
+
+const CZekInfoBlock* WalkForBlock(const CZekInfo& info, const char* type, const char* selName, const char* selValue,
+                                  bool ignoreCase) {
+  const CZekInfoType* t = info.FindType(type);
+  for (const CZekInfoBlock* b = t ? t->GetFirstBlock() : nullptr; b; b = b->GetNext()) {
+    for (const CZekInfoEntry* e = b->GetFirstEntry(); e; e = e->GetNext()) {
+      if (TrimFold(e->GetName(), true) != TrimFold(selName, true)) continue;
+      if (TrimFold(e->GetValue(), ignoreCase) == TrimFold(selValue, ignoreCase)) return b;
+      break;  // a block holds one entry of a name
+    }
+  }
+  return nullptr;
+}
+
+// Types of many blocks answer selections through an index; the answers are those of the walk.
+TEST(ZekInfoLookup, SelectionInAManyBlockTypeAnswersLikeTheWalk) {
+  CZekInfo info;
+  ASSERT_TRUE(LoadText(&info,
+                       "[p]\nid=Alpha\nv=1\n"
+                       "[p]\nid=alpha\nv=2\n"
+                       "[p]\n ID = Beta \nv=3\n"
+                       "[p]\nid=alpha\nv=4\n"          // the same value again: block 2 stays the answer
+                       "[p]\nid=first\nid=second\nv=5\n"  // a second id in a block is not kept
+                       "[p]\nid=\nv=6\n"
+                       "[p]\nv=7\n"
+                       "[p]\nid=second\nv=8\n"
+                       "[p]\nname=Alpha\nv=9\n"
+                       "[q]\nid=alpha\nv=100\n"));
+  struct Case {
+    const char* selName;
+    const char* selValue;
+    int ignoreCase;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"id", "alpha", 1, 1},   {"id", "alpha", 0, 2},  {"id", "ALPHA", 0, -1}, {"id", "Alpha", 0, 1},
+      {" Id\t", "beta ", 1, 3}, {"ID", "Beta", 0, 3},  {"id", "beta", 0, -1},  {"id", "first", 1, 5},
+      {"id", "second", 1, 8},  {"id", "", 1, 6},      {"id", "  ", 0, 6},     {"v", "7", 1, 7},
+      {"v", " 4", 0, 4},       {"name", "ALPHA", 1, 9}, {"name", "Alpha", 0, 9}, {"id", "gamma", 1, -1},
+      {"nosuch", "alpha", 1, -1},
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(std::string(c.selName) + "=" + c.selValue + (c.ignoreCase ? " ignoring case" : " exact case"));
+    // Only the exact-case ALPHA finds the second file's block; every other answer stays.
+    const bool late = std::strcmp(c.selValue, "ALPHA") == 0 && !c.ignoreCase && info.GetInt("p", "id", "late", "v", 0);
+    EXPECT_EQ(info.GetInt("P", c.selName, c.selValue, "v", -1, c.ignoreCase), late ? 21 : c.expected);
+    EXPECT_EQ(info.FindBlock("p", c.selName, c.selValue, c.ignoreCase),
+              WalkForBlock(info, "p", c.selName, c.selValue, c.ignoreCase != 0));
+  };
+  for (const Case& c : cases) check(c);
+  EXPECT_EQ(info.FindBlock("p", "id", nullptr), nullptr);
+
+  // A second file appends blocks after the first file's, which keep winning.
+  ASSERT_TRUE(LoadText(&info, "[P]\nid=late\nv=20\n[p]\nid=ALPHA\nv=21\n"));
+  for (const Case& c : cases) check(c);
+  EXPECT_EQ(info.GetInt("p", "id", "late", "v", -1), 20);
+  EXPECT_EQ(info.GetInt("p", "id", "ALPHA", "v", -1, 0), 21);
+
+  // An entry added to a block after the load is found by a selection at once.
+  CZekInfoBlock* block = info.FindBlock("p", "v", "7");
+  ASSERT_NE(block, nullptr);
+  auto copy = [](const char* text) {
+    char* out = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+    std::strcpy(out, text);
+    return out;
+  };
+  auto* entry = new CZekInfoEntry;
+  entry->m_pName = copy("id");
+  entry->m_pValue = copy("added");
+  ASSERT_TRUE(block->AddEntry(entry));
+  EXPECT_EQ(info.FindBlock("p", "id", "ADDED"), block);
+
+  // Overwritten values select as they now read.
+  info.ReplaceChars("p", "id", 'X', nullptr);
+  EXPECT_EQ(info.GetInt("p", "id", "alpha", "v", -1), -1);
+  EXPECT_EQ(info.GetInt("p", "id", "xxxxx", "v", -1), 1);
+  EXPECT_EQ(info.GetInt("p", "id", "XXXXXX", "v", -1), 3);  // " Beta " had six bytes
+  EXPECT_EQ(info.FindBlock("p", "id", "XXXX"), WalkForBlock(info, "p", "id", "XXXX", true));
+}
+
+TEST(ZekInfoLookup, RandomSelectionsAnswerLikeTheWalk) {
+  std::mt19937 random(5);
+  const char* const values[] = {"a", "A", " a ", "b", "B\t", "ab", "", "Ab", "ba"};
+  const char* const names[] = {"id", "ID", " Id ", "key", "Key"};
+  for (int blocks : {2, 3, 4, 5, 40}) {
+    std::string text;
+    for (int b = 0; b < blocks; ++b) {
+      text += "[t]\n";
+      for (int e = 0; e < 3; ++e)
+        text += std::string(names[random() % 5]) + "=" + values[random() % 9] + "\n";
+      text += "n=" + std::to_string(b) + "\n";
+    }
+    CZekInfo info;
+    ASSERT_TRUE(LoadText(&info, text));
+    for (const char* name : names) {
+      for (const char* value : values) {
+        for (int ignoreCase : {0, 1}) {
+          SCOPED_TRACE(std::to_string(blocks) + " blocks, " + name + "=" + value + " " + std::to_string(ignoreCase));
+          EXPECT_EQ(info.FindBlock("t", name, value, ignoreCase),
+                    WalkForBlock(info, "t", name, value, ignoreCase != 0));
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Meta files
 

@@ -64,10 +64,12 @@ bool DecodeJ2(CDibImage& image, const Bytes& data, uint32_t type = DIB_FORMAT_JP
 }
 
 TEST(DibImageJAS, ThreeComponentsBecomeRgbAtEightAndTwelveBits) {
-  for (int precision : {8, 12}) {
+  // 37 pixels wide: the decoder's 16-pixel steps and their remainder.
+  for (int precision : {8, 12}) for (uint32_t width : {6u, 37u}) {
     for (bool raw : {false, true}) {
-      SCOPED_TRACE(testing::Message() << precision << " bits, raw " << raw);
+      SCOPED_TRACE(testing::Message() << precision << " bits, raw " << raw << ", width " << width);
       Jp2Layout layout;
+      layout.width = width;
       layout.precision = precision;
       layout.rawCodestream = raw;
       const Bytes data = codecfix::WriteJp2(layout, codecfix::PatternSamples(layout));

@@ -89,10 +89,11 @@ TEST(DibImagePNG, DecodesEveryColourTypeAndDepthLikeLibpngInBothInterlaceModes) 
       {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 8, true}, {PNG_COLOR_TYPE_RGB_ALPHA, 8, 24, true},
       {PNG_COLOR_TYPE_RGB_ALPHA, 16, 24, true},
   };
-  for (const FormatCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << " depth " << c.bitDepth);
+  // 37 pixels: rows long enough for the decoder's wide (16-pixel) steps plus a remainder.
+  for (const uint32_t width : {11u, 37u}) for (const FormatCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << " depth " << c.bitDepth << " width " << width);
     PngLayout layout;
-    layout.width = 11;
+    layout.width = width;
     layout.height = 9;
     layout.colorType = c.colorType;
     layout.bitDepth = c.bitDepth;
