@@ -875,3 +875,70 @@ TEST_F(TipsTest, CasualTipsComeOnlyInCasualModeForAnEarlyProfile) {
   EXPECT_FALSE(Has(told, "EndlessIntro_Permits"));
   EXPECT_FALSE(Has(told, "EndlessIntro_Inspections"));
 }
+
+// The speaking guard of each kind of script: told only to a silent mayor idle past the kind's minimum; a
+// refused tip keeps its record and is told on a later frame.
+TEST_F(TipsTest, EachKindOfTipWaitsForASilentMayorIdleLongEnough) {
+  const struct {
+    const char* kind;
+    int mode;
+    int idleMs;
+    bool talking;
+    bool told;
+  } kCases[] = {
+      {"general", 0, 2200, false, false}, {"general", 0, 2250, false, true},  {"general", 0, 9000, true, false},
+      {"career", 0, 2200, false, false},  {"career", 0, 2250, false, true},   {"career", 0, 9000, true, false},
+      {"casual", 1, 6000, false, false},  {"casual", 1, 6050, false, true},   {"casual", 1, 9000, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.kind) + " idle " + std::to_string(c.idleMs) + (c.talking ? " talking" : ""));
+    g_nGameMode = c.mode;
+    g_CurrentUser.ClearTips();
+    g_TipMgr.StartLevel(4);
+    g_TipMgr.SetStep(kStepIntro2, 1);
+    g_nLevelElapsedMs = 20000;
+    g_nLevelTimeRemainingMs = 600000;
+    g_bPlayRaining = 0;
+    const std::string kind = c.kind;
+    const char* topic = kind == "general" ? "FirstRain" : kind == "career" ? "DeadlineApproaching"
+                                                                           : "EndlessIntro_Inspections";
+    if (kind == "general") g_bPlayRaining = 1;
+    if (kind == "career") g_nLevelTimeRemainingMs = 100000;
+    g_Mayor.Term();
+    ASSERT_TRUE(g_Mayor.Init(1, true));
+    if (c.talking) ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+    for (int t = 0; t < c.idleMs; t += 50) {
+      g_nFrameTime = 50;
+      g_nGameClock += 50;
+      g_Mayor.Update();
+    }
+    EXPECT_EQ(g_TipMgr.RunScripts(), c.told);
+    EXPECT_EQ(std::string(g_Mayor.GetTopicName()) == topic, c.told);
+    if (c.told) continue;
+    // Refused: nothing recorded, and told once the mayor is free and idle again.
+    EXPECT_EQ(g_TipMgr.GetStep(kStepDeadlineApproaching), 0);
+    EXPECT_EQ(g_CurrentUser.AllTips[kTipFirstRain], 0);
+    g_Mayor.StopTalking();
+    std::vector<std::string> told = RunTips(7000);
+    EXPECT_TRUE(Has(told, topic));
+  }
+  g_bPlayRaining = 0;
+  g_nGameMode = 0;
+}
+
+// Skipping the tutorial half-way: the general tips go on.
+TEST_F(TipsTest, AfterASkippedTutorialTheGeneralTipsGoOn) {
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  StartLevel(1);
+  ASSERT_TRUE(g_TipMgr.AreTipsOn());
+  g_TipMgr.SkipTutorial();
+  EXPECT_EQ(Step(), kTipStepSkipped);
+  g_bPlayRaining = 1;
+  g_nLevelElapsedMs = 20000;
+  std::vector<std::string> told = RunTips(15000, true);
+  EXPECT_TRUE(Has(told, "TutSkipTutorial"));
+  EXPECT_TRUE(Has(told, "FirstRain"));
+  EXPECT_EQ(std::count(told.begin(), told.end(), "TutSkipTutorial"), 1);
+  g_bPlayRaining = 0;
+}
