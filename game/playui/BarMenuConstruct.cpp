@@ -18,7 +18,7 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/RadiusCircle.h"
-#include "game/playui/TipArrowStandIn.h"
+#include "game/playui/TipArrow.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ public:
     if (m_Info.family == Family::kPark && row != nullptr && ParkExists(row->model)) {
       topic = "Worker_CantConstructParkUnique";
       if (CPlot* twin = g_CityMap.PickRandomPlotOfModel(kPlotNormal, kOwnerPlayer, row->model))
-        ShowTipArrowAtPlot(*twin, true, kTipArrowDelayMs);
+        TipArrowAtPlot(*twin, true, kTipArrowDelayMs);
     } else if (m_Info.family == Family::kHotel) {
       topic = HotelRefusal(row);
     }

@@ -44,7 +44,6 @@ enum {
 enum { kTimeShow = 0, kTimeFadeInEnd = 1, kTimeNextStep = 2, kTimeFadeOut = 3, kTimeSteps = 4 };
 
 constexpr int kPlotArrowRise = 24;
-constexpr int kTabArrowRise = 30;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 bool Reached(int32_t now, int32_t at) { return now - at >= 0; }
@@ -164,6 +163,10 @@ CZekSprite* TipArrowAtTab(int kind, int direction) {
 
 CZekSprite* TipArrowAtControl(int controlId, int direction) {
   return CreateTipArrow(0, 0, direction, false, controlId, 0, kTipArrowDepth);
+}
+
+CZekSprite* TipArrowAtPlot(const CPlot& plot, bool keep, int startDelayMs) {
+  return CreateTipArrow(plot.XMap, plot.YMap - kPlotArrowRise, 2, keep, 0, startDelayMs, kTipArrowDepth);
 }
 
 int TipArrowsAtPlots(int state, int owner, int category, int model) {

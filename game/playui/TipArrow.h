@@ -13,11 +13,14 @@
 
 #include <cstdint>
 
+class CPlot;
 class CZekSprite;
 
 constexpr int32_t kTipArrowSpriteId = 1305;
 constexpr int32_t kTipArrowDepth = 2210;
 constexpr int32_t kRatingArrowDepth = 9100;
+// An arrow at a bar tab points at this many pixels above the tab.
+constexpr int kTabArrowRise = 30;
 
 constexpr int32_t kTipArrowHiddenMs = 450;
 constexpr int32_t kTipArrowFadeInMs = 350;
@@ -51,6 +54,9 @@ void DeleteTipArrows();
 CZekSprite* TipArrowAtTab(int kind, int direction);
 // The arrow at a control of the play screen, following it.
 CZekSprite* TipArrowAtControl(int controlId, int direction);
+// The arrow pointing down at the plot (its anchor, 24 pixels up), kept when keep is set, shown after
+// startDelayMs.
+CZekSprite* TipArrowAtPlot(const CPlot& plot, bool keep, int startDelayMs);
 // The arrows at the plots of the state and owner (category 0: any; model -1: any).
 int TipArrowsAtPlots(int state, int owner, int category, int model);
 

@@ -328,6 +328,170 @@ const TutStep kLevel2[] = {
     {nullptr, 0, false, nullptr, [] { ArrowAtBuy(); }, nullptr, nullptr, nullptr, nullptr},
 };
 
+// --- Level 3 ------------------------------------------------------------------------------------------
+
+constexpr int kMenuMaterials = 3;
+constexpr int kMenuHouse = 13;
+constexpr int kButtonFirstMaterials = 3008;
+constexpr int kButtonSell = 3025;
+constexpr int kButtonAccept = 3351;
+constexpr int32_t kMaterialsReminderMenuMs = 1000;
+constexpr int32_t kMaterialsReminderAfterMs = 3500;
+constexpr int32_t kRamblerMaterials = 75;
+constexpr int32_t kConstructReminderMs = 10000;
+constexpr int32_t kConstructReminderMaterials = 101;
+constexpr int32_t kSellReminderMs = 2000;
+
+// A control the step asks for: unlocked and enabled, whatever an earlier step left on it.
+void FreeControl(int id) {
+  if (CZekGuiCtrl* control = FindPlayControl(id)) control->m_flags = (control->m_flags & ~(kGuiClickThrough | kGuiDisabled)) | kGuiDirty;
+}
+
+// The cursor rests on the control: the time adds up over frames in the hover slot.
+bool HoveredLongEnough(int id, int32_t neededMs) {
+  const CZekGuiCtrl* control = FindPlayControl(id);
+  if (control != nullptr && control->Contains(g_nPlayMouseX, g_nPlayMouseY))
+    g_TipMgr.SetStep(kStepHoverMs, g_TipMgr.GetStep(kStepHoverMs) + static_cast<int32_t>(g_nFrameTime));
+  return g_TipMgr.GetStep(kStepHoverMs) >= neededMs;
+}
+
+bool IsPlayerHouseToSell(const CPlot* plot) {
+  return plot != nullptr && plot->Property.Owner == kOwnerPlayer && plot->Property.GetCategory() == kCategoryHouse &&
+         plot->State == kPlotNormal && plot->Job.Kind == kJobNone;
+}
+
+// Only the plots the predicate picks take clicks.
+void EnablePlotsOnly(bool (*pick)(const CPlot*)) {
+  g_CityMap.SetLocked(false);
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr) plot->InputDisabled = !pick(plot);
+  }
+}
+
+void ArrowsAtHousesToSell() { TipArrowsAtPlots(kPlotNormal, kOwnerPlayer, kCategoryHouse, -1); }
+
+const CPlot* FindPlayerPlotInState(int state) {
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot != nullptr && plot->Property.Owner == kOwnerPlayer && plot->State == state) return plot;
+  }
+  return nullptr;
+}
+
+void AskMaterialsTab() {
+  LockTabsExcept(kBarTabMaterials);
+  TipArrowAtTab(kBarTabMaterials, 2);
+}
+void AskMaterialsButton() {
+  TutUnlockFirstMaterialsButton();
+  FreeControl(kButtonFirstMaterials);
+  TipArrowAtControl(kButtonFirstMaterials, 2);
+}
+void AskLot() {
+  EnableEmptyPlotsOnly();
+  ArrowsAtEmptyPlots();
+}
+void AskConstructButton() {
+  TutUnlockPlotMenuConstructHouse();
+  TipArrowAtControl(kButtonConstruct, 2);
+}
+void AskRamblerButton() {
+  FreeControl(kButtonFirstHouse);
+  TipArrowAtControl(kButtonFirstHouse, 2);
+}
+void AskHouseToSell() {
+  EnablePlotsOnly(IsPlayerHouseToSell);
+  ArrowsAtHousesToSell();
+}
+void AskSellButton() {
+  TutDisableUpgradeAndDemolish();
+  TutUnlockSell();
+  FreeControl(kButtonSell);
+  TipArrowAtControl(kButtonSell, 2);
+}
+// The offer's plot alone takes a click, so a player who left the offer menu can come back to it.
+void AskAcceptButton() {
+  EnablePlotsOnly([](const CPlot* plot) { return plot->Property.Owner == kOwnerPlayer && plot->State == kPlotOfferToBuy; });
+  TutDisableOfferButton();
+  FreeControl(kButtonAccept);
+  TipArrowAtControl(kButtonAccept, 2);
+}
+
+// Level 3: materials for a house, building it, selling a house.
+const TutStep kLevel3[] = {
+    {"TutReviewGoals0", 0, true, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
+     [] {
+       LockTabsExcept(0);
+       g_Player.StartPaydayTimer();
+     }},
+    {"TutReviewGoals2", 0, false, nullptr, [] { ArrowAt(855, 700, 4); }, nullptr, nullptr, nullptr, nullptr},
+    // The first pass only shows the way: the lot, the construct button, the price of a rambler.
+    {"TutConstructHouse0", 0, true, nullptr,
+     [] {
+       TutLockPlotMenu(false);
+       AskLot();
+     },
+     [] { return IsEmptyPlayerPlot(g_CityMap.GetSelectedPlot()); }, nullptr, nullptr,
+     [] { g_CityMap.DisablePlotInput(); }},
+    {"TutConstructHouse2", 0, true, [] { return MenuOpen(kMenuPlot); }, AskConstructButton,
+     [] { return MenuOpen(kMenuConstructHouse); }, nullptr, nullptr, nullptr},
+    {"TutConstructHouse4", 0, true, [] { return MenuOpen(kMenuConstructHouse); },
+     [] {
+       g_TipMgr.SetStep(kStepHoverMs, 0);
+       TipArrowAtControl(kButtonFirstHouse, 2);
+     },
+     [] { return HoveredLongEnough(kButtonFirstHouse, kHoverNeededMs); }, "TutConstructHouse_HoverOverRambler",
+     [] { TipArrowAtControl(kButtonFirstHouse, 2); }, nullptr, kHoverPromptMs},
+    {"TutConstructHouse6", 0, true, nullptr, AskMaterialsTab, [] { return MenuOpen(kMenuMaterials); },
+     "TutClickMaterialsTab", AskMaterialsTab, [] { LockTabsExcept(0); }},
+    {"TutConstructHouse8", 0, true, [] { return MenuOpen(kMenuMaterials); }, AskMaterialsButton,
+     [] { return g_Player.GetDeliveryTimer().IsActive() || g_Player.GetMaterials() >= kRamblerMaterials; },
+     "TutClickMaterialsButton", AskMaterialsButton, [] { TutLockMaterialsButtons(); }},
+    {"TutConstructHouse10", 0, false, [] { return !g_Player.GetDeliveryTimer().IsActive(); }, nullptr, nullptr,
+     nullptr, nullptr, nullptr},
+    {"TutConstructHouse12", 0, true, nullptr, AskLot, [] { return IsEmptyPlayerPlot(g_CityMap.GetSelectedPlot()); },
+     "TutConstructHouseClickLot", AskLot, [] { g_CityMap.DisablePlotInput(); }},
+    {"TutConstructHouse14", 0, true, [] { return MenuOpen(kMenuPlot); }, AskConstructButton,
+     [] { return MenuOpen(kMenuConstructHouse); }, "TutConstructHouseClickConstructButton", AskConstructButton,
+     nullptr},
+    {"TutConstructHouse16", 0, true, [] { return MenuOpen(kMenuConstructHouse); }, AskRamblerButton,
+     [] { return FindConstruction() != nullptr; }, "TutConstructHouseClickRamblerButton", AskRamblerButton, nullptr},
+    {"TutConstructHouse18", 0, false, [] { return FindConstruction() == nullptr; }, nullptr, nullptr, nullptr,
+     nullptr, nullptr},
+    {"TutUpdatedGoals0", 0, false, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab, [] { LockTabsExcept(0); }},
+    {"TutUpdatedGoals2", 0, false, nullptr, [] { ArrowAt(910, 691, 4); }, nullptr, nullptr, nullptr, nullptr},
+    {"TutSellHouse0", 0, true, nullptr, AskHouseToSell, [] { return IsPlayerHouseToSell(g_CityMap.GetSelectedPlot()); },
+     "TutSellHouseClickHouse", AskHouseToSell, [] { g_CityMap.DisablePlotInput(); }},
+    {"TutSellHouse2", 0, true, [] { return MenuOpen(kMenuHouse); }, AskSellButton,
+     [] { return FindPlayerPlotInState(kPlotForSale) != nullptr; }, "TutSellHouseClickSellButton", AskSellButton,
+     [] { TutDisableUnlistAndDemolish(); }},
+    {"TutSellHouse4", 0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // The buyer's offer comes on the tutorial's own short wait.
+    {"TutSellHouse6", 0, true, [] { return FindPlayerPlotInState(kPlotOfferToBuy) != nullptr; }, AskAcceptButton,
+     [] { return g_LevelStats.Get(kCountHousesSold) > 0; }, "TutSellHouseClickAcceptlButton", AskAcceptButton,
+     nullptr},
+    {"TutFinalGoals0", 0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"TutFinalGoals2", 0, false, nullptr, [] { ArrowAt(910, 691, 4); }, nullptr, nullptr, nullptr, nullptr},
+    // Held until the player picks a plot (or hurries the mayor): the play screen is the player's again.
+    {"TutFinalGoals3", 0, true, nullptr,
+     [] {
+       UnlockPlayScreen();
+       ArrowsAtEmptyPlots();
+     },
+     [] { return g_CityMap.GetSelectedPlot() != nullptr || !g_Mayor.IsTalking(); }, nullptr, nullptr, nullptr},
+};
+
 struct TutScript {
   const TutStep* steps;
   int count;
@@ -337,6 +501,7 @@ TutScript ScriptOf(int level) {
   switch (level) {
     case 1: return {kLevel1, static_cast<int>(std::size(kLevel1))};
     case 2: return {kLevel2, static_cast<int>(std::size(kLevel2))};
+    case 3: return {kLevel3, static_cast<int>(std::size(kLevel3))};
     default: return {nullptr, 0};
   }
 }
@@ -436,6 +601,9 @@ void CTipMgr::Update() {
 
 bool CTipMgr::RunScripts() {
   if (g_nPlayStateValue != kPlaying || g_pPlayState == nullptr) return false;
+  if (RunGeneralTips()) return true;
+  if (g_nGameMode == 1) return RunCasualTips();
+  if (RunCareerTips()) return true;
   if (m_bTipsOn != 0) return RunTutorial();
   return RunTutorialReminders();
 }
@@ -511,6 +679,7 @@ bool CTipMgr::RunTutorialReminders() {
     return false;
   }
   if (m_nLevel == 2) return RunLevel2Reminders();
+  if (m_nLevel == 3) return RunLevel3Reminders();
   if (m_nLevel != 1 || !MayorMayTalk(kTutorialIdleMs)) return false;
   if (m_nSteps[kStepReminderA] == 0 && g_CityMap.CountPlotsInStateOfModel(kPlotForSale, 3) > 0 &&
       SayMayor("TutDontSellEmptyLot", 1500, false)) {
@@ -567,8 +736,44 @@ bool CTipMgr::RunLevel2Reminders() {
   return false;
 }
 
+bool CTipMgr::RunLevel3Reminders() {
+  const int32_t materials = g_Player.GetMaterials();
+  const int32_t constructions = g_LevelStats.Get(kCountConstructions);
+  const bool sinceEnd = Now() - m_nSteps[kStepTutorialEndAt] >= kMaterialsReminderAfterMs;
+  const bool waitMaterials =
+      HeldFor(m_nSteps[kStepReminderA] == 0 && MenuOpen(kMenuConstructHouse) && materials < kRamblerMaterials,
+              kStepReminderAWaitAt, kMaterialsReminderMenuMs) &&
+      sinceEnd;
+  const bool waitConstruct = HeldFor(m_nSteps[kStepReminderB] == 0 && constructions < 2 &&
+                                         materials >= kConstructReminderMaterials,
+                                     kStepReminderBWaitAt, kConstructReminderMs);
+  const bool waitSell =
+      HeldFor(m_nSteps[kStepReminderC] == 0 && constructions >= 2 && FindPlayerPlotInState(kPlotForSale) == nullptr &&
+                  FindPlayerPlotInState(kPlotOfferToBuy) == nullptr,
+              kStepReminderCWaitAt, kSellReminderMs);
+  if (!MayorMayTalk(kTutorialIdleMs)) return false;
+  if (waitMaterials && SayMayor("TutMaterialsReminder", 0, false)) {
+    m_nSteps[kStepReminderA] = 1;
+    // Kept: the player may still be reading the menu when the mayor is done.
+    if (const CBarTab* tab = g_Bar.GetTab(kBarTabMaterials))
+      CreateTipArrow(tab->x, tab->y - kTabArrowRise, 2, true, 0, 0, kTipArrowDepth);
+    return true;
+  }
+  if (waitConstruct && SayMayor("TutConstructReminder", 0, false)) {
+    m_nSteps[kStepReminderB] = 1;
+    ArrowsAtEmptyPlots();
+    return true;
+  }
+  if (waitSell && SayMayor("TutSellReminder", 0, false)) {
+    m_nSteps[kStepReminderC] = 1;
+    return true;
+  }
+  return false;
+}
+
 void CTipMgr::EndTutorial(bool skipped) {
   m_bTipsOn = 0;
+  m_nSteps[kStepTutorialEndAt] = Now();
   UnlockPlayScreen();
   if (m_nSteps[kStepTutorialEnd] == 0) m_nSteps[kStepTutorialEnd] = skipped ? 2 : 1;
   if (CZekGuiCtrl* skip = FindPlayControl(kCmdSkipTutorial)) {

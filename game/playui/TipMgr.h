@@ -44,8 +44,51 @@ enum TipStep : int {
   kStepSaleWaitAt = 15,     // when an unowned bungalow was first seen after the tutorial (0 not yet)
   kStepReminderAWaitAt = 16,  // when the first reminder's condition began to hold (0 not holding)
   kStepReminderBWaitAt = 17,  // the same for the second
+  kStepTutorialEndAt = 18,    // when the tutorial ended
+  kStepReminderC = 19,        // the level's third tutorial reminder told
+  kStepReminderCWaitAt = 20,  // when its condition began to hold
+  kStepGoalMetWithDamage = 21,  // the once-per-level general and career tips: 1 told
+  kStepGoalMetWithService = 22,
+  kStepGoalMetWithDamageAndServices = 23,
+  kStepCellPhoneClickReminder = 24,
+  kStepIntro2 = 25,
+  kStepDeadlineApproaching = 26,
+  kStepGoalMetExceptRent = 27,
+  kStepExceptRentWaitAt = 28,  // when only rent goals began to stay open
+  kStepGoalReminder = 29,
+  kStepCasualDamageWaitAt = 30,  // when unrepaired damage began (casual first-damage tip)
   kStepCount
 };
+// The profile's tip slots (CUser::AllTips) of the general, career and casual tips; 0..7 are the popup tips.
+enum ProfileTip : int {
+  kTipWorkerGeneralButtonHelp = 8,
+  kTipWorkerGeneralButtonHelp2,
+  kTipTrySelling,
+  kTipFirstMail,
+  kTipFirstInspection,
+  kTipHowToMultiTask,
+  kTipOfferLessButton,
+  kTipFirstRepaint,
+  kTipFirstDirtyPark,
+  kTipLandmarkMaintenance,
+  kTipFirstHelpWanted,
+  kTipFirstRain,
+  kTipFirstRowdyNeighbors,
+  kTipFirstMedicalEmergency,
+  kTipFirstCareerEarnings,
+  kTipHowToIncreaseRent,
+  kTipEarningsTier,  // the highest earnings tier told, 0 none, i + 1 after "Earnings_<i>"
+  kTipEndlessFirstDamage,
+  kTipEndlessPremierLots,
+  kTipEndlessInspections,
+  kTipEndlessDonations,
+  kTipEndlessPermits,
+  kTipEndlessCompoundDamage,
+  kTipEndlessCompoundTaxes,
+  kProfileTipEnd
+};
+static_assert(kProfileTipEnd == 32, "the profile tip slots fill the profile's 32 entries");
+
 static_assert(kStepCount <= kTipValueCount, "the step slots fit the saved step values");
 
 class CTipMgr {
@@ -76,6 +119,10 @@ private:
   bool RunTutorial();
   bool RunTutorialReminders();
   bool RunLevel2Reminders();
+  bool RunLevel3Reminders();
+  bool RunGeneralTips();
+  bool RunCareerTips();
+  bool RunCasualTips();
   bool HeldFor(bool holds, int slot, int32_t ms);
   void EndTutorial(bool skipped);
 

@@ -3,6 +3,7 @@
 // remaining-time percentage at its limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/PlayStats.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
@@ -30,9 +34,11 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
+#include "game/play/PlotActions.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuMgr.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipArrow.h"
@@ -64,6 +70,27 @@ const char kLevel2Talks[] =
     "[TutUpdatedGoals2]\ntext1=a\n[TutUpdatedGoals3]\ntext1=a\n[TutSkipTutorial]\ntext1=a\n"
     "[TutUpgradeReminder]\ntext1=a\n[TutUpgradeOneMore]\ntext1=a\n";
 
+// Every topic the level-3 script tells, one line each.
+const char kLevel3Talks[] =
+    "[TutReviewGoals0]\ntext1=a\n[TutClickMoney]\ntext1=a\nLoop=true\n[TutReviewGoals2]\ntext1=a\n"
+    "[TutConstructHouse0]\ntext1=a\n[TutConstructHouse2]\ntext1=a\n[TutConstructHouse4]\ntext1=a\n"
+    "[TutConstructHouse_HoverOverRambler]\ntext1=a\n[TutConstructHouse6]\ntext1=a\n"
+    "[TutClickMaterialsTab]\ntext1=a\nLoop=true\n[TutConstructHouse8]\ntext1=a\n"
+    "[TutClickMaterialsButton]\ntext1=a\nLoop=true\n[TutConstructHouse10]\ntext1=a\n[TutConstructHouse12]\ntext1=a\n"
+    "[TutConstructHouseClickLot]\ntext1=a\nLoop=true\n[TutConstructHouse14]\ntext1=a\n"
+    "[TutConstructHouseClickConstructButton]\ntext1=a\nLoop=true\n[TutConstructHouse16]\ntext1=a\n"
+    "[TutConstructHouseClickRamblerButton]\ntext1=a\nLoop=true\n[TutConstructHouse18]\ntext1=a\n"
+    "[TutUpdatedGoals0]\ntext1=a\n[TutUpdatedGoals2]\ntext1=a\n[TutSellHouse0]\ntext1=a\n"
+    "[TutSellHouseClickHouse]\ntext1=a\nLoop=true\n[TutSellHouse2]\ntext1=a\n"
+    "[TutSellHouseClickSellButton]\ntext1=a\nLoop=true\n[TutSellHouse4]\ntext1=a\n[TutSellHouse6]\ntext1=a\n"
+    "[TutSellHouseClickAcceptlButton]\ntext1=a\nLoop=true\n[TutFinalGoals0]\ntext1=a\n[TutFinalGoals2]\ntext1=a\n"
+    "[TutFinalGoals3]\ntext1=a\n[TutSkipTutorial]\ntext1=a\n[TutMaterialsReminder]\ntext1=a\n"
+    "[TutConstructReminder]\ntext1=a\n[TutSellReminder]\ntext1=a\n";
+
+// Level 3: a bungalow of the player to sell, two empty lots of the player and a city house.
+const char kLayout3[] =
+    "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=0\nOwner=1\n[Plot 3]\nModel=0\nOwner=1\n[Plot 4]\nModel=2\nOwner=0\n";
+
 // Level 2: a bungalow of the player, a city bungalow to buy, an empty lot of the player, a city house
 // and a second city bungalow for the last step.
 const char kLayout2[] =
@@ -93,8 +120,16 @@ protected:
     for (const char* name : {"REPAIR", "UPGRADE", "DEMOLISH", "INSPECT", "PAINT", "REPAINT", "LANDSCAPE", "PERMIT",
                              "RESTORE", "BUYOFFERLESS", "BUYLOWBALL"})
       MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 100, 40);
+    WriteMapFiles(*this, "LEVEL03", "LEVEL03", 4, "LEVEL03", kLayout3);
+    Write("TALKS/LEVELS/LEVEL3.ZIF", fixtures::Bytes(std::begin(kLevel3Talks), std::end(kLevel3Talks) - 1));
+    // The construct, materials and offer menus' buttons, so the steps can point at them.
+    for (const char* name : {"HOUSE01", "HOUSE02", "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06", "BACK", "ACCEPT",
+                             "REJECT"})
+      MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 100, 40);
+    for (int m = 1; m <= 6; ++m)
+      MakeSet(("GAME_BAR_RES_BUTTONS_MATERIALS_MAT" + std::to_string(m)).c_str(), {1, 2, 3, 4}, 60, 40);
     // The levels' other talk files: the talks load only when every file of the level is there.
-    for (int level : {1, 2}) {
+    for (int level : {1, 2, 3}) {
       Reset();
       g_LevelMgr.SetLevel(level, 0);
       const CLevelParams& p = g_LevelMgr.GetParams();
@@ -202,6 +237,20 @@ protected:
     Frame();  // a menu asked for by a button opens on the next message
   }
   static int Arrows() { return CountSpritesById(kTipArrowSpriteId); }
+  // The control the step asks for takes clicks.
+  static void ExpectControlFree(int id) {
+    const CZekGuiCtrl* control = CBarMenu::GetPlayGui()->FindControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_EQ(control->m_flags & (kGuiDisabled | kGuiClickThrough), 0u) << id;
+  }
+  // The cursor rests on the control for ms.
+  void Hover(int id, int ms) {
+    const CZekGuiCtrl* control = CBarMenu::GetPlayGui()->FindControl(id);
+    ASSERT_NE(control, nullptr) << id;
+    Play()->OnMouseMove(0, (control->m_rect.left + control->m_rect.right) / 2,
+                        (control->m_rect.top + control->m_rect.bottom) / 2);
+    for (int t = 0; t < ms; t += 16) Frame();
+  }
   static int Step() { return g_TipMgr.GetStep(kStepTutorial); }
 };
 
@@ -340,6 +389,103 @@ TEST_F(TipMgrTest, TheSecondTutorialBuysABungalowAndUpgradesIt) {
   EXPECT_EQ(Step(), CTipMgr::GetTutorialStepCount(2) + 1);
   ExpectAllTabsUnlocked();
   EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 1);
+}
+
+TEST_F(TipMgrTest, TheThirdTutorialOrdersMaterialsBuildsARamblerAndSellsAHouse) {
+  StartLevel(3);
+  ASSERT_TRUE(g_TipMgr.AreTipsOn());
+  ASSERT_TRUE(WaitTopic("TutReviewGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  ClickTab(kBarTabMoney);
+  Frame();
+  ASSERT_TRUE(WaitTopic("TutReviewGoals2"));
+  ExpectOnlyTabUnlocked(kBarTabNone);
+
+  // The first pass shows the way to the rambler's price.
+  ASSERT_TRUE(WaitTopic("TutConstructHouse0"));
+  for (int i : {0, 3}) EXPECT_TRUE(g_CityMap.GetPlot(i)->InputDisabled) << i;
+  ClickPlot(0);  // the bungalow: swallowed
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), -1);
+  ClickPlot(1);
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), 1);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse2"));
+  ExpectControlFree(3045);
+  ClickControl(3045, [] { g_Bar.ShowMenu(10, false); });
+  ASSERT_EQ(g_Bar.GetOpenMenuKind(), 10);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse4"));
+  EXPECT_EQ(Arrows() >= 1, true);
+  Hover(3061, 3100);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse6", 3000));
+
+  // Materials: only the materials tab, then only its first button.
+  ExpectOnlyTabUnlocked(kBarTabMaterials);
+  for (int i = 0; i < 100; ++i) Frame();
+  EXPECT_EQ(Step(), 6);
+  ClickTab(kBarTabMaterials);
+  ASSERT_EQ(g_Bar.GetOpenMenuKind(), 3);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse8"));
+  ExpectOnlyTabUnlocked(kBarTabNone);
+  ExpectControlFree(3008);
+  ClickControl(3008, [] { ASSERT_TRUE(g_Player.BuyMaterials(0)); });
+  ASSERT_TRUE(WaitTopic("TutConstructHouse10", 120000));
+  EXPECT_GE(g_Player.GetMaterials(), 75);
+
+  // The rambler, on the second lot the player picks.
+  ASSERT_TRUE(WaitTopic("TutConstructHouse12"));
+  ClickPlot(2);
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), 2);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse14"));
+  ExpectControlFree(3045);
+  ClickControl(3045, [] { g_Bar.ShowMenu(10, false); });
+  ASSERT_TRUE(WaitTopic("TutConstructHouse16"));
+  ExpectControlFree(3061);
+  ClickControl(3061, [] {});
+  EXPECT_EQ(g_CityMap.GetPlot(2)->Job.Kind, kJobConstruct);
+  ASSERT_TRUE(WaitTopic("TutConstructHouse18", 600000));
+  EXPECT_EQ(g_CityMap.GetPlot(2)->Property.Model, kModelBungalow);
+
+  ASSERT_TRUE(WaitTopic("TutUpdatedGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  if (g_Bar.GetOpenMenuKind() != 1) ClickTab(kBarTabMoney);
+  ASSERT_TRUE(WaitTopic("TutUpdatedGoals2"));
+
+  // Selling: the house, its sell button, the buyer's offer.
+  ASSERT_TRUE(WaitTopic("TutSellHouse0"));
+  EXPECT_TRUE(g_CityMap.GetPlot(1)->InputDisabled);  // the empty lot
+  ClickPlot(0);
+  EXPECT_EQ(g_CityMap.GetSelectedIndex(), 0);
+  ASSERT_TRUE(WaitTopic("TutSellHouse2"));
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), 13);
+  ExpectControlFree(3025);
+  ClickControl(3025, [] {});
+  EXPECT_EQ(g_CityMap.GetPlot(0)->State, kPlotForSale);
+  ASSERT_TRUE(WaitTopic("TutSellHouse4"));
+  ASSERT_TRUE(WaitTopic("TutSellHouse6", 60000));
+  EXPECT_EQ(g_CityMap.GetPlot(0)->State, kPlotOfferToBuy);
+  if (g_Bar.GetOpenMenuKind() != 18) ClickPlot(0);
+  ASSERT_EQ(g_Bar.GetOpenMenuKind(), 18);
+  ExpectControlFree(3351);
+  CZekGuiCtrl* reject = CBarMenu::GetPlayGui()->FindControl(3352);
+  ASSERT_NE(reject, nullptr);
+  EXPECT_NE(reject->m_flags & kGuiDisabled, 0u);
+  ClickControl(3351, [] {});
+  EXPECT_NE(g_CityMap.GetPlot(0)->Property.Owner, kOwnerPlayer);
+
+  ASSERT_TRUE(WaitTopic("TutFinalGoals0"));
+  ASSERT_TRUE(WaitTopic("TutFinalGoals2"));
+  ASSERT_TRUE(WaitTopic("TutFinalGoals3"));
+  EXPECT_FALSE(g_bPlayScreenLocked);
+  ExpectAllTabsUnlocked();
+  ClickPlot(1);
+  ASSERT_TRUE(WaitFor([] { return !g_TipMgr.AreTipsOn(); }, 5000));
+  EXPECT_EQ(Step(), CTipMgr::GetTutorialStepCount(3) + 1);
+  EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 1);
+  const CZekGuiCtrl* skip = CBarMenu::GetPlayGui()->FindControl(kCmdSkipTutorial);
+  if (skip != nullptr) EXPECT_NE(skip->m_flags & kGuiDisabled, 0u);
+
+  // The reminders after the tutorial: one more house to sell once two were built.
+  g_CityMap.ClearSelection();
+  ASSERT_TRUE(WaitTopic("TutConstructReminder", 20000) || g_Player.GetMaterials() < 101);
 }
 
 TEST_F(TipMgrTest, SkippingHalfWayEndsTheTutorialAndConfirmsTheSkipOnce) {
@@ -508,3 +654,310 @@ TEST_F(TipMgrTest, TheRemainingPercentSurvivesALimitOfZeroAndTwelveHours) {
 }
 
 }  // namespace
+
+// --- The general, career and casual tips --------------------------------------------------------------
+
+namespace tips {
+
+// Every general, career and casual topic, one line each.
+std::string GeneralTalks() {
+  std::string text;
+  for (const char* topic :
+       {"Intro2", "TrySelling", "GoalMetWithDamage", "GoalMetWithService", "GoalMetWithServices",
+        "GoalMetWithDamageAndServices", "CellPhoneClickReminder", "FirstMail", "FirstMailEndless", "FirstInspection",
+        "HowToMultiTask", "OfferLessButton", "WhyOfferLessFailed", "WhyLowBallFailed", "FirstRepaint",
+        "FirstDirtyPark", "LandmarkMaintenance", "FirstHelpWanted", "FirstRain", "FirstRowdyNeighbors",
+        "FirstMedicalEmergency", "FirstCareerEarnings", "DeadlineApproaching", "GoalMetExceptRent",
+        "HowToIncreaseRent", "GoalReminder", "Earnings_0", "Earnings_1", "Earnings_2", "Earnings_3", "Earnings_4",
+        "Earnings_5", "Earnings_6", "Earnings_7", "Earnings_8", "Earnings_9", "EndlessIntro_FirstDamage",
+        "EndlessIntro_PremierLots", "EndlessIntro_Inspections", "EndlessIntro_Donations", "EndlessIntro_Permits",
+        "EndlessIntro_CompoundDamage", "EndlessIntro_CompoundTaxes"})
+    text += std::string("[") + topic + "]\ntext1=a\nLoop=true\n";
+  return text;
+}
+
+CPlot* PlotAt(int i) { return g_CityMap.GetPlot(i); }
+
+struct Case {
+  const char* topic;
+  bool perLevel;  // told again when the level is played again; otherwise once per profile
+  void (*setUp)();
+  void (*undo)();
+  int windowMs;
+};
+
+void Nothing() {}
+
+// Level 4: a house of the player, an empty lot of the player, two city houses.
+const Case kCareerCases[] = {
+    {"Intro2", true, Nothing, Nothing, 4000},
+    {"FirstMail", false, [] { PlotAt(0)->SetState(kPlotLucketCard); }, [] { PlotAt(0)->SetState(kPlotNormal); }, 4000},
+    {"FirstInspection", false, [] { g_GameStats.Add(kCountCardsOpened, 1); }, [] { g_GameStats = CPlayStats(); },
+     4000},
+    {"FirstHelpWanted", false, [] { PlotAt(2)->SetState(kPlotHelpWanted); }, [] { PlotAt(2)->SetState(kPlotNormal); },
+     4000},
+    {"FirstRowdyNeighbors", false, [] { PlotAt(2)->SetState(kPlotOutage); }, [] { PlotAt(2)->SetState(kPlotNormal); },
+     4000},
+    {"FirstMedicalEmergency", false, [] { PlotAt(2)->SetState(kPlotMedicalEmergency); },
+     [] { PlotAt(2)->SetState(kPlotNormal); }, 4000},
+    {"FirstDirtyPark", false, [] { PlotAt(3)->SetState(kPlotParkDirty); }, [] { PlotAt(3)->SetState(kPlotNormal); },
+     4000},
+    {"FirstRain", false,
+     [] {
+       g_bPlayRaining = 1;
+       g_nLevelElapsedMs = 20000;
+     },
+     [] {
+       g_bPlayRaining = 0;
+       g_nLevelElapsedMs = 0;
+     },
+     4000},
+    {"FirstRepaint", false,
+     [] {
+       PlotAt(0)->Property.PaintColor = 2;
+       PlotAt(0)->Job.Kind = kJobPaint;
+     },
+     [] {
+       PlotAt(0)->Property.PaintColor = 0;
+       PlotAt(0)->Job.Kind = kJobNone;
+     },
+     4000},
+    {"HowToMultiTask", false, [] { PlotAt(0)->Job.Kind = kJobUpgrade; }, [] { PlotAt(0)->Job.Kind = kJobNone; },
+     12000},
+    {"TrySelling", false,
+     [] {
+       g_Player.Pay(g_Player.GetMoney() - 5000);
+       g_Player.UseMaterials(g_Player.GetMaterials() - 100);
+     },
+     [] {
+       g_Player.AddMoney(70000, false);
+       g_Player.AddMaterials(650);
+     },
+     4000},
+    {"OfferLessButton", false,
+     [] {
+       PlotAt(2)->SetState(kPlotForSale);
+       g_CityMap.SelectPlot(PlotAt(2));
+     },
+     [] {
+       g_CityMap.ClearSelection();
+       PlotAt(2)->SetState(kPlotNormal);
+     },
+     4000},
+    {"CellPhoneClickReminder", true,
+     [] {
+       PlotAt(2)->SetState(kPlotOfferToBuy);
+       PlotAt(2)->TimeInState = 20000;
+     },
+     [] { PlotAt(2)->SetState(kPlotNormal); }, 4000},
+    {"WhyOfferLessFailed", true, [] { g_bOfferRejected = 1; }, Nothing, 4000},
+    {"WhyLowBallFailed", true, [] { g_bLowOfferRejected = 1; }, Nothing, 4000},
+    // Half the time gone: the goal reminder (before the deadline tip, which would take its turn).
+    {"GoalReminder", true,
+     [] {
+       g_Bar.ShowMenu(kBarMenuNone, false);  // away from the money menu, where the goals stand
+       g_nLevelTimeRemainingMs = 250000;
+     },
+     [] { g_nLevelTimeRemainingMs = 600000; }, 4000},
+    {"DeadlineApproaching", true, [] { g_nLevelTimeRemainingMs = 100000; },
+     [] { g_nLevelTimeRemainingMs = 600000; }, 4000},
+    {"GoalMetWithDamage", true,
+     [] {
+       g_GoalMgr.SetForcedComplete(true);
+       PlotAt(0)->SetState(kPlotDamaged);
+     },
+     [] {
+       g_GoalMgr.SetForcedComplete(false);
+       PlotAt(0)->SetState(kPlotNormal);
+     },
+     4000},
+    {"FirstCareerEarnings", false, [] { g_CurrentUser.CareerEarnings = 6000; },
+     [] { g_CurrentUser.CareerEarnings = 0; }, 7000},
+};
+
+}  // namespace tips
+
+class TipsTest : public TipMgrTest {
+protected:
+  void SetUp() override {
+    TipMgrTest::SetUp();
+    WriteMapFiles(*this, "LEVEL04", "LEVEL04", 4, "LEVEL04",
+                  "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=0\nOwner=1\n[Plot 3]\nModel=2\nOwner=0\n"
+                  "[Plot 4]\nModel=2\nOwner=0\n");
+    const std::string general = tips::GeneralTalks();
+    Write("TALKS/GENERAL.ZIF", fixtures::Bytes(general.begin(), general.end()));
+    const std::string worker = "[Worker_GeneralButtonHelp]\ntext1=a\nLoop=true\n[Worker_GeneralButtonHelp2]\ntext1=a\nLoop=true\n";
+    Write("TALKS/WORKER.ZIF", fixtures::Bytes(worker.begin(), worker.end()));
+    g_LevelMgr.SetLevel(4, 0);
+    const CLevelParams& p = g_LevelMgr.GetParams();
+    for (const std::string& file : {std::string("GLOBER.ZIF"), "HOODS/HOOD" + std::to_string(p.hood) + ".ZIF",
+                                    "PEOPLE/PERSON" + std::to_string(p.mayor) + ".ZIF", std::string("LEVELS/LEVEL4.ZIF")})
+      Write("TALKS/" + file, fixtures::Bytes{'#', '\n'});
+    OpenArchive();
+    Reset();
+    StartLevel(4);
+  }
+  // The tip manager alone runs for ms on the clock, the mayor and the worker with it; every topic told
+  // (the speech cut short at once, so the next may come).
+  std::vector<std::string> RunTips(int ms, bool update = false) {
+    std::vector<std::string> told;
+    for (int t = 0; t < ms; t += 50) {
+      g_nFrameTime = 50;
+      g_nGameClock += 50;
+      g_Mayor.Update();
+      g_Worker.Update();
+      const bool any = update ? (g_TipMgr.Update(), true) : g_TipMgr.RunScripts();
+      for (CPerson* person : {&g_Mayor, &g_Worker}) {
+        if (any && person->IsTalking() && person->GetTalkElapsed() <= 0) {
+          told.push_back(person->GetTopicName());
+          person->StopTalking();
+        }
+      }
+    }
+    return told;
+  }
+  static bool Has(const std::vector<std::string>& told, const char* topic) {
+    return std::find(told.begin(), told.end(), topic) != told.end();
+  }
+  // Every case once: told when `profileAllowed` (or the case is per level and `levelAllowed`).
+  void RunCases(const char* phase, bool levelAllowed, bool profileAllowed) {
+    for (const tips::Case& c : tips::kCareerCases) {
+      SCOPED_TRACE(std::string(phase) + ": " + c.topic);
+      c.setUp();
+      const std::vector<std::string> told = RunTips(c.windowMs, true);
+      c.undo();
+      RunTips(3000);  // what the undone situation still owed
+      EXPECT_EQ(Has(told, c.topic), c.perLevel ? levelAllowed : profileAllowed);
+    }
+  }
+};
+
+TEST_F(TipsTest, EachTipIsToldInItsSituationOncePerProfileOrOncePerLevel) {
+  g_Mayor.StopTalking();
+  g_TipMgr.StartLevel(4);
+  RunCases("first play", true, true);
+  // The same level again: the per-level tips come back, the profile's do not.
+  g_TipMgr.StartLevel(4);
+  RunCases("replay", true, false);
+  // Another level, the same profile.
+  g_nCurrentLevel = 5;
+  g_TipMgr.StartLevel(5);
+  g_nCurrentLevel = 4;
+  g_TipMgr.StartLevel(4);
+  RunCases("next level", true, false);
+  // A cleared profile hears them all again.
+  g_CurrentUser.ClearTips();
+  g_TipMgr.StartLevel(4);
+  RunCases("cleared", true, true);
+}
+
+TEST_F(TipsTest, EarningsTellOnlyTheHighestTierNewlyPassed) {
+  g_Mayor.StopTalking();
+  g_CurrentUser.AllTips[kTipFirstCareerEarnings] = 1;
+  g_CurrentUser.CareerEarnings = 400000;
+  std::vector<std::string> told = RunTips(8000);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(Has(told, ("Earnings_" + std::to_string(i)).c_str())) << i;
+  g_CurrentUser.CareerEarnings = 2100000;
+  told = RunTips(8000);
+  EXPECT_TRUE(Has(told, "Earnings_2"));
+  EXPECT_FALSE(Has(told, "Earnings_0"));
+  EXPECT_FALSE(Has(told, "Earnings_1"));
+  EXPECT_EQ(g_CurrentUser.AllTips[kTipEarningsTier], 3);
+  // Not again at the same tier; the next tier once passed, far beyond 32 bits.
+  EXPECT_FALSE(Has(RunTips(8000), "Earnings_2"));
+  g_CurrentUser.CareerEarnings = 20000000000LL;
+  EXPECT_TRUE(Has(RunTips(8000), "Earnings_9"));
+}
+
+TEST_F(TipsTest, CasualTipsComeOnlyInCasualModeForAnEarlyProfile) {
+  g_Mayor.StopTalking();
+  g_nGameMode = 0;
+  std::vector<std::string> told = RunTips(10000);
+  EXPECT_FALSE(Has(told, "EndlessIntro_Inspections"));
+  g_nGameMode = 1;
+  g_nLevelElapsedMs = 20000;
+  told = RunTips(40000);
+  for (const char* topic : {"EndlessIntro_Inspections", "EndlessIntro_Donations", "EndlessIntro_Permits"})
+    EXPECT_TRUE(Has(told, topic)) << topic;
+  EXPECT_FALSE(Has(told, "Intro2")) << "no career tips in casual mode";
+  // Damage left unrepaired: the first damage tip, then the compound one.
+  tips::PlotAt(0)->SetState(kPlotDamaged);
+  told = RunTips(40000);
+  EXPECT_TRUE(Has(told, "EndlessIntro_FirstDamage"));
+  EXPECT_TRUE(Has(told, "EndlessIntro_CompoundDamage"));
+  // Once per profile.
+  EXPECT_TRUE(RunTips(20000).empty());
+  // A profile past level 23 hears none of them.
+  g_CurrentUser.ClearTips();
+  for (int level = 1; level <= 24; ++level) g_CurrentUser.AllLevelStatus[level] = level < 24 ? 2 : 1;
+  told = RunTips(20000);
+  EXPECT_FALSE(Has(told, "EndlessIntro_Permits"));
+  EXPECT_FALSE(Has(told, "EndlessIntro_Inspections"));
+}
+
+// The speaking guard of each kind of script: told only to a silent mayor idle past the kind's minimum; a
+// refused tip keeps its record and is told on a later frame.
+TEST_F(TipsTest, EachKindOfTipWaitsForASilentMayorIdleLongEnough) {
+  const struct {
+    const char* kind;
+    int mode;
+    int idleMs;
+    bool talking;
+    bool told;
+  } kCases[] = {
+      {"general", 0, 2200, false, false}, {"general", 0, 2250, false, true},  {"general", 0, 9000, true, false},
+      {"career", 0, 2200, false, false},  {"career", 0, 2250, false, true},   {"career", 0, 9000, true, false},
+      {"casual", 1, 6000, false, false},  {"casual", 1, 6050, false, true},   {"casual", 1, 9000, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.kind) + " idle " + std::to_string(c.idleMs) + (c.talking ? " talking" : ""));
+    g_nGameMode = c.mode;
+    g_CurrentUser.ClearTips();
+    g_TipMgr.StartLevel(4);
+    g_TipMgr.SetStep(kStepIntro2, 1);
+    g_nLevelElapsedMs = 20000;
+    g_nLevelTimeRemainingMs = 600000;
+    g_bPlayRaining = 0;
+    const std::string kind = c.kind;
+    const char* topic = kind == "general" ? "FirstRain" : kind == "career" ? "DeadlineApproaching"
+                                                                           : "EndlessIntro_Inspections";
+    if (kind == "general") g_bPlayRaining = 1;
+    if (kind == "career") g_nLevelTimeRemainingMs = 100000;
+    g_Mayor.Term();
+    ASSERT_TRUE(g_Mayor.Init(1, true));
+    if (c.talking) ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+    for (int t = 0; t < c.idleMs; t += 50) {
+      g_nFrameTime = 50;
+      g_nGameClock += 50;
+      g_Mayor.Update();
+    }
+    EXPECT_EQ(g_TipMgr.RunScripts(), c.told);
+    EXPECT_EQ(std::string(g_Mayor.GetTopicName()) == topic, c.told);
+    if (c.told) continue;
+    // Refused: nothing recorded, and told once the mayor is free and idle again.
+    EXPECT_EQ(g_TipMgr.GetStep(kStepDeadlineApproaching), 0);
+    EXPECT_EQ(g_CurrentUser.AllTips[kTipFirstRain], 0);
+    g_Mayor.StopTalking();
+    std::vector<std::string> told = RunTips(7000);
+    EXPECT_TRUE(Has(told, topic));
+  }
+  g_bPlayRaining = 0;
+  g_nGameMode = 0;
+}
+
+// Skipping the tutorial half-way: the general tips go on.
+TEST_F(TipsTest, AfterASkippedTutorialTheGeneralTipsGoOn) {
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  StartLevel(1);
+  ASSERT_TRUE(g_TipMgr.AreTipsOn());
+  g_TipMgr.SkipTutorial();
+  EXPECT_EQ(Step(), kTipStepSkipped);
+  g_bPlayRaining = 1;
+  g_nLevelElapsedMs = 20000;
+  std::vector<std::string> told = RunTips(15000, true);
+  EXPECT_TRUE(Has(told, "TutSkipTutorial"));
+  EXPECT_TRUE(Has(told, "FirstRain"));
+  EXPECT_EQ(std::count(told.begin(), told.end(), "TutSkipTutorial"), 1);
+  g_bPlayRaining = 0;
+}

@@ -9,6 +9,7 @@
 #include "BuildMenuFixture.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekSprite.h"
 #include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
 #include "game/app/MessageBoxRequest.h"
@@ -22,7 +23,8 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuConstruct.h"
 #include "game/playui/RadiusCircle.h"
-#include "game/playui/TipArrowStandIn.h"
+#include "game/app/SpriteRoutines.h"
+#include "game/playui/TipArrow.h"
 
 namespace {
 
@@ -349,7 +351,7 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
     Menu()->OnRefusedClick(r.id);
     EXPECT_EQ(Said(), r.topic) << r.menu;
   }
-  EXPECT_TRUE(g_TipArrowStandIn.calls.empty());
+  EXPECT_EQ(CountSpritesById(kTipArrowSpriteId), 0);
 
   // A landmark under construction only: the talk without an arrow.
   CPlot& site = AddPlot(kModelEmptyLot, kOwnerPlayer);
@@ -359,14 +361,20 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
   Hush();
   Menu()->OnRefusedClick(3511);
   EXPECT_EQ(Said(), "Worker_CantConstructParkUnique");
-  EXPECT_TRUE(g_TipArrowStandIn.calls.empty());
+  EXPECT_EQ(CountSpritesById(kTipArrowSpriteId), 0);
   // An owned one: the talk and one arrow over it, kept, after 500 ms.
   CPlot& park = AddPlot(33, kOwnerPlayer);
   Hush();
   Menu()->OnRefusedClick(3511);
   EXPECT_EQ(Said(), "Worker_CantConstructParkUnique");
-  EXPECT_EQ(g_TipArrowStandIn.calls,
-            std::vector<std::string>{"ArrowAtPlot " + std::to_string(park.Index) + " keep 1 delay 500"});
+  ASSERT_EQ(CountSpritesById(kTipArrowSpriteId), 1);
+  const CZekSprite* arrow = FindSpriteByIdAndState(kTipArrowSpriteId, 0);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->m_x, park.XMap);
+  EXPECT_EQ(arrow->m_y, park.YMap - 24);
+  EXPECT_EQ(arrow->m_pLogic->Param[0], 2);    // pointing down
+  EXPECT_EQ(arrow->m_pLogic->Param[1], 1);    // kept
+  EXPECT_EQ(arrow->m_pLogic->Param[3], 500);  // shown after 500 ms
 
   // Hotels: by the number of the player's houses, or the plain topic once hotels are allowed.
   const char* hotelTopics[] = {"Worker_CantConstructHotel02", "Worker_CantConstructHotel03",

@@ -24,7 +24,7 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/RadiusCircle.h"
 #include "game/playui/TalkMgr.h"
-#include "game/playui/TipArrowStandIn.h"
+#include "game/playui/TipArrow.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -71,6 +71,7 @@ void BuildMenuFixture::SetUp() {
   MakeBarSets();
   for (const char* name : kButtonSets) MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 60, 40);
   MakeSet("GAME_BAR_MENUS_HOUSE", {3}, 96, 96);
+  MakeSet("GAME_POPUPS_ARROWS_DIR2", {1}, 40, 30);
   for (int model = 0; model < 42; ++model)
     MakeSet(("GAME_BAR_HOUSES_MODELS_HOUSE" + std::to_string(model)).c_str(), {0, 1}, 96, 96);
   MakeSet("GAME_BAR_NUMBERS_OFFER", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 10, 14);
@@ -111,7 +112,7 @@ void BuildMenuFixture::SetUp() {
   g_nGameMode = 0;
   g_bMessageBoxUpperCaseTitles = true;
   g_RadiusCircle.Clear();
-  g_TipArrowStandIn = CTipArrowStandIn();
+  DeleteTipArrows();
   g_PlotActionLog = CPlotActionLog();
   ResetPlayStandIns();
   g_GameStats = CPlayStats();
