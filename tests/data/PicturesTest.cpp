@@ -156,4 +156,26 @@ TEST(Pictures, HeadersFitTheirMessageBoxes) {
   }
 }
 
+// The bar menus' plate is drawn centred at (512, 708) and its frame 1 is the menu picture: at 120 pixels
+// high it fills the bar from y 648 to the screen's bottom, below the tab row (tabs 48 high centred on
+// y 618), so the menu titles along its top and the meter frames it carries line up with the menu's own
+// sprites. A taller plate would push both up under the tabs.
+TEST(Pictures, TheBarMenuPlateFillsTheBarBelowTheTabs) {
+  constexpr int kPlateCentreY = 708, kTabCentreY = 618, kScreenBottom = 768;
+  int plates = 0, tabs = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.path == "GAME/IMAGES/BAR/MENUS/PLATES" && e.first == 1) {
+      ++plates;
+      EXPECT_EQ(e.width, 1002);
+      EXPECT_EQ(kPlateCentreY + e.height / 2, kScreenBottom) << "plate " << e.width << "x" << e.height;
+    }
+    if (e.path.rfind("GAME/IMAGES/BAR/TABS/", 0) == 0 && e.first == 2) {
+      ++tabs;
+      EXPECT_LE(kTabCentreY + e.height / 2, kScreenBottom - 120) << e.path << " reaches into the plate";
+    }
+  }
+  EXPECT_EQ(plates, 1);
+  EXPECT_GT(tabs, 0);
+}
+
 }  // namespace
