@@ -178,4 +178,26 @@ TEST(Pictures, TheBarMenuPlateFillsTheBarBelowTheTabs) {
   EXPECT_GT(tabs, 0);
 }
 
+// A house's idle animation plays over the whole house, centred on it: its frames stand on transparent
+// ground around a mark, so the house shows through instead of being boxed over.
+TEST(Pictures, HouseAnimationsLeaveTheHouseVisible) {
+  int sets = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.path.rfind("MAPS/HOUSES/", 0) != 0 || e.path.size() < 4 ||
+        e.path.compare(e.path.size() - 4, 4, "/ANI") != 0)
+      continue;
+    ++sets;
+    for (const std::string& path : e.Files()) {
+      RgbaPicture picture;
+      ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+      int clear = 0;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) clear += IsTransparent(picture.At(x, y)) ? 1 : 0;
+      // A boxed panel leaves only its rounded corners clear; a mark on clear ground at least a quarter.
+      EXPECT_GE(clear * 4, picture.width * picture.height) << path << ": a box over the house";
+    }
+  }
+  EXPECT_GT(sets, 0);
+}
+
 }  // namespace
