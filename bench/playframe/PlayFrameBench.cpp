@@ -5,12 +5,10 @@
 // Beside it the floor: the bare present of the 1024x768 back buffer on a window of the same size.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/GameBench.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekScreen.h"
 #include "game/app/GameApp.h"
@@ -29,49 +27,14 @@
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
 #include "game/playui/LevelSignMgr.h"
-#include "platform/Win32File.h"
-#include "platform/Win32Shell.h"
 #include "platform/Win32Window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// <build>/bench/playframe/bench_playframe -> <build>/game. Found once: after the first set-up the module
-// path answers with the game's override instead of this program.
-fs::path BuildGameFolder() {
-  static const fs::path folder = [] {
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, self, sizeof(self));
-    return fs::path(self).parent_path().parent_path().parent_path() / "game";
-  }();
-  return folder;
-}
-
-int WindowHeight() {
-  return 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
-}
-int WindowWidth() { return 1024 + 2 * GetSystemMetrics(SM_CXFRAME); }
-
-struct Setup {
-  fs::path root;
-  Setup() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    root = fs::temp_directory_path() / "zek-bench-playframe";
-    fs::remove_all(root);
-    fs::path data = root / "appdata" / "Vantrel" / "TycoramaFramewick";
-    fs::create_directories(data);
-    std::ofstream(data / "TycoramaFramewick.ini") << "[Display]\nFullScreen=0\n";
-    PlatformSetModulePathOverride((BuildGameFolder() / "TycoramaFramewick").string().c_str());
-    PlatformSetSpecialFolderOverride(true, (root / "appdata").string().c_str());
-    PlatformSetDesktopSize(1280, 1024);
-  }
-  ~Setup() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-};
+using gamebench::BuildGameFolder;
+using gamebench::WindowHeight;
+using gamebench::WindowWidth;
 
 void Pump() {
   MSG msg;
@@ -101,7 +64,7 @@ bool OnTitle() {
 }
 
 void BM_FullPlayScreenFrame(benchmark::State& state) {
-  Setup setup;
+  gamebench::Setup setup("zek-bench-playframe");
   g_StartupValues = CStartupValues();
   g_GameOptions = CGameOptions();
   if (!g_GameApp.Init(GetModuleHandleA(nullptr), CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags,
@@ -133,21 +96,14 @@ void BM_FullPlayScreenFrame(benchmark::State& state) {
       for (auto _ : state) Pump();
     }
   }
-  g_GameApp.Term();
-  UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
-  PlatformFlushMessages();
+  gamebench::StopGame();
 }
 BENCHMARK(BM_FullPlayScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The floor: the back buffer presented to a window of the same size, nothing drawn.
 void BM_BareBackBufferPresent(benchmark::State& state) {
-  Setup setup;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "BenchPlayFrameScene";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "BenchPlayFrameScene", "bench", WS_OVERLAPPED, 0, 0, WindowWidth(), WindowHeight(),
-                                nullptr, nullptr, nullptr, nullptr);
+  gamebench::Setup setup("zek-bench-playframe");
+  HWND window = gamebench::CreatePlainWindow("BenchPlayFrameScene");
   {
     CZekScene scene;
     if (!scene.Init(window, 1024, 768, 16, kSceneWindowed | kSceneShadowCopies)) {

@@ -4,13 +4,7 @@
 // same window size, which start-up contains.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "engine/core/ZekWindow.h"
+#include "bench/GameBench.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
@@ -20,60 +14,21 @@
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/GameWindow.h"
-#include "platform/DDraw.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
-#include "platform/Win32File.h"
-#include "platform/Win32Shell.h"
+#include "platform/DDraw.h"
 #include "platform/Win32Window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using gamebench::StopGame;
+using gamebench::WindowHeight;
+using gamebench::WindowWidth;
 
-// The build tree's game folder, from this program's path (<build>/bench/startup/bench_startup).
-fs::path BuildGameFolder() {
-  char self[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, self, sizeof(self));
-  return fs::path(self).parent_path().parent_path().parent_path() / "game";
-}
-
-struct Setup {
-  fs::path root;
-  Setup() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    root = fs::temp_directory_path() / "zek-bench-startup";
-    fs::remove_all(root);
-    fs::path data = root / "appdata" / "Vantrel" / "TycoramaFramewick";
-    fs::create_directories(data);
-    std::ofstream(data / "TycoramaFramewick.ini") << "[Display]\nFullScreen=0\n";
-    PlatformSetModulePathOverride((BuildGameFolder() / "TycoramaFramewick").string().c_str());
-    PlatformSetSpecialFolderOverride(true, (root / "appdata").string().c_str());
-    PlatformSetDesktopSize(1280, 1024);
-  }
-  ~Setup() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-};
-
-Setup& TheSetup() {
-  static Setup setup;
+gamebench::Setup& TheSetup() {
+  static gamebench::Setup setup("zek-bench-startup");
   return setup;
 }
-
-int WindowHeight() {
-  return 768 + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
-}
-int WindowWidth() { return 1024 + 2 * GetSystemMetrics(SM_CXFRAME); }
-
-void StopGame() {
-  g_GameApp.Term();
-  UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
-  PlatformFlushMessages();
-}
-
 
 // One pass of the main loop with nothing but the frame to run: queued messages, then the game manager's Update.
 void RunFrame() {
@@ -122,12 +77,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The reference: one scene initialisation in a window of the same size, with its Term.
 void BM_BareSceneInit(benchmark::State& state) {
   TheSetup();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "BenchStartupScene";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "BenchStartupScene", "bench", WS_OVERLAPPED, 0, 0, WindowWidth(), WindowHeight(),
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = gamebench::CreatePlainWindow("BenchStartupScene");
   for (auto _ : state) {
     CZekScene scene;
     if (!scene.Init(window, 1024, 768, 16, kSceneWindowed | kSceneShadowCopies | kSceneCapLogicWait |
@@ -139,7 +89,7 @@ void BM_BareSceneInit(benchmark::State& state) {
   }
   DestroyWindow(window);
 }
-BENCHMARK(BM_BareSceneInit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareSceneInit)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -3,13 +3,12 @@
 // most 32 points, every plot furnished with a model and owner in range, and an order naming each plot once.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "fuzz/MapFilesFuzz.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/SnapshotCursor.h"
-#include "platform/WinRand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 20)) return 0;
@@ -25,18 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   g_nGameMode = data[0] & 1;
   g_LevelMgr.SetLevelNumber((data[0] & 2) != 0 ? 999 : 13);
-  WinSrand(data[0]);
-  const char* text = reinterpret_cast<const char*>(data + 1);
-  const size_t rest = size - 1;
-  const void* zero = std::memchr(text, 0, rest);
-  const size_t plotsLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : rest;
-  const size_t layoutStart = zero ? plotsLength + 1 : rest;
+  const MapFilesInput files = SplitMapFiles(data, size);
 
   g_CityMap.ClearPlots();
-  g_CityMap.LoadPlotsText(text, static_cast<int>(plotsLength));
+  g_CityMap.LoadPlotsText(files.plots, files.plotsLength);
   const int count = g_CityMap.GetPlotCount();
   if (count < 0 || count > kMaxPlots) __builtin_trap();
-  const bool laid = g_CityMap.LoadLayoutText(text + layoutStart, static_cast<int>(rest - layoutStart));
+  const bool laid = g_CityMap.LoadLayoutText(files.layout, files.layoutLength);
   if (laid && count == 0) __builtin_trap();
   for (int i = 0; i < count; ++i) {
     const CPlot* plot = g_CityMap.GetPlot(i);

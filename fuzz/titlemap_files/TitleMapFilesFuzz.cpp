@@ -4,26 +4,20 @@
 // in range, and a shuffle naming each plot once.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "fuzz/MapFilesFuzz.h"
 #include "game/play/HouseModel.h"
 #include "game/screens/TitleMap.h"
-#include "platform/WinRand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 20)) return 0;
-  WinSrand(data[0]);
-  const char* text = reinterpret_cast<const char*>(data + 1);
-  const size_t rest = size - 1;
-  const void* zero = std::memchr(text, 0, rest);
-  const size_t plotsLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : rest;
-  const size_t layoutStart = zero ? plotsLength + 1 : rest;
+  const MapFilesInput files = SplitMapFiles(data, size);
 
   g_TitleMap.Reset();
-  g_TitleMap.LoadPlotsText(text, static_cast<int>(plotsLength));
+  g_TitleMap.LoadPlotsText(files.plots, files.plotsLength);
   const int count = g_TitleMap.GetPlotCount();
   if (count < 0 || count > kTitleMaxPlots) __builtin_trap();
-  const bool laid = g_TitleMap.LoadLayoutText(text + layoutStart, static_cast<int>(rest - layoutStart));
+  const bool laid = g_TitleMap.LoadLayoutText(files.layout, files.layoutLength);
   if (laid && count == 0) __builtin_trap();
   bool seen[kTitleMaxPlots] = {};
   for (int i = 0; i < count; ++i) {

@@ -4,15 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/RezItem.h"
-#include "engine/core/RezMgr.h"
-#include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
+#include "game/app/ArchiveInfo.h"
 #include "game/app/DataFolder.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameFrame.h"
-#include "game/app/MainSceneLinks.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SnapshotCursor.h"
@@ -25,23 +22,6 @@ namespace {
 constexpr int kMaxFilePathPoints = kMaxPathPoints - 1;
 // How far below the plot's position its trucks stop.
 constexpr int kAnchorDropY = 40;
-
-// Reads the archive item <folder>_<name> of type ZIF into info.
-bool LoadArchiveInfo(CZekInfo* info, const char* folder, const char* name) {
-  CRezMgr* archive = GetMainArchive();
-  if (archive == nullptr || name == nullptr || name[0] == '\0') return false;
-  char path[256];
-  const int n = std::snprintf(path, sizeof(path), "%s_%s", folder, name);
-  if (n < 0 || n >= static_cast<int>(sizeof(path))) return false;
-  CRezItem* item = archive->GetItemFromPath(path, RezTypeFromString("ZIF"));
-  if (item == nullptr) return false;
-  const void* bytes = item->Load();
-  const uint32_t size = item->GetSize();
-  const bool ok = bytes != nullptr && size > 0 && size <= INT32_MAX &&
-                  info->Load(static_cast<const char*>(bytes), static_cast<int32_t>(size));
-  item->Unload();
-  return ok;
-}
 
 bool IsPrimeModel(int prime) { return (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
 

@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "engine/core/RezItem.h"
-#include "engine/core/RezMgr.h"
-#include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
+#include "game/app/ArchiveInfo.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
-#include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/User.h"
 #include "game/play/PlayStateFlags.h"
@@ -269,18 +267,9 @@ void ReadOverrideKey(const CZekInfo& info, const char* key, int32_t* field) {
 }
 
 bool LoadOverrideFromArchive(CZekInfo* info, int level) {
-  CRezMgr* archive = GetMainArchive();
-  if (archive == nullptr) return false;
-  char path[64];
-  std::snprintf(path, sizeof(path), "MAPS_LEVELS_CAREER%02i", level);
-  CRezItem* item = archive->GetItemFromPath(path, RezTypeFromString("ZIF"));
-  if (item == nullptr) return false;
-  const void* bytes = item->Load();
-  const uint32_t size = item->GetSize();
-  const bool ok = bytes != nullptr && size > 0 && size <= INT32_MAX &&
-                  info->Load(static_cast<const char*>(bytes), static_cast<int32_t>(size));
-  item->Unload();
-  return ok;
+  char name[32];
+  std::snprintf(name, sizeof(name), "CAREER%02i", level);
+  return LoadArchiveInfo(info, "MAPS_LEVELS", name);
 }
 
 bool LoadOverrideFromLooseFile(CZekInfo* info, int level) {

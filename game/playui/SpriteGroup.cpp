@@ -16,6 +16,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/app/ArchiveInfo.h"
 #include "game/app/MainSceneLinks.h"
 
 namespace {
@@ -73,14 +74,8 @@ bool CSpriteGroup::ReadEntries(const char* folder, const char* fileName, const c
   if (archive == nullptr || folder == nullptr || fileName == nullptr || fileName[0] == '\0') return false;
   CRezDir* dir = archive->GetDirFromPath(folder);
   CRezItem* item = dir != nullptr ? dir->FindItem(fileName, RezTypeFromString("ZIF")) : nullptr;
-  if (item == nullptr) return false;
-  const void* bytes = item->Load();
-  const uint32_t size = item->GetSize();
   CZekInfo info;
-  const bool parsed = bytes != nullptr && size > 0 && size <= INT32_MAX &&
-                      info.Load(static_cast<const char*>(bytes), static_cast<int32_t>(size));
-  item->Unload();
-  if (!parsed) return false;
+  if (!LoadInfoItem(&info, item)) return false;
   CZekInfoType* type = info.FindType("SPRITE");
   if (type == nullptr) return true;
   int count = 0;

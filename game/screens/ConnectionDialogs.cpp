@@ -151,23 +151,22 @@ bool CNetCheckState::OnCommand(WORD, WORD, LPARAM) { return false; }
 
 // --- The boxes with buttons --------------------------------------------------------------------------
 
-bool CConnectionBoxState::InitBox(int id, DWORD a, DWORD b, DWORD c, int frame, int kind1, int kind2, DWORD enter,
-                                  DWORD escape) {
+bool CConnectionBoxState::Init(int id, DWORD a, DWORD b, DWORD c) {
   g_bDrawingContents = false;
   m_bClosing = false;
   std::snprintf(m_szImageSet, sizeof(m_szImageSet), "%s", kBoxSet);
   LoadDialogImageSet(kBoxSet, kBoxFolder);
   LoadDialogImageSet(kCheckBoxSet, kCheckBoxFolder);
   LoadDialogImageSet(kMoreGamesButtonSet, kMoreGamesButtonFolder);
-  m_nFrame = frame;
+  m_nFrame = m_box.frame;
   MessageBoxRequest& r = g_MessageBoxRequest;
   r.header[0] = '\0';
   r.body[0] = '\0';
-  r.buttonKinds[0] = kind1;
-  r.buttonKinds[1] = kind2;
+  r.buttonKinds[0] = m_box.buttonKinds[0];
+  r.buttonKinds[1] = m_box.buttonKinds[1];
   r.buttonKinds[2] = r.buttonKinds[3] = 0;
-  m_nEnterCommand = enter;
-  m_nEscapeCommand = escape;
+  m_nEnterCommand = m_box.enterCommand;
+  m_nEscapeCommand = m_box.escapeCommand;
   return InitDialog(id, a, b, c);
 }
 
@@ -205,20 +204,19 @@ bool CConnectionBoxState::OnCommand(WORD, WORD id, LPARAM) {
     OnCheck(id == kCmdSkipQuestionOn);
     return true;
   }
-  if (!IsClosingCommand(id)) return false;
+  if (id == 0 || (id != m_box.closingCommands[0] && id != m_box.closingCommands[1])) return false;
   m_bClosing = true;
   g_nDialogResult = id;
   Update();
-  const DWORD closed = ClosedCommand();
+  const DWORD closed = m_box.closedCommand;
   if (CGameState* below = g_GameStateMgr.GetSuspendedGameState()) below->Draw(1);
   g_GameStateMgr.PopDialog();
   Post(closed, id);
   return true;
 }
 
-bool CNoNetState::Init(int id, DWORD a, DWORD b, DWORD c) {
-  return InitBox(id, a, b, c, kFrame, kYesKind, kNoKind, kCmdYes, kCmdNo);
-}
+CNoNetState::CNoNetState()
+    : CConnectionBoxState({kFrame, {kYesKind, kNoKind}, kCmdYes, kCmdNo, {kCmdYes, kCmdNo}, kCmdWebLinkOnAnswer}) {}
 
 void CNoNetState::CreateButtons() {
   CMessageBoxState::CreateButtons();
@@ -227,13 +225,9 @@ void CNoNetState::CreateButtons() {
   m_bButtonsCreated = true;
 }
 
-bool CNoNetState::IsClosingCommand(DWORD id) const { return id == kCmdYes || id == kCmdNo; }
 void CNoNetState::OnCheck(bool on) { g_GameOptions.alwaysConnected = on; }
-DWORD CNoNetState::ClosedCommand() const { return kCmdWebLinkOnAnswer; }
 
-bool CNoCommState::Init(int id, DWORD a, DWORD b, DWORD c) {
-  return InitBox(id, a, b, c, kFrame, kOkKind, 0, kCmdOk, 0);
-}
+CNoCommState::CNoCommState() : CConnectionBoxState({kFrame, {kOkKind, 0}, kCmdOk, 0, {kCmdOk, 0}, kCmdNoCommClosed}) {}
 
 void CNoCommState::CreateButtons() {
   CMessageBoxState::CreateButtons();
@@ -242,15 +236,12 @@ void CNoCommState::CreateButtons() {
   m_bButtonsCreated = true;
 }
 
-bool CNoCommState::IsClosingCommand(DWORD id) const { return id == kCmdOk; }
 void CNoCommState::OnCheck(bool on) {
   if (!g_StartupValues.noCommunicationLocked) g_GameOptions.noCommunication = on;
 }
-DWORD CNoCommState::ClosedCommand() const { return kCmdNoCommClosed; }
 
-bool CMoreGamesState::Init(int id, DWORD a, DWORD b, DWORD c) {
-  return InitBox(id, a, b, c, kFrame, kOkKind, 0, kCmdOk, 0);
-}
+CMoreGamesState::CMoreGamesState()
+    : CConnectionBoxState({kFrame, {kOkKind, 0}, kCmdOk, 0, {kCmdOk, kCmdMoreGames}, kCmdMoreGamesOrExit}) {}
 
 void CMoreGamesState::CreateButtons() {
   CMessageBoxState::CreateButtons();
@@ -261,6 +252,3 @@ void CMoreGamesState::CreateButtons() {
     delete button;
   m_bButtonsCreated = true;
 }
-
-bool CMoreGamesState::IsClosingCommand(DWORD id) const { return id == kCmdOk || id == kCmdMoreGames; }
-DWORD CMoreGamesState::ClosedCommand() const { return kCmdMoreGamesOrExit; }

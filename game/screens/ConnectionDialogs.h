@@ -61,60 +61,67 @@ private:
   bool m_bClosing = false;
 };
 
+// What tells the boxes with buttons apart: the box frame, the layer's two button kinds, the commands of
+// Enter and Escape (0: none), the button commands that close the box (0: none) and the box's own command,
+// posted with the closing command once the box is gone.
+struct ConnectionBox {
+  int frame;
+  int buttonKinds[2];
+  DWORD enterCommand;
+  DWORD escapeCommand;
+  DWORD closingCommands[2];
+  DWORD closedCommand;
+};
+
 // The boxes with buttons: the closing command kept as the result, the box closed, its own command
 // posted with the result.
 class CConnectionBoxState : public CMessageBoxState {
 public:
+  explicit CConnectionBoxState(const ConnectionBox& box) : m_box(box) {}
+  bool Init(int id, DWORD a, DWORD b, DWORD c) override;
   bool OnCommand(WORD notify, WORD id, LPARAM lParam) override;
   bool OnKeyDown(WPARAM vk, LPARAM lParam) override;
 
 protected:
-  bool InitBox(int id, DWORD a, DWORD b, DWORD c, int frame, int kind1, int kind2, DWORD enter, DWORD escape);
   // The check box at (left + x, top + y) of the box, its clickable width widened.
   void AddCheckBox(int x, int y, int widen, bool checked, bool locked);
   // Moves the layer's button row up.
   void RaiseButtons(int pixels);
-  virtual bool IsClosingCommand(DWORD id) const = 0;
-  virtual void OnCheck(bool on) = 0;
-  virtual DWORD ClosedCommand() const = 0;
+  // The box's check box was switched (boxes without one never hear of it).
+  virtual void OnCheck(bool) {}
   bool DrawContents(bool full) override { return DrawPlainContents(full); }
 
+  const ConnectionBox m_box;
   bool m_bClosing = false;
 };
 
-class CNoNetState : public CConnectionBoxState {
+// NONET: Yes or No, with "don't ask again".
+class CNoNetState final : public CConnectionBoxState {
 public:
   static constexpr int kFrame = 10;
-  bool Init(int id, DWORD a, DWORD b, DWORD c) override;
+  CNoNetState();
   void CreateButtons() override;
 
-protected:
-  bool IsClosingCommand(DWORD id) const override;
+private:
   void OnCheck(bool on) override;
-  DWORD ClosedCommand() const override;
 };
 
-class CNoCommState : public CConnectionBoxState {
+// NOCOMM: OK, with the stay-offline option (locked when the start-up settings lock it).
+class CNoCommState final : public CConnectionBoxState {
 public:
   static constexpr int kFrame = 12;
-  bool Init(int id, DWORD a, DWORD b, DWORD c) override;
+  CNoCommState();
   void CreateButtons() override;
 
-protected:
-  bool IsClosingCommand(DWORD id) const override;
+private:
   void OnCheck(bool on) override;
-  DWORD ClosedCommand() const override;
 };
 
-class CMoreGamesState : public CConnectionBoxState {
+// MOREGAMES: OK, or the more-games button.
+class CMoreGamesState final : public CConnectionBoxState {
 public:
   static constexpr int kFrame = 38;
   static constexpr int kMoreGamesButtonY = 215;
-  bool Init(int id, DWORD a, DWORD b, DWORD c) override;
+  CMoreGamesState();
   void CreateButtons() override;
-
-protected:
-  bool IsClosingCommand(DWORD id) const override;
-  void OnCheck(bool) override {}
-  DWORD ClosedCommand() const override;
 };

@@ -14,6 +14,7 @@
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
@@ -62,31 +63,23 @@ constexpr StateIconRow kStateIcons[] = {
     {17, "GAME_HOUSES_ICONS_PURSEHALL", "GAME_MAILREMINDER"},
 };
 
-int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-int Interp(int32_t t0, int32_t t1, int a, int b) { return InterpolateInt(t0, t1, a, b, Now()); }
-bool Reached(int32_t t) { return Now() - t >= 0; }
+// The fade's phase names stay this file's own; its helpers are shared.
+using spritefade::End;
+using spritefade::Hide;
+using spritefade::Interp;
+using spritefade::IsHidden;
+using spritefade::Now;
+using spritefade::Reached;
+using spritefade::ShowAlpha;
+using spritefade::Sprites;
+
+// The title logics' first four phases are the fade's.
+static_assert(uint32_t{kHidden} == spritefade::kFadeHidden && uint32_t{kFadeIn} == spritefade::kFadeIn &&
+              uint32_t{kShown} == spritefade::kFadeShown && uint32_t{kFadeOut} == spritefade::kFadeOut);
 
 CTitlePlot* PlotOf(CZekSprite* s) {
   auto* plot = static_cast<CTitlePlot*>(s->m_pLogic->Owner);
   return plot != nullptr && plot->IsUsed() ? plot : nullptr;
-}
-
-void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
-bool IsHidden(const CZekSprite* s) { return (s->m_drawFlags & kDrawHidden) != 0; }
-void End(CZekSprite* s) { s->m_flags |= kSpriteRemove; }
-// Alpha is the transparency: 0 opaque, 255 gone.
-void ShowAlpha(CZekSprite* s, int alpha) {
-  s->m_alpha = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
-  s->m_drawFlags &= ~kDrawHidden;
-  if (s->m_alpha == 0)
-    s->m_drawFlags &= ~kDrawAlpha;
-  else
-    s->m_drawFlags |= kDrawAlpha;
-}
-
-CZekSpriteList* Sprites() {
-  CZekScene* scene = g_pMainScene;
-  return scene != nullptr && scene->m_initialised ? scene->m_pSpriteList : nullptr;
 }
 
 // First call of a house logic: hidden, waiting for its plot.
@@ -105,46 +98,9 @@ void Place(CZekSprite* s, const CTitlePlot& plot, int dx = 0, int dy = 0) {
   s->m_y = plot.YMap + dy;
 }
 
-// Hidden until on, a fade in, shown, a fade out when it stops; a fade starts from where the other was.
+// The marker fade on the title logics' slots.
 void RunFade(CZekSprite* s, bool on, int32_t inMs, int32_t outMs) {
-  CZekLogic* l = s->m_pLogic;
-  auto start = [&](uint32_t phase, int from, int to, int32_t ms) {
-    l->m_state = phase;
-    l->Param[kTitleParamFrom] = from;
-    l->Param[kTitleParamTo] = to;
-    l->Time[kTitleTimeFrom] = Now();
-    l->Time[kTitleTimeTo] = Now() + ms;
-  };
-  switch (l->m_state) {
-    case kHidden:
-      Hide(s);
-      if (on) start(kFadeIn, 255, 0, inMs);
-      break;
-    case kShown:
-      ShowAlpha(s, 0);
-      if (!on) start(kFadeOut, 0, 255, outMs);
-      break;
-    case kFadeIn:
-      if (!on) start(kFadeOut, s->m_alpha, 255, outMs);
-      break;
-    case kFadeOut:
-      if (on) start(kFadeIn, s->m_alpha, 0, inMs);
-      break;
-    default:
-      l->m_state = kHidden;
-      Hide(s);
-      return;
-  }
-  if (l->m_state != kFadeIn && l->m_state != kFadeOut) return;
-  ShowAlpha(s, Interp(l->Time[kTitleTimeFrom], l->Time[kTitleTimeTo], l->Param[kTitleParamFrom], l->Param[kTitleParamTo]));
-  if (!Reached(l->Time[kTitleTimeTo])) return;
-  if (l->m_state == kFadeIn) {
-    l->m_state = kShown;
-    ShowAlpha(s, 0);
-  } else {
-    l->m_state = kHidden;
-    Hide(s);
-  }
+  spritefade::RunFade(s, on, inMs, outMs, {kTitleParamFrom, kTitleParamTo, kTitleTimeFrom, kTitleTimeTo});
 }
 
 // 0..95 % of the job mapped onto the frames lo..hi.

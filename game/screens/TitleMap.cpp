@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/RezItem.h"
 #include "engine/core/RezMgr.h"
-#include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekFrameImage.h"
@@ -17,6 +15,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/app/ArchiveInfo.h"
 #include "game/app/DebugLog.h"
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
@@ -119,21 +118,6 @@ CZekSpriteList* Sprites() {
 CZekFrameImage* FrameOf(const char* set, int frame) {
   CZekImageSetMgr* sets = ImageSets();
   return sets != nullptr ? sets->FindFrame(set, frame) : nullptr;
-}
-
-bool LoadArchiveInfo(CZekInfo* info, const char* folder, const char* name) {
-  CRezMgr* archive = GetMainArchive();
-  if (archive == nullptr) return false;
-  char path[128];
-  std::snprintf(path, sizeof(path), "%s_%s", folder, name);
-  CRezItem* item = archive->GetItemFromPath(path, RezTypeFromString("ZIF"));
-  if (item == nullptr) return false;
-  const void* bytes = item->Load();
-  const uint32_t size = item->GetSize();
-  const bool ok = bytes != nullptr && size > 0 && size <= INT32_MAX &&
-                  info->Load(static_cast<const char*>(bytes), static_cast<int32_t>(size));
-  item->Unload();
-  return ok;
 }
 
 int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }

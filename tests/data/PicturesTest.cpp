@@ -222,4 +222,48 @@ TEST(Pictures, HeadersFitTheirMessageBoxes) {
   }
 }
 
+// The bar menus' plate is drawn centred at (512, 708) and its frame 1 is the menu picture: at 120 pixels
+// high it fills the bar from y 648 to the screen's bottom, below the tab row (tabs 48 high centred on
+// y 618), so the menu titles along its top and the meter frames it carries line up with the menu's own
+// sprites. A taller plate would push both up under the tabs.
+TEST(Pictures, TheBarMenuPlateFillsTheBarBelowTheTabs) {
+  constexpr int kPlateCentreY = 708, kTabCentreY = 618, kScreenBottom = 768;
+  int plates = 0, tabs = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.path == "GAME/IMAGES/BAR/MENUS/PLATES" && e.first == 1) {
+      ++plates;
+      EXPECT_EQ(e.width, 1002);
+      EXPECT_EQ(kPlateCentreY + e.height / 2, kScreenBottom) << "plate " << e.width << "x" << e.height;
+    }
+    if (e.path.rfind("GAME/IMAGES/BAR/TABS/", 0) == 0 && e.first == 2) {
+      ++tabs;
+      EXPECT_LE(kTabCentreY + e.height / 2, kScreenBottom - 120) << e.path << " reaches into the plate";
+    }
+  }
+  EXPECT_EQ(plates, 1);
+  EXPECT_GT(tabs, 0);
+}
+
+// A house's idle animation plays over the whole house, centred on it: its frames stand on transparent
+// ground around a mark, so the house shows through instead of being boxed over.
+TEST(Pictures, HouseAnimationsLeaveTheHouseVisible) {
+  int sets = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.path.rfind("MAPS/HOUSES/", 0) != 0 || e.path.size() < 4 ||
+        e.path.compare(e.path.size() - 4, 4, "/ANI") != 0)
+      continue;
+    ++sets;
+    for (const std::string& path : e.Files()) {
+      RgbaPicture picture;
+      ASSERT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+      int clear = 0;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) clear += IsTransparent(picture.At(x, y)) ? 1 : 0;
+      // A boxed panel leaves only its rounded corners clear; a mark on clear ground at least a quarter.
+      EXPECT_GE(clear * 4, picture.width * picture.height) << path << ": a box over the house";
+    }
+  }
+  EXPECT_GT(sets, 0);
+}
+
 }  // namespace

@@ -28,6 +28,18 @@ bool SameWord(const std::string& a, const char* b) {
   return true;
 }
 
+// Every career level (mode 0) and casual map (mode 1).
+struct Level {
+  int mode;
+  int level;
+};
+std::vector<Level> AllLevels() {
+  std::vector<Level> levels;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) levels.push_back({0, level});
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) levels.push_back({1, map});
+  return levels;
+}
+
 class Talks : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -48,14 +60,7 @@ protected:
 };
 
 TEST_F(Talks, EveryLevelAndTheGlobeLoadAllSixGroups) {
-  struct Load {
-    int mode;
-    int level;
-  };
-  std::vector<Load> loads;
-  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) loads.push_back({0, level});
-  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) loads.push_back({1, map});
-  for (const Load& l : loads) {
+  for (const Level& l : AllLevels()) {
     const CLevelParams* row = CLevelMgr::GetTableRow(l.mode, l.level);
     ASSERT_NE(row, nullptr) << l.mode << "/" << l.level;
     EXPECT_TRUE(talks->LoadTalks(l.level, row->hood, row->mayor))
@@ -262,26 +267,24 @@ std::vector<std::string> NumberedTopics() {
   return names;
 }
 
+// Whether the game asks for the topic on the level.
+bool IsAskedOn(const Asked& a, const Level& l) {
+  if (l.mode == 1) return a.where == kCasual;
+  return a.where == kEveryLevel && (a.first == 0 || (l.level >= a.first && l.level <= a.last));
+}
+
 TEST_F(Talks, EveryTopicTheGameAsksForIsFoundWhereItIsAsked) {
-  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
-    SCOPED_TRACE("career level " + std::to_string(level));
-    ASSERT_TRUE(LoadLevel(0, level));
-    for (const Asked& a : kAsked) {
-      if (a.where != kEveryLevel || (a.first != 0 && (level < a.first || level > a.last))) continue;
-      EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
-    }
-    for (const std::string& name : NumberedTopics()) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
-    // A missing tutorial topic would stall its step for good.
-    for (int step = 1; step <= CTipMgr::GetTutorialStepCount(level); ++step)
-      if (const char* topic = CTipMgr::GetTutorialTopic(level, step))
-        EXPECT_NE(talks->FindTopic(topic), nullptr) << "tutorial step " << step << ": " << topic;
-  }
-  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) {
-    SCOPED_TRACE("casual map " + std::to_string(map));
-    ASSERT_TRUE(LoadLevel(1, map));
+  for (const Level& l : AllLevels()) {
+    SCOPED_TRACE((l.mode == 0 ? "career level " : "casual map ") + std::to_string(l.level));
+    ASSERT_TRUE(LoadLevel(l.mode, l.level));
     for (const Asked& a : kAsked)
-      if (a.where == kCasual) EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
+      if (IsAskedOn(a, l)) EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
     for (const std::string& name : NumberedTopics()) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+    if (l.mode != 0) continue;
+    // A missing tutorial topic would stall its step for good.
+    for (int step = 1; step <= CTipMgr::GetTutorialStepCount(l.level); ++step)
+      if (const char* topic = CTipMgr::GetTutorialTopic(l.level, step))
+        EXPECT_NE(talks->FindTopic(topic), nullptr) << "tutorial step " << step << ": " << topic;
   }
 }
 

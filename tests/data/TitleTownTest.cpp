@@ -4,6 +4,7 @@
 // than a plot's rectangle.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -80,6 +81,31 @@ TEST(TitleTown, EveryHouseSetOfTheListIsShippedWithinAPlotsRectangle) {
       EXPECT_LE(found->second.first, 146) << base << kind;
       EXPECT_LE(found->second.second, 149) << base << kind;
     }
+  }
+}
+
+// The logo's tag (frame 2) lands centred at (750, 280) beside the logo and stays on top; no plot may
+// place a house under it. A house is centred on its plot and no larger than 146 x 149 (above).
+TEST(TitleTown, TheLogoTagCoversNoPlot) {
+  constexpr int kTagX = 750, kTagY = 280, kHouseWidth = 146, kHouseHeight = 149;
+  int tagWidth = 0, tagHeight = 0;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == "TITLE/IMAGES/LOGO" && e.first <= 2 && e.last >= 2) tagWidth = e.width, tagHeight = e.height;
+  ASSERT_GT(tagWidth, 0);
+  EXPECT_LE(tagWidth, 200) << "the tag is a small badge, not a second logo";
+  EXPECT_LE(tagHeight, 60);
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CZekInfo plots;
+  ASSERT_TRUE(LoadInfo(rez, "MAPS_PLOTS_TITLE", &plots));
+  const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
+  for (int i = 1; i <= count; ++i) {
+    const std::string section = "Plot " + std::to_string(i);
+    const int x = plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0);
+    const int y = plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0);
+    const bool apartX = std::abs(x - kTagX) * 2 >= kHouseWidth + tagWidth;
+    const bool apartY = std::abs(y - kTagY) * 2 >= kHouseHeight + tagHeight;
+    EXPECT_TRUE(apartX || apartY) << section << " at " << x << "," << y;
   }
 }
 

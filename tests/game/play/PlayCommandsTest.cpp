@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CityMapFixture.h"
-#include "game/app/GameStateFixture.h"
+#include "PlayLevelFixture.h"
 #include "game/app/CheatCodes.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
@@ -67,10 +67,10 @@ CZekState* RecordingFactory(int id, DWORD a, DWORD b, DWORD c) {
   return s;
 }
 
-class PlayCommandsTest : public GameStateFixture {
+class PlayCommandsTest : public PlayLevelFixture {
 protected:
   void SetUp() override {
-    GameStateFixture::SetUp();
+    PlayLevelFixture::SetUp();
     MakeMapImageSets(*this);
     const std::string kLots = "[Game Plots]\nHouseModel0=2\n";
     WriteMapFiles(*this, "LEVEL01", "LEVEL01", 2, "LEVEL01", kLots);
@@ -93,25 +93,12 @@ protected:
     GameStateFixture::TearDown();
   }
   static void Reset() {
-    g_nGameMode = 0;
-    g_nLevelToPlay = 1;
-    g_nCurrentLevel = 1;
-    g_nCurrentCasualMap = 1;
-    g_bBetweenLevels = 0;
-    g_bNoAutoSave = 0;
-    g_SavedGames.LoadPending = 0;
-    g_nGameClock = 0;
-    g_nFrameTime = 0;
-    g_nMapClickDeadline = 0;
+    ResetPlayWorld();
     g_nPlayCounterWord = 0;
     g_bPlayDeveloperMode = 0;
     g_bFpsOverlay = 0;
     g_nQuitDialogChoice = kQuitResume;
-    ResetPlayStandIns();
     ResetMessageBoxRequest();
-    g_UserMgr.Clear();
-    g_CurrentUser.Reset();
-    g_LevelMgr = CLevelMgr();
     s_pushed.clear();
     HoldKey(VK_SHIFT, false);
     HoldKey(VK_CONTROL, false);
@@ -125,27 +112,13 @@ protected:
   }
   // A level being played in the mode.
   CPlayState* Start(int mode) {
-    g_nGameMode = static_cast<DWORD>(mode);
-    EXPECT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
-    for (int i = 0; i < 200 && Play()->GetSubState() != kSubPlaying; ++i) Frame();
-    EXPECT_EQ(Play()->GetSubState(), kSubPlaying);
+    EXPECT_TRUE(EnterPlay(mode));
+    EXPECT_TRUE(RunUntilPlaying(200));
     TakeAll();
     cues.clear();
     s_pushed.clear();
     return Play();
   }
-  void Frame(DWORD ms = 16) {
-    g_nFrameTime = ms;
-    g_nGameClock += ms;
-    PlatformAdvanceFakeTicks(ms);
-    Play()->Update();
-    for (const MSG& m : TakeCommands()) {
-      const WORD id = LOWORD(m.wParam);
-      if (id == kCmdPlaySubState || id == kCmdPlayJumpSubState || id == kCmdPlayScheduleSubState)
-        Play()->OnCommand(0, id, m.lParam);
-    }
-  }
-  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
   // Everything posted since the last call, as (message, id or wParam, lParam).
   struct Msg {
     UINT message;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CityMapFixture.h"
-#include "game/app/GameStateFixture.h"
+#include "PlayLevelFixture.h"
 #include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -66,10 +66,10 @@ struct Call {
   std::string module;
 };
 
-class PlayStateTest : public GameStateFixture {
+class PlayStateTest : public PlayLevelFixture {
 protected:
   void SetUp() override {
-    GameStateFixture::SetUp();
+    PlayLevelFixture::SetUp();
     // Career levels 1 and 3 and casual maps 1 and 3 have a small map of two empty city lots.
     MakeMapImageSets(*this);
     const std::string kLots = "[Game Plots]\nHouseModel0=2\n";
@@ -78,7 +78,7 @@ protected:
     WriteMapFiles(*this, "LEVEL51", "LEVEL51", 2, "ENDLESS1", kLots);
     WriteMapFiles(*this, "LEVEL53", "LEVEL53", 2, "ENDLESS3", kLots);
     OpenArchive();
-    ResetWorld();
+    ResetPlayWorld();
     SetPlayModuleListener(&PlayStateTest::Record, this);
     TakeCommands();
   }
@@ -86,29 +86,7 @@ protected:
     SetPlayModuleListener(nullptr, nullptr);
     g_StartupValues.loggingOn = false;
     g_LogFile.Term();
-    g_bNoAutoSave = 1;  // the fixture's scene cannot save; Term would only log the attempt
-    g_GameStateMgr.Term();
-    ResetWorld();
-    TakeCommands();
-    GameStateFixture::TearDown();
-  }
-  static void ResetWorld() {
-    g_nGameMode = 0;
-    g_nLevelToPlay = 1;
-    g_nCurrentLevel = 1;
-    g_nCurrentCasualMap = 1;
-    g_bBetweenLevels = 0;
-    g_bNoAutoSave = 0;
-    g_SavedGames.LoadPending = 0;
-    g_SavedGames.WriteSnapshot = nullptr;
-    g_nStoredSaveLength = 0;
-    g_nGameClock = 0;
-    g_nFrameTime = 0;
-    g_nMapClickDeadline = 0;
-    ResetPlayStandIns();
-    g_UserMgr.Clear();
-    g_CurrentUser.Reset();
-    g_LevelMgr = CLevelMgr();
+    PlayLevelFixture::TearDown();
   }
   static bool Record(PlayModuleOrder order, const char* module, void* context) {
     auto* self = static_cast<PlayStateTest*>(context);
@@ -124,27 +102,18 @@ protected:
 
   // A new game (or a resume, when LoadPending is set) in the mode.
   CPlayState* Start(int mode) {
-    g_nGameMode = static_cast<DWORD>(mode);
-    EXPECT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
-    return static_cast<CPlayState*>(g_pPlayState);
-  }
-  // One frame of ms on both clocks, then the commands it posted are handed back to the play state.
-  void Frame(DWORD ms = 16) {
-    g_nFrameTime = ms;
-    g_nGameClock += ms;
-    PlatformAdvanceFakeTicks(ms);
-    Play()->Update();
-    Deliver();
+    EXPECT_TRUE(EnterPlay(mode));
+    return Play();
   }
   // Play-state commands go to it; the others are kept in `posted`.
   void Deliver() {
-    for (const MSG& m : TakeCommands()) {
-      const WORD id = LOWORD(m.wParam);
-      if (Play() != nullptr && (id == kCmdPlaySubState || id == kCmdPlayJumpSubState || id == kCmdPlayScheduleSubState))
-        Play()->OnCommand(0, id, m.lParam);
-      else
-        posted.push_back({id, m.lParam});
-    }
+    for (const MSG& m : TakeCommands()) OnPosted(m);
+  }
+  void OnPosted(const MSG& m) override {
+    if (Play() != nullptr && IsSubStateCommand(LOWORD(m.wParam)))
+      PlayLevelFixture::OnPosted(m);
+    else
+      posted.push_back({LOWORD(m.wParam), m.lParam});
   }
   // The people on screen: shown or gone; a shown mayor with talkLeftMs above 0 is talking (a held speech
   // cut to end that long from now).
@@ -173,7 +142,6 @@ protected:
   bool Posted(WORD id, LPARAM param) const {
     return std::any_of(posted.begin(), posted.end(), [&](const auto& p) { return p.first == id && p.second == param; });
   }
-  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
   // The game's log into a file of this test (read back with ReadLog).
   void StartLog() {
     logPath = (root / "play.log").string();
@@ -281,7 +249,7 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.mode);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     calls.clear();
     g_nCurrentCasualMap = c.casualMap;
     CPlayState* play = Start(c.mode);
@@ -314,7 +282,7 @@ TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     CPlayState* play = Start(mode);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     for (int i = 0; i < 50; ++i) Frame(100);
@@ -342,7 +310,7 @@ TEST_F(PlayStateTest, FailedLoadSendsCareerToTheGlobeAndCasualToTheTitle) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     posted.clear();
     PendResume(std::vector<uint8_t>(40, 0xEE));
     CPlayState* play = Start(mode);
@@ -389,7 +357,7 @@ TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.delay);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     CPlayState* play = Start(0);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     SetPersons(c.worker, c.mayor, 16 + static_cast<int32_t>(c.talkLeft));
@@ -423,7 +391,7 @@ TEST_F(PlayStateTest, GoalsMetLeadToTallyOrPassedAfterTheFanfare) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.mode << "/" << c.level << "/" << c.inGoalsMet);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     CPlayState* play = Start(c.mode);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     g_nCurrentLevel = c.level;
@@ -543,7 +511,7 @@ TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
   EXPECT_EQ(g_bLevelOver, 1);
 
   g_GameStateMgr.Term();
-  ResetWorld();
+  ResetPlayWorld();
   play = Start(1);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   g_nLevelTimeRemainingMs = 50;
@@ -592,7 +560,7 @@ TEST_F(PlayStateTest, LevelPassedRatesAndOpensTheNextLevel) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.level);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     CPlayState* play = Start(0);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     g_LevelMgr.SetLevel(c.level, 0);
@@ -622,7 +590,7 @@ TEST_F(PlayStateTest, LevelPassedAddsCareerEarningsAndOpensTheNextCasualMap) {
   EXPECT_EQ(g_LevelStats.GetLevelEarnings(), 0);
 
   g_GameStateMgr.Term();
-  ResetWorld();
+  ResetPlayWorld();
   play = Start(1);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   g_LevelStats.AddLevelEarnings(500);
@@ -899,7 +867,7 @@ TEST_F(PlayStateTest, TermEndsTheModulesInOrderAndLeavesNoPlayState) {
   for (bool between : {false, true}) {
     SCOPED_TRACE(between);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     Start(0);
     ASSERT_TRUE(RunUntil(kSubPlaying, 100));
     g_bBetweenLevels = between ? 1 : 0;
@@ -1060,7 +1028,7 @@ TEST_F(PlayStateSignTest, TheBarOpensTheMoneyMenuOutsideTheTutorialAndRidesInThe
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     g_GameStateMgr.Term();
-    ResetWorld();
+    ResetPlayWorld();
     ASSERT_TRUE(StartAndPlay(mode));  // career level 1 is a tutorial level
     EXPECT_TRUE(g_Bar.IsInitialised());
     EXPECT_EQ(g_Bar.GetOpenMenuKind(), mode == 0 ? 0 : 1);

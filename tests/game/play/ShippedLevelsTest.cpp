@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "CityMapFixture.h"
+#include "PlayLevelFixture.h"
 #include "engine/core/RezItem.h"
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
-#include "game/app/GameStateFixture.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/SaveGame.h"
 #include "game/app/StateFactory.h"
@@ -38,49 +38,15 @@ public:
   bool IsReady() const override { return true; }
 };
 
-class ShippedLevels : public GameStateFixture {
+class ShippedLevels : public PlayLevelFixture {
 protected:
+  static constexpr DWORD kFrameMs = 50;
   void SetUp() override {
-    GameStateFixture::SetUp();
+    PlayLevelFixture::SetUp();
     // The shipped map pictures are full screens; the map's picture sets take them whole.
     MakeMapImageSets(*this, 1024, 768);
     ASSERT_TRUE(archive.Open(ZEK_DATA_LINK));
-    ResetWorld();
-  }
-  void TearDown() override {
-    g_bNoAutoSave = 1;  // the fixture's scene cannot save; Term would only log the attempt
-    g_GameStateMgr.Term();
-    ResetWorld();
-    TakeCommands();
-    GameStateFixture::TearDown();
-  }
-  static void ResetWorld() {
-    g_nGameMode = 0;
-    g_nLevelToPlay = 1;
-    g_nCurrentLevel = 1;
-    g_nCurrentCasualMap = 1;
-    g_bBetweenLevels = 0;
-    g_bNoAutoSave = 0;
-    g_SavedGames.LoadPending = 0;
-    g_nStoredSaveLength = 0;
-    g_nGameClock = 0;
-    g_nFrameTime = 0;
-    ResetPlayStandIns();
-    g_UserMgr.Clear();
-    g_CurrentUser.Reset();
-    g_LevelMgr = CLevelMgr();
-  }
-  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
-  void Frame(DWORD ms = 50) {
-    g_nFrameTime = ms;
-    g_nGameClock += ms;
-    PlatformAdvanceFakeTicks(ms);
-    Play()->Update();
-    for (const MSG& m : TakeCommands()) {
-      const WORD id = LOWORD(m.wParam);
-      if (Play() != nullptr && (id == kCmdPlaySubState || id == kCmdPlayJumpSubState || id == kCmdPlayScheduleSubState))
-        Play()->OnCommand(0, id, m.lParam);
-    }
+    ResetPlayWorld();
   }
   // The plot count of the level's plots file.
   int PlotsInFile(const char* name) {
@@ -106,15 +72,12 @@ TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
     const std::string what = (c.mode == 0 ? "career " : "casual ") + std::to_string(c.level);
     SCOPED_TRACE(what);
     g_GameStateMgr.Term();
-    ResetWorld();
-    g_nGameMode = static_cast<DWORD>(c.mode);
+    ResetPlayWorld();
     g_nLevelToPlay = c.level;
     g_nCurrentCasualMap = c.level;
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
-    ASSERT_NE(Play(), nullptr);
+    ASSERT_TRUE(EnterPlay(c.mode));
     ASSERT_NE(Play()->GetSubState(), kSubNone) << "the level reset failed";
-    for (int i = 0; i < 200 && Play()->GetSubState() != kSubPlaying; ++i) Frame();
-    ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
+    ASSERT_TRUE(RunUntilPlaying(200, kFrameMs));
     EXPECT_EQ(g_LevelMgr.GetLevel(), c.level);
     EXPECT_EQ(g_LevelMgr.GetMode(), c.mode);
 
@@ -138,7 +101,7 @@ TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
 
     // A few seconds of play, tutorial scripts off, then the stored game.
     g_TipMgr.SkipTutorial();
-    for (int i = 0; i < 100; ++i) Frame();
+    for (int i = 0; i < 100; ++i) Frame(kFrameMs);
     ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
     ReadyScene ready;
     ready.m_pSpriteList = scene.m_pSpriteList;

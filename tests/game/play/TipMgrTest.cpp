@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "CityMapFixture.h"
+#include "PlayLevelFixture.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameStateFixture.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SpriteLogics.h"
@@ -101,10 +101,10 @@ const char kLayout2[] =
 const char kLayout[] =
     "[Plot 1]\nModel=1\nOwner=1\n[Plot 2]\nModel=0\nOwner=1\n[Plot 3]\nModel=0\nOwner=1\n[Plot 4]\nModel=2\nOwner=0\n";
 
-class TipMgrTest : public GameStateFixture {
+class TipMgrTest : public PlayLevelFixture {
 protected:
   void SetUp() override {
-    GameStateFixture::SetUp();
+    PlayLevelFixture::SetUp();
     MakeMapImageSets(*this);
     RegisterSpriteLogics(&scene);
     for (int d = 1; d <= 9; ++d) MakeSet(("GAME_POPUPS_ARROWS_DIR" + std::to_string(d)).c_str(), {1}, 40, 30);
@@ -150,45 +150,20 @@ protected:
     GameStateFixture::TearDown();
   }
   static void Reset() {
-    g_nGameMode = 0;
-    g_nLevelToPlay = 1;
-    g_nCurrentLevel = 1;
-    g_bBetweenLevels = 0;
+    ResetPlayWorld();
     g_bNoAutoSave = 1;
-    g_SavedGames.LoadPending = 0;
-    g_nGameClock = 0;
-    g_nFrameTime = 0;
-    g_nMapClickDeadline = 0;
-    ResetPlayStandIns();
-    g_UserMgr.Clear();
-    g_CurrentUser.Reset();
-    g_LevelMgr = CLevelMgr();
     g_TipMgr.Term();
   }
-  static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
   void StartLevel1() { StartLevel(1); }
   void StartLevel(int level) {
     g_nLevelToPlay = level;
     g_nCurrentLevel = level;
-    ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
+    ASSERT_TRUE(EnterPlay(0));
     // The goals sign holds the level until it is clicked away.
-    for (int i = 0; i < 600 && Play()->GetSubState() != kSubPlaying; ++i) {
-      Frame();
-      if (i % 50 == 49 && g_LevelSignMgr.IsShowing()) {
-        Play()->OnLButtonDown(0, 100, 100);
-        Play()->OnLButtonUp(0, 100, 100);
-      }
-    }
-    ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
+    ASSERT_TRUE(RunUntilPlaying(600, 16, true));
   }
-  // One frame on both clocks; every command it posted goes to the play state.
-  void Frame(DWORD ms = 16) {
-    g_nFrameTime = ms;
-    g_nGameClock += ms;
-    PlatformAdvanceFakeTicks(ms);
-    Play()->Update();
-    for (const MSG& m : TakeCommands()) Play()->OnCommand(0, LOWORD(m.wParam), m.lParam);
-  }
+  // Every command a frame posted goes to the play state.
+  void OnPosted(const MSG& m) override { Play()->OnCommand(0, LOWORD(m.wParam), m.lParam); }
   // Frames until the mayor tells the topic (false after maxMs).
   bool WaitTopic(const char* topic, int maxMs = 60000) {
     for (int t = 0; t < maxMs; t += 16) {
