@@ -32,6 +32,7 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayCommands.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
@@ -657,6 +658,9 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
   for (; frame < maxFrames && SubState() != kSubLevelPassed && SubState() != kSubLevelFailed; ++frame) {
     if (g_nLevelElapsedMs > limit) break;
     AnswerScreens();
+    // A held speech waits for the player: Space hurries it, as a player reads it and goes on.
+    if (g_Mayor.IsShown() && g_Mayor.IsHeld() && g_Mayor.HasShownLongEnough())
+      PostMessageA(g_hMainWnd, WM_KEYDOWN, VK_SPACE, 0);
     Frame(frame % kDrawEvery == 0);
     if (SubState() == kSubPlaying) NoteEvents();
     if (frame % kThinkEvery == 0 && SubState() == kSubPlaying && CurrentStateId() == kStatePlay) Think();
