@@ -781,7 +781,9 @@ void CTitleMap::JobSoundStarted(int kind) {
 void CTitleMap::JobSoundEnded(int kind) {
   if (kind <= 0 || kind >= kJobKindCount || m_JobSoundCount[kind] <= 0) return;
   if (--m_JobSoundCount[kind] > 0) return;
-  if (DSndSound* sound = GetItemSound(FindBankSound(GetJobSoundCue(kind)))) FadeSound(sound, 0, kJobSoundFadeMs, true);
+  // Fading looks only, as stopping does: a job ending while the title leaves finds its cue unloaded.
+  if (const char* cue = GetJobSoundCue(kind))
+    if (DSndSound* sound = GetItemSound(PeekBankSound(cue))) FadeSound(sound, 0, kJobSoundFadeMs, true);
 }
 
 void CTitleMap::StopJobSounds() {

@@ -42,6 +42,11 @@ TEST_F(CuesTest, StoppingSoundsThatAreNotLoadedIsNoMiss) {
   ASSERT_TRUE(g_MissRecord.Init());
   EXPECT_FALSE(StopMusic(0));
   g_TitleMap.StopJobSounds();
+  // A title job that ends as the title leaves fades a cue the bank no longer holds.
+  g_MissRecord.Term();
+  g_TitleMap.JobSoundStarted(3);
+  ASSERT_TRUE(g_MissRecord.Init());
+  g_TitleMap.JobSoundEnded(3);
   const auto misses = g_MissRecord.GetEntries();
   g_MissRecord.Term();
   for (const CMissRecord::Entry& e : misses) ADD_FAILURE() << "missed " << e.name;
