@@ -231,19 +231,24 @@ bool UpgradeHoveredLongEnough() {
 void ArrowAtBuy() { TipArrowAtControl(kButtonBuy, 2); }
 void ArrowAtUpgrade() { TipArrowAtControl(kButtonUpgrade, 2); }
 
+// Levels 2 and 3 open alike: the money tab alone, then the goals on it.
+const TutStep kReviewGoalsMoney = {"TutReviewGoals0", 0, true, nullptr,
+                                   [] {
+                                     LockTabsExcept(kBarTabMoney);
+                                     ArrowAtMoneyTab();
+                                   },
+                                   [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
+                                   [] {
+                                     LockTabsExcept(0);
+                                     g_Player.StartPaydayTimer();
+                                   }};
+const TutStep kReviewGoalsList = {"TutReviewGoals2", 0, false, nullptr, [] { ArrowAt(855, 700, 4); },
+                                  nullptr, nullptr, nullptr, nullptr};
+
 // Level 2: the goals, buying a bungalow, upgrading it.
 const TutStep kLevel2[] = {
-    {"TutReviewGoals0", 0, true, nullptr,
-     [] {
-       LockTabsExcept(kBarTabMoney);
-       ArrowAtMoneyTab();
-     },
-     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
-     [] {
-       LockTabsExcept(0);
-       g_Player.StartPaydayTimer();
-     }},
-    {"TutReviewGoals2", 0, false, nullptr, [] { ArrowAt(855, 700, 4); }, nullptr, nullptr, nullptr, nullptr},
+    kReviewGoalsMoney,
+    kReviewGoalsList,
     // Held until the mayor has talked long enough; then a bungalow comes up for sale.
     {"TutBuyHouse0", 0, true, nullptr, nullptr,
      [] { return !g_Mayor.IsTalking() || g_Mayor.GetTalkElapsed() >= kBuyHouseTalkMs; }, nullptr, nullptr,
@@ -420,17 +425,8 @@ void AskAcceptButton() {
 
 // Level 3: materials for a house, building it, selling a house.
 const TutStep kLevel3[] = {
-    {"TutReviewGoals0", 0, true, nullptr,
-     [] {
-       LockTabsExcept(kBarTabMoney);
-       ArrowAtMoneyTab();
-     },
-     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab,
-     [] {
-       LockTabsExcept(0);
-       g_Player.StartPaydayTimer();
-     }},
-    {"TutReviewGoals2", 0, false, nullptr, [] { ArrowAt(855, 700, 4); }, nullptr, nullptr, nullptr, nullptr},
+    kReviewGoalsMoney,
+    kReviewGoalsList,
     // The first pass only shows the way: the lot, the construct button, the price of a rambler.
     {"TutConstructHouse0", 0, true, nullptr,
      [] {

@@ -17,6 +17,7 @@
 #include "RouteDriver.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
+#include "data/DataSet.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
@@ -54,46 +55,6 @@ namespace fs = std::filesystem;
 constexpr int kWalkFrames = 30;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-
-// An "optional NAME KIND" line of the manifest.
-struct Optional {
-  std::string pattern;
-  std::string kind;
-};
-
-std::vector<Optional> ReadOptionalLines() {
-  std::vector<Optional> out;
-  const char* source = std::getenv("ZEK_SOURCE_DIR");
-  std::ifstream file(fs::path(source ? source : ".") / "data" / "manifest.txt");
-  EXPECT_TRUE(file.good()) << "the manifest";
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream in(line);
-    std::string word, name, kind;
-    if (in >> word >> name >> kind && word == "optional") out.push_back({name, kind});
-  }
-  return out;
-}
-
-bool Matches(const std::string& pattern, const std::string& name) {
-  size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < pattern.size() && pattern[p] == name[n]) {
-      ++p;
-      ++n;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 // The manifest's word for a kind of miss.
 const char* ManifestKind(ZekMissKind kind) {
@@ -135,7 +96,7 @@ class ScreenWalk : public RouteDriver {
 protected:
   void SetUp() override {
     RouteDriver::SetUp();
-    optional = ReadOptionalLines();
+    optional = ReadOptionalNames();
     pictures = startFolder / "screen-walk";
     std::error_code ignored;
     fs::remove_all(pictures, ignored);
@@ -148,7 +109,7 @@ protected:
     for (const CMissRecord::Entry& e : g_MissRecord.GetEntries()) {
       const char* kind = ManifestKind(e.kind);
       bool allowed = false;
-      for (const Optional& o : optional) allowed = allowed || (o.kind == kind && Matches(o.pattern, e.name));
+      for (const OptionalName& o : optional) allowed = allowed || (o.kind == kind && MatchesPattern(o.name, e.name));
       if (allowed) continue;
       std::string what = std::string(CMissRecord::KindName(e.kind)) + " \"" + e.name + "\"";
       if (e.number >= 0) what += " frame " + std::to_string(e.number);
@@ -339,7 +300,7 @@ protected:
     CheckControls(stop, CBarMenu::GetPlayGui(), RECT{0, 0, kScreenWidth, kScreenHeight}, "the screen");
   }
 
-  std::vector<Optional> optional;
+  std::vector<OptionalName> optional;
   fs::path pictures;
   int stops = 0;
   static int walkPlot;
