@@ -164,7 +164,8 @@ protected:
         const CPlot& p = *g_CityMap.GetPlot(i);
         if (Mine(p) || p.State != kPlotForSale || !p.CanBuyAtAskingPrice()) continue;
         if (money - p.Property.GetValue(0) < reserve) continue;
-        *m = Move{"buy plot " + std::to_string(i), i, 0, {IsEmptyLot(p) ? kPlotCmdBuy : kCmdHouseBuy}};
+        const int buy = IsEmptyLot(p) ? static_cast<int>(kPlotCmdBuy) : static_cast<int>(kCmdHouseBuy);
+        *m = Move{"buy plot " + std::to_string(i), i, 0, {buy}};
         return true;
       }
       // Restore, upgrade, landscape.
