@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -56,29 +57,11 @@ constexpr int kWalkFrames = 30;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-// The manifest's word for a kind of miss.
+// The manifest's word for a kind of miss: the optional kinds follow the miss kinds' order.
+static_assert(std::size(kOptionalKinds) == static_cast<size_t>(ZekMissKind::kCount));
 const char* ManifestKind(ZekMissKind kind) {
-  switch (kind) {
-    case ZekMissKind::kImageSet:
-      return "image";
-    case ZekMissKind::kImageFrame:
-      return "frame";
-    case ZekMissKind::kSound:
-      return "sound";
-    case ZekMissKind::kAnimation:
-      return "animation";
-    case ZekMissKind::kFont:
-      return "font";
-    case ZekMissKind::kTalkTopic:
-      return "topic";
-    case ZekMissKind::kTextKey:
-      return "text";
-    case ZekMissKind::kFormat:
-      return "format";
-    case ZekMissKind::kCount:
-      break;
-  }
-  return "?";
+  const auto index = static_cast<size_t>(kind);
+  return index < std::size(kOptionalKinds) ? kOptionalKinds[index] : "?";
 }
 
 bool Inside(const RECT& r, const RECT& frame) {
