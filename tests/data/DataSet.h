@@ -31,7 +31,8 @@ struct ManifestEntry {
 std::vector<ManifestEntry> ReadManifest();
 
 // One "optional NAME KIND" line: a name whose miss the game's miss record may hold without a fault in
-// the data set. KIND is one of kOptionalKinds (in the order of the game's miss kinds); "*" in the name stands for any characters.
+// the data set. KIND is one of kOptionalKinds (listed in the order of the game's miss kinds); "*" in the
+// name stands for any characters.
 struct OptionalName {
   std::string name;
   std::string kind;
