@@ -168,6 +168,38 @@ protected:
     return nullptr;
   }
 
+  // The rent a payday must bring for the level's rent goal, met or not (0 without one): a met rent goal
+  // must stay met until the level ends, so nothing is sold below it.
+  static int RentTarget() {
+    int target = 0;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      const CGoal* goal = g_GoalMgr.GetGoal(i);
+      int32_t d[4] = {0, 0, 0, 0};
+      if (goal != nullptr && goal->GetType() == 9 && goal->GetData(&d[0], &d[1], &d[2], &d[3]) >= 0)
+        target = std::max(target, static_cast<int>(d[0]));
+    }
+    return target;
+  }
+  // A money goal still open beside a rent goal: the rent grows by upgrades, and money goes to nothing
+  // that pays back only over many paydays (a new crew, a house bought to grow).
+  bool SavingForMoneyAndRent() const { return Goal(1) != nullptr && RentTarget() > 0; }
+  // A house the player can let go without undoing a goal already met: the rent still meets the rent goal
+  // and no house-model or category goal loses a house it counts.
+  static bool CanSpare(const CPlot& p) {
+    const int rent = RentTarget();
+    if (rent > 0 && g_CityMap.GetPaydayIncome() - p.Property.GetRent(0) < rent) return false;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      const CGoal* goal = g_GoalMgr.GetGoal(i);
+      int32_t d[4] = {0, 0, 0, 0};
+      if (goal == nullptr) continue;
+      goal->GetData(&d[0], &d[1], &d[2], &d[3]);
+      const int type = goal->GetType();
+      if ((type == 2 || type == 13) && d[0] == p.Property.Model) return false;
+      if (type == 28 && d[1] == Category(p)) return false;
+    }
+    return true;
+  }
+
   std::string Report() const {
     std::ostringstream out;
     out << CaseName(current) << ": sub-state " << SubState() << " at game time " << g_nLevelElapsedMs / 1000
@@ -179,6 +211,14 @@ protected:
       char text[kGoalTextSize] = "";
       goal->GetDescription(text);
       out << "\n  [type " << goal->GetType() << (goal->hidden ? ", hidden" : "") << "] " << text;
+    }
+    // A level waits for the player's plots to come out of trouble before it passes.
+    out << "\nplayer plots not in the normal state:";
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && p.State != kPlotNormal)
+        out << " plot " << i << " (model " << p.Property.Model << ", state " << p.State << ", job "
+            << (p.Job.IsActive() ? p.Job.Kind : -1) << ")";
     }
     return out.str();
   }
@@ -220,7 +260,8 @@ protected:
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
         const bool goalHire = saving || Wants(19);
-        if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : Afford(row.cost + 100000)) {
+        const bool spare = !SavingForMoneyAndRent() || g_Player.GetMoney() - row.cost >= Goal(1)->d[0];
+        if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : spare && Afford(row.cost + 100000)) {
           g_Player.HireWorkers(option);
           break;
         }
@@ -241,7 +282,15 @@ protected:
           g_CityMap.SelectPlot(&p);
           return;
         case kPlotDamaged:
-          p.StartRepair();
+          if (!p.StartRepair()) {
+            // A heavy damage asks more materials or hands than the player keeps: the supplies catch up.
+            int workers = 0;
+            int materials = 0;
+            if (p.GetRepairCost(p.Property.DamageSeverity, &workers, &materials, nullptr)) {
+              NeedMaterials(materials);
+              NeedWorkers(workers);
+            }
+          }
           break;
         case kPlotTaxesDue:
           p.PayTaxes();
@@ -419,7 +468,8 @@ protected:
       if (const OpenGoal* g = Goal(2); g != nullptr && (p.Property.Model == g->d[0] || Category(p) == kCategoryEmptyPlot))
         wanted = true;
       if (Wants(8) && Category(p) == kCategoryEmptyPlot && CountMineEmpty() == 0) wanted = true;
-      if (growing && (IsHouse(p) || Category(p) == kCategoryEmptyPlot)) wanted = true;
+      // With both a money and a rent goal a house bought only to grow pays back too slowly.
+      if (growing && (IsHouse(p) || Category(p) == kCategoryEmptyPlot) && !SavingForMoneyAndRent()) wanted = true;
       if (!wanted) continue;
       const bool goalBuy = !growing || Wants(6) || Wants(10) || Wants(13) || Wants(31) || Wants(28) || Wants(17);
       if (goalBuy ? g_Player.GetMoney() >= cost : Afford(cost)) acted |= p.BuyAtAskingPrice();
@@ -567,6 +617,7 @@ protected:
     for (int i = 0; i < PlotCount() && toList > 0; ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+      if (cashing && !Goal(7) && p.State == kPlotNormal && !CanSpare(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
         --toList;
         continue;
