@@ -259,7 +259,7 @@ protected:
       for (int option = 2; option >= 0; --option) {
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
-        const bool goalHire = saving || Wants(19);
+        const bool goalHire = saving || Wants(19) || repairsWaiting;
         const bool spare = !SavingForMoneyAndRent() || g_Player.GetMoney() - row.cost >= Goal(1)->d[0];
         if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : spare && Afford(row.cost + 100000)) {
           g_Player.HireWorkers(option);
@@ -282,15 +282,7 @@ protected:
           g_CityMap.SelectPlot(&p);
           return;
         case kPlotDamaged:
-          if (!p.StartRepair()) {
-            // A heavy damage asks more materials or hands than the player keeps: the supplies catch up.
-            int workers = 0;
-            int materials = 0;
-            if (p.GetRepairCost(p.Property.DamageSeverity, &workers, &materials, nullptr)) {
-              NeedMaterials(materials);
-              NeedWorkers(workers);
-            }
-          }
+          if (!p.StartRepair() && Mine(p)) RepairShortfall(p);
           break;
         case kPlotTaxesDue:
           p.PayTaxes();
@@ -319,6 +311,30 @@ protected:
     }
   }
 
+  // A damaged house the crew or the stock is too small for: the supplies grow to its repair, bought
+  // before anything else (a damaged house holds the level back even with every goal met).
+  void RepairShortfall(const CPlot& p) {
+    int workers = 0;
+    int materials = 0;
+    if (!p.GetRepairCost(p.Property.DamageSeverity, &workers, &materials, nullptr)) return;
+    NeedWorkers(workers);
+    NeedMaterials(materials);
+    repairsWaiting = true;
+  }
+
+  // The player's own buildings that pull their neighbours' appeal down, pulled down for a minimum-appeal
+  // goal while a house is still below it.
+  void ClearAppealOffenders() {
+    const OpenGoal* g = Goal(27);
+    if (g == nullptr || g_CityMap.CountHousesBelowAppeal(g->d[0], false) == 0) return;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (Mine(p) && Idle(p) && !IsHouse(p) && p.State == kPlotNormal &&
+          CCityMap::GetModelAppealEffect(p.Property.Model) < 0 && p.StartDemolish())
+        return;
+    }
+  }
+
   // --- Building ------------------------------------------------------------------------------------
 
   // The model to build on an empty plot of the player: the one a goal names, else the dearest house the
@@ -329,6 +345,7 @@ protected:
       if (g.type == 2) model = g.d[0];
       if (g.type == 13 && plot.IsPrime()) model = g.d[0];
       if (g.type == 28) model = CategoryModel(g.d[1]);
+      if (g.type == 24) model = GoalModel(g);
       if (model > 0 && g_Player.HasBlueprint(model) && plot.CanConstruct(model)) return model;
     }
     int best = -1;
@@ -360,6 +377,8 @@ protected:
   static int GoalModel(const OpenGoal& g) {
     if (g.type == 2 || g.type == 13) return g.d[0];
     if (g.type == 28) return CategoryModel(g.d[1]);
+    // Landscaping needs a garden center of the player's: one is built first.
+    if (g.type == 24 && !g_CityMap.PlayerHasModel(kModelGardenCenter)) return kModelGardenCenter;
     return 0;
   }
 
@@ -374,11 +393,13 @@ protected:
     plansDue = 0;
     // The plans a goal asks for come before any crew or materials: their price is kept back.
     const CCountdownTimer& drafting = g_Player.GetDraftingTimer();
+    std::set<int> planned;
     for (const OpenGoal& g : goals) {
       const int model = g.type == 4 ? g.d[0] : GoalModel(g);
       CPurchaseOption row;
+      // Two goals on one model (its plans and a house of it) wait for one set of plans.
       if (model > 0 && !g_Player.HasBlueprint(model) && !(drafting.IsActive() && drafting.GetPayload() == model) &&
-          g_Player.GetBlueprintOption(model, &row))
+          planned.insert(model).second && g_Player.GetBlueprintOption(model, &row))
         plansDue += row.cost;
     }
     for (const OpenGoal& g : goals) {
@@ -399,7 +420,7 @@ protected:
   int PlotsStillNeeded(bool primeOnly) const {
     int needed = 0;
     for (const OpenGoal& g : goals) {
-      if (g.type != 2 && g.type != 13 && g.type != 28) continue;
+      if (g.type != 2 && g.type != 13 && g.type != 28 && !(g.type == 24 && GoalModel(g) > 0)) continue;
       if (primeOnly != (g.type == 13)) continue;
       int have = 0;
       for (int i = 0; i < PlotCount(); ++i) {
@@ -409,11 +430,13 @@ protected:
         if (g.type == 28) {
           const CHouseModel* entry = GetHouseModel(building >= 0 ? building : p.Property.Model);
           have += entry != nullptr && entry->category == g.d[1] ? 1 : 0;
+        } else if (g.type == 24) {
+          have += building == kModelGardenCenter ? 1 : 0;
         } else if (p.Property.Model == g.d[0] || building == g.d[0]) {
           ++have;
         }
       }
-      needed += std::max(0, (g.type == 28 ? g.d[0] : g.d[1]) - have);
+      needed += std::max(0, (g.type == 28 ? g.d[0] : g.type == 24 ? 1 : g.d[1]) - have);
     }
     return needed;
   }
@@ -429,7 +452,8 @@ protected:
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-        return (g.type == 2 || g.type == 28 || (g.type == 13 && p.IsPrime())) && GoalModel(g) == model;
+        return (g.type == 2 || g.type == 28 || g.type == 24 || (g.type == 13 && p.IsPrime())) &&
+               GoalModel(g) == model;
       });
       // A landmark stands only on a prime lot: that lot waits for it.
       const bool landmarkLot = p.IsPrime() && NeededModel() >= 13 && NeededModel() <= 17;
@@ -603,7 +627,8 @@ protected:
     }
     if (Wants(4) && g_Player.CanBuyBlueprint(Goal(4)->d[0])) g_Player.BuyBlueprint(Goal(4)->d[0]);
     for (const OpenGoal& g : goals) {
-      const int model = g.type == 2 || g.type == 13 ? g.d[0] : g.type == 15 || g.type == 26 ? g.d[1] : 0;
+      const int model =
+          g.type == 2 || g.type == 13 || g.type == 24 ? GoalModel(g) : g.type == 15 || g.type == 26 ? g.d[1] : 0;
       if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
     }
   }
@@ -636,7 +661,9 @@ protected:
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
     PlanGoalModels();
+    repairsWaiting = false;
     AnswerTrouble();
+    ClearAppealOffenders();
     OneOffActs();
     Build();
     Improve();
@@ -668,6 +695,7 @@ protected:
   bool growing = false;
   bool cashing = false;
   bool saving = false;
+  bool repairsWaiting = false;
   int64_t plansDue = 0;
   int64_t reserve = 0;
   int materialsWanted = 0;
