@@ -208,7 +208,8 @@ protected:
     if (g_Player.GetMaterials() < materialsWanted) {
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
-            g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= reserve / 2 + plansDue) {
+            g_Player.CanBuyMaterials(option) &&
+            g_Player.GetMoney() - row.cost >= (repairsDue ? 0 : reserve / 2 + plansDue)) {
           g_Player.BuyMaterials(option);
           break;
         }
@@ -220,7 +221,10 @@ protected:
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
         const bool goalHire = saving || Wants(19);
-        if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : Afford(row.cost + 100000)) {
+        const bool hire = repairsDue   ? g_Player.GetMoney() >= row.cost
+                          : goalHire ? g_Player.GetMoney() - plansDue >= row.cost
+                                     : Afford(row.cost + 100000);
+        if (hire) {
           g_Player.HireWorkers(option);
           break;
         }
@@ -241,7 +245,7 @@ protected:
           g_CityMap.SelectPlot(&p);
           return;
         case kPlotDamaged:
-          p.StartRepair();
+          if (!p.StartRepair() && Mine(p)) NeedRepairSupplies(p);
           break;
         case kPlotTaxesDue:
           p.PayTaxes();
@@ -268,6 +272,17 @@ protected:
           break;
       }
     }
+  }
+
+  // A damaged house earns nothing and holds the level open: the crew and materials for its repair come
+  // before any plan the player saves for.
+  void NeedRepairSupplies(const CPlot& p) {
+    int workers = 0;
+    int materials = 0;
+    if (!p.GetRepairCost(p.Property.DamageSeverity, &workers, &materials, nullptr)) return;
+    NeedWorkers(workers);
+    NeedMaterials(materials);
+    repairsDue = true;
   }
 
   // --- Building ------------------------------------------------------------------------------------
@@ -567,6 +582,7 @@ protected:
     for (int i = 0; i < PlotCount() && toList > 0; ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+      if (cashing && NeededByGoal(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
         --toList;
         continue;
@@ -584,6 +600,7 @@ protected:
     reserve = growing ? 15000 : 0;
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
+    repairsDue = false;
     PlanGoalModels();
     AnswerTrouble();
     OneOffActs();
@@ -617,6 +634,7 @@ protected:
   bool growing = false;
   bool cashing = false;
   bool saving = false;
+  bool repairsDue = false;
   int64_t plansDue = 0;
   int64_t reserve = 0;
   int materialsWanted = 0;
