@@ -248,7 +248,8 @@ protected:
     if (g_Player.GetMaterials() < materialsWanted) {
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
-            g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= reserve / 2 + plansDue) {
+            g_Player.CanBuyMaterials(option) &&
+            g_Player.GetMoney() - row.cost >= (repairsWaiting ? 0 : reserve / 2 + plansDue)) {
           g_Player.BuyMaterials(option);
           break;
         }
@@ -259,9 +260,13 @@ protected:
       for (int option = 2; option >= 0; --option) {
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
-        const bool goalHire = saving || Wants(19) || repairsWaiting;
+        const bool goalHire = saving || Wants(19);
         const bool spare = !SavingForMoneyAndRent() || g_Player.GetMoney() - row.cost >= Goal(1)->d[0];
-        if (goalHire ? g_Player.GetMoney() - plansDue >= row.cost : spare && Afford(row.cost + 100000)) {
+        // A damaged house earns nothing and holds the level open: its crew comes before any plan.
+        const bool hire = repairsWaiting ? g_Player.GetMoney() >= row.cost
+                          : goalHire     ? g_Player.GetMoney() - plansDue >= row.cost
+                                         : spare && Afford(row.cost + 100000);
+        if (hire) {
           g_Player.HireWorkers(option);
           break;
         }
@@ -643,6 +648,7 @@ protected:
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
       if (cashing && !Goal(7) && p.State == kPlotNormal && !CanSpare(p)) continue;
+      if (cashing && NeededByGoal(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
         --toList;
         continue;
