@@ -200,6 +200,30 @@ protected:
     return true;
   }
 
+  // A shown goal's first value whether or not it is met now: a met goal that a later act can undo (money
+  // spent, a lot built on) keeps holding the player back. 0 when the level has no such goal.
+  static int32_t ShownGoalValue(int type, bool metOnly = false) {
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      if (goal == nullptr || goal->hidden || goal->GetType() != type || (metOnly && !goal->IsComplete())) continue;
+      int32_t d[4] = {0, 0, 0, 0};
+      goal->GetData(&d[0], &d[1], &d[2], &d[3]);
+      return d[0];
+    }
+    return 0;
+  }
+  // The cash a met money goal asks to keep.
+  static int64_t MoneyKept() { return ShownGoalValue(1, true); }
+  // Empty lots that count for the empty-lots goal: every empty plot not being built on.
+  static int CountFreeEmpty() {
+    int n = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      n += Category(p) == kCategoryEmptyPlot && p.Job.Kind != kJobConstruct ? 1 : 0;
+    }
+    return n;
+  }
+
   std::string Report() const {
     std::ostringstream out;
     out << CaseName(current) << ": sub-state " << SubState() << " at game time " << g_nLevelElapsedMs / 1000
@@ -237,7 +261,7 @@ protected:
   // Spends only what leaves the reserve; a money goal within reach of the houses' worth spends nothing.
   bool Afford(int64_t cost) const {
     if (cashing || saving) return false;
-    if (g_Player.GetMoney() - cost < plansDue) return false;
+    if (g_Player.GetMoney() - cost < plansDue + MoneyKept()) return false;
     return g_Player.GetMoney() - cost >= reserve;
   }
 
@@ -249,7 +273,7 @@ protected:
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
             g_Player.CanBuyMaterials(option) &&
-            g_Player.GetMoney() - row.cost >= (repairsWaiting ? 0 : reserve / 2 + plansDue)) {
+            g_Player.GetMoney() - row.cost >= (repairsWaiting ? 0 : reserve / 2 + plansDue + MoneyKept())) {
           g_Player.BuyMaterials(option);
           break;
         }
@@ -264,7 +288,7 @@ protected:
         const bool spare = !SavingForMoneyAndRent() || g_Player.GetMoney() - row.cost >= Goal(1)->d[0];
         // A damaged house earns nothing and holds the level open: its crew comes before any plan.
         const bool hire = repairsWaiting ? g_Player.GetMoney() >= row.cost
-                          : goalHire     ? g_Player.GetMoney() - plansDue >= row.cost
+                          : goalHire     ? g_Player.GetMoney() - plansDue - MoneyKept() >= row.cost
                                          : spare && Afford(row.cost + 100000);
         if (hire) {
           g_Player.HireWorkers(option);
@@ -351,6 +375,7 @@ protected:
       if (g.type == 13 && plot.IsPrime()) model = g.d[0];
       if (g.type == 28) model = CategoryModel(g.d[1]);
       if (g.type == 24) model = GoalModel(g);
+      if (g.type == 15 && g.d[1] > 0 && OwnedOfModel(g.d[1]) < g.d[0]) model = g.d[1];
       if (model > 0 && g_Player.HasBlueprint(model) && plot.CanConstruct(model)) return model;
     }
     int best = -1;
@@ -453,7 +478,8 @@ protected:
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
-      if (Wants(18) && CountEmpty() <= Goal(18)->d[0]) continue;
+      // The empty-lots goal holds even once met: the lots it counts stay empty.
+      if (ShownGoalValue(18) > 0 && CountFreeEmpty() <= ShownGoalValue(18)) continue;
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
@@ -464,6 +490,9 @@ protected:
       const bool landmarkLot = p.IsPrime() && NeededModel() >= 13 && NeededModel() <= 17;
       if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || landmarkLot || CountMineEmpty() <= reserved))
         model = -1;
+      // A prime lot a premier goal still waits for takes only that goal's model, even when another
+      // goal asks for the model first chosen.
+      if (p.IsPrime() && reservedPrime > 0 && !PremierModel(model)) model = -1;
       if (model <= 0) {
         int workers = 0;
         int materials = 0;
@@ -474,6 +503,10 @@ protected:
       acted |= p.StartConstruction(model);
     }
     return acted;
+  }
+
+  bool PremierModel(int model) const {
+    return std::any_of(goals.begin(), goals.end(), [model](const OpenGoal& g) { return g.type == 13 && g.d[0] == model; });
   }
 
   static int CountEmpty() {
@@ -499,9 +532,11 @@ protected:
       if (Wants(8) && Category(p) == kCategoryEmptyPlot && CountMineEmpty() == 0) wanted = true;
       // With both a money and a rent goal a house bought only to grow pays back too slowly.
       if (growing && (IsHouse(p) || Category(p) == kCategoryEmptyPlot) && !SavingForMoneyAndRent()) wanted = true;
-      if (!wanted) continue;
       const bool goalBuy = !growing || Wants(6) || Wants(10) || Wants(13) || Wants(31) || Wants(28) || Wants(17);
-      if (goalBuy ? g_Player.GetMoney() >= cost : Afford(cost)) acted |= p.BuyAtAskingPrice();
+      if (HousesShort(p)) wanted = true;
+      if (!wanted) continue;
+      if (goalBuy || HousesShort(p) ? g_Player.GetMoney() - MoneyKept() >= cost : Afford(cost))
+        acted |= p.BuyAtAskingPrice();
     }
     return acted;
   }
@@ -522,6 +557,35 @@ protected:
       return (g.type == 2 || g.type == 13 || g.type == 26 || (g.type >= 15 && g.type <= 16) || g.type == 23) &&
              (g.d[0] == p.Property.Model || g.d[1] == p.Property.Model);
     });
+  }
+
+  // A house an open goal counts on: one of the models a goal names, or a painted or landscaped house the
+  // paint or landscape goal still needs.
+  bool KeptForGoal(const CPlot& p) const {
+    if (NeededByGoal(p)) return true;
+    return (Wants(23) && p.Property.PaintColor != 0) || (Wants(24) && p.Property.Landscaped);
+  }
+  // A plot on sale that the upgrade, paint or landscape goals want because the player has too few houses
+  // (of the model) to work on.
+  bool HousesShort(const CPlot& p) const {
+    if (!IsHouse(p) && Category(p) != kCategoryEmptyPlot) return false;
+    if (const OpenGoal* g = Goal(15); g != nullptr && g->d[1] > 0 && OwnedOfModel(g->d[1]) < g->d[0] &&
+                                      (p.Property.Model == g->d[1] || Category(p) == kCategoryEmptyPlot))
+      return true;
+    int houses = 0;
+    for (int i = 0; i < PlotCount(); ++i) houses += Mine(*PlotAt(i)) && IsHouse(*PlotAt(i)) ? 1 : 0;
+    for (int type : {23, 24})
+      if (const OpenGoal* g = Goal(type); g != nullptr && houses < g->d[0] && IsHouse(p)) return true;
+    return false;
+  }
+  static int OwnedOfModel(int model) {
+    int n = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      const int building = p.Job.Kind == kJobConstruct ? p.Job.Argument : -1;
+      n += Mine(p) && (p.Property.Model == model || building == model) ? 1 : 0;
+    }
+    return n;
   }
 
   static int CountMineEmpty() {
@@ -601,11 +665,16 @@ protected:
         if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && p.StartDemolish()) return;
       }
     }
-    if (Wants(18)) {
-      for (int i = 0; i < PlotCount() && CountEmpty() < Goal(18)->d[0]; ++i) {
+    if (Wants(18) && CountFreeEmpty() < Goal(18)->d[0]) {
+      // The cheapest house no goal needs makes the lot.
+      CPlot* cheapest = nullptr;
+      for (int i = 0; i < PlotCount(); ++i) {
         CPlot& p = *PlotAt(i);
-        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && p.StartDemolish()) return;
+        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && !KeptForGoal(p) && p.CanDemolish() &&
+            (cheapest == nullptr || p.Property.GetValue(0) < cheapest->Property.GetValue(0)))
+          cheapest = &p;
       }
+      if (cheapest != nullptr && cheapest->StartDemolish()) return;
     }
     if (Wants(14)) {
       // The donation the building's menu makes.
@@ -642,13 +711,27 @@ protected:
   void Sell() {
     int toList = 0;
     if (const OpenGoal* g = Goal(7)) toList = g->d[0] - g_LevelStats.Get(kCountHousesSold);
-    // One house on the market at a time: every other listing lowers the offers.
-    if (cashing) toList = 1;
+    // One house on the market at a time: every other listing lowers the offers. The dearest house that
+    // no other goal needs goes first, so the fewest are sold.
+    if (cashing) {
+      CPlot* dearest = nullptr;
+      CPlot* dearestKept = nullptr;
+      for (int i = 0; i < PlotCount(); ++i) {
+        CPlot& p = *PlotAt(i);
+        if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+        if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
+        // A house whose sale would undo a met rent or house goal stays whatever else is left.
+        if (!Idle(p) || p.State != kPlotNormal || (!Goal(7) && !CanSpare(p))) continue;
+        CPlot*& best = KeptForGoal(p) ? dearestKept : dearest;
+        if (best == nullptr || p.Property.GetValue(0) > best->Property.GetValue(0)) best = &p;
+      }
+      if (dearest == nullptr) dearest = dearestKept;
+      if (dearest != nullptr) dearest->ListForSale();
+      return;
+    }
     for (int i = 0; i < PlotCount() && toList > 0; ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
-      if (cashing && !Goal(7) && p.State == kPlotNormal && !CanSpare(p)) continue;
-      if (cashing && NeededByGoal(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
         --toList;
         continue;
