@@ -740,12 +740,135 @@ protected:
     }
   }
 
+  // --- Growing a casual city ----------------------------------------------------------------------
+
+  // The models a growing city climbs through, each worth more per lot than the one before: the houses up
+  // to the Modern, then the Chalet and the Grand Hotel (dearer per lot, cheaper plans than the big houses).
+  static constexpr int kLadder[] = {1, 2, 3, 4, 38, 39};
+  static constexpr int kLadderSteps = static_cast<int>(sizeof(kLadder) / sizeof(kLadder[0]));
+  // The highest step of the ladder whose plans the player holds.
+  static int BestLadderStep() {
+    int best = 0;
+    for (int i = 1; i < kLadderSteps; ++i)
+      if (g_Player.HasBlueprint(kLadder[i])) best = i;
+    return best;
+  }
+  static int BestHousePlans() { return kLadder[BestLadderStep()]; }
+  static int LadderStep(int model) {
+    for (int i = 0; i < kLadderSteps; ++i)
+      if (kLadder[i] == model) return i;
+    return model == 5 || model == 6 ? 4 : -1;
+  }
+  // A money goal calls for dearer houses: each step's plans are bought once the crew can build it and the
+  // money covers the plans and the first construction; the crew grows toward the next step; a house two
+  // steps below the best plans makes way for a new one when no empty lot is left.
+  void GrowPlans() {
+    CPlot* any = PlotAt(0);
+    if (any == nullptr || cashing) return;
+    const int step = BestLadderStep();
+    int workers = 0;
+    int materials = 0;
+    CPurchaseOption row;
+    if (step + 1 < kLadderSteps) {
+      const int next = kLadder[step + 1];
+      if (any->GetConstructionCost(next, &workers, &materials, nullptr) && g_Player.GetBlueprintOption(next, &row)) {
+        if (g_Player.GetWorkers() >= workers) {
+          if (g_Player.GetMoney() >= row.cost + materials * 60 + reserve && g_Player.CanBuyBlueprint(next))
+            g_Player.BuyBlueprint(next);
+        } else {
+          NeedWorkers(workers);
+        }
+      }
+    }
+    if (any->GetConstructionCost(BestHousePlans(), &workers, &materials, nullptr)) {
+      NeedMaterials(materials);
+      NeedWorkers(workers);
+    }
+    if (step >= 2 && CountMineEmpty() == 0 && CountMineDemolishing() == 0) {
+      for (int i = 0; i < PlotCount(); ++i) {
+        CPlot& p = *PlotAt(i);
+        const int at = LadderStep(p.Property.Model);
+        if (Mine(p) && Idle(p) && p.Property.IsHouseOrHotel() && p.State == kPlotNormal && at >= 0 && at <= step - 2 &&
+            p.CanDemolish() && p.StartDemolish())
+          break;
+      }
+    }
+  }
+  // Hotels go up on the player's empty lots once they are allowed (the houses' menu builds no hotel).
+  void GrowHotels() {
+    const int model = BestHousePlans();
+    if (cashing || (model != 38 && model != 39) || !g_Player.CanBuildHotels()) return;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (Mine(p) && Idle(p) && Category(p) == kCategoryEmptyPlot && p.State == kPlotNormal && p.CanConstruct(model))
+        p.StartConstruction(model);
+    }
+  }
+  // Crews for the dearer houses: hired once the money covers them and the house's materials.
+  void GrowCrew() {
+    if (cashing || g_Player.GetWorkers() >= workersWanted) return;
+    CPurchaseOption row;
+    for (int option = 2; option >= 0; --option) {
+      if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
+      if (g_Player.GetMoney() - row.cost >= reserve + materialsWanted * 60) {
+        g_Player.HireWorkers(option);
+        break;
+      }
+    }
+  }
+
+  // The appeal goal asks for parks: each park's plans once, built on the player's empty lot with the
+  // most of the player's houses around it.
+  bool GrowParks() {
+    const OpenGoal* appeal = Goal(22);
+    if (appeal == nullptr || g_nCityAppealTotal >= appeal->d[0]) return false;
+    static constexpr int kParks[] = {36, 35, 34, 33};
+    int park = -1;
+    for (int m : kParks) {
+      if (g_CityMap.CountOwnedPlotsOfModel(m) > 0 || g_CityMap.CountPlotsWithJobArg(kJobConstruct, m) > 0) continue;
+      if (!g_Player.HasBlueprint(m)) {
+        CPurchaseOption row;
+        if (g_Player.GetBlueprintOption(m, &row) && g_Player.CanBuyBlueprint(m) && Afford(row.cost))
+          g_Player.BuyBlueprint(m);
+        return false;
+      }
+      park = m;
+      break;
+    }
+    if (park < 0) return false;
+    CPlot* best = nullptr;
+    int bestHouses = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
+      CPlot* near[24];
+      const int n = g_CityMap.GetPlotsInRadius(&p, 170, near);
+      int houses = 0;
+      for (int k = 0; k < n; ++k) houses += near[k]->Property.IsHouseOrHotel() ? 1 : 0;
+      if (best == nullptr || houses > bestHouses) {
+        best = &p;
+        bestHouses = houses;
+      }
+    }
+    if (best == nullptr) return false;
+    int workers = 0;
+    int materials = 0;
+    if (best->GetConstructionCost(park, &workers, &materials, nullptr)) NeedMaterials(materials);
+    return best->CanConstruct(park) && best->StartConstruction(park);
+  }
+
   void Think() {
     goals = OpenGoals();
     const OpenGoal* money = Goal(1);
     growing = money != nullptr || Wants(9) || Wants(22);
     cashing = money != nullptr && Worth() >= static_cast<int64_t>(money->d[0]) * 11 / 10 &&
               !Wants(9) && !Wants(22);
+    // A casual city that has begun to sell for its money goal goes on selling: the sales' money is not
+    // spent again on new plans.
+    if (current.mode == 1 && money != nullptr && !Wants(22)) {
+      cashingStarted = cashingStarted || cashing;
+      cashing = cashingStarted;
+    }
     reserve = growing ? 15000 : 0;
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
@@ -754,6 +877,14 @@ protected:
     AnswerTrouble();
     ClearAppealOffenders();
     OneOffActs();
+    if (growing && current.mode == 1) {
+      GrowPlans();
+      GrowParks();
+      GrowHotels();
+      GrowCrew();
+      // A low stock is topped up before anything else: a damaged house pays no rent until it is repaired.
+      if (g_Player.GetMaterials() < 100 && g_Player.CanBuyMaterials(0)) g_Player.BuyMaterials(0);
+    }
     Build();
     Improve();
     BuyForSale();
@@ -785,6 +916,7 @@ protected:
   bool cashing = false;
   bool saving = false;
   bool repairsWaiting = false;
+  bool cashingStarted = false;
   int64_t plansDue = 0;
   int64_t reserve = 0;
   int materialsWanted = 0;
@@ -796,6 +928,7 @@ protected:
 bool LevelSolverRun::PlayLevel(std::string* verdict) {
   const LevelCase c = current;
   seen.clear();
+  cashingStarted = false;
   for (int i = 0; i < 600 && CurrentStateId() != kStateTitle; ++i) {
     if (i % 50 == 0) Post(kCmdTitle);
     Frame();
