@@ -57,6 +57,12 @@ enum TipStep : int {
   kStepExceptRentWaitAt = 28,  // when only rent goals began to stay open
   kStepGoalReminder = 29,
   kStepCasualDamageWaitAt = 30,  // when unrepaired damage began (casual first-damage tip)
+  kStepLevelTips = 31,           // the level script's rows, one slot each in the script's order: 1 done
+  kStepLevelTipsEnd = kStepLevelTips + 16,
+  kStepLevelMenuAt = kStepLevelTipsEnd,  // when the open menu was opened
+  kStepLevelMenuKind = 48,               // the menu that time belongs to
+  kStepLevelWaitA = 49,                  // when a level row's condition began to hold (0 not holding)
+  kStepLevelWaitB = 50,
   kStepCount
 };
 // The profile's tip slots (CUser::AllTips) of the general, career and casual tips; 0..7 are the popup tips.
@@ -114,6 +120,8 @@ public:
   static int GetTutorialStepCount(int level);
   // The topic of the tutorial step (1..count), null outside.
   static const char* GetTutorialTopic(int level, int step);
+  // The level script's topics (the ones told instead of another included), from 0; null past the last.
+  static const char* GetLevelScriptTopic(int level, int index);
 
 private:
   bool RunTutorial();
@@ -123,6 +131,7 @@ private:
   bool RunGeneralTips();
   bool RunCareerTips();
   bool RunCasualTips();
+  bool RunLevelScript();
   bool HeldFor(bool holds, int slot, int32_t ms);
   void EndTutorial(bool skipped);
 
