@@ -6,6 +6,9 @@
 // - A tip is told only when the mayor is silent and has been idle long enough (1000 ms for tutorial
 //   steps); a refused tip is tried again next frame and its step stays.
 // - A topic the talk files lack is never told; its step waits.
+// - After the tutorials, career levels 4 to 11, 13, 14, 19, 20 and 27 have a level script: each of its
+//   tips is told once per level (again when the level is played again), when its situation holds and the
+//   mayor is silent and idle for more than 2200 ms (3500 ms on level 4).
 // - The per-level progress lives in the 120 step values (their slots are the TipStep table, appended
 //   to, never reordered); the 120 seen values are saved and loaded only.
 // - Save and Load move a 968-byte record through the snapshot cursor. Load fails, leaving the manager
