@@ -601,7 +601,8 @@ bool CTipMgr::RunScripts() {
   if (g_nGameMode == 1) return RunCasualTips();
   if (RunCareerTips()) return true;
   if (m_bTipsOn != 0) return RunTutorial();
-  return RunTutorialReminders();
+  if (RunTutorialReminders()) return true;
+  return RunLevelScript();
 }
 
 bool CTipMgr::RunTutorial() {

@@ -6,6 +6,9 @@
 // - A tip is told only when the mayor is silent and has been idle long enough (1000 ms for tutorial
 //   steps); a refused tip is tried again next frame and its step stays.
 // - A topic the talk files lack is never told; its step waits.
+// - After the tutorials, career levels 4 to 11, 13, 14, 19, 20 and 27 have a level script: each of its
+//   tips is told once per level (again when the level is played again), when its situation holds and the
+//   mayor is silent and idle for more than 2200 ms (3500 ms on level 4).
 // - The per-level progress lives in the 120 step values (their slots are the TipStep table, appended
 //   to, never reordered); the 120 seen values are saved and loaded only.
 // - Save and Load move a 968-byte record through the snapshot cursor. Load fails, leaving the manager
@@ -57,6 +60,12 @@ enum TipStep : int {
   kStepExceptRentWaitAt = 28,  // when only rent goals began to stay open
   kStepGoalReminder = 29,
   kStepCasualDamageWaitAt = 30,  // when unrepaired damage began (casual first-damage tip)
+  kStepLevelTips = 31,           // the level script's rows, one slot each in the script's order: 1 done
+  kStepLevelTipsEnd = kStepLevelTips + 16,
+  kStepLevelMenuAt = kStepLevelTipsEnd,  // when the open menu was opened
+  kStepLevelMenuKind = 48,               // the menu that time belongs to
+  kStepLevelWaitA = 49,                  // when a level row's condition began to hold (0 not holding)
+  kStepLevelWaitB = 50,
   kStepCount
 };
 // The profile's tip slots (CUser::AllTips) of the general, career and casual tips; 0..7 are the popup tips.
@@ -114,6 +123,8 @@ public:
   static int GetTutorialStepCount(int level);
   // The topic of the tutorial step (1..count), null outside.
   static const char* GetTutorialTopic(int level, int step);
+  // The level script's topics (the ones told instead of another included), from 0; null past the last.
+  static const char* GetLevelScriptTopic(int level, int index);
 
 private:
   bool RunTutorial();
@@ -123,6 +134,7 @@ private:
   bool RunGeneralTips();
   bool RunCareerTips();
   bool RunCasualTips();
+  bool RunLevelScript();
   bool HeldFor(bool holds, int slot, int32_t ms);
   void EndTutorial(bool skipped);
 

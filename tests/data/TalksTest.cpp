@@ -285,6 +285,9 @@ TEST_F(Talks, EveryTopicTheGameAsksForIsFoundWhereItIsAsked) {
     for (int step = 1; step <= CTipMgr::GetTutorialStepCount(l.level); ++step)
       if (const char* topic = CTipMgr::GetTutorialTopic(l.level, step))
         EXPECT_NE(talks->FindTopic(topic), nullptr) << "tutorial step " << step << ": " << topic;
+    // Nor would a level script's topic ever be told; each is in the level's own file.
+    for (int i = 0; const char* topic = CTipMgr::GetLevelScriptTopic(l.level, i); ++i)
+      EXPECT_NE(talks->FindTopicInGroup("Level", topic), nullptr) << "level script: " << topic;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
+#include "game/playui/BarMenuFacility.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
@@ -648,6 +651,12 @@ std::string GeneralTalks() {
         "EndlessIntro_PremierLots", "EndlessIntro_Inspections", "EndlessIntro_Donations", "EndlessIntro_Permits",
         "EndlessIntro_CompoundDamage", "EndlessIntro_CompoundTaxes"})
     text += std::string("[") + topic + "]\ntext1=a\nLoop=true\n";
+  // And every level script's topics, each once.
+  std::vector<std::string> levelTopics;
+  for (int level = 4; level <= CLevelMgr::kCareerLevels; ++level)
+    for (int i = 0; const char* topic = CTipMgr::GetLevelScriptTopic(level, i); ++i)
+      if (std::find(levelTopics.begin(), levelTopics.end(), topic) == levelTopics.end()) levelTopics.push_back(topic);
+  for (const std::string& topic : levelTopics) text += "[" + topic + "]\ntext1=a\nLoop=true\n";
   return text;
 }
 
@@ -662,6 +671,8 @@ struct Case {
 };
 
 void Nothing() {}
+
+constexpr int kRentGoal = 9;
 
 // Level 4: a house of the player, an empty lot of the player, two city houses.
 const Case kCareerCases[] = {
@@ -748,6 +759,49 @@ const Case kCareerCases[] = {
      4000},
     {"FirstCareerEarnings", false, [] { g_CurrentUser.CareerEarnings = 6000; },
      [] { g_CurrentUser.CareerEarnings = 0; }, 7000},
+    // The park menu of a park of the player, once the first dirty park was told.
+    {"LandmarkMaintenance", false,
+     [] {
+       PlotAt(1)->Property.Init(1, 23, kOwnerPlayer);
+       g_CityMap.SelectPlot(PlotAt(1));
+       g_Bar.ShowMenu(kBarMenuIdPark, false);
+     },
+     [] {
+       g_CityMap.ClearSelection();
+       g_Bar.ShowMenu(kBarMenuNone, false);
+       PlotAt(1)->Property.Init(1, kModelEmptyLot, kOwnerPlayer);
+     },
+     4000},
+    // The worker's hints: the workers menu open, two and four minutes into the level.
+    {"Worker_GeneralButtonHelp", false,
+     [] {
+       g_Bar.ShowMenu(kBarMenuWorkers, false);
+       g_nLevelElapsedMs = 130000;
+     },
+     [] {
+       g_Bar.ShowMenu(kBarMenuNone, false);
+       g_nLevelElapsedMs = 0;
+     },
+     6000},
+    {"Worker_GeneralButtonHelp2", false,
+     [] {
+       g_Bar.ShowMenu(kBarMenuWorkers, false);
+       g_nLevelElapsedMs = 250000;
+     },
+     [] {
+       g_Bar.ShowMenu(kBarMenuNone, false);
+       g_nLevelElapsedMs = 0;
+     },
+     6000},
+    // Only a rent goal open, while an upgrade runs (which holds the next tip back until it ends).
+    {"GoalMetExceptRent", true,
+     [] {
+       g_GoalMgr.Reset();
+       ASSERT_TRUE(g_GoalMgr.AddGoal(kRentGoal, 1000000, 0, 0, 0));
+       PlotAt(0)->Job.Kind = kJobUpgrade;
+     },
+     [] { g_GoalMgr.Reset(); }, 6000},
+    {"HowToIncreaseRent", false, [] { PlotAt(0)->Job.Kind = kJobNone; }, Nothing, 4000},
 };
 
 }  // namespace tips
@@ -768,6 +822,21 @@ protected:
     for (const std::string& file : {std::string("GLOBER.ZIF"), "HOODS/HOOD" + std::to_string(p.hood) + ".ZIF",
                                     "PEOPLE/PERSON" + std::to_string(p.mayor) + ".ZIF", std::string("LEVELS/LEVEL4.ZIF")})
       Write("TALKS/" + file, fixtures::Bytes{'#', '\n'});
+    // The buttons of the workers, blueprint, paint, respond and park menus, so those menus open.
+    for (const char* kind : {"WORKERS_WORK1", "WORKERS_WORK2", "WORKERS_WORK3"}) {
+      const std::string name = std::string("GAME_BAR_RES_BUTTONS_") + kind;
+      MakeSet(name.c_str(), {1, 2, 3, 4}, 100, 52);
+      MakeSet((name + "_DISCOUNT").c_str(), {1, 2, 3, 4}, 100, 52);
+    }
+    for (const char* kind : {"HOUSES", "HOTELS", "SERVICES", "BUILDINGS", "LANDMARKS"})
+      MakeSet((std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + kind).c_str(), {1, 2, 3, 4}, 110, 52);
+    for (const char* model : {"HOUSE01", "HOUSE02", "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06"})
+      for (const char* look : {"", "_LOCKED", "_OWNED"})
+        MakeSet((std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + model + look).c_str(), {1, 2, 3, 4}, 76, 52);
+    for (const char* colour : {"BROWN", "LIGHTBLUE", "PINK", "ORANGE", "RED", "YELLOW", "GREEN", "BLUE"})
+      MakeSet((std::string("GAME_BAR_BUTTONS_PAINTCOLORS_COLOR") + colour).c_str(), {1, 2, 3, 4}, 40, 40);
+    for (const char* kind : {"RESPONDWATER", "RESPONDUTILITYCO", "RESPONDMEDIC", "CLEAN"})
+      MakeSet((std::string("GAME_BAR_BUTTONS_") + kind).c_str(), {1, 2, 3, 4}, 75, 40);
     OpenArchive();
     Reset();
     StartLevel(4);
@@ -809,20 +878,25 @@ protected:
 
 TEST_F(TipsTest, EachTipIsToldInItsSituationOncePerProfileOrOncePerLevel) {
   g_Mayor.StopTalking();
-  g_TipMgr.StartLevel(4);
+  // A level starts with the worker's talk count at 0.
+  const auto startLevel = [](int level) {
+    g_nCurrentLevel = level;
+    g_TipMgr.StartLevel(level);
+    g_Worker.Term();
+    ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
+  };
+  startLevel(4);
   RunCases("first play", true, true);
   // The same level again: the per-level tips come back, the profile's do not.
-  g_TipMgr.StartLevel(4);
+  startLevel(4);
   RunCases("replay", true, false);
   // Another level, the same profile.
-  g_nCurrentLevel = 5;
-  g_TipMgr.StartLevel(5);
-  g_nCurrentLevel = 4;
-  g_TipMgr.StartLevel(4);
+  startLevel(5);
+  startLevel(4);
   RunCases("next level", true, false);
   // A cleared profile hears them all again.
   g_CurrentUser.ClearTips();
-  g_TipMgr.StartLevel(4);
+  startLevel(4);
   RunCases("cleared", true, true);
 }
 
@@ -860,6 +934,18 @@ TEST_F(TipsTest, CasualTipsComeOnlyInCasualModeForAnEarlyProfile) {
   told = RunTips(40000);
   EXPECT_TRUE(Has(told, "EndlessIntro_FirstDamage"));
   EXPECT_TRUE(Has(told, "EndlessIntro_CompoundDamage"));
+  tips::PlotAt(0)->SetState(kPlotNormal);
+  // A prime lot on the map.
+  EXPECT_FALSE(Has(told, "EndlessIntro_PremierLots"));
+  tips::PlotAt(3)->Prime = 1;
+  EXPECT_TRUE(Has(RunTips(10000), "EndlessIntro_PremierLots"));
+  // A tax bill once the first card was told.
+  tips::PlotAt(2)->SetState(kPlotTaxesDue);
+  EXPECT_FALSE(Has(RunTips(10000), "EndlessIntro_CompoundTaxes"));
+  tips::PlotAt(0)->SetState(kPlotLucketCard);
+  told = RunTips(20000);
+  EXPECT_TRUE(Has(told, "FirstMailEndless"));
+  EXPECT_TRUE(Has(told, "EndlessIntro_CompoundTaxes"));
   // Once per profile.
   EXPECT_TRUE(RunTips(20000).empty());
   // A profile past level 23 hears none of them.
@@ -935,4 +1021,276 @@ TEST_F(TipsTest, AfterASkippedTutorialTheGeneralTipsGoOn) {
   EXPECT_TRUE(Has(told, "FirstRain"));
   EXPECT_EQ(std::count(told.begin(), told.end(), "TutSkipTutorial"), 1);
   g_bPlayRaining = 0;
+}
+
+// --- The level scripts --------------------------------------------------------------------------------
+
+namespace levels {
+
+using tips::PlotAt;
+
+void Open(int menu) {
+  g_Bar.ShowMenu(menu, false);
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), menu);
+}
+void SetModel(int i, int model, int owner) {
+  PlotAt(i)->Property.Init(i, model, owner);
+  PlotAt(i)->SetState(kPlotNormal);
+  PlotAt(i)->Job.Kind = kJobNone;
+}
+void Select(int i, int menu) {
+  g_CityMap.SelectPlot(PlotAt(i));
+  Open(menu);
+}
+// Three workers and every blueprint: the workers' hint of levels 6 and 8.
+void ThreeWorkersAndPlans() {
+  g_Player.StartLevel(100000, 500, 3);
+  g_Player.GiveAllBlueprints();
+}
+
+// The level-4 map as it starts (a bungalow and an empty lot of the player, two city farmhouses), nothing
+// selected or open, no time played, nothing counted, a neighbourhood appeal below 0.
+void Restore() {
+  g_CityMap.ClearSelection();
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  SetModel(0, kModelBungalow, kOwnerPlayer);
+  SetModel(1, kModelEmptyLot, kOwnerPlayer);
+  SetModel(2, 2, kOwnerCity);
+  SetModel(3, 2, kOwnerCity);
+  g_nLevelElapsedMs = 0;
+  g_nLevelTimeRemainingMs = 600000;
+  g_LevelStats = CPlayStats();
+  g_Player.StartLevel(100000, 500, 0);
+  g_nCityAppealTotal = -5;
+}
+
+struct Case {
+  int level;
+  const char* topic;
+  bool chained;  // no condition of its own: follows the row's previous topic
+  void (*setUp)();
+};
+
+void Nothing() {}
+
+const Case kCases[] = {
+    {4, "DeadlineMeter", false, [] { g_nLevelElapsedMs = 2500; }},
+    {4, "DeadlineMeterPerfect", false,
+     [] {
+       g_nLevelElapsedMs = 61000;
+       g_Player.GiveAllBlueprints();  // no tab to point at
+     }},
+    {4, "ClickBlueprintTab", false, [] { g_nLevelElapsedMs = 10000; }},
+    {4, "BlueprintCategories", false, [] { Open(kBarMenuBlueprints); }},
+    {4, "NewBlueprint", false, [] { Open(kBarMenuBlueprintsHouses); }},
+    {4, "ColonialReminder", true, Nothing},
+    {4, "UpgradeReminder", false, [] { g_nLevelElapsedMs = 126000; }},
+    {5, "ExplainHoodAppeal", true, Nothing},
+    {5, "ExplainHouseAppealIcon", false, [] { PlotAt(2)->SetState(kPlotRundown); }},
+    {5, "ExplainRundownHouses", true, Nothing},
+    {5, "ClickRestoreButton", false,
+     [] {
+       PlotAt(2)->SetState(kPlotRundown);
+       g_CityMap.SelectPlot(PlotAt(2));
+     }},
+    {5, "HouseRestored", false, [] { g_LevelStats.Add(kCountRestorations, 1); }},
+    {5, "TryBuyingEmptyLot", true, Nothing},
+    {5, "CottageReminder", true, Nothing},
+    {5, "SecondCottageHelpHaveLot", false, [] { g_nLevelElapsedMs = 61000; }},
+    {5, "CottageUpgradeReminder", false, [] { g_nLevelElapsedMs = 71000; }},
+    {6, "ServiceBlueprints", false, [] { Open(kBarMenuBlueprints); }},
+    {6, "BuyWorker", false, ThreeWorkersAndPlans},
+    {6, "ClickBuyWorkerButton", false, [] { Open(kBarMenuWorkers); }},
+    {6, "ServiceConstruction", false, [] { Select(1, 9); }},
+    {6, "UpgradesAndAppeal", false, [] { g_LevelStats.Add(kCountUpgrades, 4); }},
+    {6, "ZeroHoodAppeal", false, [] { g_nCityAppealTotal = 0; }},
+    {7, "ClickPaintButton", false, [] { Select(0, 13); }},
+    {7, "ClickColorButton", false, [] { Select(0, 20); }},
+    {7, "PaintNotUpgrade", false, [] { g_LevelStats.Add(kCountPaints, 1); }},
+    {7, "ConstructInn", false, [] { g_Player.GiveAllBlueprints(); }},
+    {7, "InnIncome", false, [] { SetModel(1, 37, kOwnerPlayer); }},
+    {8, "FirstLeak", false,
+     [] {
+       g_nLevelElapsedMs = 31000;
+       PlotAt(0)->SetState(kPlotFlooded);
+     }},
+    {8, "LeakRespond", false,
+     [] {
+       PlotAt(0)->SetState(kPlotFlooded);
+       Select(0, 30);
+     }},
+    {8, "ServiceBlueprints", false, [] { Open(kBarMenuBlueprints); }},
+    {8, "BuyWorker", false, ThreeWorkersAndPlans},
+    {8, "ClickBuyWorkerButton", false, [] { Open(kBarMenuWorkers); }},
+    {9, "PipeIcon", false, [] { PlotAt(0)->SetState(kPlotFlooded); }},
+    {9, "DamageIntro", false, [] { PlotAt(0)->SetState(kPlotDamaged); }},
+    {9, "BuildingBlueprints", false, [] { Open(kBarMenuBlueprints); }},
+    {9, "BuildingConstruction", false, [] { Select(1, 9); }},
+    {9, "HoverOverBuildingButton", false, [] { Select(1, 12); }},
+    {9, "BuildingConstructed", false, [] { SetModel(1, 8, kOwnerPlayer); }},
+    {9, "UpgradeColonials", true, Nothing},
+    {10, "BuildingBlueprints", false, [] { Open(kBarMenuBlueprints); }},
+    {10, "BuildingConstruction", false, [] { Select(1, 9); }},
+    {10, "HoverOverBuildingButton", false, [] { Select(1, 12); }},
+    {10, "BuildingConstructed", false, [] { SetModel(1, 8, kOwnerPlayer); }},
+    {11, "ParkIsNextToHouse", false,
+     [] {
+       SetModel(1, 23, kOwnerPlayer);
+       SetModel(2, 2, kOwnerPlayer);
+     }},
+    {11, "ParkAndPaintHint", true, Nothing},
+    {13, "DemolishHouses", false,
+     [] {
+       g_nLevelElapsedMs = 31000;
+       PlotAt(0)->SetState(kPlotRundown);
+     }},
+    {13, "TrainStation2", false, [] { SetModel(1, kModelTrainStation, kOwnerPlayer); }},
+    {14, "GardenCenterLandmark", false, [] { SetModel(1, kModelGardenCenter, kOwnerPlayer); }},
+    {14, "TryLandscaping", false, [] { Select(0, 13); }},
+    {19, "TryInspection", false,
+     [] {
+       SetModel(1, 8, kOwnerPlayer);
+       Select(0, 13);
+     }},
+    {20, "TrainStation2", false, [] { SetModel(1, kModelTrainStation, kOwnerPlayer); }},
+    {27, "TrainStation2", false, [] { SetModel(1, kModelTrainStation, kOwnerPlayer); }},
+};
+
+}  // namespace levels
+
+class LevelScriptTest : public TipsTest {
+protected:
+  void TearDown() override {
+    levels::Restore();
+    g_nCurrentLevel = 4;
+    TipsTest::TearDown();
+  }
+  // The level starts (again), every tip outside its script already told.
+  static void Begin(int level) {
+    levels::Restore();
+    g_nCurrentLevel = level;
+    g_TipMgr.StartLevel(level);
+    for (int slot = kTipWorkerGeneralButtonHelp; slot < kProfileTipEnd; ++slot) g_CurrentUser.AllTips[slot] = 1;
+    g_CurrentUser.AllTips[kTipEarningsTier] = 11;
+    for (int slot = kStepGoalMetWithDamage; slot <= kStepGoalReminder; ++slot) g_TipMgr.SetStep(slot, 1);
+    g_Mayor.StopTalking();
+  }
+  // Every case of the level in order, each topic told counted: told once its situation was set up (and,
+  // when `fresh`, not before).
+  void PlayCases(int level, std::map<std::string, int>& told, bool fresh, const char* pass) {
+    for (const levels::Case& c : levels::kCases) {
+      if (c.level != level) continue;
+      SCOPED_TRACE(std::string(pass) + ": level " + std::to_string(level) + " " + c.topic);
+      if (!c.chained && fresh) EXPECT_EQ(told[c.topic], 0) << "told before its situation";
+      c.setUp();
+      for (const std::string& t : RunTips(6000, true)) ++told[t];
+      levels::Restore();
+      for (const std::string& t : RunTips(3000, true)) ++told[t];
+      EXPECT_EQ(told[c.topic], 1);
+    }
+  }
+};
+
+// Each level script's tip comes in the situation its row names, in its row's order, once per level: not
+// again when the situations come back, again when the level is played again.
+TEST_F(LevelScriptTest, EachLevelTipIsToldInItsSituationOncePerLevel) {
+  for (int level : {4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 19, 20, 27}) {
+    Begin(level);
+    std::map<std::string, int> told;
+    PlayCases(level, told, true, "first play");
+    PlayCases(level, told, false, "the situations again");
+    Begin(level);
+    told.clear();
+    PlayCases(level, told, true, "replay");
+  }
+}
+
+// The levels without a script of their own say nothing of the others' topics.
+TEST_F(LevelScriptTest, LevelsWithoutAScriptTellNoLevelTip) {
+  for (int level : {12, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 28, 29, 30}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(CTipMgr::GetLevelScriptTopic(level, 0), nullptr);
+    Begin(level);
+    levels::SetModel(1, kModelTrainStation, kOwnerPlayer);
+    g_nLevelElapsedMs = 130000;
+    EXPECT_TRUE(RunTips(6000, true).empty());
+  }
+}
+
+// The rows told instead of another: a lot of the player's own, a park beside a house.
+TEST_F(LevelScriptTest, TheSecondCottageAndParkTipsTellWhatThePlayerHas) {
+  Begin(5);
+  levels::SetModel(1, kModelBungalow, kOwnerPlayer);  // no lot left
+  g_nLevelElapsedMs = 61000;
+  std::vector<std::string> told = RunTips(20000, true);
+  EXPECT_TRUE(Has(told, "SecondCottageHelp"));
+  EXPECT_FALSE(Has(told, "SecondCottageHelpHaveLot"));
+
+  Begin(11);
+  levels::SetModel(1, kModelBungalow, kOwnerPlayer);
+  levels::SetModel(3, 23, kOwnerPlayer);  // 200 pixels from the nearest house of the player
+  told = RunTips(20000, true);
+  EXPECT_TRUE(Has(told, "ParkNotNextToHouse"));
+  EXPECT_FALSE(Has(told, "ParkIsNextToHouse"));
+  EXPECT_TRUE(Has(told, "ParkAndPaintHint"));
+}
+
+// The rows that say nothing: each points or acts once, whether or not the mayor is free.
+TEST_F(LevelScriptTest, TheSilentRowsPointAndForceOncePerLevel) {
+  // Level 4: the plans bought and the player's lot selected: an arrow at the construct button.
+  Begin(4);
+  ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+  g_Player.GiveAllBlueprints();
+  levels::Select(1, 9);
+  DeleteTipArrows();
+  RunTips(200, true);
+  EXPECT_EQ(Arrows(), 1);
+  DeleteTipArrows();
+  RunTips(200, true);
+  EXPECT_EQ(Arrows(), 0) << "once per level";
+
+  // Level 13: half a minute in, the player's park gets dirty, once.
+  Begin(13);
+  ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+  levels::SetModel(1, 23, kOwnerPlayer);
+  g_nLevelElapsedMs = 29000;
+  RunTips(500, true);
+  EXPECT_EQ(tips::PlotAt(1)->State, kPlotNormal);
+  g_nLevelElapsedMs = 30000;
+  RunTips(200, true);
+  EXPECT_EQ(tips::PlotAt(1)->State, kPlotParkDirty);
+  tips::PlotAt(1)->SetState(kPlotNormal);
+  RunTips(200, true);
+  EXPECT_EQ(tips::PlotAt(1)->State, kPlotNormal);
+
+  // Level 9: two houses of the player without damage for 10 s: a damage event, once.
+  Begin(9);
+  ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+  levels::SetModel(2, 2, kOwnerPlayer);
+  for (int i : {0, 2}) tips::PlotAt(i)->TimeInState = 5000;
+  g_GoalMgr.SetForcedIncomplete(true);
+  RunTips(9000, true);
+  EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotDamaged), 0);
+  RunTips(1500, true);
+  EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotDamaged), 1);
+  for (int i : {0, 2}) {
+    tips::PlotAt(i)->SetState(kPlotNormal);
+    tips::PlotAt(i)->Property.DamageCategory = kDamageNone;
+    tips::PlotAt(i)->TimeInState = 5000;
+  }
+  RunTips(12000, true);
+  EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotDamaged), 0);
+  g_GoalMgr.SetForcedIncomplete(false);
+}
+
+// A finished building points at itself and every plot within reach of its appeal.
+TEST_F(LevelScriptTest, TheNewBuildingPointsAtThePlotsItHelps) {
+  Begin(10);
+  for (int row = 0; row < 3; ++row) g_TipMgr.SetStep(kStepLevelTips + row, 1);
+  levels::SetModel(1, 8, kOwnerPlayer);
+  DeleteTipArrows();
+  std::vector<std::string> told;
+  for (int t = 0; t < 6000 && told.empty(); t += 50) told = RunTips(50, true);
+  ASSERT_TRUE(Has(told, "BuildingConstructed"));
+  EXPECT_EQ(Arrows(), 3);  // the workshop and the plots 100 pixels each side; the one 200 away is out
 }
