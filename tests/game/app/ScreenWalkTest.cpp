@@ -18,8 +18,12 @@
 
 #include "RouteDriver.h"
 #include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekGuiToggleButton.h"
+#include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
@@ -80,13 +84,17 @@ bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// What a control shows: the part of its rectangle that lies evenly about its centre (a check box's click
-// area reaches on over its label, which the dialog's picture draws).
+// What a control shows: its picture (the first frame of its image set) centred on it, else its rectangle.
+// Click areas may reach further (over a check box's label, or widened in the bar) and overlap by design.
 RECT Shown(const CZekGuiCtrl& c) {
-  const RECT& r = c.m_rect;
-  const LONG halfWidth = std::min(c.m_centreX - r.left, r.right - c.m_centreX);
-  const LONG halfHeight = std::min(c.m_centreY - r.top, r.bottom - c.m_centreY);
-  return RECT{c.m_centreX - halfWidth, c.m_centreY - halfHeight, c.m_centreX + halfWidth, c.m_centreY + halfHeight};
+  const CZekImageSet* set = nullptr;
+  if (auto* b = dynamic_cast<const CZekGuiImageButton*>(&c)) set = b->m_pImageSet;
+  if (auto* b = dynamic_cast<const CZekGuiImageToggleButton*>(&c)) set = b->m_pImageSet;
+  if (auto* b = dynamic_cast<const CZekGuiSpriteButton*>(&c)) set = b->m_pImageSet;
+  const CZekFrameImage* picture = set != nullptr ? set->GetFrame(1) : nullptr;
+  if (picture == nullptr || picture->m_width <= 0) return c.m_rect;
+  const LONG left = c.m_centreX - picture->m_hotX, top = c.m_centreY - picture->m_hotY;
+  return RECT{left, top, left + picture->m_width, top + picture->m_height};
 }
 
 // The captions artgen writes into a dialog's picture (the LABEL's "/X,Y,TEXT" parts: the text's left end
@@ -179,9 +187,11 @@ protected:
         EXPECT_FALSE(Overlap(Shown(*c), Shown(*other)))
             << stop << ": control " << c->m_id << " at " << RectText(Shown(*c)) << " covers control " << other->m_id
             << " at " << RectText(Shown(*other));
+      // A caption keeps two pixels of free ground about it, so it reads as a label and not as part of the
+      // control below it.
       for (const Caption& caption : captions) {
-        const RECT at{frame.left + caption.rect.left, frame.top + caption.rect.top, frame.left + caption.rect.right,
-                      frame.top + caption.rect.bottom};
+        const RECT at{frame.left + caption.rect.left - 2, frame.top + caption.rect.top - 2,
+                      frame.left + caption.rect.right + 2, frame.top + caption.rect.bottom + 2};
         EXPECT_FALSE(Overlap(Shown(*c), at)) << stop << ": control " << c->m_id << " at " << RectText(Shown(*c))
                                              << " covers the caption " << caption.text << " at " << RectText(at);
       }
