@@ -7,7 +7,8 @@
 CSoundBankItem* FindBankSound(const char* name) {
   CSoundBank* bank = GetMainSoundBank();
   CSoundBankItem* item = bank && name ? bank->FindSound(name) : nullptr;
-  if (!item && bank && name) ReportZekMiss(ZekMissKind::kSound, name);
+  // Without a sound device the bank loads nothing and finds nothing: that is no gap in the data set.
+  if (!item && bank && name && !bank->IsDisabled()) ReportZekMiss(ZekMissKind::kSound, name);
   return item;
 }
 

@@ -9,7 +9,8 @@ class CSoundBankItem;
 class DSndInstance;
 class DSndSound;
 
-// The item filed under `name` in the main sound bank, or null.
+// The item filed under `name` in the main sound bank, or null; a name the bank lacks is recorded as a
+// miss, unless the bank runs without a sound device and so holds nothing at all.
 CSoundBankItem* FindBankSound(const char* name);
 // The same without reporting a miss: for music that may simply not be loaded yet.
 CSoundBankItem* PeekBankSound(const char* name);

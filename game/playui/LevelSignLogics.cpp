@@ -29,9 +29,11 @@ namespace {
 
 constexpr int32_t kFallHeight = kSignBoardRestY - kSignBoardHiddenY;
 // The path's pull and the share of speed kept at each bounce (thousandths of the energy): the board lands
-// first after about 1350 ms, bounces twice and rests before the 2500 ms of its fall are up.
+// first after about 1350 ms, bounces twice and rests before the 2500 ms of its fall are up. The first
+// bounce lifts it about 18 pixels: the board rests with its top on the screen's edge, and its header band
+// starts 27 pixels below that, so the header stays on the screen.
 constexpr double kFallPull = -1007000;
-constexpr double kFallRestitution = 90;
+constexpr double kFallRestitution = 20;
 constexpr int kFallBounces = 2;
 
 constexpr int32_t kBlinkEveryMinMs = 2000, kBlinkEveryMaxMs = 4000;

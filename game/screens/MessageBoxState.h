@@ -70,6 +70,9 @@ public:
   DWORD GetEnterCommand() const { return m_nEnterCommand; }
   DWORD GetEscapeCommand() const { return m_nEscapeCommand; }
   const RECT& GetContentRect() const { return m_contentRect; }
+  // The image set and frame the dialog's picture comes from.
+  const char* GetImageSetName() const { return m_szImageSet; }
+  int GetImageFrame() const { return m_nFrame; }
   int GetDialogLeft() const { return m_nDialogLeft; }
   int GetDialogTop() const { return m_nDialogTop; }
   CZekGuiMgr& GetGuiMgr() { return m_guiMgr; }

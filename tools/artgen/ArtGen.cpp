@@ -468,6 +468,8 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
       p = end;
     }
     const ArtPanel panel{width, height, std::min(24, std::min(width, height) / 6), 4, {248, 244, 232}, base};
+    // A title "-" leaves the top free: a board whose own header is drawn over that band (the level signs).
+    if (parts[0] == "-") parts[0].clear();
     std::vector<LabelText> texts;
     texts.push_back(LabelText{parts[0].c_str(), FitScale(parts[0].c_str(), width, 40, 6, 3), width / 2, 26});
     for (size_t i = 1; i < parts.size(); ++i) {
@@ -485,6 +487,12 @@ bool WriteManifestFrame(const char* kind, int width, int height, int frame, cons
         if (texts[i].Ink(x, y)) return i == 0 ? base : ink;
       return p;
     });
+  }
+  if (std::strcmp(kind, "blank") == 0) {
+    // Nothing to see: every pixel the key colour, and no name written over it (a sprite the layout places
+    // where no picture may show, such as the plot tab on the screen's left edge).
+    g_nameText.clear();
+    return WritePng(out, width, height, [](int, int) { return kTransparent; });
   }
   if (std::strcmp(kind, "bar") == 0) {
     // A profile bar: a flat strip of the label's colour (frame 4 lighter) under the name the game writes.
@@ -692,7 +700,7 @@ bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) 
 const char* const kFixedKinds[] = {"loading", "logo", "messagebox", "header"};
 const char* const kHouseKinds[] = {"house", "lot", "park"};
 const char* const kSizedKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble", "dialog", "bar",
-                                   "digit",  "strip",  "topicon", "meter", "sign", "fx",     "arrow"};
+                                   "digit",  "strip",  "topicon", "meter", "sign", "fx",     "arrow", "blank"};
 
 template <size_t N>
 bool IsOneOf(const std::string& word, const char* const (&list)[N]) {

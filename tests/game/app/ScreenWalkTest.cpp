@@ -5,6 +5,7 @@
 // frame. A picture of each stop is kept under screen-walk/ in the test's build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,17 @@
 #include <vector>
 
 #include "RouteDriver.h"
+#include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekGuiToggleButton.h"
+#include "engine/graphics/ZekImageSet.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSprite.h"
+#include "engine/graphics/ZekSpriteList.h"
 #include "data/DataSet.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -35,6 +45,8 @@
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
+#include "game/playui/LevelSign.h"
+#include "game/playui/LevelSignLogics.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
@@ -68,6 +80,59 @@ bool Inside(const RECT& r, const RECT& frame) {
   return r.left >= frame.left && r.top >= frame.top && r.right <= frame.right && r.bottom <= frame.bottom;
 }
 
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// What a control shows: its picture (the first frame of its image set) centred on it, else its rectangle.
+// Click areas may reach further (over a check box's label, or widened in the bar) and overlap by design.
+RECT Shown(const CZekGuiCtrl& c) {
+  const CZekImageSet* set = nullptr;
+  if (auto* b = dynamic_cast<const CZekGuiImageButton*>(&c)) set = b->m_pImageSet;
+  if (auto* b = dynamic_cast<const CZekGuiImageToggleButton*>(&c)) set = b->m_pImageSet;
+  if (auto* b = dynamic_cast<const CZekGuiSpriteButton*>(&c)) set = b->m_pImageSet;
+  const CZekFrameImage* picture = set != nullptr ? set->GetFrame(1) : nullptr;
+  if (picture == nullptr || picture->m_width <= 0) return c.m_rect;
+  const LONG left = c.m_centreX - picture->m_hotX, top = c.m_centreY - picture->m_hotY;
+  return RECT{left, top, left + picture->m_width, top + picture->m_height};
+}
+
+// The captions artgen writes into a dialog's picture (the LABEL's "/X,Y,TEXT" parts: the text's left end
+// at X, its middle row at Y, 5x7 glyphs at twice their size one column apart), relative to the picture.
+struct Caption {
+  std::string text;
+  RECT rect;
+};
+// The image set a manifest path fills: the folders without "IMAGES", joined by "_".
+std::string SetNameOf(const std::string& path) {
+  std::string name;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    const std::string part = path.substr(from, to - from);
+    if (part != "IMAGES") name += (name.empty() ? "" : "_") + part;
+    from = to + 1;
+  }
+  return name;
+}
+std::vector<Caption> CaptionsOf(const std::vector<ManifestEntry>& manifest, const std::string& set, int frame) {
+  std::vector<Caption> captions;
+  for (const ManifestEntry& e : manifest) {
+    if (e.tone || e.kind != "dialog" || frame < e.first || frame > e.last || SetNameOf(e.path) != set) continue;
+    std::stringstream parts(e.label);
+    std::string part;
+    std::getline(parts, part, '/');  // the title along the top
+    while (std::getline(parts, part, '/')) {
+      int x = 0, y = 0, used = 0;
+      if (std::sscanf(part.c_str(), "%d,%d,%n", &x, &y, &used) != 2 || used <= 0) continue;
+      const LONG length = static_cast<LONG>(part.size()) - used;
+      captions.push_back(Caption{part.substr(static_cast<size_t>(used)), RECT{x, y - 7, x + length * 12 - 2, y + 7}});
+    }
+  }
+  return captions;
+}
+
 std::string RectText(const RECT& r) {
   char text[96];
   std::snprintf(text, sizeof(text), "(%ld, %ld)-(%ld, %ld)", static_cast<long>(r.left), static_cast<long>(r.top),
@@ -80,6 +145,7 @@ protected:
   void SetUp() override {
     RouteDriver::SetUp();
     optional = ReadOptionalNames();
+    manifest = ReadManifest();
     pictures = startFolder / "screen-walk";
     std::error_code ignored;
     fs::remove_all(pictures, ignored);
@@ -105,26 +171,60 @@ protected:
     g_MissRecord.Clear();
   }
 
-  // Every placed control of the GUI inside the frame.
-  static void CheckControls(const std::string& stop, CZekGuiMgr* gui, const RECT& frame, const char* where) {
+  // Every placed control of the GUI inside the frame, no two of them drawn over each other, and none over
+  // a caption of the dialog's picture.
+  static void CheckControls(const std::string& stop, CZekGuiMgr* gui, const RECT& frame, const char* where,
+                            const std::vector<Caption>& captions = {}) {
     if (gui == nullptr) return;
+    std::vector<const CZekGuiCtrl*> placed;
     for (CZekGuiCtrl* c = gui->GetFirst(); c != nullptr; c = gui->GetNext()) {
       const RECT& r = c->m_rect;
       // Not laid out yet: nothing of it shows or takes clicks.
       if (r.right <= r.left || r.bottom <= r.top) continue;
       EXPECT_TRUE(Inside(r, frame)) << stop << ": control " << c->m_id << " at " << RectText(r) << " lies outside "
                                     << where << " " << RectText(frame);
+      for (const CZekGuiCtrl* other : placed)
+        EXPECT_FALSE(Overlap(Shown(*c), Shown(*other)))
+            << stop << ": control " << c->m_id << " at " << RectText(Shown(*c)) << " covers control " << other->m_id
+            << " at " << RectText(Shown(*other));
+      // A caption keeps two pixels of free ground about it, so it reads as a label and not as part of the
+      // control below it.
+      for (const Caption& caption : captions) {
+        const RECT at{frame.left + caption.rect.left - 2, frame.top + caption.rect.top - 2,
+                      frame.left + caption.rect.right + 2, frame.top + caption.rect.bottom + 2};
+        EXPECT_FALSE(Overlap(Shown(*c), at)) << stop << ": control " << c->m_id << " at " << RectText(Shown(*c))
+                                             << " covers the caption " << caption.text << " at " << RectText(at);
+      }
+      placed.push_back(c);
     }
   }
 
+  // The level dialog's panel: its picture centred on the dialog's position.
+  static RECT LevelPanelRect(CLevelState& level) {
+    CZekImageSetMgr* sets = g_pMainScene != nullptr ? g_pMainScene->m_pImageSetMgr : nullptr;
+    const CZekFrameImage* panel = sets != nullptr ? sets->FindFrame("LEVEL_DIALOG", 1) : nullptr;
+    if (panel == nullptr) {
+      ADD_FAILURE() << "the level dialog has no panel";
+      return RECT{0, 0, kScreenWidth, kScreenHeight};
+    }
+    const LONG left = level.GetX() - panel->m_hotX, top = level.GetY() - panel->m_hotY;
+    return RECT{left, top, left + panel->m_width, top + panel->m_height};
+  }
+
   // The GUI of the current state, with the frame its controls must keep to.
-  static CZekGuiMgr* StateGui(RECT* frame, const char** where) {
+  CZekGuiMgr* StateGui(RECT* frame, const char** where, std::vector<Caption>* captions) {
     *frame = RECT{0, 0, kScreenWidth, kScreenHeight};
     *where = "the screen";
     CGameState* state = g_GameStateMgr.GetCurrentGameState();
     if (auto* s = dynamic_cast<CMessageBoxState*>(state)) {
       *frame = s->GetContentRect();
       *where = "the dialog's frame";
+      *captions = CaptionsOf(manifest, s->GetImageSetName(), s->GetImageFrame());
+      return &s->GetGuiMgr();
+    }
+    if (auto* s = dynamic_cast<CLevelState*>(state)) {
+      *frame = LevelPanelRect(*s);
+      *where = "the level panel";
       return &s->GetGuiMgr();
     }
     if (auto* s = dynamic_cast<CTitleState*>(state)) return &s->GetGuiMgr();
@@ -132,7 +232,6 @@ protected:
     if (auto* s = dynamic_cast<CTravelState*>(state)) return s->GetGuiMgr();
     if (auto* s = dynamic_cast<CEndlessState*>(state)) return s->GetGuiMgr();
     if (auto* s = dynamic_cast<CScoresState*>(state)) return &s->GetGuiMgr();
-    if (auto* s = dynamic_cast<CLevelState*>(state)) return &s->GetGuiMgr();
     if (auto* s = dynamic_cast<CMailState*>(state)) return &s->GetGuiMgr();
     if (auto* s = dynamic_cast<CPlayState*>(state)) return s->GetGuiMgr();
     return nullptr;
@@ -145,7 +244,9 @@ protected:
     EXPECT_TRUE(SaveScreen(file)) << stop << ": no picture";
     RECT frame;
     const char* where = "";
-    CheckControls(stop, StateGui(&frame, &where), frame, where);
+    std::vector<Caption> captions;
+    CZekGuiMgr* gui = StateGui(&frame, &where, &captions);
+    CheckControls(stop, gui, frame, where, captions);
     if (g_pPlayState != nullptr && g_GameStateMgr.GetCurrentGameState() == g_pPlayState) {
       const RECT screen{0, 0, kScreenWidth, kScreenHeight};
       CheckControls(stop, GetSignGuiMgr(), screen, "the screen");
@@ -283,7 +384,32 @@ protected:
     CheckControls(stop, CBarMenu::GetPlayGui(), RECT{0, 0, kScreenWidth, kScreenHeight}, "the screen");
   }
 
+  // The sign's board lies on the screen at rest, and its header band stays on it from the first
+  // touch-down on, up to the top of the bounce.
+  static void CheckSignBoard(const std::string& stop) {
+    CZekImageSetMgr* sets = g_pMainScene != nullptr ? g_pMainScene->m_pImageSetMgr : nullptr;
+    const CZekFrameImage* plate = sets != nullptr ? sets->FindFrame(kSignPlateSet, kSignPlateFrame) : nullptr;
+    const CLevelSign* sign = g_LevelSignMgr.GetSign();
+    ASSERT_TRUE(plate != nullptr && sign != nullptr) << stop << ": no board";
+    const CZekFrameImage* header = sets->FindFrame("GAME_SIGNS_HEADERS", sign->GetHeaderFrame());
+    ASSERT_NE(header, nullptr) << stop << ": no header";
+    int bounce = 0;
+    for (int32_t t = 0; t <= kSignFallMs; t += 5) {
+      int segments = 0;
+      const int lift = SignBoardLift(t, &segments);
+      if (segments >= 2) bounce = std::max(bounce, lift);
+    }
+    const LONG left = kSignBoardX - plate->m_hotX, top = kSignBoardRestY - plate->m_hotY;
+    const RECT board{left, top, left + plate->m_width, top + plate->m_height};
+    EXPECT_TRUE(Inside(board, RECT{0, 0, kScreenWidth, kScreenHeight}))
+        << stop << ": the board at rest " << RectText(board) << " leaves the screen";
+    const LONG headerTop = top + kSignHeaderY - header->m_hotY;
+    EXPECT_GE(headerTop - bounce, 0) << stop << ": the header band (top " << headerTop
+                                     << " at rest) leaves the screen on a bounce of " << bounce;
+  }
+
   std::vector<OptionalName> optional;
+  std::vector<ManifestEntry> manifest;
   fs::path pictures;
   int stops = 0;
   static int walkPlot;
@@ -344,7 +470,13 @@ TEST_F(ScreenWalk, EveryScreenDialogMenuAndSignDrawsFromTheDataSet) {
     g_LevelSignMgr.CloseNow();
     g_MissRecord.Clear();
     ASSERT_TRUE(g_LevelSignMgr.ShowSign(kind, 0)) << stop;
+    // The picture shows the board where the player reads it, once it has come down.
+    ASSERT_TRUE(Until(stop + " at rest", 200, [] {
+      CZekSprite* board = g_pMainScene->m_pSpriteList->FindSpriteById(kSignBoardSpriteId);
+      return board != nullptr && board->m_pLogic != nullptr && board->m_pLogic->m_state == kBoardShowing;
+    }));
     Stay(stop);
+    CheckSignBoard(stop);
   }
   g_LevelSignMgr.CloseNow();
   std::printf("[walk] %d stops, %d frames; pictures in %s\n", stops, frames, pictures.string().c_str());

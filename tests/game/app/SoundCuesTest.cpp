@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameSoundFixture.h"
+#include "game/app/MainSceneLinks.h"
 #include "game/app/MissRecord.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
@@ -55,6 +56,36 @@ TEST_F(CuesTest, StoppingSoundsThatAreNotLoadedIsNoMiss) {
   EXPECT_EQ(FindBankSound("TITLE_CONSTRUCT"), nullptr);
   EXPECT_EQ(g_MissRecord.GetEntries().size(), 1u);
   g_MissRecord.Term();
+}
+
+// A game that found no sound device runs with a bank that holds nothing: the title town's job loops
+// (construction and demolition start theirs as the trucks arrive) and any other cue find no sound there,
+// and none of that is a gap in the data set.
+TEST_F(CuesTest, ABankWithoutASoundDeviceRecordsNoMisses) {
+  MakeCues({"TITLE_CONSTRUCT", "GAME_HOUSE_DEMOLISH"});
+  CSoundBank silent{nullptr, 0, 0};
+  ASSERT_TRUE(silent.AttachManager(true));
+  ASSERT_TRUE(silent.IsDisabled());
+  g_MainSceneLinks.m_pMainSoundBank = &silent;
+  ASSERT_TRUE(g_MissRecord.Init());
+  g_TitleMap.JobSoundStarted(3);
+  g_TitleMap.JobSoundStarted(4);
+  EXPECT_EQ(FindBankSound("GAME_BADCLICK"), nullptr);
+  g_TitleMap.JobSoundEnded(3);
+  g_TitleMap.JobSoundEnded(4);
+  const auto misses = g_MissRecord.GetEntries();
+  g_MissRecord.Term();
+  g_MainSceneLinks.m_pMainSoundBank = &m_bank;
+  for (const CMissRecord::Entry& e : misses) ADD_FAILURE() << "missed " << e.name;
+  // With the device the same cues are found and start.
+  ASSERT_TRUE(g_MissRecord.Init());
+  g_TitleMap.JobSoundStarted(3);
+  g_TitleMap.JobSoundStarted(4);
+  EXPECT_TRUE(Playing("TITLE_CONSTRUCT"));
+  EXPECT_TRUE(Playing("GAME_HOUSE_DEMOLISH"));
+  EXPECT_TRUE(g_MissRecord.GetEntries().empty());
+  g_MissRecord.Term();
+  g_TitleMap.StopJobSounds();
 }
 
 TEST_F(CuesTest, RandomCuePlaysTheVariantTheSeededGeneratorPicks) {

@@ -99,4 +99,37 @@ TEST_F(ArtGenTest, MapBackgroundsDecodeAsJpegAndJpeg2000) {
   }
 }
 
+// A blank frame is the key colour everywhere, with no name written on it; a dialog titled "-" leaves its
+// top band as plain as the panel below it.
+TEST_F(ArtGenTest, BlankFramesAndUntitledDialogsLeaveTheirPixelsFree) {
+  auto decode = [](const fs::path& path, CDibImage* image) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return image->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), DIB_FORMAT_PNG);
+  };
+  const fs::path blank = m_dir / "blank.PNG";
+  ASSERT_EQ(Run("frame blank 8x48 2 ~ \"" + blank.string() + "\""), 0) << m_err;
+  CDibImage image;
+  ASSERT_TRUE(decode(blank, &image));
+  ASSERT_EQ(image.GetWidth(), 8u);
+  ASSERT_EQ(image.GetHeight(), 48u);
+  for (uint32_t y = 0; y < 48; ++y)
+    for (uint32_t x = 0; x < 8; ++x) {
+      const DibRgbQuad p = image.GetPixelColor(x, y, false);
+      ASSERT_TRUE(p.rgbRed == 255 && p.rgbGreen == 0 && p.rgbBlue == 255) << x << "," << y;
+    }
+  // The band where a title would stand holds one colour across the panel's middle (the decoded rows run
+  // from the bottom up).
+  const fs::path plate = m_dir / "plate.PNG";
+  ASSERT_EQ(Run("frame dialog 200x120 0 - \"" + plate.string() + "\""), 0) << m_err;
+  ASSERT_TRUE(decode(plate, &image));
+  const DibRgbQuad ground = image.GetPixelColor(100, 60, false);
+  for (uint32_t y = 120 - 45; y < 120 - 10; ++y)
+    for (uint32_t x = 30; x < 170; ++x) {
+      const DibRgbQuad p = image.GetPixelColor(x, y, false);
+      ASSERT_TRUE(p.rgbRed == ground.rgbRed && p.rgbGreen == ground.rgbGreen && p.rgbBlue == ground.rgbBlue)
+          << x << "," << y;
+    }
+}
+
 }  // namespace
