@@ -796,11 +796,11 @@ const Case kCareerCases[] = {
     // Only a rent goal open, while an upgrade runs (which holds the next tip back until it ends).
     {"GoalMetExceptRent", true,
      [] {
-       g_GoalMgr.Reset();
+       g_GoalMgr.Term();
        ASSERT_TRUE(g_GoalMgr.AddGoal(kRentGoal, 1000000, 0, 0, 0));
        PlotAt(0)->Job.Kind = kJobUpgrade;
      },
-     [] { g_GoalMgr.Reset(); }, 6000},
+     [] { g_GoalMgr.Term(); }, 6000},
     {"HowToIncreaseRent", false, [] { PlotAt(0)->Job.Kind = kJobNone; }, Nothing, 4000},
 };
 
