@@ -351,11 +351,13 @@ protected:
     plansDue = 0;
     // The plans a goal asks for come before any crew or materials: their price is kept back.
     const CCountdownTimer& drafting = g_Player.GetDraftingTimer();
+    std::set<int> planned;
     for (const OpenGoal& g : goals) {
       const int model = g.type == 4 ? g.d[0] : GoalModel(g);
       CPurchaseOption row;
+      // Two goals naming one model (its plans and a house of it) want one set of plans.
       if (model > 0 && !g_Player.HasBlueprint(model) && !(drafting.IsActive() && drafting.GetPayload() == model) &&
-          g_Player.GetBlueprintOption(model, &row))
+          planned.insert(model).second && g_Player.GetBlueprintOption(model, &row))
         plansDue += row.cost;
     }
     for (const OpenGoal& g : goals) {
@@ -395,8 +397,19 @@ protected:
     return needed;
   }
 
+  // The rent the player's houses pay once their running jobs end.
+  static int64_t RentWhenIdle() {
+    int64_t rent = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && p.Property.IsHouseOrHotel()) rent += p.Property.GetRent(0);
+    }
+    return rent;
+  }
+
   bool Build() {
     bool acted = false;
+    if (rentHeld) return false;
     const int reserved = PlotsStillNeeded(false);
     const int reservedPrime = PlotsStillNeeded(true);
     for (int i = 0; i < PlotCount(); ++i) {
@@ -522,7 +535,7 @@ protected:
   // Upgrades, paint and landscaping on the player's houses.
   bool Improve() {
     bool acted = false;
-    if (saving) return false;
+    if (saving || rentHeld) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
@@ -666,6 +679,9 @@ protected:
     growing = money != nullptr || Wants(9) || Wants(22);
     cashing = money != nullptr && Worth() >= static_cast<int64_t>(money->d[0]) * 11 / 10 &&
               !Wants(9) && !Wants(22);
+    // The rent goal alone left, and the houses meet it once their jobs end: no new job takes a house off
+    // the payday.
+    rentHeld = goals.size() == 1 && Wants(9) && RentWhenIdle() >= Goal(9)->d[0];
     reserve = growing ? 15000 : 0;
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
@@ -700,6 +716,7 @@ protected:
   std::set<std::string> seen;
   std::vector<OpenGoal> goals;
   bool growing = false;
+  bool rentHeld = false;
   bool cashing = false;
   bool saving = false;
   int64_t plansDue = 0;
