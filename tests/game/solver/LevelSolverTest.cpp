@@ -471,8 +471,19 @@ protected:
     return needed;
   }
 
+  // The rent the player's houses pay once their running jobs end.
+  static int64_t RentWhenIdle() {
+    int64_t rent = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && p.Property.IsHouseOrHotel()) rent += p.Property.GetRent(0);
+    }
+    return rent;
+  }
+
   bool Build() {
     bool acted = false;
+    if (rentHeld) return false;
     const int reserved = PlotsStillNeeded(false);
     const int reservedPrime = PlotsStillNeeded(true);
     for (int i = 0; i < PlotCount(); ++i) {
@@ -600,7 +611,7 @@ protected:
   // Upgrades, paint and landscaping on the player's houses.
   bool Improve() {
     bool acted = false;
-    if (saving) return false;
+    if (saving || rentHeld) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
@@ -869,6 +880,9 @@ protected:
       cashingStarted = cashingStarted || cashing;
       cashing = cashingStarted;
     }
+    // The rent goal alone left, and the houses meet it once their jobs end: no new job takes a house off
+    // the payday.
+    rentHeld = goals.size() == 1 && Wants(9) && RentWhenIdle() >= Goal(9)->d[0];
     reserve = growing ? 15000 : 0;
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
@@ -913,6 +927,7 @@ protected:
   std::set<std::string> seen;
   std::vector<OpenGoal> goals;
   bool growing = false;
+  bool rentHeld = false;
   bool cashing = false;
   bool saving = false;
   bool repairsWaiting = false;
