@@ -731,8 +731,9 @@ protected:
         CPlot& p = *PlotAt(i);
         if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
         if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
-        // A house whose sale would undo a met rent or house goal stays whatever else is left.
-        if (!Idle(p) || p.State != kPlotNormal || (!Goal(7) && !CanSpare(p))) continue;
+        // A house whose sale would undo a met rent or house goal, or whose model a goal names, stays
+        // whatever else is left.
+        if (!Idle(p) || p.State != kPlotNormal || (!Goal(7) && !CanSpare(p)) || NeededByGoal(p)) continue;
         CPlot*& best = KeptForGoal(p) ? dearestKept : dearest;
         if (best == nullptr || p.Property.GetValue(0) > best->Property.GetValue(0)) best = &p;
       }
