@@ -520,12 +520,6 @@ protected:
     return std::any_of(goals.begin(), goals.end(), [model](const OpenGoal& g) { return g.type == 13 && g.d[0] == model; });
   }
 
-  static int CountEmpty() {
-    int n = 0;
-    for (int i = 0; i < PlotCount(); ++i) n += Category(*PlotAt(i)) == kCategoryEmptyPlot ? 1 : 0;
-    return n;
-  }
-
   // A plot the city sells: bought when a goal or the economy wants it.
   bool BuyForSale() {
     bool acted = false;
