@@ -68,10 +68,18 @@ struct PngCallbacks {
     auto* self = static_cast<CDibImagePNG*>(png_get_io_ptr(png));
     if (self->m_file->Read(data, 1, length) < length) png_error(png, "Read Error");
   }
+
+  // The library's last transform: the finished row goes straight to the image row and the alpha
+  // plane, so the library does not copy it into a row of ours first.
+  static void SplitRow(png_structp png, png_row_infop, png_bytep data) {
+    auto* self = static_cast<CDibImagePNG*>(png_get_io_ptr(png));
+    const CDibImagePNG::SplitTarget& t = self->m_split;
+    if (t.dst) SplitAlphaRow(data, t.dst, t.alpha, t.width, t.channels, t.sampleBytes);
+  }
 };
 
 CDibImagePNG::CDibImagePNG()
-    : CDibImage(DIB_FORMAT_PNG), m_png(nullptr), m_info(nullptr), m_row(nullptr), m_file(nullptr) {}
+    : CDibImage(DIB_FORMAT_PNG), m_png(nullptr), m_info(nullptr), m_row(nullptr), m_file(nullptr), m_split() {}
 
 CDibImagePNG::~CDibImagePNG() { ReleaseLibrary(); }
 
@@ -85,6 +93,7 @@ void CDibImagePNG::ReleaseLibrary() {
   }
   m_png = nullptr;
   m_info = nullptr;
+  m_split = SplitTarget();
 }
 
 // No object with a destructor may live in this frame: the library's errors jump back into it.
@@ -220,15 +229,18 @@ bool CDibImagePNG::ReadAll() {
   if (info.nEscape) png_longjmp(png, 1);
 
   const int passes = png_set_interlace_handling(png);
+  const int sampleBytes = bitDepth > 8 ? 2 : 1;
+  // A single-pass file with alpha is split by the library's last transform, while its row is in cache;
+  // passes after the first merge with what is stored, so an interlaced file goes through our row.
+  const bool splitInLibrary = hasAlpha && passes == 1;
+  m_split = SplitTarget{nullptr, nullptr, width, channels, sampleBytes};
+  if (splitInLibrary) png_set_read_user_transform_fn(png, PngCallbacks::SplitRow);
   png_read_update_info(png, pinfo);
   const size_t rowBytes = png_get_rowbytes(png, pinfo);
-  // With alpha, the split row is staged after the library row: built in cache, then copied out whole.
-  const size_t stageBytes = hasAlpha ? static_cast<size_t>(width) * (channels == 2 ? 2 : 4) : 0;
-  m_row = static_cast<uint8_t*>(std::calloc(rowBytes + 8 + stageBytes, 1));
+  m_row = static_cast<uint8_t*>(std::calloc(rowBytes + 8, 1));
   if (!m_row) png_error(png, "can't allocate memory");
   SetCodecOption(passes > 1 ? 1 : 0, DIB_FORMAT_PNG);
 
-  const int sampleBytes = bitDepth > 8 ? 2 : 1;
   const int colourChannels = channels == 2 ? 1 : (channels == 4 ? 3 : channels);
   const bool interlaced = passes > 1;
   // 8-bit and narrower rows without alpha come out of the library in the image's own layout (blue first
@@ -259,8 +271,14 @@ bool CDibImagePNG::ReadAll() {
             }
           }
         }
-        png_read_row(png, m_row, nullptr);
-        SplitAlphaRow(m_row, dst, alpha, width, channels, sampleBytes);
+        if (splitInLibrary) {
+          m_split.dst = dst;
+          m_split.alpha = alpha;
+          png_read_row(png, nullptr, nullptr);
+        } else {
+          png_read_row(png, m_row, nullptr);
+          SplitAlphaRow(m_row, dst, alpha, width, channels, sampleBytes);
+        }
       } else {
         const size_t samples = static_cast<size_t>(width) * channels;
         if (refill) {

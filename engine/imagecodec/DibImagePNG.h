@@ -22,6 +22,14 @@ private:
   void* m_info;
   uint8_t* m_row;
   CDibFile* m_file;
+  // Where the library's next row is split to, when it splits rows itself (see ReadAll).
+  struct SplitTarget {
+    uint8_t* dst;
+    uint8_t* alpha;
+    uint32_t width;
+    int channels;
+    int sampleBytes;
+  } m_split;
 
   bool ReadAll();
   void ReleaseLibrary();
