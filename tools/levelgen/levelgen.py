@@ -2,6 +2,8 @@
 """Writes the city maps (plots and layouts) and the career level files of the data set.
 
 Run from the repository root: python3 tools/levelgen/levelgen.py
+With --check nothing is written: the script exits 1, naming each file, when a committed file differs from
+what it would write (a data file edited by hand without its line here is lost on the next rerun).
 The committed files under data/TYCORAMAFRAMEWICK.rez/MAPS are what ships; this script is how they were
 made, so a change of a map's plot count or of a level's goals is one edit here and a rerun. Career level 1
 and casual map 1's layout are hand-written (the tutorial and the end-to-end route depend on them) and are
@@ -44,7 +46,20 @@ def geometry(count):
     return plots
 
 
+CHECK = False
+differing = []
+
+
 def write(path, text):
+    if CHECK:
+        try:
+            with open(path, newline="") as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            differing.append(os.path.relpath(path, ROOT))
+        return
     with open(path, "w", newline="\n") as f:
         f.write(text)
 
@@ -61,8 +76,13 @@ def plots_file(name, what, count):
     write(os.path.join(ROOT, "PLOTS", name + ".ZIF"), "\n".join(out))
 
 
+def comment(text):
+    """A file's heading comment; a line break in the text starts a new comment line."""
+    return ["# " + line for line in text.split("\n")]
+
+
 def layout_file(name, what, level):
-    out = [f"# {what}: {level['note']}"]
+    out = comment(f"{what}: {level['note']}")
     for plot, model, owner, rundown, prime in level.get("explicit", []):
         out += [f"[Plot {plot}]", f"Model={model}", f"Owner={owner}", f"Rundown={rundown}", f"Prime={prime}", ""]
     for section, key in (("Player Plots", "player"), ("Game Plots", "game")):
@@ -81,7 +101,7 @@ def layout_file(name, what, level):
 
 def level_file(number, level):
     goals = level["goals"]
-    out = [f"# Career level {number}: {level['why']}", "[Goals]"]
+    out = comment(f"Career level {number}: {level['why']}") + ["[Goals]"]
     for key, value in level.get("params", {}).items():
         out.append(f"{key}={value}")
     for n, (kind, data) in enumerate(goals, start=1):
@@ -127,16 +147,20 @@ CAREER = {
             goals=[(4, [3]), (2, [3, 3]), (9, [14000]), (201, [1, 0])]),
     8: dict(plots=14, note="two townhomes and a lot; the city sells a townhome.",
             player={0: 1, 1: 2, 2: 2, 3: 2}, game={0: 3, 1: 2, 2: 1, 3: 1},
-            why="a light blue house is asked for once the player has 100000.",
+            why="a light blue house is asked for once the player has 100000; six minutes to raise the rent and "
+                "save the money.",
+            params={"LevelTimeSecs": 360},
             goals=[(2, [3, 4]), (1, [150000]), (9, [25000]), (202, [1, 0])],
             triggers={4: (1, [100000], 1500)}),
     9: dict(plots=16, note="lots for the workshop and a play park.",
             player={0: 2, 1: 1, 2: 2, 3: 2}, game={0: 3, 1: 3, 2: 2, 3: 1},
-            why="the player owns a park.",
+            why="the player owns a park; eight minutes to pay for the workshop, the park and the rent.",
+            params={"LevelTimeSecs": 480},
             goals=[(4, [8]), (2, [8, 1]), (9, [16000, 1]), (28, [1, 4])]),
     10: dict(plots=16, note="lots for the library; houses that damage strikes.",
              player={0: 2, 1: 2, 2: 2, 3: 2}, game={0: 3, 1: 2, 2: 2, 3: 1},
-             why="one repair.",
+             why="one repair; eight minutes to pay for the library, its crew and the rent.",
+             params={"LevelTimeSecs": 480},
              goals=[(4, [11]), (2, [11, 1]), (9, [17000, 1]), (21, [1])]),
     11: dict(plots=16, note="lots for the two moderns.",
              player={0: 2, 1: 1, 2: 2, 3: 2}, game={0: 3, 1: 3, 2: 2, 3: 1},
@@ -153,7 +177,8 @@ CAREER = {
              triggers={1: (9, [10000], 2500)}),
     14: dict(plots=18, note="a modern to start the three; parks beside the houses.",
              player={0: 2, 2: 2, 3: 2, 4: 1, 23: 1}, game={0: 3, 1: 3, 2: 2, 3: 1, 24: 1},
-             why="landscaping opens here; one red house.",
+             why="landscaping opens here; one red house. The start money pays the garden center's plans.",
+             params={"PlayerStartMoney": 150000},
              goals=[(2, [4, 3]), (9, [30000]), (24, [1, 0]), (205, [1, 0])]),
     15: dict(plots=18, note="the player's bank to donate to; lots for the train station.",
              player={0: 2, 2: 2, 3: 2, 7: 1, 24: 1}, game={0: 3, 1: 3, 2: 2, 3: 1, 23: 1},
@@ -166,12 +191,15 @@ CAREER = {
              goals=[(10, [2]), (9, [35000, 1]), (26, [2, 5]), (103, [1, 1])]),
     17: dict(plots=20, note="the player's refinery sends royalty checks; lots for the hacienda.",
              player={0: 2, 2: 2, 3: 2, 4: 1, 21: 1, 23: 1}, game={0: 3, 1: 3, 2: 2, 3: 2, 24: 1},
-             why="one green house.",
+             why="one green house. The player starts with the crew a hacienda takes.",
+             params={"PlayerStartWorkers": 7},
              goals=[(4, [5]), (2, [5, 1]), (9, [40000]), (207, [1, 0])]),
     18: dict(plots=20, note="a prime player lot, a prime city hacienda and the player's sawmill beside houses.",
              explicit=[(8, 0, 1, 0, 1), (13, 5, 0, 0, 1), (2, 9, 1, 0, 0)],
              player={0: 1, 1: 1, 2: 2, 3: 2, 4: 1, 24: 1}, game={0: 3, 1: 3, 2: 2, 3: 1},
-             why="no house below appeal -10 (the sawmill has to go) and a bungalow of appeal 5.",
+             why="no house below appeal -10 (the sawmill has to go) and a bungalow of appeal 5. The\n"
+                 "player starts with the crew, the stock and the money for the hacienda's plans.",
+             params={"PlayerStartMoney": 250000, "PlayerStartWorkers": 7, "PlayerStartMaterials": 1500},
              goals=[(13, [5, 1]), (9, [50000]), (27, [-10]), (301, [1, 5])]),
     19: dict(plots=20, note="two prime player lots; the player's PH&Lucket office brings mail.",
              explicit=[(5, 0, 1, 0, 1), (12, 0, 1, 0, 1)],
@@ -231,7 +259,7 @@ CAREER = {
              explicit=[(7, 0, 1, 0, 1)],
              player={0: 2, 3: 2, 4: 2, 5: 2, 6: 1, 24: 1, 25: 1}, game={0: 3, 1: 3, 2: 2, 3: 3, 23: 1},
              why="two empty lots left on the map.",
-             goals=[(4, [14]), (2, [14, 1]), (9, [200000]), (18, [2])]),
+             goals=[(4, [14]), (2, [14, 1]), (9, [180000]), (18, [2])]),
 }
 
 # Casual maps 2..8 (map 1's layout is hand-written; its plots follow the same geometry).
@@ -241,26 +269,31 @@ CASUAL = {
             player={0: 2, 1: 2, 10: 1}, game={0: 4, 1: 3, 2: 1, 23: 1, 24: 1}, gameRundown={1: 1}),
     3: dict(plots=18, note="a play park of the player's; a run-down city farmhouse.",
             player={0: 2, 1: 2, 2: 1, 23: 1}, game={0: 4, 1: 3, 2: 2, 3: 1, 24: 1}, gameRundown={2: 1}),
-    4: dict(plots=20, note="the player's refinery sends royalty checks.",
-            player={0: 2, 1: 2, 2: 1, 21: 1, 24: 1}, game={0: 4, 1: 3, 2: 2, 3: 2, 25: 1}, gameRundown={1: 1}),
-    5: dict(plots=20, note="a formal park beside the player's houses.",
-            player={0: 2, 2: 2, 3: 1, 24: 1, 26: 1}, game={0: 4, 1: 3, 2: 2, 3: 2, 23: 1}, gameRundown={2: 1}),
-    6: dict(plots=22, note="a zen park and the player's PH&Lucket office.",
-            player={0: 3, 2: 2, 3: 1, 10: 1, 25: 1}, game={0: 4, 1: 3, 2: 2, 3: 2, 4: 1, 24: 1}, gameRundown={3: 1}),
-    7: dict(plots=24, note="plot 1 is the city's prime empty lot.",
+    4: dict(plots=20, note="the player's refinery sends royalty checks; three empty lots to build on, and a chalet\n"
+                           "whose rent starts the climb.",
+            player={0: 3, 1: 2, 2: 1, 21: 1, 24: 1, 38: 1}, game={0: 3, 1: 3, 2: 2, 3: 1, 25: 1}, gameRundown={1: 1}),
+    5: dict(plots=20, note="a formal park beside the player's hotels.",
+            player={0: 2, 24: 1, 26: 1, 38: 2, 39: 4}, game={0: 2, 1: 2, 2: 2, 3: 2, 23: 1}, gameRundown={2: 1}),
+    6: dict(plots=22, note="a zen park, the player's PH&Lucket office and a row of the player's hotels.",
+            player={0: 2, 10: 1, 25: 1, 38: 2, 39: 7}, game={0: 3, 1: 2, 2: 1, 3: 1, 24: 1}, gameRundown={3: 1}),
+    7: dict(plots=24, note="plot 1 is the city's prime empty lot; the player owns a hotel quarter.",
             explicit=[(1, 0, 0, 0, 1)],
-            player={0: 3, 3: 2, 4: 1, 26: 1}, game={0: 4, 1: 3, 2: 2, 3: 2, 4: 1, 23: 1, 24: 1, 25: 1},
-            gameRundown={3: 1}),
-    8: dict(plots=24, note="plot 1 is the city's prime empty lot; the player's refinery.",
+            player={0: 2, 26: 1, 38: 2, 39: 9}, game={0: 3, 1: 1, 2: 1, 3: 1, 4: 1, 23: 1}, gameRundown={3: 1}),
+    8: dict(plots=24, note="plot 1 is the city's prime empty lot; the player's refinery and hotel quarter.",
             explicit=[(1, 0, 0, 0, 1)],
-            player={0: 3, 3: 2, 4: 1, 21: 1, 26: 1}, game={0: 4, 1: 2, 2: 2, 3: 2, 4: 1, 5: 1, 23: 1, 24: 1},
-            gameRundown={4: 1}),
+            player={0: 2, 21: 1, 26: 1, 38: 2, 39: 12}, game={0: 2, 2: 1, 23: 1}, gameRundown={4: 1}),
 }
 
 
 def main():
+    global CHECK
+    CHECK = sys.argv[1:] == ["--check"]
+    if sys.argv[1:] and not CHECK:
+        print("usage: levelgen.py [--check]", file=sys.stderr)
+        return 2
     for sub in ("PLOTS", "LAYOUTS", "LEVELS"):
-        os.makedirs(os.path.join(ROOT, sub), exist_ok=True)
+        if not CHECK:
+            os.makedirs(os.path.join(ROOT, sub), exist_ok=True)
     for number, level in CAREER.items():
         name = f"LEVEL{number:02d}"
         plots_file(name, f"Career level {number}", level["plots"])
@@ -271,7 +304,9 @@ def main():
         plots_file(f"LEVEL{50 + number}", f"Casual map {number}", level["plots"])
         if number > 1:
             layout_file(f"ENDLESS{number}", f"Casual map {number}", level)
-    return 0
+    for name in differing:
+        print(f"differs from what levelgen writes: {name}", file=sys.stderr)
+    return 1 if differing else 0
 
 
 if __name__ == "__main__":
