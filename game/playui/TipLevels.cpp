@@ -70,16 +70,6 @@ bool TabOpen(int tab) {
   return row != nullptr && row->tab == tab;
 }
 
-// A condition that must hold for ms in a row: its start time in the slot (0 while it does not hold).
-bool HeldFor(bool holds, int slot, int32_t ms) {
-  if (!holds) {
-    g_TipMgr.SetStep(slot, 0);
-    return false;
-  }
-  if (g_TipMgr.GetStep(slot) == 0) g_TipMgr.SetStep(slot, Now() == 0 ? 1 : Now());
-  return Now() - g_TipMgr.GetStep(slot) >= ms;
-}
-
 // A blueprint the level did not start with: one the player bought here.
 bool BoughtBlueprint() {
   for (int model = 1; model < kHouseModelCount; ++model)
@@ -89,6 +79,10 @@ bool BoughtBlueprint() {
 }
 
 bool IsPlayers(const CPlot* plot) { return plot != nullptr && plot->Property.Owner == kOwnerPlayer; }
+
+bool IsPlayerEmptyLot(const CPlot& p) {
+  return IsPlayers(&p) && p.Property.Model == kModelEmptyLot && p.State == kPlotNormal;
+}
 
 // The plot stands: not being built or pulled down.
 bool Stands(const CPlot& plot) { return plot.Job.Kind != kJobConstruct && plot.Job.Kind != kJobDemolish; }
@@ -123,6 +117,7 @@ bool StandingModel(int model) {
   return false;
 }
 
+// The player's first plot holding the model that is not being built or pulled down.
 const CPlot* PlayerStandingModel(int model) {
   for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
     const CPlot* plot = g_CityMap.GetPlot(i);
@@ -157,6 +152,8 @@ bool NeedsWorker(int model) { return g_Player.GetWorkers() == 3 && g_Player.HasB
 bool IsPlayerPark(const CPlot& p) {
   return p.Property.Owner == kOwnerPlayer && p.Property.GetCategory() == kCategoryPark && Stands(p);
 }
+
+bool IsCleanPlayerPark(const CPlot& p) { return IsPlayerPark(p) && p.State == kPlotNormal; }
 
 // A house of the player within the appeal radius of a park of the player.
 bool ParkNextToHouse() {
@@ -196,9 +193,8 @@ const LevelTip kLevel4[] = {
     {.topic = nullptr,
      .when =
          [] {
-           const CPlot* plot = Selected();
-           return BoughtBlueprint() && IsPlayers(plot) && plot->Property.Model == kModelEmptyLot &&
-                  plot->State == kPlotNormal && ControlShown(kButtonConstructHouse);
+           return BoughtBlueprint() && Selected() != nullptr && IsPlayerEmptyLot(*Selected()) &&
+                  ControlShown(kButtonConstructHouse);
          },
      .then = [] { ArrowAtControl(kButtonConstructHouse); }},
     {.topic = "ColonialReminder", .afterPrevious = true},
@@ -218,12 +214,7 @@ const LevelTip kLevel5[] = {
      .then = [] { TipArrowsAtPlots(kPlotForSale, kOwnerCity, 0, -1); }},
     {.topic = "CottageReminder", .afterPrevious = true},
     {.topic = "SecondCottageHelp", .when = [] { return After(60000); }, .altTopic = "SecondCottageHelpHaveLot",
-     .alt =
-         [] {
-           return AnyPlot([](const CPlot& p) {
-             return p.Property.Owner == kOwnerPlayer && p.Property.Model == kModelEmptyLot && p.State == kPlotNormal;
-           });
-         }},
+     .alt = [] { return AnyPlot(IsPlayerEmptyLot); }},
     {.topic = "CottageUpgradeReminder", .when = [] { return After(70000); }},
 };
 
@@ -253,7 +244,7 @@ const LevelTip kLevel7[] = {
     {.topic = "PaintNotUpgrade", .when = [] { return g_LevelStats.Get(kCountPaints) >= 1; }},
     {.topic = "ConstructInn",
      .when = [] { return g_Player.HasBlueprint(kModelInn) && g_CityMap.CountOwnedPlotsOfModel(kModelInn) == 0; }},
-    {.topic = "InnIncome", .when = [] { return PlayerStandingModel(kModelInn) != nullptr; }},
+    {.topic = "InnIncome", .when = [] { return g_CityMap.PlayerHasWorkingModel(kModelInn); }},
 };
 
 const LevelTip kLevel8[] = {
@@ -275,7 +266,7 @@ const LevelTip kLevel8[] = {
 // The building tips of levels 9 and 10: the plans, the plot menu's button, the construct menu, and the
 // workshop with every plot it helps.
 bool BuildingMenuOpen() { return MenuOpen(kBarMenuConstructBuilding); }
-bool WorkshopStands() { return PlayerStandingModel(kModelWorkshop) != nullptr; }
+bool WorkshopStands() { return g_CityMap.PlayerHasWorkingModel(kModelWorkshop); }
 void ArrowsAroundWorkshop() { ArrowsAround(PlayerStandingModel(kModelWorkshop)); }
 
 const LevelTip kLevel9[] = {
@@ -283,7 +274,7 @@ const LevelTip kLevel9[] = {
     {.topic = "DamageIntro",
      .when =
          [] {
-           return HeldFor(PlayerPlotInState(kPlotDamaged) && g_CityMap.CountPlotsWithJob(kJobRepair) == 0,
+           return g_TipMgr.HeldFor(PlayerPlotInState(kPlotDamaged) && g_CityMap.CountPlotsWithJob(kJobRepair) == 0,
                           kStepLevelWaitA, 2000);
          }},
     {.topic = nullptr, .afterPrevious = true,
@@ -294,7 +285,7 @@ const LevelTip kLevel9[] = {
      .then = [] { ArrowAtControl(kCmdHouseRepair); }},
     // Two houses and no damage for 10 s: the player gets something to repair.
     {.topic = nullptr,
-     .when = [] { return HeldFor(CountPlayerHouses() >= 2 && !PlayerPlotInState(kPlotDamaged), kStepLevelWaitB, 10000); },
+     .when = [] { return g_TipMgr.HeldFor(CountPlayerHouses() >= 2 && !PlayerPlotInState(kPlotDamaged), kStepLevelWaitB, 10000); },
      .then = [] { g_EventMgr.ForceDamageEvent(); }},
     {.topic = "BuildingBlueprints", .when = [] { return MenuOpen(kBarMenuBlueprints); },
      .then = [] { ArrowAtControl(kBarCmdBlueprintsServices); }},
@@ -346,11 +337,11 @@ const LevelTip kLevel13[] = {
      .when =
          [] {
            return g_nLevelElapsedMs >= kLevelForceMs &&
-                  AnyPlot([](const CPlot& p) { return IsPlayerPark(p) && p.State == kPlotNormal; });
+                  AnyPlot(IsCleanPlayerPark);
          },
      .then =
          [] {
-           CPlot* park = FindPlot([](const CPlot& p) { return IsPlayerPark(p) && p.State == kPlotNormal; });
+           CPlot* park = FindPlot(IsCleanPlayerPark);
            park->SetState(kPlotParkDirty);
            ++park->Property.ParkDirtyCount;
            if (g_CityMap.GetSelectedIndex() == park->Index) MarkBarForRefresh();

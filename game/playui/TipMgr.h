@@ -119,6 +119,9 @@ public:
   void SetStep(int slot, int32_t value) {
     if (slot >= 0 && slot < kTipValueCount) m_nSteps[slot] = value;
   }
+  // Whether a condition has held for ms in a row: the step slot keeps when it began (0 while it does not
+  // hold). The tutorial reminders and the level scripts' conditions use it.
+  bool HeldFor(bool holds, int slot, int32_t ms);
   // The number of steps of the level's tutorial, 0 when it has none.
   static int GetTutorialStepCount(int level);
   // The topic of the tutorial step (1..count), null outside.
@@ -135,7 +138,6 @@ private:
   bool RunCareerTips();
   bool RunCasualTips();
   bool RunLevelScript();
-  bool HeldFor(bool holds, int slot, int32_t ms);
   void EndTutorial(bool skipped);
 
   int32_t m_nLevel = 0;
