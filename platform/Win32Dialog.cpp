@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -78,7 +79,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   data.numbuttons = set.count;
   data.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    // No display to show it on (none reachable, or no window system at all): the box's words still reach
+    // whoever started the game, so it does not end without a reason. Nothing was answered.
+    std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+    return 0;
+  }
   // Closed without a button (or Escape on a box without Cancel).
   if (pressed < 0) return IDCANCEL;
   return pressed;

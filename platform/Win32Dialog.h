@@ -46,7 +46,8 @@
 
 // Shows a modal box over `owner` (may be null) with the buttons and icon of `type` and waits for an
 // answer: the id of the button pressed; closing the box or Escape answers IDCANCEL. Texts are UTF-8.
-// A box that cannot be shown (no display) answers 0. Main thread only.
+// A box that cannot be shown (no display) answers 0, its caption and text written to the error stream
+// instead. Main thread only.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // No sound is made; always TRUE.
 BOOL MessageBeep(UINT type);
