@@ -10,10 +10,11 @@
 //
 // Drawing goes through libwmf (Windows metafiles) or libemf2svg (enhanced metafiles) to SVG, which
 // librsvg draws with Cairo. Before either library sees the file, its record chain is walked: a record
-// that overruns the metafile, or a bitmap that claims more pixels than its record holds, fails as
-// "corrupted WMF", and a file whose drawing records times the picture's pixels exceed
-// kMaxPlaybackWork fails as "WMF too complex", so a small hostile file cannot hold the decoder for long.
-// A non-zero `nEscape` seen during playback fails with "Cancelled".
+// that overruns the metafile or its own header, or a bitmap whose stored rows overrun its record,
+// fails as "corrupted WMF"; a file whose drawing records times the picture's pixels, plus its bitmaps'
+// pixels at their weight, exceed kMaxPlaybackWork fails as "WMF too complex", so a small hostile file
+// can neither hold the decoder for long nor make a library allocate much. A non-zero `nEscape` seen
+// during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
