@@ -331,6 +331,18 @@ const StartupCase kCases[] = {
        EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
        EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
      }},
+    {"WindowOnADesktopThatCannotBeMeasuredAsksNothingAndStartsTheWindow",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(-1, -1);
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_TRUE(PlatformScriptedMessageBoxes().empty()) << Boxes();
+       EXPECT_EQ(0u, g_GameMgr.m_nFullScreen);
+       EXPECT_NE(0u, g_pMainScene->m_flags & kSceneWindowed);
+       EXPECT_NE(std::string::npos, ReadFile(t.LogFile()).find("The desktop's size is unknown\n"));
+     }},
     {"WindowOnA768HighDesktopAnsweredNoEndsWithoutSavingAnything",
      [](StartupTest& t) {
        t.WriteSettings(kLoggingWindowed);
