@@ -37,6 +37,7 @@
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
 #include "game/play/HouseJob.h"
 #include "game/play/LevelMgr.h"
@@ -368,9 +369,9 @@ TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScor
   ASSERT_TRUE(Until("career level 3", 2400, [this] { return CurrentStateId() == kStatePlay && g_nCurrentLevel == 3; },
                     [this] {
                       if (idle < 20) return;
-                      // The level, then Yes (the Y key) to the question whether a saved game may be replaced.
+                      // The level, then Yes to the question whether a saved game may be replaced.
                       if (CurrentStateId() == kStateLevel) ClickControl(kCmdLevelSlotBase + kCareerLevel);
-                      if (CurrentStateId() == kStateMessageBox) Key(SDLK_y);
+                      if (CurrentStateId() == kStateMessageBox) ClickControl(kCmdYes);
                     }));
   ASSERT_TRUE(Until("career level 3 won", 30000, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); },
                     [this] { PlayLevelThree(); }));
