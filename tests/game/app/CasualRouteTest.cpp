@@ -37,7 +37,6 @@
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
-#include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
 #include "game/play/HouseJob.h"
 #include "game/play/LevelMgr.h"
