@@ -13,6 +13,18 @@ packages=(
   python3
 )
 
+# The quick check: an installed package keeps its file list in dpkg's database (under its plain name or,
+# for a library of one architecture, its name with the architecture), so nothing needs to run when every
+# list is there. Otherwise dpkg itself is asked which ones are missing.
+all_listed=true
+for p in "${packages[@]}"; do
+  lists=(/var/lib/dpkg/info/"$p".list /var/lib/dpkg/info/"$p":*.list)
+  found=false
+  for l in "${lists[@]}"; do [ -e "$l" ] && found=true && break; done
+  if ! $found; then all_listed=false; break; fi
+done
+if $all_listed; then exit 0; fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

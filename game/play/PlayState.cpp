@@ -204,6 +204,9 @@ bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
   g_LevelSignMgr.Init();
   g_AmbientSound.Init(g_soundMusicVolume);
   std::snprintf(g_szQuitConfirmationKey, sizeof(g_szQuitConfirmationKey), "%s", "MSG_QUITCONFIRMATION_PLAY");
+  // Mended fault: a career left between levels (on the globe) kept the flag, so a casual game started
+  // afterwards skipped its new-game start and played the career's next level number as its map.
+  if (!IsCareer()) g_bBetweenLevels = 0;
   if (!g_bBetweenLevels) StartNewGame();
   g_bLevelOver = 0;
   ClearFrameInput();

@@ -349,6 +349,12 @@ CTalkTopic* CTalkMgr::FindTopic(const char* topicName) {
   return nullptr;
 }
 
+bool CTalkMgr::HasTopic(const char* topicName) {
+  for (const char* groupName : kSearchOrder)
+    if (FindTopicInGroup(groupName, topicName) != nullptr) return true;
+  return false;
+}
+
 const CTalkLine* CTalkMgr::GetNextLineOfTopic(const char* topicName) {
   for (const char* groupName : kSearchOrder)
     if (const CTalkLine* line = GetNextLineInGroup(groupName, topicName)) return line;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MissCheck.h"
 #include "RouteDriver.h"
 #include "game/app/StateFactory.h"
 #include "game/play/CityMap.h"
@@ -298,6 +299,7 @@ TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
   ASSERT_TRUE(Until("the title again", 2400, in(kStateTitle), [this] {
     if (idle >= 20) ClickControl(kCmdScoresMenu);
   }));
+  ExpectNoMisses("the casual route");
   CloseWindow();
   // Two digits a map, from map 0.
   const std::string status = Setting("User0", "AllCasualLevelStatus");

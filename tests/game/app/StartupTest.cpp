@@ -331,6 +331,21 @@ const StartupCase kCases[] = {
        EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
        EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
      }},
+    // A display that cannot be reached is no small desktop: no resolution question, and the display
+    // start says that it failed.
+    {"ADesktopThatCannotBeMeasuredIsNotTakenForASmallOne",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(-1, -1);
+     },
+     "", false,
+     [](StartupTest& t) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(LocText("ERROR_CANTINITQUILLON"), PlatformScriptedMessageBoxes()[0].text);
+       const std::string log = ReadFile(t.LogFile());
+       EXPECT_NE(std::string::npos, log.find("The desktop's size is unknown\n"));
+       EXPECT_NE(std::string::npos, log.find("ERROR - Can't initialize QUILLON32!\n"));
+     }},
     {"WindowOnA768HighDesktopAnsweredNoEndsWithoutSavingAnything",
      [](StartupTest& t) {
        t.WriteSettings(kLoggingWindowed);

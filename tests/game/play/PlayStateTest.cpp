@@ -245,13 +245,19 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
     int casualMap;
     int level;
     const char* map;
-  } kCases[] = {{0, 5, 1, "Level01"}, {1, 1, 1, "Level51"}, {1, 3, 3, "Level53"}};
+    // A career left on the globe after passing level 3: between levels, level 4 next.
+    bool afterCareer = false;
+  } kCases[] = {{0, 5, 1, "Level01"}, {1, 1, 1, "Level51"}, {1, 3, 3, "Level53"}, {1, 1, 1, "Level51", true}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(testing::Message() << c.mode << " map " << c.casualMap << (c.afterCareer ? " after a career" : ""));
     g_GameStateMgr.Term();
     ResetPlayWorld();
     calls.clear();
     g_nCurrentCasualMap = c.casualMap;
+    if (c.afterCareer) {
+      g_bBetweenLevels = 1;
+      g_nCurrentLevel = 4;
+    }
     CPlayState* play = Start(c.mode);
     ASSERT_NE(play, nullptr);
     std::vector<int> seen = {play->GetSubState()};
@@ -275,7 +281,8 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
     EXPECT_EQ(CallsOf(PlayModuleOrder::kGameStart),
               (std::vector<std::string>{"typed-code recogniser", "whole-game counters", "per-level counters"}));
   }
-  EXPECT_EQ(g_nCurrentCasualMap, 3);
+  EXPECT_EQ(g_nCurrentCasualMap, 1);
+  EXPECT_EQ(g_bBetweenLevels, 0);
 }
 
 TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {

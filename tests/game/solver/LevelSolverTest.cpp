@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/MissCheck.h"
 #include "../app/StartupFixture.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSpriteList.h"
@@ -1018,6 +1019,7 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
     out << (won ? "won" : "lost") << "\n" << verdict << "\n";
     for (const std::string& e : seen) out << "event " << e << "\n";
   }
+  ExpectNoMisses("the solver's levels");
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
   StopGame();
