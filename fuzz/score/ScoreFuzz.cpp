@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   score::Score s;
   std::string error;
   if (score::Parse(std::string(reinterpret_cast<const char*>(data), size), &s, &error)) {
-    score::ToMidi(s, s.loop ? 2 : 1);
+    score::ToMidi(s);
     score::PassFrames(s, 22050);
   }
   return 0;

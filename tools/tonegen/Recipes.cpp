@@ -290,7 +290,7 @@ void Flap(Canvas& c) {
   const double f = c.freq(), T = c.seconds();
   for (int i = 0; i < 6; ++i) {
     const double at = T * i / 6.5;
-    c.Noise(at, T / 8, 0.8 * (1.0 - 0.12 * i), 0.004, T / 24, 200, f * 1.5, f, 1.2);
+    c.Noise(at, T / 5, 0.8 * (1.0 - 0.12 * i), T / 30, T / 14, 200, f * 1.5, f, 1.2);
   }
 }
 
@@ -314,11 +314,12 @@ void Paper(Canvas& c) {
   }
 }
 
+// Keys on a keyboard: each a soft knock with a little click on top.
 void Typing(Canvas& c) {
   const double f = c.freq(), T = c.seconds();
-  for (double at = 0; at < T - 0.03; at += 0.05 + 0.04 * c.Random()) {
-    c.Noise(at, 0.012, 0.6, 0.0003, 0.003, 800, 5000, 3000, 1.5);
-    c.Tone(at, 0.02, f * (1 + 0.3 * c.Random()), f, 0.15, 0.0003, 0.004);
+  for (double at = 0; at < T - 0.04; at += 0.045 + 0.03 * c.Random()) {
+    c.Tone(at, 0.04, f / 6 * (1 + 0.2 * c.Random()), f / 7, 0.5, 0.001, 0.012);
+    c.Noise(at, 0.02, 0.25, 0.001, 0.005, 800, 5000, 3000, 1.0);
   }
 }
 

@@ -477,7 +477,7 @@ int64_t PassFrames(const Score& s, int rate) {
   return (num + den / 2) / den;
 }
 
-std::vector<uint8_t> ToMidi(const Score& s, int passes) {
+std::vector<uint8_t> ToMidi(const Score& s) {
   struct Event {
     int64_t tick;
     int order;  // controllers first, then note-offs, then note-ons at one tick
@@ -494,14 +494,11 @@ std::vector<uint8_t> ToMidi(const Score& s, int passes) {
     events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 91, static_cast<uint8_t>(p.reverb)}});
     events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 93, 0}});
   }
-  for (int pass = 0; pass < passes; ++pass) {
-    const int64_t offset = pass * s.lengthTicks;
-    for (const Note& n : s.notes) {
-      const uint8_t ch = static_cast<uint8_t>(n.channel);
-      const uint8_t key = static_cast<uint8_t>(n.key);
-      events.push_back({offset + n.tick, 2, {static_cast<uint8_t>(0x90 | ch), key, static_cast<uint8_t>(n.velocity)}});
-      events.push_back({offset + n.tick + n.length, 1, {static_cast<uint8_t>(0x80 | ch), key, 0}});
-    }
+  for (const Note& n : s.notes) {
+    const uint8_t ch = static_cast<uint8_t>(n.channel);
+    const uint8_t key = static_cast<uint8_t>(n.key);
+    events.push_back({n.tick, 2, {static_cast<uint8_t>(0x90 | ch), key, static_cast<uint8_t>(n.velocity)}});
+    events.push_back({n.tick + n.length, 1, {static_cast<uint8_t>(0x80 | ch), key, 0}});
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
     return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
@@ -513,7 +510,7 @@ std::vector<uint8_t> ToMidi(const Score& s, int passes) {
     last = e.tick;
     track.insert(track.end(), e.bytes.begin(), e.bytes.end());
   }
-  const int64_t end = passes * s.lengthTicks;
+  const int64_t end = s.lengthTicks;
   PutVarLen(track, static_cast<uint32_t>(std::max<int64_t>(0, end - last)));
   track.insert(track.end(), {0xFF, 0x2F, 0});
   std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,

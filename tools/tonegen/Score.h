@@ -4,8 +4,8 @@
 // A score is a text file of lines; "#" at the start of a word begins a comment. Header lines:
 //   tempo BPM               quarter notes a minute (20..300)
 //   meter N[/D]             N beats of 1/D a bar (D 4, the default, or 8)
-//   loop                    the piece repeats: the MIDI file plays it twice and the second pass is kept, so the
-//                           tails of the last bar sound under the first one where it joins
+//   loop                    the piece repeats: the tails of its last bar (releases, reverb) are wrapped onto its
+//                           start, so they sound under the first bar where it joins
 //   level CLASS             music, cue or ambience: where the sound sits on the loudness scale (default music)
 //   part NAME PROGRAM [vol V] [pan P] [rev R] [oct O] [vel V]
 //                           a voice: General MIDI PROGRAM 0..127 or "kit" (the percussion channel; "kit N"
@@ -66,17 +66,17 @@ struct Score {
   bool loop = false;
   Level level = Level::kMusic;
   std::vector<Part> parts;
-  std::vector<Note> notes;  // one pass of the form, in no particular order
-  int64_t lengthTicks = 0;  // one pass
+  std::vector<Note> notes;  // the whole form, in no particular order
+  int64_t lengthTicks = 0;
 };
 
 // Reads a score; false with "line N: what" in *error when a line cannot be read.
 bool Parse(const std::string& text, Score* out, std::string* error);
 
-// The Standard MIDI file (format 0) that plays the score `passes` times in a row.
-std::vector<uint8_t> ToMidi(const Score& s, int passes);
+// The Standard MIDI file (format 0) that plays the score once.
+std::vector<uint8_t> ToMidi(const Score& s);
 
-// Microseconds a quarter note, as the MIDI file gives it, and one pass in sample frames at `rate`.
+// Microseconds a quarter note, as the MIDI file gives it, and the whole piece in sample frames at `rate`.
 int64_t MicrosPerQuarter(const Score& s);
 int64_t PassFrames(const Score& s, int rate);
 

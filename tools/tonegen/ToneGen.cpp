@@ -12,7 +12,8 @@
 //
 // tonegen OUT score SCORE [RATE] [CHANNELS] [BITS] --rendered RAW: the score file SCORE (tools/tonegen/Score.h)
 // as FluidSynth rendered it from `tonegen --midi` into RAW (32-bit float, stereo, little-endian, at RATE): a
-// looping score keeps the second of its two passes, any other is cut where its sound has died away.
+// looping score keeps one pass with the tail after its last bar wrapped onto its start, any other is cut
+// where its sound has died away.
 // tonegen --midi SCORE OUT.mid: writes the Standard MIDI file FluidSynth plays for that score.
 //
 // Every recipe and score is set on one loudness scale (kLevels below) before it is written; the plain kinds
@@ -373,8 +374,8 @@ bool ReadScore(const std::string& path, score::Score* s, std::string* error) {
   return true;
 }
 
-// The score's sound from FluidSynth's rendering: mono, the second pass of a loop, or a cue cut where it has
-// fallen 46 dB below its peak, with a short fade so that the cut does not click.
+// The score's sound from FluidSynth's rendering: mono, a loop's one pass with its tail wrapped round, or a cue
+// cut where it has fallen 46 dB below its peak, with a short fade so that the cut does not click.
 bool ScoreSound(const Sound& s, const score::Score& sc, const std::string& raw, std::vector<double>* out,
                 std::string* error) {
   std::string bytes;
@@ -391,12 +392,14 @@ bool ScoreSound(const Sound& s, const score::Score& sc, const std::string& raw, 
   }
   const size_t pass = static_cast<size_t>(score::PassFrames(sc, static_cast<int>(s.rate)));
   if (sc.loop) {
+    // The tail after the last bar line (releases, reverb) is wrapped onto the start, where it sounds when
+    // the track repeats: the last sample then leads into the first as it did in the rendering.
     if (pass == 0 || frames < pass) {
       *error = raw + " holds less than one pass of the score";
       return false;
     }
-    out->assign(pass, 0.0);
-    for (size_t i = 0; i < pass && pass + i < frames; ++i) (*out)[i] = mono[pass + i];
+    out->assign(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(pass));
+    for (size_t i = pass; i < frames; ++i) (*out)[(i - pass) % pass] += mono[i];
     return true;
   }
   // The ring of the last notes may outlast the score by half a second at most.
@@ -516,7 +519,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tonegen: %s\n", error.c_str());
       return 1;
     }
-    const std::vector<uint8_t> midi = score::ToMidi(sc, sc.loop ? 2 : 1);
+    const std::vector<uint8_t> midi = score::ToMidi(sc);
     FILE* out = std::fopen(argv[3], "wb");
     if (!out || std::fwrite(midi.data(), 1, midi.size(), out) != midi.size() || std::fclose(out) != 0) {
       std::fprintf(stderr, "tonegen: cannot write %s\n", argv[3]);

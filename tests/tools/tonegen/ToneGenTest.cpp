@@ -336,9 +336,9 @@ int NoteOns(const std::vector<uint8_t>& midi) {
   return n;
 }
 
-// --midi writes the score as a format-0 file at 480 ticks a quarter: once, or twice for a loop (the second
-// pass is the one kept).
-TEST_F(ToneGenTest, MidiPlaysTheScoreOnceOrALoopTwice) {
+// --midi writes the score as a format-0 file at 480 ticks a quarter that plays it once, a loop too (its
+// tail is wrapped round after the rendering).
+TEST_F(ToneGenTest, MidiPlaysTheScoreOnce) {
   const std::string body =
       "tempo 120\npart lead 73\npart drums kit\nbeat drums kick x...\nsection A\nchords | C | G |\n"
       "notes lead | c5/4 d5/4 e5/4~ e5/8 f#5/8 | g5/2 r/2 |\n";
@@ -352,8 +352,8 @@ TEST_F(ToneGenTest, MidiPlaysTheScoreOnceOrALoopTwice) {
     const std::vector<uint8_t> file = Read(midi);
     ASSERT_GE(file.size(), 22u);
     EXPECT_EQ(std::memcmp(file.data(), "MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18), 0);
-    // Five notes of the lead (the tie joins two) and a kick on each of two bars, a pass.
-    EXPECT_EQ(NoteOns(file), (loop ? 2 : 1) * (5 + 2));
+    // Five notes of the lead (the tie joins two) and a kick on each of the two bars.
+    EXPECT_EQ(NoteOns(file), 5 + 2);
   }
 }
 
@@ -406,9 +406,10 @@ TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   const std::string args = "score \"" + score.string() + "\" 22050 1 16 --rendered \"" + raw.string() + "\"";
 
   std::ofstream(score) << "tempo 120\nloop\nsection A\nchords | C |\n";
-  // The first pass at 200 Hz, the second at 400 Hz, and a tail that must not be kept.
-  writeRaw(2 * pass + rate, [&](size_t i) {
-    return 0.3 * std::sin(2.0 * M_PI * (i < pass ? 200.0 : 400.0) * static_cast<double>(i) / rate);
+  // One bar of 400 Hz, then its ring dying away after the bar line: the ring belongs under the start.
+  writeRaw(pass + rate / 2, [&](size_t i) {
+    const double ring = i < pass ? 1.0 : std::exp(-static_cast<double>(i - pass) / (0.05 * rate));
+    return 0.3 * ring * std::sin(2.0 * M_PI * 400.0 * static_cast<double>(i) / rate);
   });
   ASSERT_EQ(Run(out, args), 0);
   DWORD got = 0;
@@ -417,7 +418,10 @@ TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   int crossings = 0;
   for (size_t i = 1; i < v.size(); ++i) crossings += (v[i - 1] < 0) != (v[i] < 0);
   EXPECT_NEAR(crossings, 1600, 4);
-  EXPECT_NEAR(LoudnessDb(v, got), -20.0, 0.2);
+  EXPECT_NEAR(LoudnessDb(v, got), -20.0, 0.3);
+  // The wrapped ring adds to the start in phase: it is louder there than at the end.
+  EXPECT_GT(Peak(std::vector<int>(v.begin(), v.begin() + rate / 50)), Peak(std::vector<int>(v.end() - rate / 50, v.end())) * 3 / 2);
+  EXPECT_LE(std::abs(v.front() - v.back()), 2000);
 
   std::ofstream(score) << "tempo 120\nlevel cue\nsection A\nchords | C |\n";
   // A ping dying away over the bar, then three seconds of silence.
