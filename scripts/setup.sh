@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libopenjp2-7-dev libogg-dev libvorbis-dev libcurl4-openssl-dev
   fonts-dejavu-core
+  fluidsynth fluid-soundfont-gm
   python3
 )
 
