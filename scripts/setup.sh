@@ -10,6 +10,7 @@ packages=(
   libopenjp2-7-dev libogg-dev libvorbis-dev libcurl4-openssl-dev
   libwmf-dev libemf2svg-dev librsvg2-dev libcairo2-dev
   fonts-dejavu-core fonts-urw-base35
+  fluidsynth fluid-soundfont-gm
   python3
 )
 
