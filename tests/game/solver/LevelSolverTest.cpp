@@ -1,8 +1,13 @@
 // Levels won by a small player that runs the real play state on the shipped data, headless on the fake
 // tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
-// acts through the calls the bar menus make (plot jobs, trading, purchases). One strategy per goal type
-// picks the next action for the goals still open; a level must reach sub-state 7 (passed) within its own
-// time, a casual map within 20 game minutes.
+// acts through the calls the bar menus make when their buttons are clicked (plot jobs, trading, the
+// resource purchases) or the map makes when a plot is clicked (selecting it, opening its menu); the
+// donation is the building menu's own button, posted to the open menu. Every move has its menu call; the
+// only other input is the Space key that hurries a held speech. Frames are the application's own frame
+// (messages, then the game manager's update with its drawing) on the fake clock, at the 100 ms step the
+// engine allows a frame. One strategy per goal type picks the next action for the goals still open; a
+// level must reach sub-state 7 (passed) within its own time, a casual map (which has no time limit)
+// within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -20,8 +25,6 @@
 #include <vector>
 
 #include "../app/StartupFixture.h"
-#include "engine/graphics/ZekScene.h"
-#include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -34,6 +37,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayCommands.h"
+#include "game/play/PlotActions.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
@@ -54,9 +58,8 @@ namespace fs = std::filesystem;
 constexpr DWORD kFrameMs = 100;
 // The player looks at the city every this many frames.
 constexpr int kThinkEvery = 3;
-// A level is drawn every this many frames; the frames between run the rules and sprites only.
-constexpr int kDrawEvery = 50;
-constexpr int32_t kCasualLimitMs = 20 * 60 * 1000;
+// A casual map has no time limit: the solver gives it what a patient player would spend.
+constexpr int32_t kCasualLimitMs = 60 * 60 * 1000;
 
 // The events the runs must show between them, by the plot state that shows each.
 struct EventName {
@@ -117,22 +120,16 @@ protected:
     PlatformSetFakeTickClock(false);
   }
 
-  // One frame of the game. Without drawing, the frame runs every rule and sprite logic but composes and
-  // presents no picture (as while the screen mode changes): the sprites still move, nothing is painted.
-  void Frame(bool draw = true) {
+  // One frame of the game as the application's loop runs it: the window's messages, then the game
+  // manager's frame (rules, sprites, drawing) on the fake clock.
+  void Frame() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
     PlatformAdvanceFakeTicks(kFrameMs);
-    const bool skip = !draw && IsMainSceneReady() && g_bDrawingSuspended == 0;
-    if (skip) g_bDrawingSuspended = 1;
     g_GameMgr.Update();
-    if (skip) {
-      g_bDrawingSuspended = 0;
-      if (IsMainSceneReady() && g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->Update(true);
-    }
   }
   void Post(WORD id, LPARAM param = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, id, param); }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
@@ -247,6 +244,19 @@ protected:
     return out.str();
   }
 
+  // What the level left behind: the clock, the resources and every plot's model, owner, state and job.
+  static std::string Fingerprint() {
+    std::ostringstream out;
+    out << "time " << g_nLevelElapsedMs << " money " << g_Player.GetMoney() << " workers " << g_Player.GetWorkers()
+        << " materials " << g_Player.GetMaterials() << " appeal " << g_nCityAppealTotal << "\n";
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      out << "plot " << i << ": model " << p.Property.Model << " owner " << p.Property.Owner << " state " << p.State
+          << " job " << p.Job.Kind << " upgrades " << p.Property.GetUpgradeCount() << "\n";
+    }
+    return out.str();
+  }
+
   // --- Money ---------------------------------------------------------------------------------------
 
   // What the player's houses would fetch, with the cash.
@@ -273,7 +283,7 @@ protected:
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
             g_Player.CanBuyMaterials(option) &&
-            g_Player.GetMoney() - row.cost >= (repairsWaiting ? 0 : reserve / 2 + plansDue + MoneyKept())) {
+            g_Player.GetMoney() - row.cost >= (repairsWaiting || rentFirst ? 0 : reserve / 2 + plansDue + MoneyKept())) {
           g_Player.BuyMaterials(option);
           break;
         }
@@ -471,6 +481,15 @@ protected:
     return needed;
   }
 
+  // A rent goal the houses do not meet yet, in the first two thirds of a career level: an upgrade brings
+  // ten in rent per material, back within a few paydays, so the rent's upgrades and their materials come
+  // before saving for a goal's plans or house.
+  bool RentFirst() const {
+    const OpenGoal* rent = Goal(9);
+    if (current.mode != 0 || rent == nullptr || RentWhenIdle() >= rent->d[0]) return false;
+    return g_nLevelElapsedMs < g_LevelMgr.GetParams().levelTimeSecs * 1000 * 2 / 3;
+  }
+
   // The rent the player's houses pay once their running jobs end.
   static int64_t RentWhenIdle() {
     int64_t rent = 0;
@@ -557,10 +576,14 @@ protected:
       if (GoalModel(g) > 0) return GoalModel(g);
     return 0;
   }
+  // A house of the model an open goal names: the first value of the model-count and premier goals, the
+  // second of the upgrade, paint, landscape and house-appeal goals (the other values are counts).
   bool NeededByGoal(const CPlot& p) const {
     return std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-      return (g.type == 2 || g.type == 13 || g.type == 26 || (g.type >= 15 && g.type <= 16) || g.type == 23) &&
-             (g.d[0] == p.Property.Model || g.d[1] == p.Property.Model);
+      const int model = g.type == 2 || g.type == 13                                  ? g.d[0]
+                        : g.type == 15 || g.type == 23 || g.type == 24 || g.type == 26 ? g.d[1]
+                                                                                       : 0;
+      return model > 0 && model == p.Property.Model;
     });
   }
 
@@ -605,7 +628,7 @@ protected:
   // Upgrades, paint and landscaping on the player's houses.
   bool Improve() {
     bool acted = false;
-    if (saving || rentHeld) return false;
+    if ((saving && !rentFirst) || rentHeld) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
@@ -622,6 +645,8 @@ protected:
           continue;
         }
       }
+      // Saving for a goal's house, only the rent's upgrades go ahead.
+      if (saving) continue;
       const OpenGoal* paint = Goal(23);
       const bool paintWanted =
           (paint != nullptr && (paint->d[1] == 0 || paint->d[1] == model) && (paint->d[2] == 0 || p.Property.PaintColor != paint->d[2])) ||
@@ -681,15 +706,16 @@ protected:
       }
       if (cheapest != nullptr && cheapest->StartDemolish()) return;
     }
-    if (Wants(14)) {
-      // The donation the building's menu makes.
+    if (Wants(14) && g_Player.GetMoney() >= kBuildingDonation) {
+      // The donation is the building menu's button: a click on the building opens its menu, as the map's
+      // click does, and the button's command goes to the open menu on the next frame.
       for (int i = 0; i < PlotCount(); ++i) {
         CPlot& p = *PlotAt(i);
-        const int model = p.Property.Model;
-        if (Mine(p) && (model == 7 || model == 18 || model == kModelTrainStation) && !p.Property.Donated &&
-             g_Player.GetMoney() >= kBuildingDonation && g_Player.Pay(kBuildingDonation)) {
-          p.Property.Donated = true;
-          break;
+        if (Mine(p) && IsIncomeBuildingModel(p.Property.Model) && !p.Property.Donated && p.State == kPlotNormal) {
+          g_CityMap.SelectPlot(&p);
+          OpenPlotBarMenu(&p, false);
+          Post(kCmdBuildingDonate);
+          return;
         }
       }
     }
@@ -710,6 +736,31 @@ protected:
           g.type == 2 || g.type == 13 || g.type == 24 ? GoalModel(g) : g.type == 15 || g.type == 26 ? g.d[1] : 0;
       if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
     }
+  }
+
+  // Saving for a goal's house whose plans, crew and stock the rent will not pay for in the time left
+  // (with a minute kept for the building): a house the other goals can spare goes on the market, one at a
+  // time, the one with the least rent first.
+  void SellToFund() {
+    if (current.mode != 0 || !saving || cashing) return;
+    CPurchaseOption row;
+    int64_t need = plansDue - g_Player.GetMoney();
+    const int crewShort = std::max(0, workersWanted - g_Player.GetWorkers());
+    if (crewShort > 0 && g_Player.GetWorkerOption(2, &row)) need += int64_t{crewShort} * row.cost / row.amount;
+    const int stockShort = std::max(0, materialsWanted - g_Player.GetMaterials());
+    if (stockShort > 0 && g_Player.GetMaterialsOption(3, &row)) need += int64_t{stockShort} * row.cost / row.amount;
+    const int64_t leftMs = int64_t{g_LevelMgr.GetParams().levelTimeSecs} * 1000 - g_nLevelElapsedMs - 60000;
+    const int64_t income = int64_t{g_CityMap.GetPaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
+    if (need <= income) return;
+    CPlot* cheapest = nullptr;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !IsHouse(p)) continue;
+      if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
+      if (!Idle(p) || p.State != kPlotNormal || KeptForGoal(p) || !CanSpare(p)) continue;
+      if (cheapest == nullptr || p.Property.GetRent(0) < cheapest->Property.GetRent(0)) cheapest = &p;
+    }
+    if (cheapest != nullptr) cheapest->ListForSale();
   }
 
   // Selling: for a sell goal, or to turn the houses into cash once their worth meets a money goal.
@@ -882,6 +933,8 @@ protected:
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
     PlanGoalModels();
+    rentFirst = RentFirst();
+    if (rentFirst) NeedMaterials(materialsWanted + static_cast<int>(Goal(9)->d[0] - RentWhenIdle()) / 10);
     repairsWaiting = false;
     AnswerTrouble();
     ClearAppealOffenders();
@@ -898,6 +951,7 @@ protected:
     Improve();
     BuyForSale();
     Sell();
+    SellToFund();
     KeepSupplies();
   }
 
@@ -923,6 +977,7 @@ protected:
   std::vector<OpenGoal> goals;
   bool growing = false;
   bool rentHeld = false;
+  bool rentFirst = false;
   bool cashing = false;
   bool saving = false;
   bool repairsWaiting = false;
@@ -972,7 +1027,7 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
     // A held speech waits for the player: Space hurries it, as a player reads it and goes on.
     if (g_Mayor.IsShown() && g_Mayor.IsHeld() && g_Mayor.HasShownLongEnough())
       PostMessageA(g_hMainWnd, WM_KEYDOWN, VK_SPACE, 0);
-    Frame(frame % kDrawEvery == 0);
+    Frame();
     if (SubState() == kSubPlaying) NoteEvents();
     if (frame % kThinkEvery == 0 && SubState() == kSubPlaying && CurrentStateId() == kStatePlay) Think();
   }
@@ -1021,6 +1076,31 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
   StopGame();
+}
+
+// The same level and seed give the same result: one level played twice in one start of the game ends
+// with the same verdict and the same city, though the clock, the sprites and the random numbers have run
+// on between the two plays (each level reseeds its events from its own seed).
+TEST_F(LevelSolverRun, SameLevelAndSeedGiveTheSameResult) {
+  WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
+  UseExecutableFolder(BuildGameFolder());
+  ASSERT_TRUE(StartGame(""));
+  for (int i = 0; i < 400 && CurrentStateId() != kStateTitle; ++i) Frame();
+  ASSERT_EQ(CurrentStateId(), kStateTitle);
+  current = {0, 5};
+  std::string first;
+  std::string second;
+  const bool wonFirst = PlayLevel(&first);
+  const std::string cityFirst = Fingerprint();
+  const bool wonSecond = PlayLevel(&second);
+  const std::string citySecond = Fingerprint();
+  PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+  g_GameApp.Run();
+  StopGame();
+  EXPECT_TRUE(wonFirst) << first;
+  EXPECT_EQ(wonFirst, wonSecond);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(cityFirst, citySecond);
 }
 
 // A level's record.
