@@ -499,14 +499,31 @@ protected:
     return needed;
   }
 
-  // A rent goal (met or not) the houses do not beat by a quarter, in the first two thirds of a career
-  // level: an upgrade brings ten in rent per material, back within a few paydays, so the rent's upgrades
-  // and their materials come before saving for a goal's plans or house. The quarter covers a damaged
-  // house, which pays nothing, and a house sold for a goal's crew.
+  // A rent goal (met or not) the houses do not meet (by a quarter more while a house must be sold for a
+  // goal's crew), in the first two thirds of a career level: an upgrade brings ten in rent per material,
+  // back within a few paydays, so the rent's upgrades and their materials come before saving for a goal's
+  // plans or house.
   bool RentFirst() const {
     const int rent = RentTarget();
-    if (current.mode != 0 || rent == 0 || RentWhenIdle() >= int64_t{rent} * 5 / 4) return false;
+    if (current.mode != 0 || rent == 0 || RentWhenIdle() >= RentAimed()) return false;
     return g_nLevelElapsedMs < g_LevelMgr.GetParams().levelTimeSecs * 1000 * 2 / 3;
+  }
+
+  // The rent the upgrades aim for: the goal's, a quarter more while a house must be sold for a goal's
+  // crew and stock.
+  int64_t RentAimed() const { return FundShort() ? int64_t{RentTarget()} * 5 / 4 : RentTarget(); }
+  // Saving for a goal's house whose plans, crew and stock the rent will not pay for in the time left,
+  // with a minute kept for the building.
+  bool FundShort() const {
+    if (current.mode != 0 || !saving || cashing) return false;
+    CPurchaseOption row;
+    int64_t need = plansDue - g_Player.GetMoney();
+    const int crewShort = std::max(0, workersWanted - g_Player.GetWorkers());
+    if (crewShort > 0 && g_Player.GetWorkerOption(2, &row)) need += int64_t{crewShort} * row.cost / row.amount;
+    const int stockShort = std::max(0, materialsWanted - g_Player.GetMaterials());
+    if (stockShort > 0 && g_Player.GetMaterialsOption(3, &row)) need += int64_t{stockShort} * row.cost / row.amount;
+    const int64_t leftMs = int64_t{g_LevelMgr.GetParams().levelTimeSecs} * 1000 - g_nLevelElapsedMs - 60000;
+    return need > int64_t{g_CityMap.GetPaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
   }
 
   // The rent the player's houses pay once their running jobs end.
@@ -763,16 +780,7 @@ protected:
   // (with a minute kept for the building): a house the other goals can spare goes on the market, one at a
   // time, the one with the least rent first.
   void SellToFund() {
-    if (current.mode != 0 || !saving || cashing) return;
-    CPurchaseOption row;
-    int64_t need = plansDue - g_Player.GetMoney();
-    const int crewShort = std::max(0, workersWanted - g_Player.GetWorkers());
-    if (crewShort > 0 && g_Player.GetWorkerOption(2, &row)) need += int64_t{crewShort} * row.cost / row.amount;
-    const int stockShort = std::max(0, materialsWanted - g_Player.GetMaterials());
-    if (stockShort > 0 && g_Player.GetMaterialsOption(3, &row)) need += int64_t{stockShort} * row.cost / row.amount;
-    const int64_t leftMs = int64_t{g_LevelMgr.GetParams().levelTimeSecs} * 1000 - g_nLevelElapsedMs - 60000;
-    const int64_t income = int64_t{g_CityMap.GetPaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
-    if (need <= income) return;
+    if (!FundShort()) return;
     CPlot* cheapest = nullptr;
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
@@ -955,7 +963,7 @@ protected:
     workersWanted = growing ? 6 : 3;
     PlanGoalModels();
     rentFirst = RentFirst();
-    rentMaterials = rentFirst ? static_cast<int>(RentTarget() * 5 / 4 - RentWhenIdle()) / 10 : 0;
+    rentMaterials = rentFirst ? static_cast<int>(RentAimed() - RentWhenIdle()) / 10 : 0;
     NeedMaterials(materialsWanted + rentMaterials);
     repairsWaiting = false;
     AnswerTrouble();
