@@ -12,13 +12,13 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/RadiusCircle.h"
 #include "game/playui/TipArrow.h"
+#include "game/playui/TipMgr.h"
 
 namespace {
 
