@@ -99,7 +99,7 @@ int32_t CountEmptyPlots() {
 bool StoreEditorData(CGoal* goal, const int32_t data[3]);
 
 // The parts every class shares: its type number, its data fields (Data1 first), their record and the goal
-// editor's stand-in slots.
+// editor's slots.
 template <int32_t kType, int kFields>
 class CGoalOf : public CGoal {
 public:
