@@ -248,6 +248,8 @@ bool CUser::RaiseLevelStatus(int level, int status) {
   return true;
 }
 
+// CountLevelPlay to the play state; the profile record's own name is kept (as are IsTutorialDone for
+// IsTutorialPassed and CompleteTutorialLevels for MarkTutorialDone).
 void CUser::AddLevelPlay(int level) {
   if (g_nGameMode != 0 || level < 0 || level >= kNumLevels) return;
   if (AllLevelNumPlays[level] < kMaxLevelPlays) ++AllLevelNumPlays[level];

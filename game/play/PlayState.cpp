@@ -70,6 +70,7 @@ BYTE g_bScoreMarker = 0;
 BYTE g_bGameStartFlag = 0;
 BYTE g_bPlayDeveloperByte = 0;
 BYTE g_bFpsOverlay = 0;
+// HoldMapClicks(ms) to the commands that hold the map: this deadline set ms ahead (the play state's own field).
 DWORD g_nMapClickDeadline = 0;
 int32_t g_nPlayCounterWord = 0;
 char g_szQuitConfirmationKey[64] = "";
