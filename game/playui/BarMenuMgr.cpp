@@ -54,8 +54,10 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuMaterialsDeliver},
     {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuBlueprintDraft},
     {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot},
+    // CBarMenuConstructHouse
     {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuConstruct},
     {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuConstructHouseMore},
+    // CBarMenuConstructBuilding
     {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuConstruct},
     {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHouse},
     {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr},  // reserved: no menu
@@ -65,7 +67,9 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer},
     {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax},
     {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint},
+    // CBarMenuConstructPark
     {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuConstruct},
+    // CBarMenuConstructShop
     {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuConstruct},
     {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsParks},
     {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuBlueprintsShops},
@@ -77,7 +81,9 @@ constexpr BarMenuRow kBarMenuRows[] = {
     {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuService},
     {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuRespond},
     {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices},
+    // CBarMenuConstructService
     {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuConstruct},
+    // CBarMenuConstructHotel
     {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuConstruct},
     // The hotel menu shares the house key.
     {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHotel},
