@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "game/app/EditField.h"
 #include "game/app/GameSystem.h"
 #include "game/app/IniValues.h"
 #include "game/app/StartupValues.h"
@@ -83,6 +84,14 @@ bool IsSafeGuid(const char* guid) {
     if (!hex && c != '-') return false;
   }
   return true;
+}
+
+// A name as the settings file keeps it, as UTF-8: one written with Windows-1252 bytes is converted, as the
+// edit field, the saved games and the score tables convert theirs.
+void ReadStoredName(const char* section, const char* key, const char* file, char* out, int size) {
+  char stored[CUser::kScoreNameSize > CUser::kNameSize ? CUser::kScoreNameSize : CUser::kNameSize] = "";
+  GetPrivateProfileStringA(section, key, "", stored, static_cast<DWORD>(size), file);
+  StoredTextToUtf8(stored, out, static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -172,9 +181,9 @@ bool CUser::Save(const char* section, const char* file) const {
 
 bool CUser::Load(const char* section, const char* file) {
   if (section == nullptr || file == nullptr) return false;
-  GetPrivateProfileStringA(section, "Name", "", Name, kNameSize, file);
-  GetPrivateProfileStringA(section, "ScoreName", "", ScoreName, kScoreNameSize, file);
-  GetPrivateProfileStringA(section, "SubmitName", "", SubmitName, kScoreNameSize, file);
+  ReadStoredName(section, "Name", file, Name, kNameSize);
+  ReadStoredName(section, "ScoreName", file, ScoreName, kScoreNameSize);
+  ReadStoredName(section, "SubmitName", file, SubmitName, kScoreNameSize);
   GetPrivateProfileStringA(section, "Guid", "", Guid, kGuidReadMax + 1, file);
   NumPlays = (int32_t)GetPrivateProfileIntA(section, "NumPlays", 0, file);
   DisableTips = (int32_t)GetPrivateProfileIntA(section, "DisableTips", 0, file);
@@ -239,6 +248,8 @@ bool CUser::RaiseLevelStatus(int level, int status) {
   return true;
 }
 
+// CountLevelPlay to the play state; the profile record's own name is kept (as are IsTutorialDone for
+// IsTutorialPassed and CompleteTutorialLevels for MarkTutorialDone).
 void CUser::AddLevelPlay(int level) {
   if (g_nGameMode != 0 || level < 0 || level >= kNumLevels) return;
   if (AllLevelNumPlays[level] < kMaxLevelPlays) ++AllLevelNumPlays[level];

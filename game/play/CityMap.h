@@ -47,8 +47,9 @@ public:
   int GetHoveredIndex() const { return m_nHovered; }
   void SetLocked(bool locked) { m_bLocked = locked; }
   bool IsLocked() const { return m_bLocked; }
-  // Nothing of the map's own effects outlives a level yet; the play state calls it when a level ends.
-  void ClearEffects() {}
+  // The plots' popups, stars, flowers and fireworks go at once, and with them the bar's splashes and tab
+  // flashes, which share their sprite id; the play state calls it when a level ends.
+  void ClearEffects();
 
   // The background record's map picture into frames 0 and 1 of GAME_DUMMY_MAPS (false when the picture
   // is missing, the set has fewer than two frames or the picture's size differs from theirs).

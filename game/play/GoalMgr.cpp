@@ -25,10 +25,8 @@
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
 CGoalMgr g_GoalMgr;

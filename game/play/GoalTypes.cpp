@@ -99,7 +99,7 @@ int32_t CountEmptyPlots() {
 bool StoreEditorData(CGoal* goal, const int32_t data[3]);
 
 // The parts every class shares: its type number, its data fields (Data1 first), their record and the goal
-// editor's stand-in slots.
+// editor's slots.
 template <int32_t kType, int kFields>
 class CGoalOf : public CGoal {
 public:
@@ -597,34 +597,34 @@ constexpr ClassRow Row(int32_t type) {
 constexpr ClassRow kClasses[] = {
     Row<CGoalNone>(0),
     Row<CGoalMoney>(1),
-    Row<CGoalModelCount<2>>(2),
-    Row<CGoalCounted<3>>(3),
+    Row<CGoalModelCount<2>>(2),  // CGoalHouse
+    Row<CGoalCounted<3>>(3),  // CGoalCount
     Row<CGoalBlueprint>(4),
-    Row<CGoalCounted<6>>(6),
-    Row<CGoalCounted<7>>(7),
-    Row<CGoalCounted<8>>(8),
+    Row<CGoalCounted<6>>(6),  // CGoalBuy
+    Row<CGoalCounted<7>>(7),  // CGoalSell
+    Row<CGoalCounted<8>>(8),  // CGoalConstruct
     Row<CGoalRent>(9),
-    Row<CGoalCounted<10>>(10),
-    Row<CGoalCounted<11>>(11),
-    Row<CGoalCounted<12>>(12),
-    Row<CGoalModelCount<13>>(13),
-    Row<CGoalCounted<14>>(14),
+    Row<CGoalCounted<10>>(10),  // CGoalPrime
+    Row<CGoalCounted<11>>(11),  // CGoalInspect
+    Row<CGoalCounted<12>>(12),  // CGoalPermit
+    Row<CGoalModelCount<13>>(13),  // CGoalPremier
+    Row<CGoalCounted<14>>(14),  // CGoalDonate
     Row<CGoalUpgrade>(15),
-    Row<CGoalCounted<16>>(16),
+    Row<CGoalCounted<16>>(16),  // CGoalFourStar
     Row<CGoalFull>(17),
-    Row<CGoalCounted<18>>(18),
-    Row<CGoalCounted<19>>(19),
-    Row<CGoalCounted<20>>(20),
-    Row<CGoalCounted<21>>(21),
+    Row<CGoalCounted<18>>(18),  // CGoalEmpty
+    Row<CGoalCounted<19>>(19),  // CGoalWorkers
+    Row<CGoalCounted<20>>(20),  // CGoalDemolish
+    Row<CGoalCounted<21>>(21),  // CGoalRepair
     Row<CGoalAppeal>(22),
     Row<CGoalPaint>(23),
     Row<CGoalLandscape>(24),
-    Row<CGoalNoOffender<25, 0>>(25),
+    Row<CGoalNoOffender<25, 0>>(25),  // CGoalNonNegAppeal
     Row<CGoalHouseAppeal>(26),
-    Row<CGoalNoOffender<27, 1>>(27),
+    Row<CGoalNoOffender<27, 1>>(27),  // CGoalMinAppeal
     Row<CGoalOwnType>(28),
-    Row<CGoalCounted<29>>(29),
-    Row<CGoalNoOffender<30, 0>>(30),
+    Row<CGoalCounted<29>>(29),  // CGoalRestore
+    Row<CGoalNoOffender<30, 0>>(30),  // CGoalNoRundown
     Row<CGoalBuyType>(31),
 };
 static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == 31, "one row per goal class, 0..31 without 5");

@@ -98,8 +98,6 @@ public:
 
   // Career mode (g_nGameMode 0) and level 1..3; a level below 1 asks about g_nCurrentLevel.
   static bool IsTutorialLevel(int level = 0);
-  // Earlier form kept for callers not yet moved to the one above (the block is not read).
-  static bool IsTutorialLevel(const CLevelParams* /*params*/, int level = -1) { return IsTutorialLevel(level); }
   // The current profile's status of the level is above 0.
   static bool IsLevelOpen(int level);
   // Career only: true from level 30 on, else when the next row's city differs (negative: current level).

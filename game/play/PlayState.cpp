@@ -36,9 +36,9 @@
 #include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotLogics.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/Effects.h"
@@ -70,13 +70,15 @@ BYTE g_bScoreMarker = 0;
 BYTE g_bGameStartFlag = 0;
 BYTE g_bPlayDeveloperByte = 0;
 BYTE g_bFpsOverlay = 0;
+// HoldMapClicks(ms) to the commands that hold the map: this deadline set ms ahead (the play state's own field).
 DWORD g_nMapClickDeadline = 0;
 int32_t g_nPlayCounterWord = 0;
 char g_szQuitConfirmationKey[64] = "";
 
 namespace {
 
-constexpr int kSpriteTally = 6002;
+// The tally runs while any plot's earnings sprite flies to the career number.
+constexpr int kSpriteTally = kEarningsId;
 constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
 // Layout of the Yes/No box after the quit dialog's quit to map.
 constexpr int kQuitBoxLayout = 1;
@@ -710,7 +712,6 @@ void CPlayState::CheckGoalsAndTime() {
 }
 
 void CPlayState::RunFollowUps() {
-  const CPlayStandIns& s = g_PlayStandIns;
   switch (m_nSubState) {
     case kSubGoalsMet:
       if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
@@ -719,7 +720,7 @@ void CPlayState::RunFollowUps() {
       }
       break;
     case kSubEarningsTally:
-      if (m_nScheduledSubState == 0 && !s.tallyRunning && !SpriteIdExists(kSpriteTally)) {
+      if (m_nScheduledSubState == 0 && !SpriteIdExists(kSpriteTally)) {
         DWORD delay = 250;
         if (g_Mayor.IsShown()) delay = CutMayorTalk(1500, 1500);
         ScheduleSubState(kSubLevelPassed, delay);
@@ -978,7 +979,7 @@ bool CPlayState::LoadGame(CSnapshotCursor& c) {
   g_nGameClock = clock;
   g_nTotalPlayMs = total;
   g_nPlayStateValue = m_nSubState;
-  // Stand-in: the goal-sign and gift-sign images for the level load here once the signs land.
+  // The goal- and gift-sign pictures stay loaded with the GAME folder from start-up: none to fetch here.
   UpdateGui();
   return true;
 }

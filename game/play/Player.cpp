@@ -7,13 +7,14 @@
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/TipMgr.h"
 
 CPlayer g_Player;
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "game/play/HouseModel.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 
 namespace {
 

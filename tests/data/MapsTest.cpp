@@ -386,6 +386,20 @@ struct LevelFileGoal {
   int reveal;
 };
 
+// Level 10's building tips wait for a workshop: the level asks the player to build one.
+TEST_F(Maps, LevelTenAsksForTheWorkshopItsTipsWaitFor) {
+  CZekInfo info;
+  ASSERT_TRUE(LoadInfo("MAPS_LEVELS", "CAREER10", &info));
+  bool asked = false;
+  for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {
+    const std::string prefix = "Goal" + std::to_string(n);
+    const int type = info.GetInt("Goals", nullptr, nullptr, (prefix + "_Type").c_str(), 0);
+    const int model = info.GetInt("Goals", nullptr, nullptr, (prefix + "_Data1").c_str(), 0);
+    asked = asked || (type == 2 && model == 8);
+  }
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
   std::set<int> types, triggerSlots;
   bool revealTimer = false, emptyRowFirst = false;

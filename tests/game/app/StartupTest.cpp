@@ -54,6 +54,21 @@ void FailSceneAttempts(std::vector<int> failing) {
   SetStartupSceneInitForTest(RecordingSceneInit);
 }
 
+// A build whose files leave out a host key falls back on a built-in host: every one of those lies under
+// the reserved ".invalid" domain, so the shipped game reaches no server this project does not run.
+TEST(StartupDefaults, EveryBuiltInHostLiesUnderTheInvalidDomain) {
+  const CStartupValues d;
+  for (std::string host : {std::string(d.scoreHost), std::string(d.tellAFriendHost), std::string(d.moreGamesUrl),
+                           std::string(d.emailServer), std::string(d.surveyLink)}) {
+    if (host.empty()) continue;  // nothing is reached without an address
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host = host.substr(scheme + 3);
+    host = host.substr(0, host.find('/'));
+    ASSERT_GT(host.size(), 8u) << host;
+    EXPECT_EQ(host.substr(host.size() - 8), ".invalid") << host;
+  }
+}
+
 std::string LocText(const char* key) {
   char text[256] = "";
   CopyLocText(text, key);

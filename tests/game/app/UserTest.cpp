@@ -285,6 +285,20 @@ TEST_F(UserFileTest, HandEditedValuesGiveDefaultsOrCutTexts) {
   EXPECT_FALSE(missing.Save("User0", nullptr));
 }
 
+TEST_F(UserFileTest, NamesStoredAsWindows1252AreReadAsUtf8) {
+  // "José", "Zoë" and "Ève" in Windows-1252 bytes; a name already in UTF-8 stays as it is.
+  WriteFile("[User0]\r\nName=Jos\xE9\r\nScoreName=Zo\xEB\r\nSubmitName=\xC8ve\r\n"
+            "[User1]\r\nName=Jos\xC3\xA9\r\n");
+  CUser user;
+  ASSERT_TRUE(user.Load("User0", file.c_str()));
+  EXPECT_STREQ(user.Name, "Jos\xC3\xA9");
+  EXPECT_STREQ(user.ScoreName, "Zo\xC3\xAB");
+  EXPECT_STREQ(user.SubmitName, "\xC3\x88ve");
+  CUser utf8;
+  ASSERT_TRUE(utf8.Load("User1", file.c_str()));
+  EXPECT_STREQ(utf8.Name, "Jos\xC3\xA9");
+}
+
 TEST(User, FreshRecordsAndCopies) {
   CUser user;
   EXPECT_EQ(user.GlobeSelectLevel, 1);

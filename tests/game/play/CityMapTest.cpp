@@ -11,7 +11,6 @@
 
 #include "game/app/GameFrame.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "platform/WinRand.h"
 
@@ -32,7 +31,6 @@ protected:
     g_nGameMode = 0;
     g_LevelMgr.SetLevelNumber(5);
     g_CityMap.ClearPlots();
-    g_PlayerStandIn = CPlayerStandIn();
   }
   void TearDown() override { g_CityMap.ClearPlots(); }
 

@@ -26,12 +26,10 @@
 #include "game/playui/TopBar.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
@@ -92,8 +90,6 @@ struct GoalMgrTest : GameStateFixture {
     g_Player.Reset();
     g_LevelStats = CPlayStats();
     g_CityMap.ClearPlots();
-    ResetPlayStandIns();
-    g_PlayerStandIn = CPlayerStandIn();
     g_nPlayStateValue = kSubPlaying;
     g_bLevelOver = 0;
     g_nGameMode = 0;

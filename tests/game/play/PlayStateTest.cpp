@@ -44,10 +44,11 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotLogics.h"
+#include "game/play/Property.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
@@ -276,7 +277,7 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
     EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset),
               (std::vector<std::string>{"per-level counters", "play sprites", "city map", "ambience", "talks",
                                         "map cover", "event scheduler", "tips", "player", "mayor", "worker",
-                                        "goal manager", "trigger goals", "appeal", "weather", "goal signs", "bar",
+                                        "goal manager", "trigger goals", "appeal", "weather", "bar",
                                         "top bar", "radius circle"}));
     EXPECT_EQ(CallsOf(PlayModuleOrder::kGameStart),
               (std::vector<std::string>{"typed-code recogniser", "whole-game counters", "per-level counters"}));
@@ -429,17 +430,25 @@ TEST_F(PlayStateTest, GoalsCompletedSoundFadesThroughTheTally) {
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   const int savedEffects = g_soundEffectsVolume;
   g_soundEffectsVolume = 80;
+  RegisterSpriteLogics(g_pMainScene);  // the earnings fly by their own logic
   g_nCurrentLevel = 4;
+  g_LevelMgr.SetLevelNumber(4);
+  g_CityMap.GetPlot(0)->Property.Owner = kOwnerPlayer;  // its earnings fly in the tally
   play->SetSubState(kSubGoalsMet);
   EXPECT_TRUE(play->GetGoalsSoundFades().empty());
   play->SetSubState(kSubEarningsTally);
   EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}}));
-  g_PlayStandIns.tallyRunning = true;
-  Frame(100);
-  EXPECT_EQ(play->GetGoalsSoundFades().size(), 1u);
-  g_PlayStandIns.tallyRunning = false;
-  Frame(100);
-  Frame(100);
+  ASSERT_TRUE(SpriteIdExists(kEarningsId));
+  // While the earnings fly the level waits and the sound keeps its first fade.
+  int tallyFrames = 0;
+  for (; tallyFrames < 100 && SpriteIdExists(kEarningsId); ++tallyFrames) {
+    EXPECT_EQ(play->GetScheduledSubState(), 0);
+    EXPECT_EQ(play->GetGoalsSoundFades().size(), 1u);
+    Frame(100);
+  }
+  EXPECT_GE(tallyFrames, 30);  // the earnings start 3000 ms in
+  ASSERT_FALSE(SpriteIdExists(kEarningsId));
+  if (play->GetScheduledSubState() == 0) Frame(100);
   EXPECT_EQ(play->GetScheduledSubState(), kSubLevelPassed);
   EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}, {0, 4000}}));
   play->SetSubState(kSubEarningsTally);
@@ -928,7 +937,7 @@ TEST_F(PlayStateTest, LevelJumpStartsTheChosenLevel) {
   play->OnCommand(0, kCmdPlayJumpSubState, kSubReset);
   EXPECT_EQ(g_nCurrentLevel, 3);
   EXPECT_EQ(g_LevelMgr.GetLevel(), 3);
-  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).size(), 19u);
+  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).size(), 18u);
 }
 
 // A level whose map is missing ends the reset: sub-state 0, no level running.

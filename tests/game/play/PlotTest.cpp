@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/play/CityMap.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
 #include "game/play/SnapshotCursor.h"
 
