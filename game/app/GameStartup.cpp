@@ -384,6 +384,9 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   std::snprintf(registryFile, sizeof(registryFile), "%sRegistry.ini", v.dataFolder);
   PlatformSetRegistryFile(registryFile);
   const char* settings = v.settingsFile;
+  // A settings or registry write whose process was killed midway left its temporary beside the file.
+  RemoveStaleProfileTemporaries(settings);
+  RemoveStaleProfileTemporaries(registryFile);
 
   // 4. Developer mode.
   v.developerMode = HasDeveloperSwitch(commandLine);

@@ -11,6 +11,10 @@ class CSnapshotCursor;
 class CZekFrameImage;
 class CZekInfo;
 
+// The neighbourhood's appeal total lies within +-this: at most 24 plots, each with its own effect and its
+// 23 neighbours' (at most 20 each).
+constexpr int32_t kMaxCityAppeal = kMaxPlots * 20 * kMaxPlots;
+
 class CCityMap {
 public:
   // The map of a level: Reset, the plots file, the layout file, the background record (the map picture

@@ -292,10 +292,12 @@ bool CGoalMgr::LoadTriggers() {
     if (trigger == nullptr ||
         !SetGoalData(trigger.get(), type, value("Data1"), value("Data2"), value("Data3"), value("Data4")))
       continue;
+    // A reveal timer outside 0..kMaxRevealMs refuses the row like data the goal refuses.
+    const int32_t timer = value("RevealTimer");
+    if (timer > kMaxRevealMs) continue;
     CGoal* goal = m_pGoals[n - 1];
     goal->SetTrigger(trigger.release());
     goal->hidden = true;
-    const int32_t timer = value("RevealTimer");
     if (timer >= 1) {
       goal->revealCountdown = timer;
       goal->revealTime = timer;

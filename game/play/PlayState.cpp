@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/RandomPicker.h"
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -83,7 +84,6 @@ constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
 // Layout of the Yes/No box after the quit dialog's quit to map.
 constexpr int kQuitBoxLayout = 1;
 constexpr int kTrackWithoutCity = 20;
-constexpr int64_t kMaxCareerEarnings = 999999999999LL;
 constexpr int kTutorialRecordedTimeMs = 30000;
 constexpr int kGoalsMetStarPairs = 7;
 constexpr DWORD kResultSignDelayMs = 500;
@@ -386,7 +386,7 @@ bool CPlayState::SetSub_Reset() {
   g_bPlayInputClick = 0;
   if (GetMusicTrack() != LevelMusicTrack()) PlayMusicTrack(LevelMusicTrack(), 5000);
   g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
-  g_nLevelTimeRemainingMs = g_LevelMgr.GetParams().levelTimeSecs * 1000;
+  g_nLevelTimeRemainingMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelTimeSecs);
   g_nLevelElapsedMs = 0;
   g_nLastPopupTime = g_nGameClock;
   m_nLevelStarted = 1;
@@ -580,7 +580,7 @@ void CPlayState::LevelPassed() {
   CUser& user = g_CurrentUser;
   const int level = g_nCurrentLevel;
   if (IsCareer() && level > 3)
-    user.CareerEarnings = std::min(kMaxCareerEarnings, user.CareerEarnings + g_LevelStats.GetLevelEarnings());
+    user.CareerEarnings = CUser::SumEarnings(user.CareerEarnings, g_LevelStats.GetLevelEarnings());
   g_LevelStats.ClearLevelEarnings();
   if (!IsCareer()) {
     // What the score entry records of this game.
@@ -596,7 +596,7 @@ void CPlayState::LevelPassed() {
     return;
   }
   SnapshotGame();
-  const int32_t expertMs = g_LevelMgr.GetParams().levelExpertTimeSecs * 1000;
+  const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
   user.RaiseLevelStatus(level, g_nLevelElapsedMs <= expertMs ? 3 : 2);
   if (level >= 1 && level < CUser::kNumLevels) {
     const int32_t time = CLevelMgr::IsTutorialLevel(level) ? kTutorialRecordedTimeMs : g_nLevelElapsedMs;
@@ -1019,6 +1019,30 @@ bool CPlayState::SaveBlock(CSnapshotCursor& c) const {
   return c.Ok() && c.Position() - start == kBlockSize;
 }
 
+namespace {
+
+// The values of the play state's block that the rules take as numbers: the level numbers of the level
+// manager, the level clock within the longest level (remaining) or any 32-bit count (elapsed, casual play
+// has no limit), the neighbourhood's appeal total, window command ids, and a popup request's tip number,
+// direction and anchor on or near the screen. Values kept only for the record (the counter word, the
+// reserved value, the music track) take any number.
+constexpr CValueRange kBlockRanges[] = {
+    {"level", 1, CLevelMgr::kMaxLevel},
+    {"levelToPlay", 1, CLevelMgr::kMaxLevel},
+    {"timeRemaining", 0, int64_t{CLevelMgr::kMaxLevelTimeSecs} * 1000},
+    {"elapsed", 0, INT32_MAX},
+    {"cityAppeal", -kMaxCityAppeal, kMaxCityAppeal},
+    {"scheduledCommand", 0, 0xFFFF},
+    {"clickCommand", 0, 0xFFFF},
+    {"popupSpare", INT32_MIN, INT32_MAX},
+    {"popupNumber", 0, 9999},
+    {"popupDirection", 0, 100},
+    {"popupX", -1024, 2047},
+    {"popupY", -768, 1535},
+};
+
+}  // namespace
+
 bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   int32_t level = 0, counterWord = 0, reserved = 0, toPlay = 0, started = 0;
   uint32_t popupTime = 0, deadline = 0;
@@ -1032,10 +1056,10 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   uint32_t timeInSub = 0, scheduledSubDue = 0, scheduledCmdDue = 0;
   int32_t popup[5] = {};
 
-  c.GetIntIn(&level, 1, CLevelMgr::kMaxLevel);
+  c.GetIntIn(&level, RangeOf(kBlockRanges, "level"));
   c.GetInt(&counterWord);
   c.GetInt(&reserved);
-  c.GetIntIn(&toPlay, 1, CLevelMgr::kMaxLevel);
+  c.GetIntIn(&toPlay, RangeOf(kBlockRanges, "levelToPlay"));
   c.GetInt(&started);
   c.GetUInt(&popupTime);
   for (bool& flag : flags) c.GetBool(&flag);
@@ -1045,21 +1069,22 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   c.GetBool(&betweenLevels);
   c.GetInt64(&startTime);
   c.GetText(guid, sizeof(guid));
-  c.GetIntIn(&remaining, 0, INT32_MAX);
-  c.GetIntIn(&elapsed, 0, INT32_MAX);
+  c.GetIntIn(&remaining, RangeOf(kBlockRanges, "timeRemaining"));
+  c.GetIntIn(&elapsed, RangeOf(kBlockRanges, "elapsed"));
   c.GetInt(&music);  // written for the record; the level's own track plays on resume
-  c.GetInt(&appeal);
+  c.GetIntIn(&appeal, RangeOf(kBlockRanges, "cityAppeal"));
   c.GetBool(&owns41);
   c.GetInt(&subState);
   c.GetUInt(&timeInSub);
   c.GetInt(&scheduledSub);
   c.GetUInt(&scheduledSubDue);
-  c.GetIntIn(&scheduledCmd, 0, 0xFFFF);
+  c.GetIntIn(&scheduledCmd, RangeOf(kBlockRanges, "scheduledCommand"));
   c.GetUInt(&scheduledCmdDue);
   c.GetInt(&clickSub);
-  c.GetIntIn(&clickCmd, 0, 0xFFFF);
+  c.GetIntIn(&clickCmd, RangeOf(kBlockRanges, "clickCommand"));
   c.GetInt(&clickParam);
-  for (int32_t& v : popup) c.GetInt(&v);
+  static const char* const kPopupFields[] = {"popupSpare", "popupNumber", "popupDirection", "popupX", "popupY"};
+  for (int i = 0; i < 5; ++i) c.GetIntIn(&popup[i], RangeOf(kBlockRanges, kPopupFields[i]));
   if (!c.Ok()) return false;
   if (!IsValidSubState(subState) || (scheduledSub != 0 && !IsValidSubState(scheduledSub)) ||
       (clickSub != 0 && !IsValidSubState(clickSub))) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <iterator>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
@@ -164,7 +165,7 @@ void CPlayer::GiveAllBlueprints() {
 }
 
 int CPlayer::GetFreeWorkers() const {
-  const int free = m_nWorkers - g_CityMap.CountWorkersOnPlots(kOwnerPlayer);
+  const int free = ClampedDifference(m_nWorkers, g_CityMap.CountWorkersOnPlots(kOwnerPlayer));
   if (free < 0) return 0;
   return free > m_nWorkers ? m_nWorkers : free;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -160,7 +161,7 @@ public:
     } else {
       DrawTextBox(CasualText());
     }
-    const int32_t expertMs = g_LevelMgr.GetParams().levelExpertTimeSecs * 1000;
+    const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
     if (IsCareer() && !CLevelMgr::IsTutorialLevel() && g_nLevelElapsedMs <= expertMs) {
       DrawImage("GAME_SIGNS_PERFECT", 1, kPerfectX, kPerfectY, true);
       if (const CTalkLine* line = NextLine("LevelPerfect")) {

@@ -186,6 +186,21 @@ const StartupCase kCases[] = {
        EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
        EXPECT_FALSE(fs::exists(fs::path("TycoramaFramewick.ini")));
      }},
+    // A writer killed mid-write leaves "<file>.new.<pid>.<n>"; the next start removes those of processes
+    // no longer running (no pid reaches 999999999) and keeps anything else.
+    {"StaleSettingsTemporariesAreRemovedAtStart",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       WriteFile(t.DataFolder() / "TycoramaFramewick.ini.new.999999999.4", "[Misc]\nNumU");
+       WriteFile(t.DataFolder() / "Registry.ini.new.999999999.0", "[Software");
+       WriteFile(t.DataFolder() / "TycoramaFramewick.ini.new.notes", "kept");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.999999999.4"));
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "Registry.ini.new.999999999.0"));
+       EXPECT_TRUE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.notes"));
+     }},
     {"RegistryValuesLiveInTheDataFolderBesideTheSettings",
      [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
      [](StartupTest& t) {

@@ -40,6 +40,8 @@
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/Goal.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -55,6 +57,7 @@
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "game/playui/LevelSignLogics.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/RadiusCircle.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "platform/Win32DialogBox.h"
@@ -644,6 +647,62 @@ public:
 };
 
 uint32_t IdleLogic(CZekSprite*) { return 0; }
+
+// Every save the game can make fits the 104,950-byte snapshot limit: a running level's snapshot with the
+// blocks whose size varies at their largest. The mail catalogue holds 200 cards of the longest text the
+// catalogue keeps, each with the largest trigger, and the goal manager four goals of three values, each
+// behind a trigger of three values; both are stored as they are. The talks (ten groups of 160 topics), the
+// radius circle (24 neighbours) and an open bar menu are added by their sizes. The figure is recorded.
+TEST_F(PlayStateTest, TheLargestSaveFitsTheSnapshotLimit) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  ASSERT_NE(logics.AddLogic(IdleLogic, "Idle", 0), nullptr);
+  ReadyScene ready;
+  ready.m_pSpriteList = scene.m_pSpriteList;
+  ready.m_pLogicMgr = scene.m_pLogicMgr;
+  ready.m_initialised = true;
+  g_pMainScene = &ready;
+
+  std::string mail;
+  for (int i = 0; i < CMailCatalogue::kMaxCards; ++i)
+    mail += "[Mail]\nText=" + std::string(CMailCard::kTextSize, 'w') +
+            "\nTriggerGoal_Type=UPGRADE4\nTriggerGoal_Data1=999999\nTriggerGoal_Data2=41\n";
+  CZekInfo info;
+  ASSERT_TRUE(info.Load(mail.c_str(), static_cast<int32_t>(mail.size())));
+  g_MailCatalogue.LoadFromInfo(info);
+  ASSERT_EQ(g_MailCatalogue.GetCount(), CMailCatalogue::kMaxCards);
+  g_GoalMgr.Term();
+  for (int i = 0; i < CGoalMgr::kMaxGoals; ++i) {
+    ASSERT_TRUE(g_GoalMgr.AddGoal(15, 999999, 41, 4, 0));
+    CGoal* trigger = CGoalMgr::CreateGoal(23);
+    ASSERT_TRUE(CGoalMgr::SetGoalData(trigger, 23, 999999, 41, 8, 0));
+    g_GoalMgr.GetGoal(i)->SetTrigger(trigger);
+    g_GoalMgr.GetGoal(i)->hidden = true;
+  }
+
+  auto blockSize = [](auto save) {
+    std::vector<uint8_t> buffer(1 << 20);
+    CSnapshotCursor cursor = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
+    EXPECT_TRUE(save(cursor));
+    return static_cast<int64_t>(cursor.Position());
+  };
+  const int64_t talks = blockSize([](CSnapshotCursor& c) { return g_TalkMgr.Save(c); });
+  const int64_t talksLargest = 4 + int64_t{kTalkMaxGroups} * (kTalkNameSize + 4 + int64_t{kTalkMaxTopics} * kTalkTopicRecordSize);
+  const int64_t circle = static_cast<int64_t>(g_RadiusCircle.GetSaveSize());
+  const int64_t circleLargest = static_cast<int64_t>(CRadiusCircle::kSaveHeaderSize) + 4 * CRadiusCircle::kMaxNeighbours;
+  const int64_t bar = blockSize([](CSnapshotCursor& c) { return g_Bar.Save(c); });
+  const int64_t barLargest = CBar::kSaveSizeWithoutMenu + 4;
+
+  g_nStoredSaveLength = 0;
+  ASSERT_TRUE(play->TryAutoStore(true));
+  const int64_t stored = g_nStoredSaveLength;
+  const int64_t largest = stored - talks - circle - bar + talksLargest + circleLargest + barLargest;
+  RecordProperty("largest_snapshot_bytes", static_cast<int>(largest));
+  std::printf("largest snapshot %lld bytes (stored %lld, limit %d)\n", static_cast<long long>(largest),
+              static_cast<long long>(stored), CSavedGames::kMaxSnapshot);
+  EXPECT_LE(largest, CSavedGames::kMaxSnapshot);
+  g_pMainScene = &scene;
+}
 
 TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
   CPlayState* play = Start(0);
