@@ -17,6 +17,7 @@ DWORD g_nGameMode = 0;
 DWORD g_nStoredSaveLength = 0;
 BYTE g_bDrawingSuspended = 0;
 DWORD g_nDialogResult = 0;
+BYTE g_bDrawingOff = 0;
 CZekScene* g_pMainScene = nullptr;
 CGameState* g_pPlayState = nullptr;
 

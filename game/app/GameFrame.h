@@ -46,6 +46,10 @@ extern DWORD g_nStoredSaveLength;
 extern BYTE g_bDrawingSuspended;
 // The command of the button that closed the last dialog.
 extern DWORD g_nDialogResult;
+// Set by a run that needs the rules and not the picture (the level solver's test): every frame runs the
+// rules and the sprites' logic as always, but the sprites, the bar's menus and the frame are neither drawn
+// nor presented. Nothing that decides play reads a pixel, so the play is the same; the game never sets it.
+extern BYTE g_bDrawingOff;
 
 // The main scene (null until start-up makes it, and after shut-down) and the running play state (null
 // unless one exists).

@@ -174,6 +174,12 @@ bool CGameState::ShowScreenImage(const char* name, int target, bool present) {
 bool CGameState::RenderFrame() {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
   CZekScene* scene = g_pMainScene;
+  if (g_bDrawingOff) {
+    // The sprites' logic runs as in a drawn frame; the stamps, which only draw, are dropped as drawn.
+    if (scene->m_pSpriteList) scene->m_pSpriteList->Update(true);
+    if (scene->m_pImageSpriteList) scene->m_pImageSpriteList->DeleteAll();
+    return false;
+  }
   CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
   CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
   if (scene->m_pSpriteList) scene->m_pSpriteList->Update(true);

@@ -60,7 +60,8 @@ public:
   bool ShowScreenImage(const char* name, int target, bool present);
   // While the scene is ready and drawing is not suspended: the sprite list steps, the image sprites and
   // the sprites are drawn onto the back buffer, the frame is presented and the back buffer restored from
-  // the background. False when nothing was presented.
+  // the background. False when nothing was presented. With drawing off only the sprite list steps (and
+  // the image sprites are dropped).
   bool RenderFrame();
   // The fps overlay: "Fps = <fps>", the suffix and six blanks, drawn into the back buffer (black shadow
   // one pixel down and right, then white) near the bottom-left of the 1024×768 client area. False when

@@ -82,7 +82,8 @@ bool CBar::Update() {
   m_Resources.Update();
   m_MenuMgr.Update();
   if (m_bRefreshPending) {
-    Refresh();
+    // The refresh only paints the tabs and the open menu.
+    if (!g_bDrawingOff) Refresh();
     m_bRefreshPending = false;
   }
   return true;

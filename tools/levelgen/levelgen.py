@@ -174,9 +174,8 @@ CAREER = {
              player={0: 2, 1: 2, 2: 2, 3: 2}, game={0: 3, 1: 2, 2: 2, 3: 1},
              why="one repair (the level's tips wait for a workshop).",
              goals=[(4, [8]), (2, [8, 1]), (9, [17000, 1]), (21, [1])],
-             reasons={"Goal1": "the workshop, not the table's model 11: the level's building tips teach the workshop "
-                               "and wait for it, so the goal asks for the building the tips teach.",
-                      "Goal2": "the workshop's first upgrade, for the same reason as Goal1.",
+             reasons={"Goal1": "the workshop's plans, not the library's: the level's building tips wait for a workshop.",
+                      "Goal2": "a workshop, not a library: the level's building tips teach the player to build one.",
                       "Goal4": "one repair: damage strikes from here on and the goal shows the repair."}),
     11: dict(plots=16, note="lots for the two moderns.",
              player={0: 2, 1: 1, 2: 2, 3: 2}, game={0: 3, 1: 3, 2: 2, 3: 1},

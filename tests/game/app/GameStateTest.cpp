@@ -324,6 +324,20 @@ TEST_F(GameStateTest, FolderPictureIsTheBackgroundAndTheDefaultUpdatePresents) {
   EXPECT_TRUE(state.Update());
   EXPECT_EQ(presents, 1);
   g_bDrawingSuspended = 0;
+  // With drawing off the sprites' logic still runs (a sprite marked for removal goes), the stamps, which
+  // only draw, are dropped, and nothing is drawn or presented.
+  logics.AddLogic([](CZekSprite* sprite) -> uint32_t {
+    sprite->m_flags |= kSpriteRemove;
+    return 0;
+  }, "Leave", 0);
+  ASSERT_NE(list.CreateSprite(7, 0, 0, 0, "Leave", 0), nullptr);
+  ASSERT_NE(stamps.AddImageSprite(0, 0, "LOGO_MARK", 1, 0), nullptr);
+  g_bDrawingOff = 1;
+  EXPECT_TRUE(state.Update());
+  g_bDrawingOff = 0;
+  EXPECT_EQ(presents, 1);
+  EXPECT_EQ(list.FindSpriteById(7), nullptr);
+  EXPECT_EQ(stamps.Count(), 0);
   g_pMainScene = nullptr;
   EXPECT_TRUE(state.Update());
   EXPECT_EQ(presents, 1);

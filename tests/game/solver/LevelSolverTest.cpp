@@ -5,9 +5,10 @@
 // donation is the building menu's own button, posted to the open menu. Every move has its menu call; the
 // only other input is the Space key that hurries a held speech. Frames are the application's own frame
 // (messages, then the game manager's update with its drawing) on the fake clock, at the 100 ms step the
-// engine allows a frame. One strategy per goal type picks the next action for the goals still open; a
-// level must reach sub-state 7 (passed) within its own time, a casual map (which has no time limit)
-// within 60 game minutes.
+// engine allows a frame, with the game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the
+// LevelSolver/SameResultUndrawn test shows both give the same record). One strategy per goal type picks
+// the next action for the goals still open; a level must reach sub-state 7 (passed) within its own time,
+// a casual map (which has no time limit) within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -1094,6 +1095,9 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
   WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
   UseExecutableFolder(BuildGameFolder());
   ASSERT_TRUE(StartGame(""));
+  // Drawing costs more than the rules, and no rule reads a pixel.
+  const char* drawn = std::getenv("ZEK_SOLVER_DRAWN");
+  g_bDrawingOff = drawn != nullptr && drawn[0] == '1' ? 0 : 1;
   for (int i = 0; i < 400 && CurrentStateId() != kStateTitle; ++i) Frame();
   ASSERT_EQ(CurrentStateId(), kStateTitle);
   for (const LevelCase& c : AllLevels()) {
@@ -1109,6 +1113,7 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
     for (const std::string& e : seen) out << "event " << e << "\n";
   }
   ExpectNoMisses("the solver's levels");
+  g_bDrawingOff = 0;
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
   StopGame();

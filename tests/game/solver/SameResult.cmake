@@ -1,18 +1,33 @@
 # Plays LEVEL with the solver SOLVER twice, each run a fresh process with its own record folder under
-# FOLDER, and fails unless both runs won it and wrote the same record.
-foreach(run 1 2)
+# FOLDER, and fails unless both runs won it and wrote the same record. With DRAWN set it plays LEVEL once
+# more, drawing every frame (ZEK_SOLVER_DRAWN=1), and fails unless that record is the first run's.
+if(DRAWN)
+  set(runs drawn)
+  set(drawn 1)
+else()
+  set(runs 1 2)
+  set(drawn 0)
+endif()
+foreach(run ${runs})
   file(REMOVE_RECURSE ${FOLDER}/run${run})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ZEK_SOLVER_EVENTS=${FOLDER}/run${run} ZEK_SOLVER_LEVELS=${LEVEL}
-                          ${SOLVER} --gtest_filter=LevelSolverRun.PlaysEveryNamedLevel
+                          ZEK_SOLVER_DRAWN=${drawn} ${SOLVER} --gtest_filter=LevelSolverRun.PlaysEveryNamedLevel
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "run ${run} of ${LEVEL} failed (${result})")
   endif()
-  file(READ ${FOLDER}/run${run}/${LEVEL}.txt record${run})
 endforeach()
+file(READ ${FOLDER}/run1/${LEVEL}.txt record1)
+if(DRAWN)
+  file(READ ${FOLDER}/rundrawn/${LEVEL}.txt record2)
+  set(what "the undrawn and the drawn run")
+else()
+  file(READ ${FOLDER}/run2/${LEVEL}.txt record2)
+  set(what "two runs")
+endif()
 if(NOT record1 MATCHES "^won\n")
   message(FATAL_ERROR "${LEVEL} was not won:\n${record1}")
 endif()
 if(NOT record1 STREQUAL record2)
-  message(FATAL_ERROR "two runs of ${LEVEL} differ:\n--- first\n${record1}--- second\n${record2}")
+  message(FATAL_ERROR "${what} of ${LEVEL} differ:\n--- first\n${record1}--- second\n${record2}")
 endif()
