@@ -1,5 +1,7 @@
 #include "game/playui/BarMenuMoney.h"
 
+#include <string>
+
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
@@ -44,6 +46,7 @@ public:
   void RemoveMeters() override { RemoveSpritesById(kMoneyMeterSpriteId, true); }
 
   bool Describe() override {
+    m_sDrawnGoals = ShownGoals();
     CBarMenu::Describe();
     DrawTitleKey("ZIS_GENERAL_MONEY_AND_GOALS");
     DrawIcon("GAME_BAR_MENUS_MONEY", 1);
@@ -59,7 +62,29 @@ public:
     return true;
   }
 
+  // A goal's count can move ("(1 to go)") without its tick changing, and the goal manager asks for a
+  // rebuild only on a tick: the open panel is drawn again whenever the lines it would show differ from
+  // the ones it shows.
+  void UpdateHover() override {
+    CBarMenu::UpdateHover();
+    if (ShownGoals() != m_sDrawnGoals) Redraw();
+  }
+
 private:
+  // The shown goals' long texts with their ticks, in list order.
+  static std::string ShownGoals() {
+    std::string lines;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      char text[kGoalTextSize] = "";
+      if (goal == nullptr || goal->hidden || !goal->GetDescription(text) || text[0] == '\0') continue;
+      lines += goal->IsComplete() ? '+' : '-';
+      lines += text;
+      lines += '\n';
+    }
+    return lines;
+  }
+
   bool DrawIncomeLine(const char* key, int amount, int dy) {
     char money[kMoneyTextSize];
     if (!FormatMoney(money, amount)) return false;
@@ -85,6 +110,8 @@ private:
       rect.bottom += step;
     }
   }
+
+  std::string m_sDrawnGoals;
 };
 
 }  // namespace

@@ -162,6 +162,10 @@ bool CMailState::Init(int id, DWORD a, DWORD b, DWORD c) {
   m_gui.Init(g_GameMgr.GetMainWindow(), nullptr);
   m_nPhaseRequest = 0;
 
+  // The click that opened the card may have closed a bar menu in this same round of messages: its
+  // buttons' sprites are flagged for removal but stay listed until the next sprite pass, which the
+  // suspended screen does not run before OK. They go first, or the card would lie on them until it closes.
+  if (IsMainSceneReady() && g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->PurgeRemoved();
   // The screen below, drawn whole once, becomes the background the card's frames go over.
   if (CGameState* below = g_GameStateMgr.GetSuspendedGameState(); below != nullptr && below != this) below->Draw(1);
   if (IsMainSceneReady() && !g_bDrawingSuspended) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/playui/TipMgr.h"
+#include "game/playui/TopBar.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
@@ -32,6 +36,9 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/Player.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
@@ -320,6 +327,78 @@ TEST_F(BarMenuMaterialsMoneyTest, GoalIconsShowFrameTwoForCompleteGoals) {
   CZekFrameImage* plate = sets.FindFrame("GAME_BAR_MENUS_PLATES", 1);
   EXPECT_EQ(Pixel(plate, 546 - 15, 34 + 7), 0x112233u);
   EXPECT_EQ(Pixel(plate, 546 - 15, 34 + 20 + 7), 0x445566u);
+}
+
+// One goal's tick as the player sees it in three places, on the shipped wording: the top bar's check box,
+// the money tab's goal list (icon frame and the "(N to go)" count) and, once the level is won, both again
+// under the win sign, where the goal updates have stopped. Level 2's "Buy 2 houses" and level 1's goal.
+TEST_F(BarMenuMaterialsMoneyTest, GoalTicksAgreeInTheTopBarTheMoneyTabAndUnderTheWinSign) {
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/data/TYCORAMAFRAMEWICK.rez/INFO/LANG-ENGLISH.ZIF", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string lang((std::istreambuf_iterator<char>(in)), {});
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load(lang.c_str(), static_cast<int32_t>(lang.size())));
+  // The top bar's box frames (empty 5, ticked 6) and the tab's icons (empty 1, met 2), each of its own colour.
+  for (int frame : {5, 6}) ASSERT_NE(sets.AddBlankFrame(12, 12, "GAME_TOPBAR_ICONS", frame, false), nullptr);
+  Fill(sets.FindFrame("GAME_BAR_ICONS_GOALS", 1), 0x112233);
+  Fill(sets.FindFrame("GAME_BAR_ICONS_GOALS", 2), 0x445566);
+  CZekFrameImage* plate = sets.FindFrame("GAME_BAR_MENUS_PLATES", 1);
+  // Each level's goal is met one step at a time while the money tab stays open, as in play.
+  const struct {
+    int level, type, counter;
+    const char* texts[3];  // after 0, 1 and 2 done
+  } levels[] = {
+      {2, 6, kCountHousesBought,
+       {"Buy 2 houses the city puts up for sale", "Buy 2 houses the city puts up for sale (1 to go)",
+        "Buy 2 houses the city puts up for sale"}},
+      {1, 8, kCountConstructions,
+       {"Build 2 new houses on your empty lots", "Build 2 new houses on your empty lots (1 to go)",
+        "Build 2 new houses on your empty lots"}},
+  };
+  for (const auto& l : levels) {
+    g_GoalMgr.Term();
+    g_nGameMode = 0;
+    g_nCurrentLevel = l.level;
+    g_LevelStats.Reset();
+    ASSERT_TRUE(g_GoalMgr.AddGoal(l.type, 2, 0, 0, 0));
+    g_nPlayStateValue = kSubPlaying;
+    g_bLevelOver = 0;
+    CZekSprite* box = list.CreateSprite(kSpriteTopBarGoalCheck, 600, 20, 1, "TopBarGoalCheckLogic", 0);
+    ASSERT_NE(box, nullptr);
+    box->m_pLogic->Param[0] = 0;
+    ASSERT_NE(Open(kMoneyMenu), nullptr);
+    // Done 0, 1, 2 in play; then the level won (over, its goal updates stopped) under the win sign.
+    for (int step = 0; step <= 3; ++step) {
+      const int done = step < 3 ? step : 2;
+      SCOPED_TRACE(testing::Message() << "level " << l.level << ", " << done << " done" << (step == 3 ? ", won" : ""));
+      if (step > 0 && step < 3) g_LevelStats.Add(l.counter, 1);
+      if (step == 3) {
+        g_nPlayStateValue = kSubLevelPassed;
+        g_bLevelOver = 1;
+      }
+      texts.clear();
+      g_GoalMgr.Update();
+      g_Bar.GetMenuMgr().Update();
+      if (step == 0) Hover(0);
+      TopBarGoalCheckLogic(box);
+      const bool ticked = done == 2;
+      EXPECT_EQ(box->m_frameIndex, ticked ? 6 : 5);
+      // The open tab is drawn again when a goal changes; the last drawing is what the player sees.
+      const std::vector<const DrawnText*> goals = TextsWithFlags(0xc05);
+      if (step == 0 || step == 3) {
+        EXPECT_TRUE(goals.empty() || goals.back()->text == l.texts[done]);
+      } else {
+        ASSERT_FALSE(goals.empty()) << "the open tab was not drawn again";
+        EXPECT_EQ(goals.back()->text, l.texts[done]);
+      }
+      EXPECT_EQ(Pixel(plate, 546 - 15, 34 + 7), ticked ? 0x445566u : 0x112233u);
+    }
+    box->m_flags |= kSpriteRemove;
+    list.PurgeRemoved();
+  }
+  g_GoalMgr.Term();
 }
 
 TEST_F(BarMenuMaterialsMoneyTest, MoneyPanelStopsWhenAnIncomeLineCannotBeDrawn) {

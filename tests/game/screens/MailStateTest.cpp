@@ -216,6 +216,30 @@ TEST_F(MailDialogTest, RoyaltyChecksPayInSteps) {
   EXPECT_EQ(g_LevelStats.Get(kCountCardsOpened), 0);
 }
 
+// The screen below is captured as it stands once its messages are handled: a bar button let go by the
+// click that opened the card (its sprite flagged for removal, still listed) is not in the picture the
+// card lies on, while a button still shown is.
+TEST_F(MailDialogTest, TheCapturedScreenBelowLeavesOutSpritesItLetGo) {
+  // A picture of its own shade (the screen below draws its own buttons in another).
+  constexpr const char* kButtonSet = "GAME_HOUSES_ICONS_LUCKET_COVER";
+  ASSERT_NE(sets.FindFrame(kButtonSet, 1), nullptr);
+  for (const bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "let go" : "shown");
+    for (CZekImage* image : {&background, &back}) image->m_pSurface->Fill(0);
+    CZekSprite* button = scene.m_pSpriteList->CreateSprite(4242, 2, 2, 10, "AttentionFlashLogic", 0);
+    ASSERT_NE(button, nullptr);
+    button->SetImageSetPtr(sets.FindSet(kButtonSet), 1);
+    if (letGo) button->m_flags |= kSpriteRemove;
+    ASSERT_TRUE(ShowRoyaltyCheck(400, 200));
+    EXPECT_EQ(PixelOf(background) == 0x404040u, !letGo) << std::hex << PixelOf(background);
+    EXPECT_EQ(scene.m_pSpriteList->FindSpriteById(4242) != nullptr, !letGo);
+    Dialog()->OnCommand(0, kCmdMailClosed, 0);
+    TakeCommands();
+    if (CZekSprite* left = scene.m_pSpriteList->FindSpriteById(4242)) left->m_flags |= kSpriteRemove;
+    scene.m_pSpriteList->PurgeRemoved();
+  }
+}
+
 TEST_F(MailDialogTest, MoneyCommandsAndCardsAtTheSelectedPlot) {
   g_Player.AddMoney(1000, false);
   const struct {
