@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "game/app/GameSystem.h"
 #include "game/app/IniValues.h"
