@@ -1,3 +1,5 @@
+// The game manager's start-up sequence (CGameMgr::Init) and the objects it makes for the whole run. It
+// brings up every module of every folder in one fixed order, so it stands above them all.
 #include "game/app/GameStartup.h"
 
 #include <cstdio>

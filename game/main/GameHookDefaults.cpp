@@ -1,3 +1,5 @@
+// The default of each game hook: the module of whichever folder answers the call. The table stands above
+// every folder it reaches, so the game manager and the states below call up only through the hooks.
 #include "game/app/GameHooks.h"
 
 #include <cstdio>
