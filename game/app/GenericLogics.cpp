@@ -12,10 +12,10 @@
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
+#include "game/app/PlayGlobals.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
 #include "game/play/Player.h"
-#include "game/play/PlayStateFlags.h"
 #include "platform/Win32Window.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "engine/core/ZekUtil.h"
-#include "game/play/LevelMgr.h"
+#include "game/app/GameFrame.h"
+#include "game/app/PlayGlobals.h"
 
 CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
 int64_t g_nProgramStartTime = 0;
