@@ -58,6 +58,12 @@ struct CGameHooks {
   // House images at shut-down. Default: the house image manager.
   void (*TermHouseImageMgr)();
 
+  // The demolish cheat's step on the city map: a random plot of the player's (plot state 0, category 1;
+  // then state 1, category 1; then state 0, category 2) gets the workers its demolition needs beyond the
+  // free ones hired and its demolition started. False when no such plot exists. Default: the city map
+  // and the player.
+  bool (*DemolishRandomPlayerBuilding)();
+
   // Music: the fading-track update of each frame and the empty list of shut-down. Default: the music
   // loader.
   void (*UpdateMusicLoader)();

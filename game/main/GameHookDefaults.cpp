@@ -25,8 +25,12 @@
 #include "game/app/StartupDialogs.h"
 #include "game/app/StartupValues.h"
 #include "game/app/UserMgr.h"
+#include "game/play/CityMap.h"
 #include "game/play/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/Property.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
 #include "game/screens/OptionsState.h"
@@ -64,6 +68,19 @@ void ClearScoreTable(int table) {
   if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->ClearEntries();
 }
 void TermHouseImages() { g_HouseImageMgr.Term(); }
+bool DemolishRandomPlayerBuilding() {
+  CPlot* plot = g_CityMap.PickRandomPlotOfCategory(0, kOwnerPlayer, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(1, kOwnerPlayer, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(0, kOwnerPlayer, 2);
+  if (plot == nullptr) return false;
+  int workers = 0;
+  int seconds = 0;
+  plot->GetDemolishCost(&workers, &seconds);
+  const int free = g_Player.GetFreeWorkers();
+  if (workers > free) g_Player.AddWorkers(workers - free);
+  plot->StartDemolish();
+  return true;
+}
 void UpdateMusic() { g_MusicLoader.Update(); }
 void ClearMusic() { g_MusicLoader.Clear(); }
 void ReleaseRecolorTable() { g_RecolorTable.Free(); }
@@ -104,39 +121,40 @@ void TermMainScene() {
 bool MainSceneReady() { return g_pMainScene && g_pMainScene->m_initialised && g_pMainScene->IsReady(); }
 
 constexpr CGameHooks kDefaults = {
-    LogLineToLog,
-    SaveGameOptions,
-    SaveAllUsers,
-    TermUsers,
-    LoadSavedGame,
-    ShowMessageBox,
-    ShowMessageBoxText,
-    ShowMessageBoxRes,
-    ShowOkBox,
-    ShowOptions,
-    AboutBox,
-    ShowEmailSignUp,
-    PostEmailSignUp,
-    OpenWebLink,
-    LaunchWebLink,
-    LaunchWebLinkOnCommand,
-    OpenUrl,
-    ToggleScreen,
-    ReleaseMapCover,
-    TermScoreTable,
-    ClearScoreTable,
-    TermHouseImages,
-    UpdateMusic,
-    ClearMusic,
-    DeleteDecoders,
-    ReleaseRecolorTable,
-    TermTextEngine,
-    EndFreeType,
-    DrawOverlayWithTextEngine,
-    MainScreenImage,
-    PresentMainScreen,
-    TermMainScene,
-    MainSceneReady,
+    .LogLine = LogLineToLog,
+    .SaveOptions = SaveGameOptions,
+    .SaveUsers = SaveAllUsers,
+    .TermUserMgr = TermUsers,
+    .LoadGame = LoadSavedGame,
+    .ShowMessageBox = ShowMessageBox,
+    .ShowMessageBoxText = ShowMessageBoxText,
+    .ShowMessageBoxRes = ShowMessageBoxRes,
+    .ShowOkBox = ShowOkBox,
+    .ShowOptions = ShowOptions,
+    .ShowAboutBox = AboutBox,
+    .ShowEmailSignUp = ShowEmailSignUp,
+    .PostEmailSignUp = PostEmailSignUp,
+    .OpenWebLink = OpenWebLink,
+    .LaunchWebLink = LaunchWebLink,
+    .LaunchWebLinkOnCommand = LaunchWebLinkOnCommand,
+    .OpenUrl = OpenUrl,
+    .ToggleScreen = ToggleScreen,
+    .ReleaseMapCover = ReleaseMapCover,
+    .HighScoreTerm = TermScoreTable,
+    .HighScoreClearEntries = ClearScoreTable,
+    .TermHouseImageMgr = TermHouseImages,
+    .DemolishRandomPlayerBuilding = DemolishRandomPlayerBuilding,
+    .UpdateMusicLoader = UpdateMusic,
+    .ClearMusicLoader = ClearMusic,
+    .DeleteDecoders = DeleteDecoders,
+    .ReleaseRecolor = ReleaseRecolorTable,
+    .TermTextEngine = TermTextEngine,
+    .DoneFreeType = EndFreeType,
+    .DrawOverlayText = DrawOverlayWithTextEngine,
+    .GetScreenImage = MainScreenImage,
+    .PresentScreen = PresentMainScreen,
+    .TermScene = TermMainScene,
+    .SceneReady = MainSceneReady,
 };
 
 }  // namespace
