@@ -5,8 +5,12 @@
 // yet does nothing and answers false (or null), and says which module it waits for.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Win32Types.h"
 
+class CHighScoreEntry;
+class CHighScoreMgr;
 class CZekImage;
 
 struct CGameHooks {
@@ -52,9 +56,25 @@ struct CGameHooks {
   bool (*ToggleScreen)();
   void (*ReleaseMapCover)();
 
-  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables.
+  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables. Each call on a
+  // number outside 0..23 does nothing and answers false, 0 or null.
   void (*HighScoreTerm)(int table);
   void (*HighScoreClearEntries)(int table);
+  // The table itself, for callers that hand it on.
+  CHighScoreMgr* (*HighScoreTable)(int table);
+  // Set up for a board; its entries read from and written to a key of the settings file (the number
+  // read or written).
+  bool (*HighScoreInit)(int table, const char* board, int flag, int capacity);
+  int (*HighScoreLoadEntries)(int table, const char* file, const char* section, const char* key);
+  int (*HighScoreSaveEntries)(int table, const char* file, const char* section, const char* key);
+  // Whether it is full; its last entry dropped; an entry added (sorted in).
+  bool (*HighScoreIsFull)(int table);
+  void (*HighScoreTrimEntries)(int table);
+  bool (*HighScoreAddEntry)(int table, const char* name, int completionTime, int workers, int materials,
+                            const char* gameGuid, const char* installGuid, int64_t progStart, int64_t gameStart,
+                            int64_t gameEnd, int dailyPosts, int allTimePosts);
+  // The first entry, walking the table in order, whose game Guid text is gameGuid; null when none.
+  CHighScoreEntry* (*HighScoreFindGame)(int table, const char* gameGuid);
   // House images at shut-down. Default: the house image manager.
   void (*TermHouseImageMgr)();
 

@@ -3,6 +3,7 @@
 #include "game/app/GameHooks.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/graphics/RecolorDefs.h"
 #include "engine/graphics/ZekImage.h"
@@ -20,7 +21,6 @@
 #include "game/app/MessageBoxes.h"
 #include "game/app/MusicLoader.h"
 #include "game/app/SaveGame.h"
-#include "game/app/ScoreTables.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/StartupDialogs.h"
 #include "game/app/StartupValues.h"
@@ -31,6 +31,7 @@
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
+#include "game/play/ScoreTables.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
 #include "game/screens/OptionsState.h"
@@ -66,6 +67,39 @@ void TermScoreTable(int table) {
 }
 void ClearScoreTable(int table) {
   if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->ClearEntries();
+}
+bool InitScoreTable(int table, const char* board, int flag, int capacity) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  return scores != nullptr && scores->Init(board, flag, capacity);
+}
+int LoadScoreEntries(int table, const char* file, const char* section, const char* key) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  return scores != nullptr ? scores->LoadEntries(file, section, key) : 0;
+}
+int SaveScoreEntries(int table, const char* file, const char* section, const char* key) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  return scores != nullptr ? scores->SaveEntries(file, section, key) : 0;
+}
+bool ScoreTableFull(int table) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  return scores != nullptr && scores->IsFull();
+}
+void TrimScoreTable(int table) {
+  if (CHighScoreMgr* scores = GetScoreTableSlot(table)) scores->TrimEntries();
+}
+bool AddScoreEntry(int table, const char* name, int completionTime, int workers, int materials, const char* gameGuid,
+                   const char* installGuid, int64_t progStart, int64_t gameStart, int64_t gameEnd, int dailyPosts,
+                   int allTimePosts) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  return scores != nullptr && scores->AddEntry(name, completionTime, workers, materials, gameGuid, installGuid,
+                                               progStart, gameStart, gameEnd, dailyPosts, allTimePosts);
+}
+CHighScoreEntry* FindScoreOfGame(int table, const char* gameGuid) {
+  CHighScoreMgr* scores = GetScoreTableSlot(table);
+  if (scores == nullptr) return nullptr;
+  for (CHighScoreEntry* e = scores->GetFirstEntry(); e != nullptr; e = scores->GetNextEntry())
+    if (std::strcmp(e->gameguid, gameGuid) == 0) return e;
+  return nullptr;
 }
 void TermHouseImages() { g_HouseImageMgr.Term(); }
 bool DemolishRandomPlayerBuilding() {
@@ -142,6 +176,14 @@ constexpr CGameHooks kDefaults = {
     .ReleaseMapCover = ReleaseMapCover,
     .HighScoreTerm = TermScoreTable,
     .HighScoreClearEntries = ClearScoreTable,
+    .HighScoreTable = GetScoreTableSlot,
+    .HighScoreInit = InitScoreTable,
+    .HighScoreLoadEntries = LoadScoreEntries,
+    .HighScoreSaveEntries = SaveScoreEntries,
+    .HighScoreIsFull = ScoreTableFull,
+    .HighScoreTrimEntries = TrimScoreTable,
+    .HighScoreAddEntry = AddScoreEntry,
+    .HighScoreFindGame = FindScoreOfGame,
     .TermHouseImageMgr = TermHouseImages,
     .DemolishRandomPlayerBuilding = DemolishRandomPlayerBuilding,
     .UpdateMusicLoader = UpdateMusic,
