@@ -11,6 +11,7 @@
 
 class CHighScoreEntry;
 class CHighScoreMgr;
+class CSpriteGroup;
 class CZekImage;
 
 struct CGameHooks {
@@ -55,6 +56,16 @@ struct CGameHooks {
   // screen-mode module.
   bool (*ToggleScreen)();
   void (*ReleaseMapCover)();
+  // What the screen mode remakes beside its own images: the house images after a change of mode and
+  // after lost surfaces (default: the house image manager), and the map cover's sprite group, cleared,
+  // loaded from a cut-out layout (as CSpriteGroup::Clear and Load) and deleted (null: nothing). Default:
+  // the sprite groups.
+  void (*RecreateHouseImages)();
+  void (*RestoreHouseImages)();
+  void (*ClearSpriteGroup)(CSpriteGroup* group, bool removeSprites);
+  bool (*LoadSpriteGroup)(CSpriteGroup* group, const char* folder, const char* fileName, const char* imageSetName,
+                          const char* imageFolder, int32_t depth, int32_t spriteId, const char* logicName, bool show);
+  void (*DeleteSpriteGroup)(CSpriteGroup* group);
 
   // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables. Each call on a
   // number outside 0..23 does nothing and answers false, 0 or null.

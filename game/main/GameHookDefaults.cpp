@@ -32,6 +32,7 @@
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
 #include "game/play/ScoreTables.h"
+#include "game/playui/SpriteGroup.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
 #include "game/screens/OptionsState.h"
@@ -102,6 +103,14 @@ CHighScoreEntry* FindScoreOfGame(int table, const char* gameGuid) {
   return nullptr;
 }
 void TermHouseImages() { g_HouseImageMgr.Term(); }
+void RecreateHouseImages() { g_HouseImageMgr.RecreateImageSets(); }
+void RestoreHouseImages() { g_HouseImageMgr.RestoreImageSets(); }
+void ClearSpriteGroup(CSpriteGroup* group, bool removeSprites) { group->Clear(removeSprites); }
+bool LoadSpriteGroup(CSpriteGroup* group, const char* folder, const char* fileName, const char* imageSetName,
+                     const char* imageFolder, int32_t depth, int32_t spriteId, const char* logicName, bool show) {
+  return group->Load(folder, fileName, imageSetName, imageFolder, depth, spriteId, logicName, show);
+}
+void DeleteSpriteGroup(CSpriteGroup* group) { delete group; }
 bool DemolishRandomPlayerBuilding() {
   CPlot* plot = g_CityMap.PickRandomPlotOfCategory(0, kOwnerPlayer, 1);
   if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(1, kOwnerPlayer, 1);
@@ -174,6 +183,11 @@ constexpr CGameHooks kDefaults = {
     .OpenUrl = OpenUrl,
     .ToggleScreen = ToggleScreen,
     .ReleaseMapCover = ReleaseMapCover,
+    .RecreateHouseImages = RecreateHouseImages,
+    .RestoreHouseImages = RestoreHouseImages,
+    .ClearSpriteGroup = ClearSpriteGroup,
+    .LoadSpriteGroup = LoadSpriteGroup,
+    .DeleteSpriteGroup = DeleteSpriteGroup,
     .HighScoreTerm = TermScoreTable,
     .HighScoreClearEntries = ClearScoreTable,
     .HighScoreTable = GetScoreTableSlot,
