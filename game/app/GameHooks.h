@@ -14,6 +14,12 @@ class CHighScoreMgr;
 class CSpriteGroup;
 class CZekImage;
 
+// The popup tip dialog's key length and pointer directions (ShowPopupTip below): 1..9 point as on a
+// numeric keypad, None is no pointer, Choose picks one from the anchor.
+constexpr int kPopupKeyMax = 127;
+constexpr int kPopupDirectionNone = 5;
+constexpr int kPopupDirectionChoose = 99;
+
 struct CGameHooks {
   // The log call: one finished line (written unchanged). Default: the game's log call.
   void (*LogLine)(const char* line);
@@ -43,6 +49,10 @@ struct CGameHooks {
   // The OK box: one OK button over the localised text of key.
   bool (*ShowOkBox)(const char* key, int layout, DWORD tag);
   bool (*ShowOptions)(bool dim);
+  // The popup tip dialog (state 28) pointing at (x, y) moved by (dx, dy), with the title and body keys
+  // (at most kPopupKeyMax characters each), only while no dialog is open. Default: the popup tip dialog.
+  bool (*ShowPopupTip)(const char* titleKey, const char* bodyKey, int x, int y, int direction, int dx, int dy,
+                       bool dim);
   void (*ShowAboutBox)();
   void (*ShowEmailSignUp)();
   void (*PostEmailSignUp)(LPARAM lParam);

@@ -36,6 +36,7 @@
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
 #include "game/screens/OptionsState.h"
+#include "game/screens/PopupTipState.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ constexpr CGameHooks kDefaults = {
     .ShowMessageBoxRes = ShowMessageBoxRes,
     .ShowOkBox = ShowOkBox,
     .ShowOptions = ShowOptions,
+    .ShowPopupTip = ShowPopupTip,
     .ShowAboutBox = AboutBox,
     .ShowEmailSignUp = ShowEmailSignUp,
     .PostEmailSignUp = PostEmailSignUp,
