@@ -127,6 +127,14 @@ struct CGameHooks {
   bool (*PresentScreen)();
   void (*TermScene)();
   bool (*SceneReady)();
+
+  // The play state's screens: the quit dialog (with its caller flag), the gameplay help (with its
+  // dim-behind flag), a screen transition over durationMs, and the mail's commands (true when the mail
+  // took one). Default: the quit dialog, the gameplay help, the screen transitions and the mail screen.
+  bool (*OpenQuitDialog)(int callerFlag);
+  bool (*ShowGameplayHelp)(bool dimBehind);
+  void (*PlayScreenTransition)(DWORD durationMs);
+  bool (*HandleMailCommand)(WORD id, LPARAM parameter);
 };
 
 extern CGameHooks g_GameHooks;

@@ -35,8 +35,12 @@
 #include "game/playui/SpriteGroup.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
+#include "game/screens/GameplayState.h"
+#include "game/screens/MailState.h"
 #include "game/screens/OptionsState.h"
 #include "game/screens/PopupTipState.h"
+#include "game/screens/QuitState.h"
+#include "game/screens/ScreenTransition.h"
 
 namespace {
 
@@ -163,6 +167,7 @@ void TermMainScene() {
   if (g_pMainScene) g_pMainScene->Term();
 }
 bool MainSceneReady() { return g_pMainScene && g_pMainScene->m_initialised && g_pMainScene->IsReady(); }
+void TransitionScreen(DWORD durationMs) { PlayScreenTransition(durationMs); }
 
 constexpr CGameHooks kDefaults = {
     .LogLine = LogLineToLog,
@@ -213,6 +218,10 @@ constexpr CGameHooks kDefaults = {
     .PresentScreen = PresentMainScreen,
     .TermScene = TermMainScene,
     .SceneReady = MainSceneReady,
+    .OpenQuitDialog = OpenQuitDialog,
+    .ShowGameplayHelp = ShowGameplayHelp,
+    .PlayScreenTransition = TransitionScreen,
+    .HandleMailCommand = HandleMailCommand,
 };
 
 }  // namespace

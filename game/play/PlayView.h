@@ -4,7 +4,25 @@
 // set it as the view.
 #pragma once
 
+#include "platform/Win32Types.h"
+
 class CPlot;
+class CZekGuiMgr;
+
+// The command the bar posts to open one of its menus later (the parameter is the menu); the play state
+// opens it on the view.
+constexpr WORD kCmdShowBarMenu = 45223;
+
+// The level signs the play state asks for.
+enum LevelSignKind : int {
+  kSignNone = 0,
+  kSignGoals = 1,
+  kSignFailed = 2,
+  kSignPassed = 3,
+  kSignGift = 4,
+  kSignRating = 5,
+  kSignEnd = 6,
+};
 
 class IPlayView {
 public:
@@ -18,12 +36,52 @@ public:
   virtual void MarkBarMenuForUpdate() {}
   // A delivery for a bar tab whose menu is closed: the tab splashes and flashes.
   virtual void AnnounceBarTab(int tabKind) {}
+  // The bar's layout toggled; its tabs locked (the tutorial's start); the whole play screen locked (the
+  // bar shows its first menu first, by post).
+  virtual void ToggleBarMode() {}
+  virtual void LockBarTabs() {}
+  virtual void LockPlayScreen() {}
+  // On a fresh background: the bar's tab and plate texts, then the top bar's strip, drawn again.
+  virtual void RedrawBars() {}
+  // The commands the play screen takes before the play state: the bar's menus, then the level signs'
+  // buttons, then the talk test menu while it is open; true when one took the command.
+  virtual bool OnBarOrSignCommand(WORD id) { return false; }
+  virtual bool OnTalkTestCommand(WORD id) { return false; }
 
   // The top bar draws itself again on the next frame.
   virtual void RequestTopBarRedraw() {}
 
-  // The tutorial's tips are on.
+  // The tutorial's tips are on; the rest of the tutorial skipped.
   virtual bool AreTutorialTipsOn() const { return false; }
+  virtual void SkipTutorial() {}
+
+  // The level signs: one shown after a delay (false when it cannot show), whether one shows; the goals-met
+  // stars, the confetti launched, cleared (its sprites removed at once or left to fade) and still falling.
+  virtual bool ShowLevelSign(int kind, DWORD delayMs) { return false; }
+  virtual bool IsLevelSignShowing() const { return false; }
+  virtual void LaunchStars(int count) {}
+  virtual void LaunchConfetti() {}
+  virtual void ClearConfetti(bool removeSprites) {}
+  virtual bool IsConfettiFalling() const { return false; }
+
+  // The weather's sprites: snow started and removed; rain started, stopped (the drops finish their fall)
+  // and removed.
+  virtual void StartSnow() {}
+  virtual void RemoveSnow() {}
+  virtual void StartRain() {}
+  virtual void StopRain() {}
+  virtual void RemoveRain() {}
+
+  // The popup tips: how to play, a hint, the tip sign shown and closed, and the space key pressed while
+  // the sign shows.
+  virtual bool ShowHowToPlay(int tip, int x, int y) { return false; }
+  virtual bool ShowPopupHint(int frame, int x, int y, int direction) { return false; }
+  virtual bool ShowPopupTipSign(int tip) { return false; }
+  virtual void ClosePopupTipSign() {}
+  virtual void PressPopupSignSpace() {}
+
+  // The developer's talk test menu opened on a page at (x, y) in the play state's controls.
+  virtual void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) {}
 
   // The plot lies in the radius circle while it is shown.
   virtual bool IsPlotInRadiusCircle(const CPlot* plot) const { return false; }
