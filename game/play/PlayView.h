@@ -51,8 +51,9 @@ public:
   // The top bar draws itself again on the next frame.
   virtual void RequestTopBarRedraw() {}
 
-  // The tutorial's tips are on; the rest of the tutorial skipped.
+  // The tutorial's tips are on (set: a test's or a tool's start); the rest of the tutorial skipped.
   virtual bool AreTutorialTipsOn() const { return false; }
+  virtual void SetTutorialTipsOn(bool on) {}
   virtual void SkipTutorial() {}
 
   // The level signs: one shown after a delay (false when it cannot show), whether one shows; the goals-met

@@ -44,6 +44,7 @@ public:
   void RequestTopBarRedraw() override { ::RequestTopBarRedraw(); }
 
   bool AreTutorialTipsOn() const override { return ::AreTutorialTipsOn(); }
+  void SetTutorialTipsOn(bool on) override { g_TipMgr.SetTipsOn(on); }
   void SkipTutorial() override { g_TipMgr.SkipTutorial(); }
 
   bool ShowLevelSign(int kind, DWORD delayMs) override { return g_LevelSignMgr.ShowSign(kind, delayMs); }
