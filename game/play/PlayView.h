@@ -4,9 +4,12 @@
 // set it as the view.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Win32Types.h"
 
 class CPlot;
+class CZekParentSprite;
 class CZekGuiMgr;
 
 // The command the bar posts to open one of its menus later (the parameter is the menu); the play state
@@ -83,6 +86,14 @@ public:
 
   // The developer's talk test menu opened on a page at (x, y) in the play state's controls.
   virtual void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) {}
+
+  // The number displays of the plots' price tags and earnings: a centred number of up to 8 digits drawn with
+  // an image set's digits (null when it cannot be made), its value and its alpha.
+  virtual CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) {
+    return nullptr;
+  }
+  virtual void SetNumberValue(CZekParentSprite* number, int value) {}
+  virtual void SetNumberAlpha(CZekParentSprite* number, uint8_t alpha) {}
 
   // The plot lies in the radius circle while it is shown.
   virtual bool IsPlotInRadiusCircle(const CPlot* plot) const { return false; }

@@ -8,6 +8,7 @@
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/PopupTips.h"
 #include "game/playui/RadiusCircle.h"
+#include "game/playui/SpriteNum.h"
 #include "game/playui/TalkTestMenu.h"
 #include "game/playui/TipMgr.h"
 #include "game/playui/TopBar.h"
@@ -69,6 +70,16 @@ public:
   void PressPopupSignSpace() override { g_bPopupSignSpace = 1; }
 
   void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) override { g_TalkTestMenu.Open(page, x, y, gui); }
+
+  CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) override {
+    return CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred);
+  }
+  void SetNumberValue(CZekParentSprite* number, int value) override {
+    static_cast<CSpriteNum*>(number)->SetValue(value);
+  }
+  void SetNumberAlpha(CZekParentSprite* number, uint8_t alpha) override {
+    static_cast<CSpriteNum*>(number)->SetAlpha(true, alpha);
+  }
 
   bool IsPlotInRadiusCircle(const CPlot* plot) const override {
     return g_RadiusCircle.GetPlot() != nullptr && g_RadiusCircle.IsPlotInRadius(plot);
