@@ -9,6 +9,7 @@
 #include "platform/Win32Types.h"
 
 class CPlot;
+class CTalkTopic;
 class CZekParentSprite;
 class CZekGuiMgr;
 
@@ -86,6 +87,9 @@ public:
 
   // The developer's talk test menu opened on a page at (x, y) in the play state's controls.
   virtual void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) {}
+
+  // The loaded talks' topic of that name (the level's own groups first), null when none holds it.
+  virtual CTalkTopic* FindTalkTopic(const char* name) { return nullptr; }
 
   // The number displays of the plots' price tags and earnings: a centred number of up to 8 digits drawn with
   // an image set's digits (null when it cannot be made), its value and its alpha.

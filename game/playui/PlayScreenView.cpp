@@ -9,6 +9,7 @@
 #include "game/playui/PopupTips.h"
 #include "game/playui/RadiusCircle.h"
 #include "game/playui/SpriteNum.h"
+#include "game/playui/TalkMgr.h"
 #include "game/playui/TalkTestMenu.h"
 #include "game/playui/TipMgr.h"
 #include "game/playui/TopBar.h"
@@ -70,6 +71,8 @@ public:
   void PressPopupSignSpace() override { g_bPopupSignSpace = 1; }
 
   void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) override { g_TalkTestMenu.Open(page, x, y, gui); }
+
+  CTalkTopic* FindTalkTopic(const char* name) override { return g_TalkMgr.FindTopic(name); }
 
   CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) override {
     return CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred);
