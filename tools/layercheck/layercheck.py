@@ -1,18 +1,16 @@
 #!/usr/bin/env python3
 """Checks that the game's folders include one way and that only the platform layer reaches the machine.
 
-Run from anywhere: python3 tools/layercheck/layercheck.py [--root DIR] [--allow FILE]
+Run from anywhere: python3 tools/layercheck/layercheck.py [--root DIR]
 Exits 1, naming each file, line and include, when
 - a file of one of the game's layers includes a file of a layer above it. The layers, lowest first:
   game/app <- game/play <- game/playui <- game/screens <- game/main (the entry point and the tables that
   name every module). A test folder's own helpers (tests/game/<layer>/, every file but the *Test.cpp
   cases) follow the layer they mirror; the test cases themselves may include whatever they test;
 - a file of engine/, libs/ or game/ includes an SDL, curl or POSIX header (platform/ is the one seam to the
-  operating system; tests, benchmarks and tools may use SDL to drive or compare);
-- a line of the allow-list names an upward include that no longer exists.
-The allow-list (default: upward-allowed.txt beside this script) holds the upward includes that remain
-until the play simulation talks to the play screen through an interface of its own: one
-"<file> <included file>" pair a line, both relative to the root. Lines may only leave it.
+  operating system; tests, benchmarks and tools may use SDL to drive or compare).
+No include is excused: where a lower layer must reach a higher one it calls an interface it owns (the play
+view), a table the higher one fills (the play-screen modules, the game hooks) or takes a value handed down.
 """
 
 import argparse
@@ -92,8 +90,7 @@ def source_files(root):
 
 
 def find_includes(root):
-    """Every offending include: (file, line number, included name, message), and every upward include
-    as a (file, included path) key beside it (None for the system-header faults)."""
+    """Every offending include: (file, line number, included name, message)."""
     found = []
     for path in source_files(root):
         own = layer_of(path)
@@ -109,7 +106,7 @@ def find_includes(root):
                 if sealed:
                     kind = system_header_kind(name)
                     if kind:
-                        found.append((path, number, name, None,
+                        found.append((path, number, name,
                                       f"{path}:{number}: includes the {kind} header <{name}>; only platform/ "
                                       f"may reach the operating system"))
                         continue
@@ -119,56 +116,25 @@ def find_includes(root):
                 theirs = layer_of(target) if not target.endswith("Test.cpp") else None
                 if theirs is not None and theirs > own:
                     shown = f'"{name}"' if name == target else f'"{name}" ({target})'
-                    found.append((path, number, name, (path, target),
+                    found.append((path, number, name,
                                   f"{path}:{number}: includes {shown}: {LAYERS[theirs]} lies above "
                                   f"{LAYERS[own]}"))
     return found
-
-
-def read_allow_list(path):
-    entries = {}
-    if not path or not os.path.exists(path):
-        return entries
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            text = line.split("#", 1)[0].strip()
-            if not text:
-                continue
-            fields = text.split()
-            if len(fields) != 2:
-                raise SystemExit(f"{path}:{number}: expected '<file> <included file>', found: {line.rstrip()}")
-            entries[(fields[0], fields[1])] = number
-    return entries
 
 
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
-    parser.add_argument("--allow", default=os.path.join(here, "upward-allowed.txt"))
     args = parser.parse_args(argv)
 
-    allowed = read_allow_list(args.allow)
-    shown_allow = os.path.relpath(args.allow, args.root)
-    if shown_allow.startswith(".."):
-        shown_allow = args.allow
-    seen = set()
-    faults = []
-    for path, number, name, key, message in find_includes(args.root):
-        if key is not None and key in allowed:
-            seen.add(key)
-            continue
-        faults.append(message)
-    for key, number in sorted(allowed.items(), key=lambda item: item[1]):
-        if key not in seen:
-            faults.append(f"{shown_allow}:{number}: allows {key[0]} to include {key[1]}, which it no longer "
-                          f"does: remove the line")
+    faults = [message for _, _, _, message in find_includes(args.root)]
     for fault in faults:
         print(fault)
     if faults:
         print(f"layercheck: {len(faults)} fault(s); the layers, lowest first: {LAYER_ORDER}")
         return 1
-    print(f"layercheck: the layers hold ({len(allowed)} upward include(s) still allowed)")
+    print(f"layercheck: the layers hold ({LAYER_ORDER})")
     return 0
 
 

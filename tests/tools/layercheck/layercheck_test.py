@@ -31,17 +31,14 @@ CLEAN = {
 }
 
 
-def run(files, allow=None):
+def run(files):
     """The checker's exit status and output on a tree of the clean files plus `files`."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in {**CLEAN, **files}.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
-        allow_path = os.path.join(root, "allowed.txt")
-        with open(allow_path, "w") as f:
-            f.write(allow or "")
-        done = subprocess.run([sys.executable, CHECKER, "--root", root, "--allow", allow_path],
+        done = subprocess.run([sys.executable, CHECKER, "--root", root],
                               capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
 
@@ -104,25 +101,6 @@ class LayerCheck(unittest.TestCase):
         # A test case is not a helper.
         status, out = run({"tests/game/play/LevelTest.cpp": '#include "game/playui/Bar.h"\n'})
         self.assertEqual(status, 0, out)
-
-    def test_the_allow_list_admits_its_includes_and_only_shrinks(self):
-        upward = {"game/play/Rules.cpp": '#include "game/playui/Bar.h"\n'}
-        status, out = run(upward, allow="# remaining\ngame/play/Rules.cpp game/playui/Bar.h\n")
-        self.assertEqual(status, 0, out)
-        self.assertIn("1 upward include(s) still allowed", out)
-        # Another upward include is not admitted by the list's line for the first.
-        status, out = run({**upward, "game/play/Goals.cpp": '#include "game/playui/Bar.h"\n'},
-                          allow="game/play/Rules.cpp game/playui/Bar.h\n")
-        self.assertEqual(status, 1, out)
-        self.assertIn('game/play/Goals.cpp:1: includes "game/playui/Bar.h"', out)
-        # A line whose include is gone fails until it is removed.
-        status, out = run({}, allow="# remaining\ngame/play/Rules.cpp game/playui/Bar.h\n")
-        self.assertEqual(status, 1, out)
-        self.assertIn("allowed.txt:2: allows game/play/Rules.cpp to include game/playui/Bar.h, which it no "
-                      "longer does", out)
-        status, out = run({}, allow="game/play/Rules.cpp\n")
-        self.assertNotEqual(status, 0, out)
-        self.assertIn("allowed.txt:1: expected", out)
 
 
 if __name__ == "__main__":
