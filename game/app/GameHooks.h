@@ -1,11 +1,23 @@
 // The game manager's and the states' calls into modules that are built apart from them: one table of
-// plain function pointers, each filled with the module's own call (named under "Default"). Tests replace
-// entries to watch the calls or to keep a module out of a run.
+// plain function pointers, each filled with the module's own call (named under "Default"), in
+// game/main/GameHookDefaults.cpp, above every folder the calls reach. Tests replace entries to watch the
+// calls or to keep a module out of a run.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/Win32Types.h"
 
+class CHighScoreEntry;
+class CHighScoreMgr;
+class CSpriteGroup;
 class CZekImage;
+
+// The popup tip dialog's key length and pointer directions (ShowPopupTip below): 1..9 point as on a
+// numeric keypad, None is no pointer, Choose picks one from the anchor.
+constexpr int kPopupKeyMax = 127;
+constexpr int kPopupDirectionNone = 5;
+constexpr int kPopupDirectionChoose = 99;
 
 struct CGameHooks {
   // The log call: one finished line (written unchanged). Default: the game's log call.
@@ -36,6 +48,10 @@ struct CGameHooks {
   // The OK box: one OK button over the localised text of key.
   bool (*ShowOkBox)(const char* key, int layout, DWORD tag);
   bool (*ShowOptions)(bool dim);
+  // The popup tip dialog (state 28) pointing at (x, y) moved by (dx, dy), with the title and body keys
+  // (at most kPopupKeyMax characters each), only while no dialog is open. Default: the popup tip dialog.
+  bool (*ShowPopupTip)(const char* titleKey, const char* bodyKey, int x, int y, int direction, int dx, int dy,
+                       bool dim);
   void (*ShowAboutBox)();
   void (*ShowEmailSignUp)();
   void (*PostEmailSignUp)(LPARAM lParam);
@@ -49,12 +65,44 @@ struct CGameHooks {
   // screen-mode module.
   bool (*ToggleScreen)();
   void (*ReleaseMapCover)();
+  // What the screen mode remakes beside its own images: the house images after a change of mode and
+  // after lost surfaces (default: the house image manager), and the map cover's sprite group, cleared,
+  // loaded from a cut-out layout (as CSpriteGroup::Clear and Load) and deleted (null: nothing). Default:
+  // the sprite groups.
+  void (*RecreateHouseImages)();
+  void (*RestoreHouseImages)();
+  void (*ClearSpriteGroup)(CSpriteGroup* group, bool removeSprites);
+  bool (*LoadSpriteGroup)(CSpriteGroup* group, const char* folder, const char* fileName, const char* imageSetName,
+                          const char* imageFolder, int32_t depth, int32_t spriteId, const char* logicName, bool show);
+  void (*DeleteSpriteGroup)(CSpriteGroup* group);
 
-  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables.
+  // Score tables 0..23 (8 local, 8 daily, 8 all-time). Default: the numbered tables. Each call on a
+  // number outside 0..23 does nothing and answers false, 0 or null.
   void (*HighScoreTerm)(int table);
   void (*HighScoreClearEntries)(int table);
+  // The table itself, for callers that hand it on.
+  CHighScoreMgr* (*HighScoreTable)(int table);
+  // Set up for a board; its entries read from and written to a key of the settings file (the number
+  // read or written).
+  bool (*HighScoreInit)(int table, const char* board, int flag, int capacity);
+  int (*HighScoreLoadEntries)(int table, const char* file, const char* section, const char* key);
+  int (*HighScoreSaveEntries)(int table, const char* file, const char* section, const char* key);
+  // Whether it is full; its last entry dropped; an entry added (sorted in).
+  bool (*HighScoreIsFull)(int table);
+  void (*HighScoreTrimEntries)(int table);
+  bool (*HighScoreAddEntry)(int table, const char* name, int completionTime, int workers, int materials,
+                            const char* gameGuid, const char* installGuid, int64_t progStart, int64_t gameStart,
+                            int64_t gameEnd, int dailyPosts, int allTimePosts);
+  // The first entry, walking the table in order, whose game Guid text is gameGuid; null when none.
+  CHighScoreEntry* (*HighScoreFindGame)(int table, const char* gameGuid);
   // House images at shut-down. Default: the house image manager.
   void (*TermHouseImageMgr)();
+
+  // The demolish cheat's step on the city map: a random plot of the player's (plot state 0, category 1;
+  // then state 1, category 1; then state 0, category 2) gets the workers its demolition needs beyond the
+  // free ones hired and its demolition started. False when no such plot exists. Default: the city map
+  // and the player.
+  bool (*DemolishRandomPlayerBuilding)();
 
   // Music: the fading-track update of each frame and the empty list of shut-down. Default: the music
   // loader.
@@ -79,6 +127,14 @@ struct CGameHooks {
   bool (*PresentScreen)();
   void (*TermScene)();
   bool (*SceneReady)();
+
+  // The play state's screens: the quit dialog (with its caller flag), the gameplay help (with its
+  // dim-behind flag), a screen transition over durationMs, and the mail's commands (true when the mail
+  // took one). Default: the quit dialog, the gameplay help, the screen transitions and the mail screen.
+  bool (*OpenQuitDialog)(int callerFlag);
+  bool (*ShowGameplayHelp)(bool dimBehind);
+  void (*PlayScreenTransition)(DWORD durationMs);
+  bool (*HandleMailCommand)(WORD id, LPARAM parameter);
 };
 
 extern CGameHooks g_GameHooks;

@@ -4,7 +4,7 @@
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
 // current state and steps the sound fades. It routes input to the current state, dispatches the window
 // commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
-// (Term). Start-up (Init) is the game's start-up sequence (GameStartup.cpp): true once the starting
+// (Term). Start-up (Init) is the game's start-up sequence (game/main/GameStartup.cpp): true once the starting
 // state has been entered.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "game/app/AmbientSound.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameFormat.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameSystem.h"
 #include "game/app/IniValues.h"
 #include "game/app/LocalScores.h"
@@ -128,8 +129,8 @@ void CGameOptions::Load(const char* file) {
 
   for (int i = 0; i < kNumLocalScoreTables; ++i) {
     std::snprintf(key, sizeof key, "Scores%i", i);
-    g_LocalScoreTables[i].Init(GetLocalBoardName(i), 0, kLocalScoreTableSize);
-    g_LocalScoreTables[i].LoadEntries(file, "Misc", key);
+    g_GameHooks.HighScoreInit(i, GetLocalBoardName(i), 0, kLocalScoreTableSize);
+    g_GameHooks.HighScoreLoadEntries(i, file, "Misc", key);
   }
 
   if (appGuid[0] == '\0') MakeGuidText(appGuid, false);
@@ -177,8 +178,8 @@ void CGameOptions::Save(const char* file, const CZekScene* scene) {
   WriteIniInt("Misc", "NumScoreSubmits", numScoreSubmits, file);
   for (int i = 0; i < kNumLocalScoreTables; ++i) {
     std::snprintf(key, sizeof key, "Scores%i", i);
-    g_LocalScoreTables[i].SaveEntries(file, "Misc", key);
-    g_LocalScoreTables[i].Term();
+    g_GameHooks.HighScoreSaveEntries(i, file, "Misc", key);
+    g_GameHooks.HighScoreTerm(i);
   }
 
   WriteIniInt("Misc", "DisableWorldRecords", disableWorldRecords ? 1 : 0, file);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "platform/Win32Clipboard.h"
@@ -14,9 +13,17 @@
 namespace {
 DWORD g_nTimeoutTick = 0;
 
+// ASCII letters compared without case, as a scheme name is.
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  for (; *prefix != '\0'; ++text, ++prefix)
+    if (*text == '\0' || fold((unsigned char)*text) != fold((unsigned char)*prefix)) return false;
+  return true;
+}
+
 bool IsAcceptedUrl(const char* address) {
   if (address == nullptr) return false;
-  if (strncasecmp(address, "http://", 7) != 0 && strncasecmp(address, "https://", 8) != 0) return false;
+  if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return false;
   size_t length = 0;
   for (const char* p = address; *p != '\0'; ++p, ++length) {
     unsigned char c = (unsigned char)*p;

@@ -11,11 +11,10 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/PlayGlobals.h"
 #include "game/app/SpriteRoutines.h"
-#include "game/play/CityMap.h"
-#include "game/play/Player.h"
-#include "game/play/PlayStateFlags.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -608,19 +607,10 @@ uint32_t DemolishCheatLogic(CZekSprite* s) {
     return 1;
   }
   if (l->m_state != kStateShown) return 1;
-  CPlot* plot = g_CityMap.PickRandomPlotOfCategory(0, 1, 1);
-  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(1, 1, 1);
-  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(0, 1, 2);
-  if (plot == nullptr) {
+  if (!g_GameHooks.DemolishRandomPlayerBuilding()) {
     Remove(s);
     return 1;
   }
-  int workers = 0;
-  int seconds = 0;
-  plot->GetDemolishCost(&workers, &seconds);
-  const int free = g_Player.GetFreeWorkers();
-  if (workers > free) g_Player.AddWorkers(workers - free);
-  plot->StartDemolish();
   l->m_msWait = static_cast<uint32_t>(RandomRange(300, 1100));
   return 1;
 }

@@ -1,11 +1,10 @@
 #include "game/app/LocalScores.h"
 
-#include <cstring>
-
 #include "engine/core/ZekUtil.h"
-#include "game/play/LevelMgr.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
+#include "game/app/PlayGlobals.h"
 
-CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
 int64_t g_nProgramStartTime = 0;
 CHighScoreEntry* g_pNewestScoreEntry = nullptr;
 int g_nDailyRankSlot = 0;
@@ -24,31 +23,26 @@ const char* GetLocalBoardName(int index) {
 
 int GetLevelIndex(int /*mode*/, int level) { return level - 1; }
 
+// The local tables are score tables 0..7 of the game hooks' numbering.
 CHighScoreMgr* GetScoreTable(int mode, int level) {
   int index = GetLevelIndex(mode, level);
-  return index >= 0 && index < kNumLocalScoreTables ? &g_LocalScoreTables[index] : nullptr;
+  return index >= 0 && index < kNumLocalScoreTables ? g_GameHooks.HighScoreTable(index) : nullptr;
 }
 
 // RecordCasualScore to the score dialog; the score recorder's own name is kept.
 bool AddLocalScore(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
-  CHighScoreMgr* table = GetScoreTable(g_nGameMode, g_nCurrentCasualMap);
-  if (table == nullptr) return false;
-  if (table->IsFull()) table->TrimEntries();
+  const int table = GetLevelIndex(g_nGameMode, g_nCurrentCasualMap);
+  if (table < 0 || table >= kNumLocalScoreTables) return false;
+  if (g_GameHooks.HighScoreIsFull(table)) g_GameHooks.HighScoreTrimEntries(table);
   int64_t gameEnd = GetSystemTimeAsInt64();
   int64_t gameStart = gameEnd - (int64_t)g_PlayResults.completionTime * kUnitsPerMs;
-  if (!table->AddEntry(name, g_PlayResults.completionTime, g_PlayResults.workersEmployed,
-                       g_PlayResults.materialsUsed, g_PlayResults.gameGuid, g_PlayResults.installGuid,
-                       g_nProgramStartTime, gameStart, gameEnd, 0, 0)) {
+  if (!g_GameHooks.HighScoreAddEntry(table, name, g_PlayResults.completionTime, g_PlayResults.workersEmployed,
+                                     g_PlayResults.materialsUsed, g_PlayResults.gameGuid, g_PlayResults.installGuid,
+                                     g_nProgramStartTime, gameStart, gameEnd, 0, 0)) {
     return false;
   }
-  g_pNewestScoreEntry = nullptr;
-  for (CHighScoreEntry* e = table->GetFirstEntry(); e != nullptr; e = table->GetNextEntry()) {
-    if (std::strcmp(e->gameguid, g_PlayResults.gameGuid) == 0) {
-      g_pNewestScoreEntry = e;
-      break;
-    }
-  }
+  g_pNewestScoreEntry = g_GameHooks.HighScoreFindGame(table, g_PlayResults.gameGuid);
   g_nDailyRankSlot = 0;
   g_nAllTimeRankSlot = 0;
   return true;

@@ -1,15 +1,17 @@
 // The eight local score tables (one per casual map: boards "casual_1" to "casual_6" and two without a
-// name) and the routines that reach them by level and record a finished casual game.
+// name) and the routines that reach them by level and record a finished casual game. The tables are the
+// high-score manager's (score tables 0..7 of game/play/ScoreTables.h); these routines reach them through
+// the game hooks.
 #pragma once
 
 #include <cstdint>
 
-#include "game/play/HighScoreMgr.h"
+class CHighScoreEntry;
+class CHighScoreMgr;
 
 constexpr int kNumLocalScoreTables = 8;
 constexpr int kLocalScoreTableSize = 25;
 
-extern CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
 // The board name of local table i ("" for tables 6 and 7, and outside 0..7).
 const char* GetLocalBoardName(int index);
 

@@ -11,6 +11,7 @@
 #include "game/app/DebugLog.h"
 #include "game/app/DebugTrace.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
@@ -18,8 +19,6 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StateFactory.h"
-#include "game/play/HouseImageMgr.h"
-#include "game/playui/SpriteGroup.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Window.h"
 
@@ -118,7 +117,7 @@ bool RecreateForNewMode() {
   DialogSurfacesScreenChanged(g_pMainScene);
   if (CGameState* suspended = g_GameStateMgr.GetSuspendedGameState()) suspended->OnScreenChange();
   if (CGameState* current = g_GameStateMgr.GetCurrentGameState()) current->OnScreenChange();
-  g_HouseImageMgr.RecreateImageSets();
+  g_GameHooks.RecreateHouseImages();
   return true;
 }
 
@@ -238,7 +237,7 @@ bool RestorationHandler() {
     return RestorationFailed();
   }
 
-  g_HouseImageMgr.RestoreImageSets();
+  g_GameHooks.RestoreHouseImages();
   g_nRedrawFrame = g_nFrameCounter + 1;
   ShowCursorOf(IDC_ARROW);
   g_bRestoring = 0;
@@ -262,7 +261,7 @@ void SetMapCover(int id) {
   if (!g_pMapCoverGroup || id == g_nMapCoverId) return;
   CZekImageSetMgr* sets = ImageSets();
   if (g_nMapCoverId != 0) {
-    g_pMapCoverGroup->Clear(true);
+    g_GameHooks.ClearSpriteGroup(g_pMapCoverGroup, true);
     if (sets) sets->DeleteImageSet(kMapCoverImageSet);
   }
   if (id != 0) {
@@ -273,7 +272,8 @@ void SetMapCover(int id) {
       return;
     }
     sets->LoadSet(dir, kMapCoverImageSet);
-    g_pMapCoverGroup->Load(names.folder, names.name, kMapCoverImageSet, names.key, 2, 6401, 0, 1);
+    g_GameHooks.LoadSpriteGroup(g_pMapCoverGroup, names.folder, names.name, kMapCoverImageSet, names.key, 2, 6401,
+                                nullptr, true);
   }
   g_nMapCoverId = id;
 }
@@ -303,7 +303,7 @@ void RestoreMapCover() { ReloadMapCover(false); }
 void RecreateMapCover() { ReloadMapCover(true); }
 
 void ReleaseMapCover() {
-  delete g_pMapCoverGroup;
+  g_GameHooks.DeleteSpriteGroup(g_pMapCoverGroup);
   g_pMapCoverGroup = nullptr;
   if (g_nMapCoverId != 0) {
     if (CZekImageSetMgr* sets = ImageSets()) sets->DeleteImageSet(kMapCoverImageSet);

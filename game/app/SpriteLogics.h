@@ -1,5 +1,6 @@
 // The registration of every named sprite logic of the game with a scene's logic registry, in one fixed
-// order, so that any code can create a sprite by naming its behaviour.
+// order, so that any code can create a sprite by naming its behaviour. The table names logics of every
+// folder, so it lies above them all, in game/main/SpriteLogicTable.cpp.
 //
 // Logics of the play simulation, the play screen and the menus that are not built yet are registered
 // under their names with a placeholder that does what DoNothing does; their rows are marked pending and

@@ -15,7 +15,7 @@
 #include "game/app/IniValues.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
-#include "game/play/LevelMgr.h"
+#include "game/app/PlayGlobals.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/FolderOpener.h"
 #include "platform/Win32DialogBox.h"

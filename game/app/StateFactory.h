@@ -1,5 +1,6 @@
 // State ids, their fixed names (also the names of the states' archive directories) and the factory that
-// turns an id into a new state object.
+// turns an id into a new state object. The factory's table names a class of every folder, so it lies
+// above them all, in game/main/StateTable.cpp.
 #pragma once
 
 #include "platform/Win32Types.h"

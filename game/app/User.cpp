@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "engine/core/ValueRange.h"
 #include "game/app/EditField.h"
+#include "game/app/GameFrame.h"
 #include "game/app/GameSystem.h"
 #include "game/app/IniValues.h"
+#include "game/app/PlayGlobals.h"
 #include "game/app/StartupValues.h"
-#include "game/play/LevelMgr.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Profile.h"
 
@@ -360,7 +360,7 @@ void CUser::ClearProgress() {
 }
 
 int CUser::FindNewGift() const {
-  bool tutorial = CLevelMgr::IsTutorialLevel();
+  bool tutorial = IsCareerTutorialLevel();
   for (int gift = 1; gift <= 8; ++gift) {
     if (AllGifts[gift]) continue;
     bool earned = false;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
+#include "engine/core/ZekUtil.h"
 #include "game/app/IniValues.h"
 #include "game/app/LocText.h"
 #include "platform/Win32Profile.h"
@@ -37,7 +37,7 @@ CUser* CUserMgr::GetUser(int index) { return index >= 0 && index < m_nCount ? &m
 CUser* CUserMgr::FindUserByName(const char* name) {
   if (name == nullptr) return nullptr;
   for (int i = 0; i < m_nCount; ++i) {
-    if (strcasecmp(m_users[i].Name, name) == 0) return &m_users[i];
+    if (CompareNoCase(m_users[i].Name, name) == 0) return &m_users[i];
   }
   return nullptr;
 }

@@ -26,12 +26,11 @@
 #include "game/play/CityMap.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/PlotLogics.h"
-#include "game/playui/Bar.h"
-#include "game/playui/TopBar.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -158,8 +157,8 @@ void CCityMap::Update() {
     BuildBackground();
     DrawBackground();
     // The whole screen was repainted: the bar and the top bar, which lie on it, draw themselves again.
-    g_Bar.MarkForRefresh();
-    RequestTopBarRedraw();
+    PlayView().MarkBarForRefresh();
+    PlayView().RequestTopBarRedraw();
     m_bRedraw = false;
   }
 }
@@ -328,7 +327,7 @@ bool CCityMap::BuildBackground() {
   }
   for (int i = 0; i < m_nPlotCount; ++i) {
     if (JobHidesHouse(m_Plots[i])) continue;
-    if (DrawHouse(composed, m_Plots[i])) RequestTopBarRedraw();
+    if (DrawHouse(composed, m_Plots[i])) PlayView().RequestTopBarRedraw();
   }
   return true;
 }
@@ -352,7 +351,6 @@ bool CCityMap::DrawBarStrip() {
 // --- Earnings, worth, payday ---------------------------------------------------------------------
 
 void CCityMap::ClearEffects() {
-  static_assert(kPlotEffectId == kBarSplashSpriteId, "the map's effects and the bar's splashes go together");
   RemoveSpritesById(kPlotEffectId, true);
 }
 

@@ -13,10 +13,10 @@
 #include "game/play/MailCatalogue.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
 #include "platform/WinRand.h"
 
 CEventMgr g_EventMgr;
@@ -69,8 +69,8 @@ bool IsPlayerHouse(const CPlot& p) {
 void Strike(CPlot& plot, int state, int menu) {
   plot.SetState(state);
   if (g_CityMap.GetSelectedIndex() != plot.Index) return;
-  MarkBarForRefresh();
-  if (menu != 0) g_Bar.ShowMenu(menu, false);
+  PlayView().MarkBarForRefresh();
+  if (menu != 0) PlayView().ShowBarMenu(menu, false);
 }
 
 // The payday timer's time left; a timer that is not running counts as none.

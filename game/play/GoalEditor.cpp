@@ -29,9 +29,8 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
-#include "game/playui/TopBar.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/Win32Dialog.h"
 #include "platform/Win32DialogBox.h"
@@ -620,8 +619,8 @@ bool OpenGoalEditor() {
     }
     return false;
   }
-  RequestTopBarRedraw();
-  g_Bar.GetMenuMgr().SetUpdatePending();
+  PlayView().RequestTopBarRedraw();
+  PlayView().MarkBarMenuForUpdate();
   g_GoalMgr.DrawMiniDisplay();
   bool written = false;
   if (!g_readOnly) {

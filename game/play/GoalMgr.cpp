@@ -20,13 +20,12 @@
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
-#include "game/playui/Bar.h"
-#include "game/playui/TopBar.h"
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
 
 CGoalMgr g_GoalMgr;
@@ -117,7 +116,7 @@ void CGoalMgr::Update() {
   for (int i = 0; i < m_nCount; ++i) changed |= m_pGoals[i]->Update(true);
   if (changed) {
     DrawMiniDisplay();
-    if (g_Bar.GetOpenMenuKind() == kMoneyGoalsMenu) g_Bar.GetMenuMgr().SetUpdatePending();
+    if (PlayView().GetOpenBarMenu() == kMoneyGoalsMenu) PlayView().MarkBarMenuForUpdate();
   }
   RevealHiddenGoals();
 }
@@ -140,7 +139,7 @@ void CGoalMgr::RevealHiddenGoals() {
     g_Mayor.SayTopic(topic, kGoalRevealTalkDelayMs, false);
     goal->hidden = false;
     PlaySoundGoalRevealed();
-    RequestTopBarRedraw();
+    PlayView().RequestTopBarRedraw();
   }
 }
 
@@ -262,7 +261,7 @@ bool CGoalMgr::DrawMiniDisplay() const {
   if (!CopyFrameImageWithAlpha(picture, background, withAlpha, withAlpha) ||
       !DrawTextStyled(picture, text, &rect, &style, 0))
     return false;
-  RequestTopBarRedraw();
+  PlayView().RequestTopBarRedraw();
   return true;
 }
 

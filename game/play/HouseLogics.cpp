@@ -5,14 +5,15 @@
 
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekParentSprite.h"
 #include "game/app/GameMgr.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/PlotLogicHelpers.h"
-#include "game/playui/SpriteNum.h"
 
 using namespace plotlogic;
 
@@ -537,23 +538,24 @@ namespace {
 
 // The number display a logic owns, found by its serial (number displays are parent sprites, which the
 // by-serial lookups of plain sprites skip).
-CSpriteNum* OwnedNumber(CZekSprite* s) {
+CZekParentSprite* OwnedNumber(CZekSprite* s) {
   CZekSpriteList* list = Sprites();
   const uint32_t serial = static_cast<uint32_t>(s->m_pLogic->Param[kParamChild]);
   if (list == nullptr || serial == 0 || !list->IsListed(serial)) return nullptr;
   CZekSprite* found = list->FindInAllSprites(serial);
-  return found != nullptr && found->GetType() == kZekElementParentSprite ? static_cast<CSpriteNum*>(found) : nullptr;
+  if (found == nullptr || found->GetType() != kZekElementParentSprite) return nullptr;
+  return static_cast<CZekParentSprite*>(found);
 }
 
 void DropNumber(CZekSprite* s) {
-  if (CSpriteNum* number = OwnedNumber(s)) number->m_flags |= kSpriteRemove;
+  if (CZekParentSprite* number = OwnedNumber(s)) number->m_flags |= kSpriteRemove;
   s->m_pLogic->Param[kParamChild] = 0;
 }
 
-CSpriteNum* MakeNumber(CZekSprite* s, int32_t id, int value, const char* set, int x, int y, int z) {
+CZekParentSprite* MakeNumber(CZekSprite* s, int32_t id, int value, const char* set, int x, int y, int z) {
   DropNumber(s);
   s->m_pLogic->Param[kParamChild] = 0;
-  CSpriteNum* number = CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred);
+  CZekParentSprite* number = PlayView().CreateNumberSprite(id, value, set, x, y, z);
   if (number != nullptr) {
     s->m_pLogic->Param[kParamChild] = static_cast<int32_t>(number->m_serial);
     number->m_clip = s->m_clip;
@@ -585,14 +587,14 @@ uint32_t HousePriceLogic(CZekSprite* s) {
   if (set != nullptr && l->m_state == kPhaseHidden && l->Param[kParamSeen] != key + 1) {
     if (MakeNumber(s, kHousePriceId, value, set, s->m_x, s->m_y, s->m_z) != nullptr) l->Param[kParamSeen] = key + 1;
   }
-  CSpriteNum* number = OwnedNumber(s);
+  CZekParentSprite* number = OwnedNumber(s);
   const bool on = set != nullptr && number != nullptr && l->Param[kParamSeen] == key + 1;
   RunFade(s, on, kMarkerFadeIn, kMarkerFadeOut);
   Hide(s);  // the tag itself is the number display
   if (number != nullptr) {
-    if (on) number->SetValue(value);
+    if (on) PlayView().SetNumberValue(number, value);
     const bool visible = l->m_state != kPhaseHidden;
-    number->SetAlpha(true, visible ? s->m_alpha : 255);
+    PlayView().SetNumberAlpha(number, visible ? s->m_alpha : 255);
     if (!visible) {
       DropNumber(s);
       l->Param[kParamSeen] = 0;
@@ -677,10 +679,11 @@ uint32_t HouseAddValueToEarningsLogic(CZekSprite* s) {
     l->m_state = kPhaseFadeIn;
     PlaySoundAddEarningsStart();
   }
-  CSpriteNum* number = OwnedNumber(s);
+  CZekParentSprite* number = OwnedNumber(s);
   const int32_t flyFrom = end - 500 > start ? end - 500 : start;
   if (l->m_state == kPhaseFadeIn) {
-    if (number != nullptr) number->SetAlpha(true, static_cast<uint8_t>(Interp(start, start + 250, 255, 0)));
+    if (number != nullptr)
+      PlayView().SetNumberAlpha(number, static_cast<uint8_t>(Interp(start, start + 250, 255, 0)));
     if (Reached(flyFrom)) {
       l->m_state = kPhaseRunA;
       PlaySoundAddEarningsFly();

@@ -22,16 +22,8 @@
 
 CLevelMgr g_LevelMgr;
 
-int g_nCurrentLevel = 1;
-int g_nLevelToPlay = 1;
-int g_nSelectedLevel = 1;
-int g_nCurrentCasualMap = 1;
-int g_nLastLevelPlayed = 1;
-// The career rows' numbers until a profile's records replace them.
-int g_LevelRecordIds[kMaxLevelRecords] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                          16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-int g_nLevelRecordCount = CLevelMgr::kCareerLevels;
-CPlayResults g_PlayResults;
+// The level records start as the career rows.
+static_assert(kCareerLevelRecords == CLevelMgr::kCareerLevels);
 
 namespace {
 
@@ -425,10 +417,7 @@ bool CLevelMgr::GetGoalRow(int row, CLevelGoalRow* out) const {
   return true;
 }
 
-bool CLevelMgr::IsTutorialLevel(int level) {
-  if (level < 1) level = g_nCurrentLevel;
-  return g_nGameMode == 0 && level >= 1 && level <= 3;
-}
+bool CLevelMgr::IsTutorialLevel(int level) { return IsCareerTutorialLevel(level); }
 
 bool CLevelMgr::IsLevelOpen(int level) { return g_CurrentUser.GetLevelStatus(level) > 0; }
 

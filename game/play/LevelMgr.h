@@ -4,15 +4,16 @@
 // answers the level questions of the rest of the game: tutorial levels, the last level of a city,
 // neighbouring cities, titles and city names.
 //
-// Next to it live the play globals the game application reads: the current level, the casual map, the
-// level played last, the level a game starts or resumes on, the level records' ids and the results of
-// the play that just ended.
+// The play globals the game application reads (the current level, the casual map, the level played last,
+// the level a game starts or resumes on, the level records' ids and the results of the play that just
+// ended) are kept below it, in game/app/PlayGlobals.h, which this includes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "game/app/GameFrame.h"
+#include "game/app/PlayGlobals.h"
 
 class CSnapshotCursor;
 
@@ -139,31 +140,3 @@ private:
 };
 
 extern CLevelMgr g_LevelMgr;
-
-// Current level number (1 at start; in casual mode the map), current casual map (1 to 8) and the career
-// level played last (1 at start). The game mode (0 career, 1 casual) is the game manager's g_nGameMode.
-extern int g_nCurrentLevel;
-extern int g_nCurrentCasualMap;
-extern int g_nLastLevelPlayed;
-// The level a game starts or resumes on (at least 1): the level jump sets it too (1 to 30 career, 1 to 8
-// casual) before it posts command 43034 with 0.
-extern int g_nLevelToPlay;
-// The career level chosen on the globe or in the level dialog (1 at each title visit); a game that
-// overwrites a saved one starts on it.
-extern int g_nSelectedLevel;
-
-// Ids of the level records in their order (the first field of each record); a level's number is its
-// record's 1-based position. The 30 career rows hold 1 to 30 before any profile is read.
-constexpr int kMaxLevelRecords = 64;
-extern int g_LevelRecordIds[kMaxLevelRecords];
-extern int g_nLevelRecordCount;
-
-// The results of the play that just ended and the identities sent with its score.
-struct CPlayResults {
-  int32_t completionTime = 0;  // milliseconds
-  int32_t workersEmployed = 0;
-  int32_t materialsUsed = 0;
-  char gameGuid[64] = "";     // this game
-  char installGuid[64] = "";  // this installation
-};
-extern CPlayResults g_PlayResults;

@@ -16,6 +16,7 @@
 #include "game/app/SpriteRoutines.h"
 #include "game/app/TextDrawRequest.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
 #include "libs/DDrawMgr/DirSurf.h"
 
@@ -181,7 +182,7 @@ void CPerson::Update() {
   if (m_bTalking && Reached(now, m_nTalkStart)) SetMood(m_nTalkMood);
 
   if (m_bTalking && Reached(now, m_nTalkEnd)) {
-    CTalkTopic* topic = g_TalkMgr.FindTopic(m_szTopicName);
+    CTalkTopic* topic = PlayView().FindTalkTopic(m_szTopicName);
     const CTalkLine* next = topic && topic->m_bChain ? topic->GetNextLine() : nullptr;
     if (next)
       SayItem(topic, next, kPersonChainDelayMs, m_bHeld != 0);
@@ -193,7 +194,7 @@ void CPerson::Update() {
 
 bool CPerson::SayTopic(const char* topicName, int32_t delayMs, bool hold) {
   if (m_bTalking || m_nKind == kPersonNone) return false;
-  CTalkTopic* topic = g_TalkMgr.FindTopic(topicName);
+  CTalkTopic* topic = PlayView().FindTalkTopic(topicName);
   if (!topic) return false;
   const CTalkLine* line = topic->GetNextLine();
   if (!line) return false;

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "engine/graphics/ZekFrameImage.h"
-#include "game/playui/TalkMgr.h"
+#include "game/play/TalkTopic.h"
 
 class CSnapshotCursor;
 class CZekScene;

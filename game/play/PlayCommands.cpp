@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
@@ -30,15 +31,9 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/Player.h"
-#include "game/playui/Bar.h"
-#include "game/playui/Effects.h"
-#include "game/playui/PopupTips.h"
-#include "game/playui/TalkTestMenu.h"
-#include "game/playui/TipMgr.h"
-#include "game/screens/GameplayState.h"
-#include "game/screens/QuitState.h"
 #include "libs/DDrawMgr/SoftDrawHooks.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -67,7 +62,7 @@ int32_t SaturatedCounter(int32_t value, int64_t delta) {
 
 bool CPlayState::HandleTableCommand(WORD id, LPARAM lParam) {
   const int n = static_cast<int>(lParam);
-  if (g_TalkTestMenu.IsOpen() && g_TalkTestMenu.OnCommand(id)) return true;
+  if (PlayView().OnTalkTestCommand(id)) return true;
   switch (id) {
     case kCmdPlayMinimize:
       PostMessageA(g_GameMgr.GetMainWindow(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -77,7 +72,7 @@ bool CPlayState::HandleTableCommand(WORD id, LPARAM lParam) {
                              kTagQuitConfirm);
       return true;
     case kPcQuitDialog:
-      OpenQuitDialog(0);
+      g_GameHooks.OpenQuitDialog(0);
       return true;
     case kPcToggleRain:
       if (m_nSubState == kSubPlaying && std::strcmp(g_LevelMgr.GetParams().weather, "Snow") != 0) ToggleRain();
@@ -99,30 +94,30 @@ bool CPlayState::HandleTableCommand(WORD id, LPARAM lParam) {
       g_GameStateMgr.PushDialog(kStateLevel, 512, 320, 0);
       return true;
     case kPcShowHowToPlay:
-      ShowHowToPlay(m_PopupRequest[1], m_PopupRequest[3], m_PopupRequest[4]);
+      PlayView().ShowHowToPlay(m_PopupRequest[1], m_PopupRequest[3], m_PopupRequest[4]);
       std::fill(std::begin(m_PopupRequest), std::end(m_PopupRequest), 0);
       return true;
     case kPcShowPopupHint:
-      ShowPopupHint(m_PopupRequest[1], m_PopupRequest[3], m_PopupRequest[4], m_PopupRequest[2]);
+      PlayView().ShowPopupHint(m_PopupRequest[1], m_PopupRequest[3], m_PopupRequest[4], m_PopupRequest[2]);
       std::fill(std::begin(m_PopupRequest), std::end(m_PopupRequest), 0);
       return true;
     case kPcShowPopupTipSign:
-      ShowPopupTipSign(m_PopupRequest[1]);
+      PlayView().ShowPopupTipSign(m_PopupRequest[1]);
       std::fill(std::begin(m_PopupRequest), std::end(m_PopupRequest), 0);
       return true;
     case kPcClosePopupTipSign:
-      ClosePopupTipSign();
+      PlayView().ClosePopupTipSign();
       return true;
     case kPcDisablePopupTipSign:
-      ClosePopupTipSign();
+      PlayView().ClosePopupTipSign();
       g_CurrentUser.DisableTips = 1;
       return true;
     case kPcBarLayout:
-      g_Bar.ToggleMode();
+      PlayView().ToggleBarMode();
       return true;
     case kPcTutorialSkipped:
       Update();
-      g_TipMgr.SkipTutorial();
+      PlayView().SkipTutorial();
       return true;
     case kCmdSkipTutorial:
       ShowYesNoBoxWithHeader("GAME_MESSAGEBOXHEADERS_SKIPTUTORIALS", "ZIS_SKIP_ENTIRE_TUTORIAL_BODY", 1,
@@ -155,7 +150,7 @@ bool CPlayState::HandleTableCommand(WORD id, LPARAM lParam) {
 bool CPlayState::HandleMenuChoice(WORD choice) {
   switch (choice) {
     case kMenuQuitDialog:
-      OpenQuitDialog(0);
+      g_GameHooks.OpenQuitDialog(0);
       break;
     case kMenuEndLevel:
       ShowYesNoBoxWithHeader("GAME_MESSAGEBOXHEADERS_ENDCONFIRMATION", "MSG_ENDCONFIRMATION", 1, kTagEndLevel);
@@ -165,7 +160,7 @@ bool CPlayState::HandleMenuChoice(WORD choice) {
                              kTagQuitConfirm);
       break;
     case kMenuHelp:
-      ShowGameplayHelp(true);
+      g_GameHooks.ShowGameplayHelp(true);
       break;
     case kMenuOptions:
       if (g_GameHooks.ShowOptions) g_GameHooks.ShowOptions(true);
@@ -342,8 +337,8 @@ void CPlayState::ToggleRain() {
   g_bPlayRaining = 1;
   g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
   // Drops still finishing the last shower go at once, so the new one starts from a full, fresh set.
-  RemoveRain();
-  StartRain();
+  PlayView().RemoveRain();
+  PlayView().StartRain();
 }
 
 // --- Keys ----------------------------------------------------------------------------------------------
@@ -357,7 +352,7 @@ bool CPlayState::HandleKey(WPARAM vk) {
     OnLButtonDown(0, 0, 0);
     return true;
   }
-  if (vk == VK_SPACE) g_bPopupSignSpace = 1;
+  if (vk == VK_SPACE) PlayView().PressPopupSignSpace();
   if (vk == VK_SPACE && g_Worker.IsShown() && g_Worker.HasShownLongEnough()) g_Worker.HurryTalk();
   if (vk == VK_SPACE && g_Mayor.IsShown() && g_Mayor.HasShownLongEnough()) g_Mayor.HurryTalk();
   if (vk == VK_ESCAPE || (vk == VK_PAUSE && !g_bPlayDeveloperMode)) {
@@ -377,7 +372,7 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         ShowGotoLevelDialog();
         break;
       case 'T':
-        g_TalkTestMenu.Open(kTalkTestMainPage, kTalkTestX, kTalkTestY, m_pGuiMgr);
+        PlayView().OpenTalkTestMenu(kTalkTestMainPage, kTalkTestX, kTalkTestY, m_pGuiMgr);
         break;
       case 'O':
         PostCommand(kPcGiftSign, 0);

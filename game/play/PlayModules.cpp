@@ -1,4 +1,5 @@
-// The play modules' orders, one list each. A row is Row(order, "name") followed by its one or two calls.
+// The play modules' orders, one list each. A row is Row(order, "name") followed by its one or two calls; a
+// play-screen module's row (ScreenRow, SaveScreenModule, LoadScreenModule) runs its entry of the table.
 #include "game/play/PlayModules.h"
 
 #include <cstdint>
@@ -18,13 +19,6 @@
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
-#include "game/playui/LevelSignMgr.h"
-#include "game/playui/RadiusCircle.h"
-#include "game/playui/TalkMgr.h"
-#include "game/playui/TalkTestMenu.h"
-#include "game/playui/TipMgr.h"
-#include "game/playui/TopBar.h"
 
 namespace {
 
@@ -64,28 +58,29 @@ bool LoadAmbientSound(CSnapshotCursor& c) {
   return at != nullptr && c.Advance(g_AmbientSound.Load(at));
 }
 
-// The radius circle's block is 20 bytes and 4 more per neighbour; its load reads the count first.
-bool SaveRadiusCircle(CSnapshotCursor& c) {
-  uint8_t* at = c.Reserve(g_RadiusCircle.GetSaveSize());
-  return at != nullptr && c.Advance(g_RadiusCircle.Save(at));
-}
-bool LoadRadiusCircle(CSnapshotCursor& c) {
-  const size_t room = c.Remaining();
-  uint8_t* at = c.Reserve(CRadiusCircle::kSaveHeaderSize);
-  const uint8_t* end = at != nullptr ? g_RadiusCircle.Load(at, room) : nullptr;
-  if (end == nullptr) c.Fail();
-  return end != nullptr && c.Advance(end);
-}
+const CPlayScreenModule* s_screenModules = nullptr;
 
-// The talks of the saved level are read from their files again before the record goes over them (the
-// level manager's block, read first, names the level, hood and mayor).
-bool LoadTalks(CSnapshotCursor& c) {
-  const CLevelParams& p = g_LevelMgr.GetParams();
-  g_TalkMgr.LoadTalks(g_LevelMgr.GetLevel(), p.hood, p.mayor);
-  return g_TalkMgr.Load(c);
+// A play-screen module's row: announced, then its call when it has one.
+void ScreenRow(PlayModuleOrder order, PlayScreenModuleId id, void (*CPlayScreenModule::*call)()) {
+  const CPlayScreenModule& m = GetPlayScreenModule(id);
+  if (Row(order, m.name) && m.*call != nullptr) (m.*call)();
+}
+bool SaveScreenModule(CSnapshotCursor& c, PlayScreenModuleId id) {
+  const CPlayScreenModule& m = GetPlayScreenModule(id);
+  return SnapshotRow(c, PlayModuleOrder::kSave, m.name, [&] { return m.Save == nullptr || m.Save(c); });
+}
+bool LoadScreenModule(CSnapshotCursor& c, PlayScreenModuleId id) {
+  const CPlayScreenModule& m = GetPlayScreenModule(id);
+  return SnapshotRow(c, PlayModuleOrder::kLoad, m.name, [&] { return m.Load == nullptr || m.Load(c); });
 }
 
 }  // namespace
+
+void SetPlayScreenModules(const CPlayScreenModule* table) { s_screenModules = table; }
+
+const CPlayScreenModule& GetPlayScreenModule(PlayScreenModuleId id) {
+  return (s_screenModules != nullptr ? s_screenModules : PlayScreenModules())[id];
+}
 
 void SetPlayModuleListener(PlayModuleListener listener, void* context) {
   s_listener = listener;
@@ -108,13 +103,10 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "play sprites")) state.RemoveLevelSprites();
   if (!Row(o, "city map") || !g_CityMap.Load(p.mapName, p.weather, p.plotsName, p.layoutName)) return false;
   if (Row(o, "ambience")) state.StartCityAmbience();
-  if (Row(o, "talks")) g_TalkMgr.LoadTalks(g_nCurrentLevel, p.hood, p.mayor);
+  ScreenRow(o, kPlayScreenTalks, &CPlayScreenModule::Start);
   if (Row(o, "map cover")) state.ShowLevelMapCover();
   if (Row(o, "event scheduler")) g_EventMgr.Init();
-  if (Row(o, "tips")) {
-    g_TipMgr.Init();
-    g_TipMgr.StartLevel(g_nCurrentLevel);
-  }
+  ScreenRow(o, kPlayScreenTips, &CPlayScreenModule::Start);
   if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
   if (Row(o, "mayor")) g_Mayor.Init(p.mayor, true);
   if (Row(o, "worker")) {
@@ -130,26 +122,26 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "weather")) state.StartLevelWeather();
   // The goal-sign pictures ("GAME_SIGNS_GOALS") come with the GAME folder at start-up and stay loaded,
   // so the reset has none to fetch.
-  if (Row(o, "bar") && g_Bar.Init(1, 0) && !CLevelMgr::IsTutorialLevel()) g_Bar.ShowMenu(1, false);
-  if (Row(o, "top bar")) g_TopBar.Init(g_nGameMode == 0 ? kTopBarCareer : kTopBarCasual);
-  if (Row(o, "radius circle")) g_RadiusCircle.Init();
+  ScreenRow(o, kPlayScreenBar, &CPlayScreenModule::Start);
+  ScreenRow(o, kPlayScreenTopBar, &CPlayScreenModule::Start);
+  ScreenRow(o, kPlayScreenRadiusCircle, &CPlayScreenModule::Start);
   return true;
 }
 
 void UpdatePlayModules(CPlayState& state) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kUpdate;
   if (Row(o, "city map")) g_CityMap.Update();
-  if (Row(o, "bar")) g_Bar.Update();
-  if (Row(o, "top bar")) g_TopBar.Update();
+  ScreenRow(o, kPlayScreenBar, &CPlayScreenModule::Update);
+  ScreenRow(o, kPlayScreenTopBar, &CPlayScreenModule::Update);
   if (Row(o, "event scheduler")) g_EventMgr.Update();
   if (Row(o, "goal manager")) g_GoalMgr.Update();
-  if (Row(o, "tips")) g_TipMgr.Update();
-  if (Row(o, "level signs")) g_LevelSignMgr.Update();
+  ScreenRow(o, kPlayScreenTips, &CPlayScreenModule::Update);
+  ScreenRow(o, kPlayScreenLevelSigns, &CPlayScreenModule::Update);
   if (Row(o, "ambient sound")) g_AmbientSound.Update();
   if (Row(o, "player")) g_Player.Update();
   if (Row(o, "mayor")) g_Mayor.Update();
   if (Row(o, "worker")) g_Worker.Update();
-  if (Row(o, "radius circle")) g_RadiusCircle.Update();
+  ScreenRow(o, kPlayScreenRadiusCircle, &CPlayScreenModule::Update);
   if (Row(o, "gui update")) state.UpdateGui();
   if (Row(o, "gui draw")) state.DrawGui();
   if (Row(o, "frame render")) state.RenderPlayFrame();
@@ -158,23 +150,20 @@ void UpdatePlayModules(CPlayState& state) {
 void TermPlayModules(bool betweenLevels) {
   constexpr PlayModuleOrder o = PlayModuleOrder::kTerm;
   if (Row(o, "city map")) g_CityMap.Term();
-  if (Row(o, "bar")) g_Bar.Term();
-  if (Row(o, "top bar")) g_TopBar.Term();
+  ScreenRow(o, kPlayScreenBar, &CPlayScreenModule::Term);
+  ScreenRow(o, kPlayScreenTopBar, &CPlayScreenModule::Term);
   if (Row(o, "event scheduler")) g_EventMgr.Term();
   if (Row(o, "goal manager")) g_GoalMgr.Term();
-  if (Row(o, "talks")) {
-    g_TalkTestMenu.Close();
-    g_TalkMgr.Term();
-  }
-  if (Row(o, "level signs")) g_LevelSignMgr.Term();
+  ScreenRow(o, kPlayScreenTalks, &CPlayScreenModule::Term);
+  ScreenRow(o, kPlayScreenLevelSigns, &CPlayScreenModule::Term);
   if (Row(o, "ambient sound")) g_AmbientSound.Term();
   if (Row(o, "player")) g_Player.Term();
   if (Row(o, "mayor")) g_Mayor.Term();
   if (Row(o, "worker")) g_Worker.Term();
-  if (Row(o, "radius circle")) g_RadiusCircle.Term();
+  ScreenRow(o, kPlayScreenRadiusCircle, &CPlayScreenModule::Term);
   if (betweenLevels) return;
   if (Row(o, "typed-code recogniser")) g_CheatCodes.Clear();
-  if (Row(o, "tips")) g_TipMgr.Term();
+  ScreenRow(o, kPlayScreenTips, &CPlayScreenModule::Term);
   if (Row(o, "mail")) g_MailCatalogue.Term();
 }
 
@@ -188,16 +177,16 @@ bool SavePlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "player", [&] { return g_Player.Save(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Save(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Save(c); }) &&
-         SnapshotRow(c, o, "bar", [&] { return g_Bar.Save(c); }) &&
-         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Save(c); }) &&
+         SaveScreenModule(c, kPlayScreenBar) &&
+         SaveScreenModule(c, kPlayScreenTopBar) &&
          SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Save(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Save(c); }) &&
-         SnapshotRow(c, o, "talks", [&] { return g_TalkMgr.Save(c); }) &&
-         SnapshotRow(c, o, "tips", [&] { return g_TipMgr.Save(c); }) &&
-         SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
+         SaveScreenModule(c, kPlayScreenTalks) &&
+         SaveScreenModule(c, kPlayScreenTips) &&
+         SaveScreenModule(c, kPlayScreenLevelSigns) &&
          SnapshotRow(c, o, "ambient sound", [&] { return SaveAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Save(c); }) &&
-         SnapshotRow(c, o, "radius circle", [&] { return SaveRadiusCircle(c); }) &&
+         SaveScreenModule(c, kPlayScreenRadiusCircle) &&
          SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Save(c); });
 }
 
@@ -211,15 +200,15 @@ bool LoadPlayModules(CSnapshotCursor& c) {
          SnapshotRow(c, o, "player", [&] { return g_Player.Load(c); }) &&
          SnapshotRow(c, o, "mayor", [&] { return g_Mayor.Load(c); }) &&
          SnapshotRow(c, o, "worker", [&] { return g_Worker.Load(c); }) &&
-         SnapshotRow(c, o, "bar", [&] { return g_Bar.Load(c); }) &&
-         SnapshotRow(c, o, "top bar", [&] { return g_TopBar.Load(c); }) &&
+         LoadScreenModule(c, kPlayScreenBar) &&
+         LoadScreenModule(c, kPlayScreenTopBar) &&
          SnapshotRow(c, o, "event scheduler", [&] { return g_EventMgr.Load(c); }) &&
          SnapshotRow(c, o, "goal manager", [&] { return g_GoalMgr.Load(c); }) &&
-         SnapshotRow(c, o, "talks", [&] { return LoadTalks(c); }) &&
-         SnapshotRow(c, o, "tips", [&] { return g_TipMgr.Load(c); }) &&
-         SnapshotRow(c, o, "level signs", [&] { return g_LevelSignMgr.SaveLoad(c); }) &&
+         LoadScreenModule(c, kPlayScreenTalks) &&
+         LoadScreenModule(c, kPlayScreenTips) &&
+         LoadScreenModule(c, kPlayScreenLevelSigns) &&
          SnapshotRow(c, o, "ambient sound", [&] { return LoadAmbientSound(c); }) &&
          SnapshotRow(c, o, "mail", [&] { return g_MailCatalogue.Load(c); }) &&
-         SnapshotRow(c, o, "radius circle", [&] { return LoadRadiusCircle(c); }) &&
+         LoadScreenModule(c, kPlayScreenRadiusCircle) &&
          SnapshotRow(c, o, "house catalogue", [&] { return g_HouseImageMgr.Load(c); });
 }

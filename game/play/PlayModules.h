@@ -2,6 +2,9 @@
 // per-frame update, the end of play and the whole-game snapshot. Each order is one explicit list in
 // PlayModules.cpp; each row names its module and runs one or two calls.
 //
+// The play screen's modules (bar, top bar, talks, tips, level signs, radius circle) run through a table the
+// play screen fills, so the play code names none of them; their rows keep their places in each order.
+//
 // Every row is announced to the listener before its body runs, so tests record the orders; a listener
 // answering false makes that row fail (a failing snapshot row aborts the whole save or load, a failing
 // reset row the level reset). Rows that cannot fail ignore the answer.
@@ -11,6 +14,33 @@ class CPlayState;
 class CSnapshotCursor;
 
 enum class PlayModuleOrder { kGameStart, kLevelReset, kUpdate, kTerm, kSave, kLoad };
+
+// A module of the play screen as the play state drives it: when the play state starts, at the level
+// reset, every frame, at the end of play, and in the snapshot. A null call is a row the module lacks.
+struct CPlayScreenModule {
+  const char* name;  // the row's name as the orders announce it
+  void (*Init)();
+  void (*Start)();
+  void (*Update)();
+  void (*Term)();
+  bool (*Save)(CSnapshotCursor& cursor);
+  bool (*Load)(CSnapshotCursor& cursor);
+};
+enum PlayScreenModuleId : int {
+  kPlayScreenBar,
+  kPlayScreenTopBar,
+  kPlayScreenTalks,
+  kPlayScreenTips,
+  kPlayScreenLevelSigns,
+  kPlayScreenRadiusCircle,
+  kPlayScreenModuleCount
+};
+// The play screen's own table, one row per id in the ids' order (game/playui/PlayScreenModules.cpp).
+const CPlayScreenModule* PlayScreenModules();
+// Replaces the table the orders use (tests, headless runs); null puts the play screen's own back.
+void SetPlayScreenModules(const CPlayScreenModule* table);
+// The row of one module in the table in use.
+const CPlayScreenModule& GetPlayScreenModule(PlayScreenModuleId id);
 
 using PlayModuleListener = bool (*)(PlayModuleOrder order, const char* module, void* context);
 // Null removes the listener.

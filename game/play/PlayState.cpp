@@ -18,6 +18,7 @@
 #include "game/app/DebugLog.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
@@ -39,16 +40,9 @@
 #include "game/play/PlayModules.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/PlotLogics.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
-#include "game/playui/Effects.h"
-#include "game/playui/LevelSignMgr.h"
-#include "game/playui/TipMgr.h"
-#include "game/screens/GameplayState.h"
-#include "game/playui/TopBar.h"
-#include "game/screens/MailState.h"
-#include "game/screens/ScreenTransition.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -203,7 +197,7 @@ bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
   delete m_pGuiMgr;
   m_pGuiMgr = new CZekGuiMgr();
   m_pGuiMgr->Init(g_GameMgr.GetMainWindow(), nullptr);
-  g_LevelSignMgr.Init();
+  if (auto init = GetPlayScreenModule(kPlayScreenLevelSigns).Init) init();
   g_AmbientSound.Init(g_soundMusicVolume);
   std::snprintf(g_szQuitConfirmationKey, sizeof(g_szQuitConfirmationKey), "%s", "MSG_QUITCONFIRMATION_PLAY");
   // Mended fault: a career left between levels (on the globe) kept the flag, so a casual game started
@@ -278,13 +272,13 @@ bool CPlayState::ResumeSavedGame() {
     }
     return false;
   }
-  if (CLevelMgr::IsTutorialLevel() && g_TipMgr.AreTipsOn()) AddSkipTutorialButton();
+  if (CLevelMgr::IsTutorialLevel() && PlayView().AreTutorialTipsOn()) AddSkipTutorialButton();
   const int saved = m_nSubState;
   SetSubState(saved);
   ShowLevelMapCover();
   PlayMusicTrack(LevelMusicTrack(), 3000);
   Draw(1);
-  PlayScreenTransition(kPlayTransitionMs);
+  g_GameHooks.PlayScreenTransition(kPlayTransitionMs);
   return true;
 }
 
@@ -316,8 +310,8 @@ void CPlayState::Term() {
   SetMapCover(0);
   RemoveLevelSprites();
   // Mended fault: the next screen keeps the sprite list, so flakes and drops left here would fall on it.
-  RemoveSnow();
-  RemoveRain();
+  PlayView().RemoveSnow();
+  PlayView().RemoveRain();
   Reset();
   if (g_pPlayState == this) g_pPlayState = nullptr;
   g_nPlayStateValue = 0;
@@ -366,9 +360,9 @@ void CPlayState::AddSkipTutorialButton() {
 
 bool CPlayState::SetSub_Reset() {
   DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
-  g_LevelSignMgr.ClearConfetti(true);
+  PlayView().ClearConfetti(true);
   EndRain();
-  RemoveRain();
+  PlayView().RemoveRain();
   m_GoalsSoundFades.clear();  // the record covers one level, so a long game never grows it
   g_LevelMgr.SetLevel(g_nCurrentLevel, static_cast<int>(g_nGameMode));
   g_nCurrentLevel = g_LevelMgr.GetLevel();
@@ -395,7 +389,7 @@ bool CPlayState::SetSub_Reset() {
     return false;
   }
   Draw(1);
-  PlayScreenTransition(kPlayTransitionMs);
+  g_GameHooks.PlayScreenTransition(kPlayTransitionMs);
   SetWaitCursor(false);
   SetSubState(kSubIntro);
   return true;
@@ -437,14 +431,14 @@ void CPlayState::RecomputeAppeal() { g_nCityAppealTotal = g_CityMap.RecomputeApp
 void CPlayState::StartLevelWeather() {
   g_AmbientSound.ResetRainCycle();
   // A level before may have left its flakes; a snowy map starts with a fresh set.
-  RemoveSnow();
-  if (std::strcmp(g_LevelMgr.GetParams().weather, "Snow") == 0) StartSnow();
+  PlayView().RemoveSnow();
+  if (std::strcmp(g_LevelMgr.GetParams().weather, "Snow") == 0) PlayView().StartSnow();
   if (IsCareer() && g_nCurrentLevel == 11) {
     m_bRaining = true;
     g_bPlayRaining = 1;
     g_AmbientSound.Play("AMBIENTS_RAIN", "RAIN", 1000);
-    RemoveRain();
-    StartRain();
+    PlayView().RemoveRain();
+    PlayView().StartRain();
   }
 }
 
@@ -453,7 +447,7 @@ void CPlayState::EndRain() {
   m_bRaining = false;
   g_bPlayRaining = 0;
   // The drops finish their fall.
-  StopRain();
+  PlayView().StopRain();
   PlayCityAmbience(2000);
 }
 
@@ -501,14 +495,14 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubGoalsMet:
       EndRain();
-      g_Bar.ShowMenu(1, false);
+      PlayView().ShowBarMenu(1, false);
       PlaySoundGoalsCompleted(IsCareer() && g_nCurrentLevel > 3);
       FadeMusicVolume(35, 3000);
-      g_LevelSignMgr.LaunchStars(kGoalsMetStarPairs);
+      PlayView().LaunchStars(kGoalsMetStarPairs);
       break;
     case kSubEarningsTally:
       EndRain();
-      g_Bar.ShowMenu(1, false);
+      PlayView().ShowBarMenu(1, false);
       g_CityMap.CollectRentAnimations();
       FadeGoalsCompletedSound(ScaleEffectsVolume(65), 5000);
       break;
@@ -516,29 +510,29 @@ void CPlayState::EnterSubState(int n) {
       EndRain();
       LevelPassed();
       ClearMapAndBarEffects();
-      g_LevelSignMgr.ShowSign(kSignPassed, kResultSignDelayMs);
-      g_LevelSignMgr.LaunchConfetti();
+      PlayView().ShowLevelSign(kSignPassed, kResultSignDelayMs);
+      PlayView().LaunchConfetti();
       break;
     case kSubLevelFailed:
       EndRain();
       SnapshotGame();
       ClearMapAndBarEffects();
-      g_Bar.ShowMenu(1, false);
-      g_LevelSignMgr.ShowSign(kSignFailed, kResultSignDelayMs);
+      PlayView().ShowBarMenu(1, false);
+      PlayView().ShowLevelSign(kSignFailed, kResultSignDelayMs);
       break;
     case kSubIntro:
       SnapshotGame();
       if (IsCareer()) {
         // Mended fault: a goals sign that cannot show (no board) held the level at its intro for good; the
         // level then starts as the sign's Continue would start it.
-        if (!g_LevelSignMgr.ShowSign(kSignGoals, 0)) PostCommand(kCmdPlayJumpSubState, kSubTutorialSetup);
+        if (!PlayView().ShowLevelSign(kSignGoals, 0)) PostCommand(kCmdPlayJumpSubState, kSubTutorialSetup);
       } else {
         ScheduleSubState(kSubTutorialSetup, 100);
       }
       break;
     case kSubTutorialSetup:
       if (CLevelMgr::IsTutorialLevel()) {
-        g_Bar.LockTabs();
+        PlayView().LockBarTabs();
         g_CityMap.DisablePlotInput();
         AddSkipTutorialButton();
       }
@@ -549,7 +543,7 @@ void CPlayState::EnterSubState(int n) {
       break;
     case kSubLevelEnd:
       EndRain();
-      g_LevelSignMgr.ClearConfetti(false);
+      PlayView().ClearConfetti(false);
       FadeMusicVolume(100, 5000);
       break;
     case kSubCampaignEnd:
@@ -631,7 +625,7 @@ void CPlayState::PostCommand(WORD id, LPARAM param) const {
 
 void CPlayState::LockPlayScreen() {
   PostCommand(kCmdShowBarMenu, 1);
-  ::LockPlayScreen();
+  PlayView().LockPlayScreen();
 }
 
 // --- Frame ----------------------------------------------------------------------------------------
@@ -653,7 +647,7 @@ bool CPlayState::Update() {
   m_nTimeInSubState += g_nFrameTime;
   if (m_nSubState == kSubPlaying && !g_bLevelOver) {
     g_nLevelElapsedMs += static_cast<int32_t>(g_nFrameTime);
-    if (!g_TipMgr.AreTipsOn())
+    if (!PlayView().AreTutorialTipsOn())
       g_nLevelTimeRemainingMs = std::max(0, g_nLevelTimeRemainingMs - static_cast<int32_t>(g_nFrameTime));
   }
   if (g_nPlayStateValue == kSubPlaying) {
@@ -665,8 +659,8 @@ bool CPlayState::Update() {
     m_nAutoStoreCountdown -= g_nFrameTime;
   } else {
     TryAutoStore(true);
-    m_nAutoStoreCountdown = CLevelMgr::IsTutorialLevel() && g_TipMgr.AreTipsOn() ? kAutoStoreTutorialMs
-                                                                                          : kAutoStorePeriodMs;
+    m_nAutoStoreCountdown =
+        CLevelMgr::IsTutorialLevel() && PlayView().AreTutorialTipsOn() ? kAutoStoreTutorialMs : kAutoStorePeriodMs;
   }
   CheckGoalsAndTime();
   RunFollowUps();
@@ -728,7 +722,7 @@ void CPlayState::RunFollowUps() {
       }
       break;
     case kSubLevelEnd:
-      if (!m_bFollowUpPosted && !g_LevelSignMgr.IsConfettiFalling()) {
+      if (!m_bFollowUpPosted && !PlayView().IsConfettiFalling()) {
         m_bFollowUpPosted = true;
         if (!IsCareer())
           PostCommand(kCmdPlayJumpSubState, kSubCampaignEnd);
@@ -772,9 +766,8 @@ bool CPlayState::Draw(DWORD) {
   // The map with its houses lies over the play screen's picture.
   g_CityMap.DrawBackground();
   // After a display change the reloaded tab and plate frames have lost their texts.
-  g_Bar.Refresh();
-  // The strip goes onto the fresh background.
-  g_TopBar.Draw();
+  // The strip of the top bar goes onto the fresh background after them.
+  PlayView().RedrawBars();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   return true;
 }
@@ -782,7 +775,8 @@ bool CPlayState::Draw(DWORD) {
 bool CPlayState::TryAutoStore(bool strict) {
   if (m_nSubState != kSubPlaying) return false;
   if (strict && (SpriteIdExists(201) || SpriteIdExists(503))) return false;
-  if (SpriteIdExists(1305) || g_LevelSignMgr.IsShowing() || SpriteIdExists(5509) || SpriteIdExists(5306)) return false;
+  if (SpriteIdExists(1305) || PlayView().IsLevelSignShowing() || SpriteIdExists(5509) || SpriteIdExists(5306))
+    return false;
   return g_SavedGames.StoreGame();
 }
 
@@ -847,20 +841,19 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   const int n = static_cast<int>(lParam);
   // The bar's routes until the play-state command table is built: bar commands first, then the menu
   // switch a menu asked for by post.
-  if (g_Bar.GetMenuMgr().OnCommand(id)) return true;
-  if (g_LevelSignMgr.OnCommand(id)) return true;
-  if (HandleMailCommand(id, lParam)) return true;
+  if (PlayView().OnBarOrSignCommand(id)) return true;
+  if (g_GameHooks.HandleMailCommand(id, lParam)) return true;
   if (HandleTableCommand(id, lParam)) return true;
   switch (id) {
     // The level signs' steps, answered in every mode.
     case kCmdShowGiftSign:
-      g_LevelSignMgr.ShowSign(kSignGift, 0);
+      PlayView().ShowLevelSign(kSignGift, 0);
       return true;
     case kCmdShowRatingSign:
-      g_LevelSignMgr.ShowSign(kSignRating, kResultSignDelayMs);
+      PlayView().ShowLevelSign(kSignRating, kResultSignDelayMs);
       return true;
     case kCmdShowEndSign:
-      g_LevelSignMgr.ShowSign(kSignEnd, kResultSignDelayMs);
+      PlayView().ShowLevelSign(kSignEnd, kResultSignDelayMs);
       return true;
     case kCmdNextLevel:
     case kCmdNextLevelToGlobe:
@@ -875,7 +868,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
       SetSubState(kSubLevelEnd);
       return true;
     case kCmdShowBarMenu:
-      g_Bar.ShowMenu(n, false);
+      PlayView().ShowBarMenu(n, false);
       return true;
     case kCmdPlaySubState:
       SetSubState(n);
@@ -896,7 +889,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
     case kCmdPlayHelp:
       if (m_nClickSubState != 0 || m_nClickCommand != 0 || m_nSubState == kSubLeaving) return true;
       Update();
-      ShowGameplayHelp(true);
+      g_GameHooks.ShowGameplayHelp(true);
       return true;
     default:
       return false;

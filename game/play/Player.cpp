@@ -13,9 +13,8 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
-#include "game/playui/TipMgr.h"
 
 CPlayer g_Player;
 
@@ -43,7 +42,6 @@ constexpr int kTabBlueprints = 4;
 constexpr int kWorkerMenus[] = {2, 6};
 constexpr int kMaterialsMenus[] = {3, 7};
 constexpr int kBlueprintMenus[] = {8, 4, 5};
-constexpr int kBarTabSplashOffsetX = -55;
 
 constexpr CPurchaseOption kWorkerOptions[] = {
     {.cost = 50000, .amount = 1, .seconds = 5},
@@ -161,7 +159,7 @@ bool CPlayer::HasBlueprint(int model) const { return ModelInRange(model) && m_nB
 void CPlayer::GiveAllBlueprints() {
   for (int model = 1; model < kModelCount; ++model)
     if (model != kModelNone) m_nBlueprints[model] = 1;
-  MarkBarForRefresh();
+  PlayView().MarkBarForRefresh();
 }
 
 int CPlayer::GetFreeWorkers() const {
@@ -216,7 +214,8 @@ bool CPlayer::BuyMaterials(int option) {
   CPurchaseOption row;
   if (!CanBuyMaterials(option) || !GetMaterialsOption(option, &row)) return false;
   int seconds = row.seconds;
-  if (OnTutorialLevel()) seconds = AreTutorialTipsOn() ? kTutorialScriptDeliverySeconds : kTutorialDeliverySeconds;
+  if (OnTutorialLevel())
+    seconds = PlayView().AreTutorialTipsOn() ? kTutorialScriptDeliverySeconds : kTutorialDeliverySeconds;
   m_DeliveryTimer.Start(row.amount, static_cast<uint32_t>(seconds) * 1000);
   Pay(row.cost);
   return true;
@@ -244,7 +243,7 @@ bool CPlayer::CanBuildHotels() const {
 int CPlayer::CountPlotsOfCategory(int category) const { return g_CityMap.CountOwnedPlotsOfCategory(category); }
 
 void CPlayer::StartPaydayTimer() {
-  if (OnTutorialLevel() && AreTutorialTipsOn()) {
+  if (OnTutorialLevel() && PlayView().AreTutorialTipsOn()) {
     if (g_LevelStats.Get(kCountPaydays) == 0) m_PaydayTimer.Start(0, kPaydayTutorialMs);
     return;
   }
@@ -252,21 +251,15 @@ void CPlayer::StartPaydayTimer() {
 }
 
 void CPlayer::AnnounceDelivery(int tabKind, const int* menus, int menuCount) {
-  const int openMenu = g_Bar.GetOpenMenuKind();
+  const int openMenu = PlayView().GetOpenBarMenu();
   bool menuOpen = false;
   for (int i = 0; i < menuCount; ++i) menuOpen = menuOpen || menus[i] == openMenu;
-  if (!menuOpen) {
-    const CBarTab* tab = g_Bar.GetTab(tabKind);
-    if (tab != nullptr) {
-      ShowBarSplash(tab->x + kBarTabSplashOffsetX, tab->y, "_WHITE");
-      FlashBarTab(tab);
-    }
-  }
+  if (!menuOpen) PlayView().AnnounceBarTab(tabKind);
   PlaySoundBarResGetDone();
 }
 
 bool CPlayer::Update() {
-  const bool tutorialScript = OnTutorialLevel() && AreTutorialTipsOn();
+  const bool tutorialScript = OnTutorialLevel() && PlayView().AreTutorialTipsOn();
   if (!tutorialScript && g_nPlayStateValue == kGameStatePlaying && !m_PaydayTimer.IsActive()) StartPaydayTimer();
 
   bool delivered = false;
@@ -298,7 +291,7 @@ bool CPlayer::Update() {
     AnnounceDelivery(kTabBlueprints, kBlueprintMenus, static_cast<int>(std::size(kBlueprintMenus)));
     m_DraftingTimer.Reset();
   }
-  if (delivered) MarkBarForRefresh();
+  if (delivered) PlayView().MarkBarForRefresh();
   return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/ValueRange.h"
 #include "game/play/HouseModel.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void CPlot::SetState(int state) {
   }
   State = state;
   TimeInState = 0;
-  MarkBarForRefresh();
+  PlayView().MarkBarForRefresh();
 }
 
 bool CPlot::Save(CSnapshotCursor& cursor) const {

@@ -19,12 +19,11 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
+#include "game/play/PlayView.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
-#include "game/playui/Bar.h"
-#include "game/playui/TipMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
 
 BYTE g_bOfferRejected = 0;
@@ -231,7 +230,7 @@ void AnnounceFirstHouse(int model) {
   if (model < 0 || model >= CUser::kNumHouseConstructs || g_CurrentUser.AllHouseConstructs[model]) return;
   g_CurrentUser.AllHouseConstructs[model] = true;
   const bool careerSkip = IsCareer() && (model == 8 || model == 15 || model == 23);
-  if (careerSkip || AreTutorialTipsOn()) return;
+  if (careerSkip || PlayView().AreTutorialTipsOn()) return;
   char topic[32];
   std::snprintf(topic, sizeof(topic), "FirstTimeHouse_%i", model);
   SayMayorTopic(topic);
@@ -241,7 +240,7 @@ void AnnounceFirstHouse(int model) {
 void AnnounceFirstUpgrade(int kind) {
   if (kind < 1 || kind > 27 || g_CurrentUser.AllHouseUpgrades[kind - 1]) return;
   g_CurrentUser.AllHouseUpgrades[kind - 1] = true;
-  if (AreTutorialTipsOn()) return;
+  if (PlayView().AreTutorialTipsOn()) return;
   char topic[32];
   std::snprintf(topic, sizeof(topic), "FirstUpgrade_%i", kind);
   SayMayorTopic(topic);
@@ -302,7 +301,7 @@ int GetPlotBarMenuId(const CPlot* plot) {
 
 void RequestBarMenu(int menuId, bool deferred) {
   RecordPlotActionCall("BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"));
-  g_Bar.ShowMenu(menuId, deferred);
+  PlayView().ShowBarMenu(menuId, deferred);
 }
 
 int OpenPlotBarMenu(CPlot* plot, bool deferred) {
@@ -712,7 +711,7 @@ bool CPlot::PayTaxes() {
   if (taxes < 1) return true;
   if (!g_Player.Pay(taxes)) return false;
   SetState(kPlotNormal);
-  MarkBarForRefresh();
+  PlayView().MarkBarForRefresh();
   Cue("GAME_HOUSE_TAXESPAID", &PlaySoundTaxesPaid);
   return true;
 }
@@ -730,7 +729,7 @@ bool CPlot::BuyPermit() {
   g_Player.Pay(price);
   Property.PermitBought = true;
   CountPlay(kCountPermits);
-  MarkBarForRefresh();
+  PlayView().MarkBarForRefresh();
   Cue("GAME_HOUSE_BUYPERMIT", &PlaySoundBuyPermit);
   return true;
 }
@@ -926,7 +925,7 @@ void CPlot::FinishJob() {
   if (restartIncome) StartIncomeCycle();
   if (restartShop && StartShopCycle() && restoreHeldElapsed) Job.Elapsed = property.HeldJobElapsed;
   if (!IsIncomeJob(kind) && Index >= 0 && Index == g_CityMap.GetSelectedIndex()) OpenPlotBarMenu(this, true);
-  MarkBarForRefresh();
+  PlayView().MarkBarForRefresh();
   StopJobSoundIfIdle(kind);
   if (IsIncomeJob(kind)) {
     ShowCollectPopup(*this);

@@ -10,8 +10,8 @@
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayView.h"
 #include "game/play/PlotLogicHelpers.h"
-#include "game/playui/RadiusCircle.h"
 
 using namespace plotlogic;
 
@@ -151,8 +151,7 @@ uint32_t PlotHoverLogic(CZekSprite* s) {
 uint32_t HouseTouchLogic(CZekSprite* s) {
   if (s->m_pLogic->m_state == kLogicStateRemoval) return 1;
   CPlot* plot = PlotOf(s);
-  const bool inside = g_nPlayStateValue == kPlaying && g_RadiusCircle.GetPlot() != nullptr &&
-                      g_RadiusCircle.IsPlotInRadius(plot);
+  const bool inside = g_nPlayStateValue == kPlaying && PlayView().IsPlotInRadiusCircle(plot);
   return RunPlotMarker(s, inside ? plot : nullptr, "GAME_HOUSES_MOUSE_HOVER_HOUSE%i");
 }
 

@@ -10,10 +10,10 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
-#include "game/playui/Bar.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void CProperty::UpdateParkDirty(CPlot* plot, DWORD msInState) {
   if (g_CityMap.PlayerHasModel(kModelGardenCenter) || static_cast<int64_t>(msInState) <= wait) return;
   plot->SetState(kPlotParkDirty);
   if (ParkDirtyCount < INT32_MAX) ++ParkDirtyCount;
-  if (g_CityMap.GetSelectedIndex() == plot->Index) MarkBarForRefresh();
+  if (g_CityMap.GetSelectedIndex() == plot->Index) PlayView().MarkBarForRefresh();
 }
 
 void CProperty::UpdateHelpWanted(CPlot* plot, DWORD msInState) {
@@ -151,5 +151,5 @@ void CProperty::UpdateHelpWanted(CPlot* plot, DWORD msInState) {
   plot->Job.Reset();
   plot->SetState(kPlotHelpWanted);
   ++HelpWantedCount;
-  if (g_CityMap.GetSelectedIndex() == plot->Index) MarkBarForRefresh();
+  if (g_CityMap.GetSelectedIndex() == plot->Index) PlayView().MarkBarForRefresh();
 }

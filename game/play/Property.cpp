@@ -8,8 +8,8 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlotEffects.h"
+#include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ void CProperty::Compound(int32_t* level, int32_t cap, DWORD msInState, void (*pl
   *level = next;
   playCue();
   PopUpCompoundIcon(PlotIndex);
-  if (PlotIndex >= 0 && g_CityMap.GetSelectedIndex() == PlotIndex) MarkBarForRefresh();
+  if (PlotIndex >= 0 && g_CityMap.GetSelectedIndex() == PlotIndex) PlayView().MarkBarForRefresh();
 }
 
 void CProperty::UpdateDamageCompound(DWORD msInState) {

@@ -12,15 +12,13 @@
 
 #include <cstdint>
 
+#include "game/play/PlayView.h"  // kCmdShowBarMenu, the bar's window command: open the menu it names
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/BarResources.h"
 #include "game/playui/BarTabs.h"
 #include "platform/Win32Types.h"
 
 class CSnapshotCursor;
-
-// The bar's window command: open the menu named by the parameter.
-constexpr WORD kCmdShowBarMenu = 45223;
 
 class CBar {
 public:

@@ -13,22 +13,12 @@
 
 #include <cstdint>
 
+#include "game/play/PlayView.h"  // the sign kinds (LevelSignKind)
 #include "platform/Win32Types.h"
 
 class CLevelSign;
 class CSnapshotCursor;
 class CZekSprite;
-
-// Kinds of sign.
-enum LevelSignKind : int {
-  kSignNone = 0,
-  kSignGoals = 1,
-  kSignFailed = 2,
-  kSignPassed = 3,
-  kSignGift = 4,
-  kSignRating = 5,
-  kSignEnd = 6,
-};
 
 // The commands of the signs' buttons.
 enum LevelSignCommand : WORD {

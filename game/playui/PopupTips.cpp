@@ -16,6 +16,7 @@
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
@@ -26,7 +27,6 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/playui/BarMenu.h"
-#include "game/screens/PopupTipState.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32Window.h"
 
@@ -117,7 +117,7 @@ bool ShowHowToPlay(int tip, int x, int y) {
   std::snprintf(title, sizeof(title), "ZIS_PT_TITLE_%s", "HOW_TO_PLAY");
   std::snprintf(body, sizeof(body), "ZIS_PT_BODY_%s", "HOW_TO_PLAY");
   MarkPopupTipShown(tip);
-  return ShowPopupTip(title, body, x, y, kPopupDirectionNone, 0, 0, true);
+  return g_GameHooks.ShowPopupTip(title, body, x, y, kPopupDirectionNone, 0, 0, true);
 }
 
 bool ShowPopupHint(int frame, int x, int y, int direction) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/app/GameHooks.h"
 #include "game/screens/MessageBoxState.h"
 
 enum PopupTipCommand : DWORD {
@@ -12,9 +13,8 @@ enum PopupTipCommand : DWORD {
   kCmdPopupTipDisable = 44067,
 };
 
-constexpr int kPopupKeyMax = 127;
-constexpr int kPopupDirectionNone = 5;
-constexpr int kPopupDirectionChoose = 99;
+// The key length and the pointer directions (kPopupKeyMax, kPopupDirectionNone, kPopupDirectionChoose) are
+// the contract of the game hook that opens this dialog (game/app/GameHooks.h).
 
 // The popup request (one at a time, like the dialog it feeds).
 struct PopupTipRequest {

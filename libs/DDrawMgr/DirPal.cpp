@@ -1,11 +1,10 @@
 #include "libs/DDrawMgr/DirPal.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ZekUtil.h"
 #include "libs/DDrawMgr/DDrawError.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/Win32File.h"
@@ -82,17 +81,17 @@ bool CDirPal::CreateFromFile(IDirectDraw2* device, const char* fileName, DWORD f
   if (!fileName) return false;
   const char* ext = Extension(fileName);
   BYTE bytes[1024];
-  if (ext && strcasecmp(ext, ".BMP") == 0) {
+  if (ext && CompareNoCase(ext, ".BMP") == 0) {
     if (!ReadFileBytes(fileName, 54, false, bytes, 1024)) return false;
     PALETTEENTRY entries[256];
     for (int i = 0; i < 256; ++i) entries[i] = {bytes[i * 4 + 2], bytes[i * 4 + 1], bytes[i * 4], 0};
     return CreateFromEntries(device, entries, flags);
   }
-  if (ext && strcasecmp(ext, ".PCX") == 0) {
+  if (ext && CompareNoCase(ext, ".PCX") == 0) {
     if (!ReadFileBytes(fileName, 0, true, bytes, 768)) return false;
     return CreateFromRgb(device, bytes, flags);
   }
-  if (ext && strcasecmp(ext, ".PAL") == 0) {
+  if (ext && CompareNoCase(ext, ".PAL") == 0) {
     if (!ReadFileBytes(fileName, 0, false, bytes, 768)) return false;
     return CreateFromRgb(device, bytes, flags);
   }

@@ -1,11 +1,10 @@
 #include "libs/DDrawMgr/DirSurf.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "engine/core/ZekUtil.h"
 #include "libs/DDrawMgr/DDrawError.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/SoftDrawHooks.h"
@@ -85,9 +84,9 @@ int LoaderCodeForFileName(const char* fileName) {
     int code;
   } kCodes[] = {{".BMP", 1}, {".PCX", 2}, {".PID", 4}, {".PNG", 6}, {".JPG", 5}, {".JP2", 7}, {".TGA", 8}};
   for (const auto& c : kCodes)
-    if (strcasecmp(dot, c.ext) == 0) return c.code;
+    if (CompareNoCase(dot, c.ext) == 0) return c.code;
   const char* custom = GetCustomDecoderExtension();
-  if (custom && *custom && strcasecmp(dot, custom) == 0) return 9;
+  if (custom && *custom && CompareNoCase(dot, custom) == 0) return 9;
   return 0;
 }
 

@@ -16,6 +16,8 @@
 #include "game/app/OggSoundDecoder.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
+#include "game/play/HighScoreMgr.h"
+#include "game/play/ScoreTables.h"
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
 #include "platform/Win32GuidGen.h"

@@ -8,7 +8,7 @@
 #include "game/app/UserMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
-#include "game/playui/LevelSignMgr.h"
+#include "game/play/PlayView.h"
 #include "platform/Win32Time.h"
 
 void PlayLevelFixture::TearDown() {
@@ -55,7 +55,7 @@ void PlayLevelFixture::Frame(DWORD ms) {
 bool PlayLevelFixture::RunUntilPlaying(int maxFrames, DWORD ms, bool clickSign) {
   for (int i = 0; i < maxFrames && Play()->GetSubState() != kSubPlaying; ++i) {
     Frame(ms);
-    if (clickSign && i % 50 == 49 && g_LevelSignMgr.IsShowing()) {
+    if (clickSign && i % 50 == 49 && PlayView().IsLevelSignShowing()) {
       Play()->OnLButtonDown(0, 100, 100);
       Play()->OnLButtonUp(0, 100, 100);
     }

@@ -1,16 +1,16 @@
 #include "PlayerFixture.h"
 
-#include "game/playui/TipMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayModules.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
-#include "game/playui/Bar.h"
 #include "platform/Win32Window.h"
 
 void ResetPlayWorld() {
@@ -20,9 +20,9 @@ void ResetPlayWorld() {
   g_CityMap.ClearPlots();
   g_EventMgr.Reset();
   g_PlotActionLog = CPlotActionLog();
-  g_Bar.MarkForRefresh();
-  g_Bar.Update();  // the refresh mark cleared, the open menu kept
-  g_TipMgr.SetTipsOn(false);
+  PlayView().MarkBarForRefresh();
+  GetPlayScreenModule(kPlayScreenBar).Update();  // the bar's refresh mark cleared, the open menu kept
+  PlayView().SetTutorialTipsOn(false);
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;
   g_bPlayDeveloperMode = 0;

@@ -1,3 +1,5 @@
+// The state factory's table: every state id with its name and creator. It names a state class of the
+// play simulation and of each screen, so it stands above the folders that hold them.
 #include "game/app/StateFactory.h"
 
 #include "game/play/PlayState.h"

@@ -1,8 +1,8 @@
-#include "game/app/ScoreTables.h"
+#include "game/play/ScoreTables.h"
 
-#include "game/app/LocalScores.h"
 #include "game/play/HighScoreMgr.h"
 
+CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
 CHighScoreMgr g_ServerScoreTables[kScoreTableCount - kFirstServerScoreTable];
 
 CHighScoreMgr* GetScoreTableSlot(int table) {

@@ -1,3 +1,5 @@
+// The game manager's start-up sequence (CGameMgr::Init) and the objects it makes for the whole run. It
+// brings up every module of every folder in one fixed order, so it stands above them all.
 #include "game/app/GameStartup.h"
 
 #include <cstdio>
@@ -33,7 +35,6 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxes.h"
 #include "game/app/MusicLoader.h"
-#include "game/app/ScoreTables.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/SpriteLogics.h"
@@ -45,6 +46,7 @@
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
+#include "game/play/ScoreTables.h"
 #include "game/playui/SpriteGroup.h"
 #include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/LoaderSwitches.h"

@@ -1,3 +1,5 @@
+// The table of every named sprite logic in registration order, and its registration. Its rows come from
+// every folder of the game, so it stands above them all.
 #include "game/app/SpriteLogics.h"
 
 #include "engine/graphics/ZekLogicMgr.h"

@@ -1,0 +1,111 @@
+// What the play simulation tells the play screen, and the little it asks of it. The simulation owns this
+// interface and calls only it; the play screen (game/playui/PlayScreenView.cpp) implements it. The base
+// class shows nothing and answers "no", so a run without the play screen (a headless test, a tool) can
+// set it as the view.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+class CPlot;
+class CTalkTopic;
+class CZekParentSprite;
+class CZekGuiMgr;
+
+// The command the bar posts to open one of its menus later (the parameter is the menu); the play state
+// opens it on the view.
+constexpr WORD kCmdShowBarMenu = 45223;
+
+// The level signs the play state asks for.
+enum LevelSignKind : int {
+  kSignNone = 0,
+  kSignGoals = 1,
+  kSignFailed = 2,
+  kSignPassed = 3,
+  kSignGift = 4,
+  kSignRating = 5,
+  kSignEnd = 6,
+};
+
+class IPlayView {
+public:
+  virtual ~IPlayView() = default;
+
+  // The bar: open one of its menus (deferred: once the current one has closed), mark it to be drawn
+  // again, the kind of menu open (0 none), mark the open menu to read its values again.
+  virtual void ShowBarMenu(int menu, bool deferred) {}
+  virtual void MarkBarForRefresh() {}
+  virtual int GetOpenBarMenu() const { return 0; }
+  virtual void MarkBarMenuForUpdate() {}
+  // A delivery for a bar tab whose menu is closed: the tab splashes and flashes.
+  virtual void AnnounceBarTab(int tabKind) {}
+  // The bar's layout toggled; its tabs locked (the tutorial's start); the whole play screen locked (the
+  // bar shows its first menu first, by post).
+  virtual void ToggleBarMode() {}
+  virtual void LockBarTabs() {}
+  virtual void LockPlayScreen() {}
+  // On a fresh background: the bar's tab and plate texts, then the top bar's strip, drawn again.
+  virtual void RedrawBars() {}
+  // The commands the play screen takes before the play state: the bar's menus, then the level signs'
+  // buttons, then the talk test menu while it is open; true when one took the command.
+  virtual bool OnBarOrSignCommand(WORD id) { return false; }
+  virtual bool OnTalkTestCommand(WORD id) { return false; }
+
+  // The top bar draws itself again on the next frame.
+  virtual void RequestTopBarRedraw() {}
+
+  // The tutorial's tips are on (set: a test's or a tool's start); the rest of the tutorial skipped.
+  virtual bool AreTutorialTipsOn() const { return false; }
+  virtual void SetTutorialTipsOn(bool on) {}
+  virtual void SkipTutorial() {}
+
+  // The level signs: one shown after a delay (false when it cannot show), whether one shows; the goals-met
+  // stars, the confetti launched, cleared (its sprites removed at once or left to fade) and still falling.
+  virtual bool ShowLevelSign(int kind, DWORD delayMs) { return false; }
+  virtual bool IsLevelSignShowing() const { return false; }
+  virtual void LaunchStars(int count) {}
+  virtual void LaunchConfetti() {}
+  virtual void ClearConfetti(bool removeSprites) {}
+  virtual bool IsConfettiFalling() const { return false; }
+
+  // The weather's sprites: snow started and removed; rain started, stopped (the drops finish their fall)
+  // and removed.
+  virtual void StartSnow() {}
+  virtual void RemoveSnow() {}
+  virtual void StartRain() {}
+  virtual void StopRain() {}
+  virtual void RemoveRain() {}
+
+  // The popup tips: how to play, a hint, the tip sign shown and closed, and the space key pressed while
+  // the sign shows.
+  virtual bool ShowHowToPlay(int tip, int x, int y) { return false; }
+  virtual bool ShowPopupHint(int frame, int x, int y, int direction) { return false; }
+  virtual bool ShowPopupTipSign(int tip) { return false; }
+  virtual void ClosePopupTipSign() {}
+  virtual void PressPopupSignSpace() {}
+
+  // The developer's talk test menu opened on a page at (x, y) in the play state's controls.
+  virtual void OpenTalkTestMenu(int page, int x, int y, CZekGuiMgr* gui) {}
+
+  // The loaded talks' topic of that name (the level's own groups first), null when none holds it.
+  virtual CTalkTopic* FindTalkTopic(const char* name) { return nullptr; }
+
+  // The number displays of the plots' price tags and earnings: a centred number of up to 8 digits drawn with
+  // an image set's digits (null when it cannot be made), its value and its alpha.
+  virtual CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) {
+    return nullptr;
+  }
+  virtual void SetNumberValue(CZekParentSprite* number, int value) {}
+  virtual void SetNumberAlpha(CZekParentSprite* number, uint8_t alpha) {}
+
+  // The plot lies in the radius circle while it is shown.
+  virtual bool IsPlotInRadiusCircle(const CPlot* plot) const { return false; }
+};
+
+// The view the play code talks to: the one set, else the play screen's own.
+IPlayView& PlayView();
+// Replaces the view (tests, headless runs); null puts the play screen's own back.
+void SetPlayView(IPlayView* view);
+// The play screen's view, defined with it (game/playui/PlayScreenView.cpp).
+IPlayView& PlayScreenView();
