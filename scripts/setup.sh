@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libopenjp2-7-dev libogg-dev libvorbis-dev libcurl4-openssl-dev
-  fonts-dejavu-core
+  libcairo2-dev fonts-dejavu-core
   python3
 )
 
