@@ -56,23 +56,23 @@ BOOL ZekAcmConvertToPCM(LPCWAVEFORMATEX format, const void* data, DWORD size, LP
 
   SDL_RWops* rw = SDL_RWFromConstMem(riff.data(), static_cast<int>(riff.size()));
   if (!rw) return FALSE;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* pcm = nullptr;
   Uint32 pcmLen = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmLen)) return FALSE;
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &pcm, &pcmLen)) return FALSE;
   BOOL ok = FALSE;
-  if (spec.format == AUDIO_S16LSB && spec.channels == format->nChannels && pcmLen > 0 &&
-      spec.freq >= DSBFREQUENCY_MIN && spec.freq <= DSBFREQUENCY_MAX) {
-    DWORD blockAlign = spec.channels * 2u;
+  if (wav.format == AUDIO_S16LSB && wav.channels == format->nChannels && pcmLen > 0 &&
+      wav.freq >= DSBFREQUENCY_MIN && wav.freq <= DSBFREQUENCY_MAX) {
+    DWORD blockAlign = wav.channels * 2u;
     DWORD bytes = pcmLen - pcmLen % blockAlign;
     BYTE* copy = bytes ? new (std::nothrow) BYTE[bytes] : nullptr;
     if (copy) {
       std::memcpy(copy, pcm, bytes);
       outFormat->wFormatTag = WAVE_FORMAT_PCM;
-      outFormat->nChannels = spec.channels;
-      outFormat->nSamplesPerSec = static_cast<DWORD>(spec.freq);
+      outFormat->nChannels = wav.channels;
+      outFormat->nSamplesPerSec = static_cast<DWORD>(wav.freq);
       outFormat->nBlockAlign = static_cast<WORD>(blockAlign);
-      outFormat->nAvgBytesPerSec = static_cast<DWORD>(spec.freq) * blockAlign;
+      outFormat->nAvgBytesPerSec = static_cast<DWORD>(wav.freq) * blockAlign;
       outFormat->wBitsPerSample = 16;
       outFormat->cbSize = 0;
       *outData = copy;

@@ -3,11 +3,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Win32File.h"
@@ -85,13 +89,15 @@ bool ReadLines(const char* file, std::vector<Line>* lines) {
   return true;
 }
 
+constexpr const char* kTempInfix = ".new.";
+
 // A temporary file of its own beside the target, made with exclusive create: its name holds the
 // process id and a per-process count, and "x" refuses a name that exists, so two writers (threads or
 // processes) never share one. Mended fault: one fixed ".new" name let two writers interleave lines.
 FILE* CreateUniqueTemp(const std::string& target, std::string* temp) {
   static std::atomic<unsigned> count{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = target + ".new." + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(count++);
+    *temp = target + kTempInfix + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(count++);
     if (FILE* f = std::fopen(temp->c_str(), "wbx")) return f;
     if (errno != EEXIST) return nullptr;
   }
@@ -261,4 +267,62 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     lines.push_back(entry);
   }
   return WriteLines(file, lines) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
+  if (!section || !pairs || !file || HasLineBreak(section)) return FALSE;
+  std::vector<Line> entries;
+  for (const char* p = pairs; *p != '\0'; p += std::strlen(p) + 1) {
+    if (HasLineBreak(p) || std::strchr(p, '=') == nullptr) return FALSE;
+    entries.push_back(ParseLine(p));
+  }
+  static std::mutex writers;
+  std::lock_guard<std::mutex> hold(writers);
+  std::vector<Line> lines;
+  ReadLines(file, &lines);
+  int start = FindSection(lines, section);
+  if (start < 0) {
+    lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    lines.insert(lines.end(), entries.begin(), entries.end());
+  } else {
+    // Blank lines before the next section stay where they were.
+    int end = SectionEnd(lines, start);
+    while (end > start + 1 && Trim(lines[(size_t)end - 1].text).empty()) --end;
+    lines.erase(lines.begin() + start + 1, lines.begin() + end);
+    lines.insert(lines.begin() + start + 1, entries.begin(), entries.end());
+  }
+  return WriteLines(file, lines) ? TRUE : FALSE;
+}
+
+int RemoveStaleProfileTemporaries(LPCSTR file) {
+  if (!file) return 0;
+  const std::string target = PlatformResolvePath(file);
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<pid>.<n>", both decimal, and nothing else: other names are not ours to touch.
+    const char* rest = name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '.' || errno == ERANGE || pid <= 0) continue;
+    const char* count = end + 1;
+    std::strtoul(count, &end, 10);
+    if (end == count || *end != '\0') continue;
+    if (pid == static_cast<long>(getpid())) continue;
+    // A process that runs (or that we may not signal) may still be writing it.
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }

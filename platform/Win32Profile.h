@@ -32,3 +32,16 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // section, key or value holding CR or LF (the file is left untouched), or when the file cannot be
 // written.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// Replaces the whole section with the entries of pairs ("key=value" texts, each ending with a zero, the
+// list with another), adding the section at the end of the file when it is missing: one rewrite of the
+// file, so a writer killed at any instant leaves the old section or the new one whole, never a mix. Keys
+// the section held that the list lacks are gone afterwards. FALSE for a null section, pairs or file, for
+// an entry without "=" or holding CR or LF (the file is left untouched), or when the file cannot be
+// written.
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file);
+
+// The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"
+// beside it, whose process no longer runs) are deleted; those of running processes, this one's included,
+// are left alone. Called at start-up before the settings are read. Answers how many were deleted.
+int RemoveStaleProfileTemporaries(LPCSTR file);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -172,10 +173,26 @@ bool Mapped(const PlatformClientMapping& m) { return m.destWidth > 0 && m.destHe
 int ClientWidth(const Window& w) { return Mapped(w.mapping) ? w.mapping.clientWidth : w.width; }
 int ClientHeight(const Window& w) { return Mapped(w.mapping) ? w.mapping.clientHeight : w.height; }
 
+// A display server that has only just come up may refuse its first connections: the video start is
+// tried a few times, a little longer apart each time (about 1.5 s in all), before it counts as failed.
+// The last failure's words go to the error stream, so a start that fails says why.
+bool InitVideoSubsystem(Uint32 subsystems) {
+  constexpr int kAttempts = 5;
+  Uint32 waitMs = 100;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(subsystems) == 0) return true;
+    if (attempt == kAttempts) break;
+    SDL_Delay(waitMs);
+    waitMs *= 2;
+  }
+  std::fprintf(stderr, "The display could not be started: %s\n", SDL_GetError());
+  return false;
+}
+
 bool StartSdl() {
   WindowState& s = S();
   if (s.sdlUp) return true;
-  if (SDL_InitSubSystem(kSdlSubsystems) != 0) return false;
+  if (!InitVideoSubsystem(kSdlSubsystems)) return false;
   s.sdlUp = true;
   s.sdlThread = std::this_thread::get_id();
   return true;
@@ -764,11 +781,12 @@ int GetSystemMetrics(int index) {
   WindowState& s = S();
   if (index == SM_SWAPBUTTON) return s.swapButtons ? 1 : 0;
   if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;  // no frames, captions or menu bars
+  if (s.desktopWidth < 0) return 0;
   if (s.desktopWidth > 0 && s.desktopHeight > 0) return index == SM_CXSCREEN ? s.desktopWidth : s.desktopHeight;
   const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   if (wasUp || s.sdlDesktopWidth == 0) {
     // Before the first window the video subsystem is brought up just for the question.
-    if (wasUp || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (wasUp || InitVideoSubsystem(SDL_INIT_VIDEO)) {
       SDL_DisplayMode mode;
       if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         s.sdlDesktopWidth = mode.w;
@@ -831,8 +849,9 @@ BOOL GetCursorPos(POINT* point) {
 
 void PlatformSetDesktopSize(int width, int height) {
   WindowState& s = S();
-  s.desktopWidth = std::max(width, 0);
-  s.desktopHeight = std::max(height, 0);
+  // A negative size stands for a display that cannot be asked.
+  s.desktopWidth = width < 0 || height < 0 ? -1 : width;
+  s.desktopHeight = width < 0 || height < 0 ? -1 : height;
   CheckDesktopSize();
 }
 

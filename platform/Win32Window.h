@@ -341,8 +341,10 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 HGDIOBJ GetStockObject(int object);
 
-// Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size (0 when the system
-// cannot tell); frames, captions and menus measure 0.
+// Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size, or 0 when the display
+// cannot be reached (as the system answers a failed query: 0 is never a size; the display start is
+// retried for about 1.5 s first and its failure written to the error stream); frames, captions and
+// menus measure 0.
 // SM_SWAPBUTTON answers 0: the mouse events already carry the logical buttons (a test setting below
 // makes it answer 1).
 int GetSystemMetrics(int index);
@@ -366,7 +368,7 @@ SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* point);
 
 // Test seams. The desktop size that GetSystemMetrics reports (0, 0: the one SDL reports again; a
-// change of the size reported, while windows exist, posts WM_DISPLAYCHANGE as a real change would), and
+// negative size: a display that cannot be asked, so 0 is reported; a change of the size reported, while windows exist, posts WM_DISPLAYCHANGE as a real change would), and
 // an empty queue: every posted message and a pending WM_QUIT are dropped.
 void PlatformSetDesktopSize(int width, int height);
 void PlatformFlushMessages();

@@ -3,10 +3,15 @@
 # The game keeps its settings, profiles, saves and log under the common application-data folder; here
 # that is build/release/appdata (XDG_DATA_HOME), so a player's own settings stay untouched. Its settings
 # file is seeded once with a windowed start; later changes made in the game are kept.
+# A second start is quick: set-up returns at once when its packages are there, CMake configures the
+# release folder only when it has no build files yet (the build itself configures again when a CMake
+# file changed), and a build with nothing to do runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=OFF
+if [ ! -f build/release/build.ninja ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=OFF
+fi
 cmake --build build/release
 export XDG_DATA_HOME="$PWD/build/release/appdata"
 settings="$XDG_DATA_HOME/Vantrel/TycoramaFramewick/TycoramaFramewick.ini"

@@ -8,9 +8,23 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libopenjp2-7-dev libogg-dev libvorbis-dev libcurl4-openssl-dev
-  libcairo2-dev fonts-dejavu-core
+  libwmf-dev libemf2svg-dev librsvg2-dev libcairo2-dev
+  fonts-dejavu-core fonts-urw-base35
+  fluidsynth fluid-soundfont-gm
   python3
 )
+
+# The quick check: an installed package keeps its file list in dpkg's database (under its plain name or,
+# for a library of one architecture, its name with the architecture), so nothing needs to run when every
+# list is there. Otherwise dpkg itself is asked which ones are missing.
+all_listed=true
+for p in "${packages[@]}"; do
+  lists=(/var/lib/dpkg/info/"$p".list /var/lib/dpkg/info/"$p":*.list)
+  found=false
+  for l in "${lists[@]}"; do [ -e "$l" ] && found=true && break; done
+  if ! $found; then all_listed=false; break; fi
+done
+if $all_listed; then exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,23 +1,29 @@
 // Towards the play screen's frame time: one sprite-list update and draw of a 24-plot map with every house
 // sprite live (each plot prime, inspected, donated, with appeal, lightning, a state icon, a price tag and a
-// running job with its meter and bar), beside the same map with no house sprites.
+// running job with its meter and bar), beside a plain blit of the same pictures to the same places: the
+// difference is what the sprites' logics, fades and placement cost on top of the drawing itself.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/graphics/ZekAniMgr.h"
+#include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekPaletteMgr.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SpriteLogics.h"
 #include "game/play/CityMap.h"
 #include "game/play/PlayStateFlags.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/DirSurf.h"
 
 namespace {
 
@@ -74,13 +80,12 @@ struct Map {
     }
     ok = true;
   }
-  // Every house sprite on, or none.
-  void Furnish(bool live) {
+  // Every house sprite on, run past its fades.
+  void Furnish() {
     for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
       CPlot* plot = g_CityMap.GetPlot(i);
       plot->Sprites.Reset();
       list.PurgeRemoved();
-      if (!live) continue;
       plot->Prime = 1;
       plot->Property.Inspected = plot->Property.Donated = plot->Property.Lightning = true;
       plot->Property.Appeal = 10;
@@ -104,21 +109,49 @@ Map& TheMap() {
   return map;
 }
 
-void Run(benchmark::State& state, bool live) {
+void BM_MapFrameWithHouseSprites(benchmark::State& state) {
   Map& map = TheMap();
   if (!map.ok) {
     state.SkipWithError("no scene");
     return;
   }
-  map.Furnish(live);
+  map.Furnish();
   for (auto _ : state) map.Frame();
   state.counters["sprites"] = map.list.CountListed();
 }
 
-void BM_MapFrameWithHouseSprites(benchmark::State& state) { Run(state, true); }
-void BM_MapFrameWithoutHouseSprites(benchmark::State& state) { Run(state, false); }
+// The reference: the pictures the last frame drew, each blitted (colour-keyed) straight to where it went.
+void BM_PlainBlitOfTheSamePictures(benchmark::State& state) {
+  Map& map = TheMap();
+  if (!map.ok) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  map.Furnish();
+  struct Blit {
+    CDirSurf* picture;
+    RECT dest;
+  };
+  std::vector<Blit> blits;
+  for (CZekSprite* s = map.list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+    if (s->m_drawnMarker != -1 && s->m_pFrameImage != nullptr && s->m_pFrameImage->GetTargetSurface() != nullptr)
+      blits.push_back({s->m_pFrameImage->GetTargetSurface(), s->m_drawnRect});
+  CDirSurf* target = map.target.GetTargetSurface();
+  if (blits.empty() || target == nullptr) {
+    state.SkipWithError("nothing drawn");
+    return;
+  }
+  for (auto _ : state) {
+    for (const Blit& b : blits) {
+      const RECT source{0, 0, b.dest.right - b.dest.left, b.dest.bottom - b.dest.top};
+      target->BltFast(b.dest.left, b.dest.top, b.picture, &source, DDBLTFAST_SRCCOLORKEY);
+    }
+  }
+  state.counters["pictures"] = static_cast<double>(blits.size());
+}
+
 BENCHMARK(BM_MapFrameWithHouseSprites)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapFrameWithoutHouseSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainBlitOfTheSamePictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

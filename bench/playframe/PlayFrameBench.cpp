@@ -1,11 +1,10 @@
 // The frame time of a full play screen: the game started on the shipped data (the link staged beside the
-// built executable), windowed, a new game on the largest level the data set holds (career level 30 when
-// its map is there, else casual map 1), past its goals sign, every plot built with a house of the
-// player's; one iteration is one frame of the game manager (rules, sprites, bar, present), frame cap off.
+// built executable), windowed, a new game on career level 30 (the largest map, 24 plots) chosen as the
+// globe chooses a level, past its goals sign, every plot built with a house of the player's; one
+// iteration is one frame of the game manager (rules, sprites, bar, present), frame cap off.
 // Beside it the floor: the bare present of the 1024x768 back buffer on a window of the same size.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bench/GameBench.h"
@@ -31,8 +30,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using gamebench::BuildGameFolder;
 using gamebench::WindowHeight;
 using gamebench::WindowWidth;
 
@@ -44,6 +41,9 @@ void Pump() {
   }
   g_GameMgr.Update();
 }
+
+constexpr int kLevel = 30;
+constexpr int kPlots = 24;
 
 bool RunUntil(bool (*done)(), int frames) {
   for (int i = 0; i < frames && !done(); ++i) Pump();
@@ -73,17 +73,22 @@ void BM_FullPlayScreenFrame(benchmark::State& state) {
     return;
   }
   g_GameMgr.SetFrameRate(0);
-  const bool level30 = fs::exists(BuildGameFolder() / "TYCORAMAFRAMEWICK.rez" / "MAPS" / "PLOTS" / "LEVEL30.ZIF");
   PostMessageA(g_hMainWnd, WM_KEYDOWN, VK_SPACE, 0);
   if (!RunUntil(OnTitle, 2000)) {
     state.SkipWithError("the title was not reached");
   } else {
-    g_nGameMode = level30 ? 0 : 1;
-    g_nCurrentLevel = level30 ? 30 : 1;
-    g_nCurrentCasualMap = 1;
+    // As the globe starts a level: the level to play and the current level, then a new game.
+    g_nGameMode = 0;
+    g_nCurrentLevel = kLevel;
+    g_nLevelToPlay = kLevel;
     PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
     if (!RunUntil(Playing, 40000)) {
       state.SkipWithError("the level did not start");
+    } else if (g_LevelMgr.GetLevel() != kLevel || g_CityMap.GetPlotCount() != kPlots) {
+      const std::string loaded = "career level 30 with 24 plots was asked for; level " +
+                                 std::to_string(g_LevelMgr.GetLevel()) + " with " +
+                                 std::to_string(g_CityMap.GetPlotCount()) + " plots was loaded";
+      state.SkipWithError(loaded.c_str());
     } else {
       // Every plot built: a house of the player's, the six house models in turn.
       int built = 0;
@@ -91,8 +96,7 @@ void BM_FullPlayScreenFrame(benchmark::State& state) {
         if (g_CityMap.SetupPlot(i, 1 + i % 6, kOwnerPlayer, false, false)) ++built;
       g_CityMap.MarkBackgroundForRedraw();
       for (int i = 0; i < 20; ++i) Pump();
-      state.SetLabel(std::string(level30 ? "career level 30" : "casual map 1") + ", " + std::to_string(built) +
-                     " plots built");
+      state.SetLabel("career level 30, " + std::to_string(built) + " plots built");
       for (auto _ : state) Pump();
     }
   }

@@ -220,21 +220,11 @@ int CompareNoCase(const char* a, const char* b) {
   return CompareRanges(a, std::strlen(a), b, std::strlen(b), true);
 }
 
-bool ReadToken(const char* text, int* position, char* out, int outSize) {
-  if (out && outSize >= 1) out[0] = 0;
-  if (!text || !position || !out || *position < 0 || outSize < 2) return false;
+namespace {
+
+// The token at *position, which the caller has found to lie within the text.
+bool ReadTokenWithin(const char* text, int* position, char* out, int outSize) {
   int pos = *position;
-  // A position beyond the terminating zero would read outside the text. Mended fault: checking every
-  // call from the start made reading a whole text quadratic; the position this thread's last call
-  // answered for the same text is known to lie inside it, so reading on from there checks nothing.
-  thread_local const char* lastText = nullptr;
-  thread_local int lastPosition = -1;
-  const bool continues = text == lastText && pos == lastPosition && (pos == 0 || text[pos - 1] != 0);
-  if (!continues) {
-    for (int i = 0; i < pos; ++i) {
-      if (!text[i]) return false;
-    }
-  }
   while (text[pos] >= 1 && (unsigned char)text[pos] <= 32) ++pos;
   if (!text[pos]) return false;
   int n = 0;
@@ -246,9 +236,27 @@ bool ReadToken(const char* text, int* position, char* out, int outSize) {
   // Past the byte that ended the run, but never past the terminating zero.
   if (text[pos]) ++pos;
   *position = pos;
-  lastText = text;
-  lastPosition = pos;
   return true;
+}
+
+bool TokenArgumentsUsable(const char* text, const int* position, char* out, int outSize) {
+  if (out && outSize >= 1) out[0] = 0;
+  return text && position && out && *position >= 0 && outSize >= 2;
+}
+
+}  // namespace
+
+bool ReadToken(const char* text, int* position, char* out, int outSize) {
+  if (!TokenArgumentsUsable(text, position, out, outSize)) return false;
+  // A position beyond the terminating zero would read outside the text; memchr stops at the zero.
+  if (std::memchr(text, 0, static_cast<size_t>(*position)) != nullptr) return false;
+  return ReadTokenWithin(text, position, out, outSize);
+}
+
+bool ReadToken(const char* text, size_t length, int* position, char* out, int outSize) {
+  if (!TokenArgumentsUsable(text, position, out, outSize)) return false;
+  if (static_cast<size_t>(*position) > length) return false;
+  return ReadTokenWithin(text, position, out, outSize);
 }
 
 int ReadIntToken(const char* text, int* position) {

@@ -3,6 +3,7 @@
 // token reader and a clamped linear map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Win32Types.h"
@@ -57,6 +58,9 @@ int CompareNoCase(const char* a, const char* b);
 // there. False, with *position unchanged and out empty, when no token is left, and for a null text,
 // position or out, a negative position, a position beyond the terminating zero or outSize below 2.
 bool ReadToken(const char* text, int* position, char* out, int outSize);
+// The same for a text whose length (strlen) the caller knows: the position is checked against it instead
+// of against the text's bytes, so reading a long text token by token stays linear.
+bool ReadToken(const char* text, size_t length, int* position, char* out, int outSize);
 // The next token as a decimal integer (clamped to the 32-bit range); 0 when no token is left.
 int ReadIntToken(const char* text, int* position);
 // Three integer tokens r, g, b packed as 0x00BBGGRR (each taken modulo 256).

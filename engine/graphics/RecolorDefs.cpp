@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
 
@@ -12,10 +13,21 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
-// Up to three integers of a value; missing ones read as 0, each clamped to lo..hi.
-void ReadTriple(const char* value, int lo, int hi, int out[3]) {
+// The numbers of a recolor definition and their ranges: a value outside is clamped into its row (the
+// definitions are drawing data; a near value draws nearly what was meant).
+constexpr CValueRange kRecolorRanges[] = {
+    {"fromlow", 0, 255}, {"fromhigh", 0, 255}, {"tolow", 0, 255}, {"tohigh", 0, 255},
+    {"red", 0, 255},     {"green", 0, 255},    {"blue", 0, 255},  {"select", 0, 63},
+    {"color", 0, 255},   {"add", -255, 255},   {"divisor", 1, 65535},
+};
+
+int ClampTo(const char* field, int v) { return static_cast<int>(RangeOf(kRecolorRanges, field).Clamp(v)); }
+
+// Up to three integers of the key's value; missing ones read as 0, each clamped into the key's range.
+void ReadTriple(const CZekInfoBlock& block, const char* key, int out[3]) {
+  const char* value = block.GetString(key, nullptr);
   int position = 0;
-  for (int i = 0; i < 3; ++i) out[i] = Clamp(value ? ReadIntToken(value, &position) : 0, lo, hi);
+  for (int i = 0; i < 3; ++i) out[i] = ClampTo(key, value ? ReadIntToken(value, &position) : 0);
 }
 
 bool IsType(const char* value, const char* type) { return value && CompareTrimmed(value, type, true) == 0; }
@@ -32,10 +44,10 @@ bool NamesChainMember(const char* name) {
 
 void FillLinear(const CZekInfoBlock& block, RecolorRangeMapRecord& record) {
   int fromLow[3], fromHigh[3], toLow[3], toHigh[3];
-  ReadTriple(block.GetString("fromlow", nullptr), 0, 255, fromLow);
-  ReadTriple(block.GetString("fromhigh", nullptr), 0, 255, fromHigh);
-  ReadTriple(block.GetString("tolow", nullptr), 0, 255, toLow);
-  ReadTriple(block.GetString("tohigh", nullptr), 0, 255, toHigh);
+  ReadTriple(block, "fromlow", fromLow);
+  ReadTriple(block, "fromhigh", fromHigh);
+  ReadTriple(block, "tolow", toLow);
+  ReadTriple(block, "tohigh", toHigh);
   uint8_t* ranges[3][2] = {{&record.redLow, &record.redHigh},
                            {&record.greenLow, &record.greenHigh},
                            {&record.blueLow, &record.blueHigh}};
@@ -51,8 +63,8 @@ void FillLinear(const CZekInfoBlock& block, RecolorRangeMapRecord& record) {
 
 void FillRaw(const CZekInfoBlock& block, RecolorRangeMapRecord& record) {
   int fromLow[3], fromHigh[3];
-  ReadTriple(block.GetString("fromlow", nullptr), 0, 255, fromLow);
-  ReadTriple(block.GetString("fromhigh", nullptr), 0, 255, fromHigh);
+  ReadTriple(block, "fromlow", fromLow);
+  ReadTriple(block, "fromhigh", fromHigh);
   // Kept as written: the drawing tests pixels against these ranges, and a reversed one matches nothing.
   record.redLow = static_cast<uint8_t>(fromLow[0]);
   record.redHigh = static_cast<uint8_t>(fromHigh[0]);
@@ -70,24 +82,24 @@ void FillRaw(const CZekInfoBlock& block, RecolorRangeMapRecord& record) {
     for (int i = fromLow[c]; i <= fromHigh[c]; ++i) {
       if (!ReadToken(list, &position, token, sizeof(token))) break;  // a short list leaves the identity
       int p = 0;
-      tables[c][i] = static_cast<uint8_t>(Clamp(ReadIntToken(token, &p), 0, 255));
+      tables[c][i] = static_cast<uint8_t>(ClampTo(keys[c], ReadIntToken(token, &p)));
     }
   }
 }
 
 void FillSelect(const CZekInfoBlock& block, RecolorSelectRecord& record) {
   int select[3], color[3];
-  ReadTriple(block.GetString("select", nullptr), 0, 63, select);
-  ReadTriple(block.GetString("color", nullptr), 0, 255, color);
+  ReadTriple(block, "select", select);
+  ReadTriple(block, "color", color);
   record.selectRed = static_cast<uint8_t>(select[0]);
   record.selectGreen = static_cast<uint8_t>(select[1]);
   record.selectBlue = static_cast<uint8_t>(select[2]);
   record.colorRed = static_cast<uint8_t>(color[0]);
   record.colorGreen = static_cast<uint8_t>(color[1]);
   record.colorBlue = static_cast<uint8_t>(color[2]);
-  if (const char* add = block.GetString("add", nullptr)) {
+  if (block.GetString("add", nullptr) != nullptr) {
     int a[3];
-    ReadTriple(add, -255, 255, a);
+    ReadTriple(block, "add", a);
     record.addRed = static_cast<int16_t>(a[0]);
     record.addGreen = static_cast<int16_t>(a[1]);
     record.addBlue = static_cast<int16_t>(a[2]);
@@ -96,7 +108,7 @@ void FillSelect(const CZekInfoBlock& block, RecolorSelectRecord& record) {
   // like an explicit one.
   int divisor = select[0] + select[1] + select[2];
   if (block.FindEntry("divisor")) divisor = block.GetInt("divisor", 0);
-  record.divisor = static_cast<uint16_t>(Clamp(divisor, 1, 65535));
+  record.divisor = static_cast<uint16_t>(ClampTo("divisor", divisor));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ bool ZekGuiCentredRect(CZekImageSet* set, int32_t cx, int32_t cy, RECT* rect) {
   return true;
 }
 
+// A press clears the flash here (ClearHighlight to the screens), where the control's own rules clear it.
 int ZekGuiPickButtonFrame(CZekGuiCtrl* control, bool pressed) {
   if ((control->m_flags & kGuiDisabled) != 0) return kGuiFrameDisabled;
   if (pressed) {

@@ -57,6 +57,7 @@ bool CZekGuiCtrl::OnKeyDown(WPARAM, LPARAM) { return false; }
 
 void CZekGuiCtrl::SetPressed(bool) { m_flags |= kGuiDirty; }
 
+// The flash step (UpdateHighlight to the screens); the control's own name is kept.
 bool CZekGuiCtrl::Update() {
   if (m_flashRemaining == 0) return true;
   const DWORD now = GetTickCount();
@@ -96,6 +97,7 @@ void CZekGuiCtrl::SetRect(int32_t left, int32_t top, int32_t right, int32_t bott
   }
 }
 
+// SetOffset to the screens that use it; the control's own name is kept.
 void CZekGuiCtrl::MoveCentre(int32_t x, int32_t y, bool moveRect) {
   const int32_t dx = x - m_centreX;
   const int32_t dy = y - m_centreY;

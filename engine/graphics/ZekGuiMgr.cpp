@@ -275,6 +275,7 @@ bool CZekGuiMgr::OnLButtonUp(WPARAM keys, int32_t x, int32_t y) {
   return answer;
 }
 
+// SaveControlState and RestoreControlState to the bar menus; the manager's own names are kept.
 void CZekGuiMgr::SaveState() {
   m_savedCaptured = m_pCaptured != nullptr ? m_pCaptured->m_id : 0;
   m_savedHovered = m_pHovered != nullptr ? m_pHovered->m_id : 0;

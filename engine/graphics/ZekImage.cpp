@@ -121,6 +121,7 @@ bool CZekImage::RestoreIfLost() {
   return SUCCEEDED(hr) || hr == DDERR_IMPLICITLYCREATED;
 }
 
+// BltRect to the screens that use it; the image element's own name is kept.
 HRESULT CZekImage::BltFastRect(CZekImage* source, const RECT* rect) {
   if (!m_pSurface || !source || !source->m_pSurface || !rect) return DDERR_INVALIDPARAMS;
   if (m_pSurface->ShadowInUse())

@@ -15,6 +15,7 @@
 #include "engine/core/ConvertUtf.h"
 #include "engine/core/LogFile.h"
 #include "engine/core/RezFileSource.h"
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekImage.h"
@@ -30,6 +31,13 @@ FT_Library g_library = nullptr;
 unsigned g_libraryGeneration = 0;
 
 constexpr int kDefaultGamma = 3000;
+
+// The numbers of a "font" block. A face index outside its row skips the block (no such face); a gamma
+// outside takes the default (3.0), as one of 0 or below always did.
+constexpr CValueRange kFontBlockRanges[] = {
+    {"index", 0, 0xFFFF},
+    {"gamma", 1, 100000},
+};
 // Font files larger than this are refused rather than read whole.
 constexpr long kMaxFontFileBytes = 64L * 1024 * 1024;
 
@@ -121,6 +129,10 @@ bool CZekText::LoadFontsFromInfoFile(bool loadDefaultFonts) {
       continue;
     }
     const int index = block->GetInt("index", 0);
+    if (!RangeOf(kFontBlockRanges, "index").Holds(index)) {
+      Log("CZekText::LoadFontsFromInfoFile face index %i of %s skipped\n", index, file);
+      continue;
+    }
     const bool wrap = block->GetBool("wrap_on_chars", false);
     CZekFontEntry* entry = LoadFont(file, name, block->GetBool("system", false), index, false, wrap,
                                     block->GetInt("gamma", kDefaultGamma));
@@ -183,7 +195,7 @@ CZekFontEntry* CZekText::LoadFont(const char* file, const char* name, bool syste
   font->m_pFace = face;
   font->m_bLoaded = true;
   font->m_pLog = m_pLog;
-  if (gamma <= 0) {
+  if (!RangeOf(kFontBlockRanges, "gamma").Holds(gamma)) {
     Log("CZekText::LoadFont gamma %i of %s replaced by %i\n", gamma, file, kDefaultGamma);
     gamma = kDefaultGamma;
   }

@@ -128,6 +128,15 @@ bool CDibImageBMP::Decode(CDibFile* hFile) {
   // rows is corrupt (the last row's padding may be missing). Run-length data stays bounded by the cap.
   const uint32_t comp = bih.biCompression;
   const bool packed16or32 = bpp == 16 || bpp == 32;
+  // A compression word the depth cannot have is refused before the picture is allocated: 16-bit rows are
+  // read whatever it says, 32-bit ones plain or with bit fields, 24-bit ones plain, palette ones plain or
+  // run-length.
+  const bool knownCompression = bpp == 16 || (bpp == 32 && (comp == kRgb || comp == kBitfields)) ||
+                                (bpp == 24 && comp == kRgb) || (bpp <= 8 && (comp == kRgb || comp == kRle8 || comp == kRle4));
+  if (!knownCompression) {
+    SetLastError(bpp <= 8 ? "compression type not supported" : "unknown compression");
+    return false;
+  }
   // 16-bit rows are read as they stand whatever the compression word says (5-5-5 unless bit fields).
   const bool rawRows = comp == kRgb || (packed16or32 && comp == kBitfields) || bpp == 16;
   if (width != 0 && height != 0 && rawRows) {

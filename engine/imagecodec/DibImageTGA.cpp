@@ -79,11 +79,14 @@ bool CDibImageTGA::Decode(CDibFile* hFile) {
     return true;
   }
   const uint32_t pixelBytes = (depth + 7) / 8;
-  if (!rle) {
-    // Uncompressed rows can be counted before anything is allocated: a file shorter than its declared
-    // rows is corrupt. Run-length data stays bounded by the cap.
+  {
+    // The data a picture needs can be counted before anything is allocated: uncompressed, every pixel;
+    // run-length, at least one packet (a header byte and one pixel) per 128 pixels, as a packet codes at
+    // most 128 and every pixel must be coded. A shorter file is corrupt.
     const uint64_t mapBytes = hasMap ? uint64_t{mapLength} * ((mapEntryBits + 7) / 8) : 0;
-    const uint64_t needed = idLength + mapBytes + uint64_t{width} * height * pixelBytes;
+    const uint64_t pixels = uint64_t{width} * height;
+    const uint64_t pixelData = rle ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    const uint64_t needed = idLength + mapBytes + pixelData;
     const int64_t available = static_cast<int64_t>(hFile->Size()) - hFile->Tell();
     if (available < 0 || static_cast<uint64_t>(available) < needed) {
       SetLastError("corrupted TGA");

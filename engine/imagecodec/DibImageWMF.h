@@ -1,11 +1,20 @@
-// Windows and enhanced metafile recognition (type 10).
+// Windows and enhanced metafiles (type 10).
 //
 // Recognises placeable Windows metafiles (key, header checksum, units per inch, and the metafile header
 // after it: type 1 or 2, a size within the file) and enhanced metafiles (record type 1, signature
 // " EMF", a size within the file), and measures them: placeable files by their bounding box at 96 pixels
-// per inch, enhanced files by their bounds. Sizes above 4000 pixels are scaled down to 4000 keeping the
-// aspect. With `nEscape` = -1 the decode stops there and succeeds with the size; otherwise it fails
-// with "metafile playback not supported", as there is no drawing of metafile records.
+// per inch, enhanced files by their bounds. With `nEscape` = -1 the decode stops there and succeeds with
+// the size. Otherwise sizes above 4000 pixels are scaled down to 4000 keeping the aspect, and the
+// metafile is drawn into a 24-bit picture of that size filled first with white (the window background):
+// a Windows metafile's bounding box, or an enhanced metafile's picture frame, fills the whole picture.
+//
+// Drawing goes through libwmf (Windows metafiles) or libemf2svg (enhanced metafiles) to SVG, which
+// librsvg draws with Cairo. Before either library sees the file, its record chain is walked: a record
+// that overruns the metafile or its own header, or a bitmap whose stored rows overrun its record,
+// fails as "corrupted WMF"; a file whose drawing records times the picture's pixels, plus its bitmaps'
+// pixels at their weight, exceed kMaxPlaybackWork fails as "WMF too complex", so a small hostile file
+// can neither hold the decoder for long nor make a library allocate much. A non-zero `nEscape` seen
+// during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
@@ -24,10 +33,27 @@ public:
   // Pixels per inch of the screen the sizes are measured for.
   static constexpr int32_t kScreenDpi = 96;
   static constexpr int32_t kMaxPixels = 4000;
+  // Pixel writes that a playback may cost: each drawing record is taken to cover the whole picture,
+  // and each pixel of a bitmap a record carries to cost kBitmapPixelWork (the libraries encode it as
+  // PNG and decode it again), so this bounds the renderer's work (some seconds).
+  static constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 32;
+  static constexpr uint64_t kBitmapPixelWork = 1024;
 
 private:
-  bool ReadPlaceable(CDibFile* hFile, int32_t start, int32_t& width, int32_t& height);
-  bool ReadEnhanced(CDibFile* hFile, int32_t start, int32_t& width, int32_t& height);
+  // What the headers say about the file, kept for the playback.
+  struct Layout {
+    bool enhanced = false;
+    int32_t width = 0, height = 0;  // measured size in pixels
+    uint32_t bytes = 0;             // bytes of the metafile from its start, the placeable header included
+    // Placeable Windows metafile: bounding box size in metafile units and units per inch.
+    int32_t boxWidth = 0, boxHeight = 0, inch = 0;
+    // Enhanced metafile: bounds (pixels of the reference device), picture frame (0.01 mm), and the
+    // reference device's size in pixels and millimetres.
+    int32_t bounds[4] = {}, frame[4] = {}, device[2] = {}, millimetres[2] = {};
+  };
+
+  bool ReadPlaceable(CDibFile* hFile, int32_t start, Layout& layout);
+  bool ReadEnhanced(CDibFile* hFile, int32_t start, Layout& layout);
 
   int32_t m_playWidth;
   int32_t m_playHeight;

@@ -1,4 +1,4 @@
-// Metafile recognition on arbitrary bytes, once measuring only and once as a full decode.
+// Metafiles on arbitrary bytes, once measuring only and once drawn through the metafile libraries.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,15 +9,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDibMemFile measured(const_cast<uint8_t*>(data), static_cast<int32_t>(size));
   CDibImageWMF header;
   header.SetEscape(-1);
-  const bool recognised = header.Decode(&measured);
+  header.Decode(&measured);
   CDibMemFile file(const_cast<uint8_t*>(data), static_cast<int32_t>(size));
   CDibImageWMF image;
   const bool decoded = image.Decode(&file);
-  // Nothing is ever drawn, and a recognised file is measured within the 4000-pixel limit.
-  if (decoded || image.IsValid()) __builtin_trap();
+  // A drawn picture is a 24-bit image of the size settled before playback, within the 4000-pixel limit;
+  // a failed one leaves no bits behind.
+  if (decoded != image.IsValid()) __builtin_trap();
   if (image.GetPlaybackWidth() > CDibImageWMF::kMaxPixels || image.GetPlaybackHeight() > CDibImageWMF::kMaxPixels) {
     __builtin_trap();
   }
-  (void)recognised;
+  if (decoded && (image.GetBpp() != 24 || image.GetWidth() != static_cast<uint32_t>(image.GetPlaybackWidth()) ||
+                  image.GetHeight() != static_cast<uint32_t>(image.GetPlaybackHeight()))) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -9,7 +9,6 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   g_Player.Reset();
-  g_PlayerStandIn = CPlayerStandIn();  // its record of calls would grow run after run
   if (!LoadChecked(g_Player, bytes, CPlayer::kSnapshotSize)) return 0;
   g_nPlayStateValue = 2;
   g_nFrameTime = 100;

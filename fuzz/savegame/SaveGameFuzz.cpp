@@ -8,26 +8,41 @@
 // stamps mode (byte 1 & 1), else its low 7 bits are the mode byte (so invalid modes are reached too); the
 // letters are the bytes from 2 on.
 //
-// Every snapshot that unscrambles, and the input itself taken as a snapshot, then runs on into the play
-// state's snapshot reader, which must refuse bad blocks through its bounded cursor.
+// Every snapshot that unscrambles, and the input itself taken as a snapshot, is then resumed the way the
+// game resumes a saved game: the play state starts on a headless play world with the snapshot pending and
+// reads it through its bounded cursor, which must refuse bad blocks. A snapshot it accepts is played on
+// for a few frames, with every goal and trigger described and evaluated on the way.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/net/ZekScramble.h"
+#include "fuzz/PlayWorldFuzz.h"
 #include "game/app/SaveGame.h"
 #include "game/play/PlayState.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
 
-// The play state's reader over length bytes (an exact copy, so reads past them are caught).
+// The snapshot resumed on the play world and, when it loads, played on.
 void LoadSnapshot(const BYTE* bytes, size_t length) {
-  static CPlayState* play = new CPlayState();
-  std::vector<BYTE> copy(bytes, bytes + length);
-  CSnapshotCursor cursor = CSnapshotCursor::ForRead(copy.data(), copy.size());
-  if (play->LoadGame(cursor) && cursor.Position() > copy.size()) __builtin_trap();
+  if (length > static_cast<size_t>(CSavedGames::kImageSize)) return;
+  FuzzPlayWorld& world = FuzzPlayWorld::Get();
+  std::memcpy(g_SavedGames.GetSnapshot(), bytes, length);
+  g_nStoredSaveLength = static_cast<DWORD>(length);
+  g_SavedGames.LoadPending = 1;
+  const int mode = length > 0 ? bytes[length - 1] & 1 : 0;
+  if (world.StartPlay(mode) && g_SavedGames.LoadPending == 0 && world.Play() != nullptr &&
+      world.Play()->GetSubState() != 0) {
+    for (DWORD ms : {16u, 100u, 1000u, 16u}) {
+      world.Frame(ms);
+      FuzzPlayWorld::DescribeGoals();
+    }
+  }
+  world.StopPlay();
 }
 
 void Check(const std::vector<BYTE>& file, BYTE* snapshot) {
@@ -38,6 +53,29 @@ void Check(const std::vector<BYTE>& file, BYTE* snapshot) {
 }
 
 }  // namespace
+
+// With ZEK_FUZZ_WRITE_SEED set, the target plays a new career level on its world until the level is being
+// played, writes the snapshot it stores there (the seed play_snapshot: a whole save of today's blocks) and
+// ends.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* seed = std::getenv("ZEK_FUZZ_WRITE_SEED");
+  if (seed == nullptr) return 0;
+  FuzzPlayWorld& world = FuzzPlayWorld::Get();
+  int written = 1;
+  if (world.StartPlay(0)) {
+    for (int frame = 0; frame < 400 && world.Play()->GetSubState() != kSubPlaying; ++frame) world.Frame(16);
+    std::vector<uint8_t> buffer(CSavedGames::kImageSize);
+    CSnapshotCursor cursor = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
+    if (world.Play()->GetSubState() == kSubPlaying && world.Play()->SaveGame(cursor)) {
+      if (FILE* f = std::fopen(seed, "wb")) {
+        std::fwrite(buffer.data(), 1, cursor.Position(), f);
+        std::fclose(f);
+        written = 0;
+      }
+    }
+  }
+  std::exit(written);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::vector<BYTE> snapshot(CSavedGames::kImageSize);

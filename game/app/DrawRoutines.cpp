@@ -162,6 +162,7 @@ bool DrawTextBothPages(const char* text, const RECT* rect, const char* fontName,
   return onFront && onBack;
 }
 
+// DrawStyledTextBothPages to the screens; the drawing routines' own name is kept.
 bool DrawTextStyledBothPages(const char* text, const RECT* rect, const TextStyleRecord* style, int lineSpacing) {
   CDirSurf* front = FrontPage();
   CDirSurf* back = BackPage();

@@ -91,6 +91,7 @@ void SplitMinutesSecondsMs(DWORD ms, DWORD* minutes, DWORD* seconds) {
   if (seconds) *seconds = ms / 1000 - 60 * m;
 }
 
+// SplitTime to the screens; the formatting routines' own name is kept.
 void SplitMinutesSeconds(int value, int* quotient, int* remainder) {
   if (quotient) *quotient = value / 60;
   if (remainder) *remainder = value % 60;

@@ -1,5 +1,6 @@
 #include "game/app/GameFrame.h"
 
+// GameClock to the play screens (with g_nFrameTime, the frame's share of it); kept as a global of the frame.
 DWORD g_nGameClock = 0;
 BYTE g_bPaused = 0;
 DWORD g_nLastTick = 0;

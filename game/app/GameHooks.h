@@ -1,7 +1,6 @@
 // The game manager's and the states' calls into modules that are built apart from them: one table of
-// plain function pointers, filled with the default of each call. A module replaces its entries when it
-// lands; tests replace entries to watch the calls. Every default that stands in for a module not built
-// yet does nothing and answers false (or null), and says which module it waits for.
+// plain function pointers, each filled with the module's own call (named under "Default"). Tests replace
+// entries to watch the calls or to keep a module out of a run.
 #pragma once
 
 #include "platform/Win32Types.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/AmbientSound.h"
 #include "game/app/DebugLog.h"
@@ -39,6 +40,24 @@ int ReadInt(const char* section, const char* key, int def, const char* file) {
 
 int ClampVolume(int v) { return v < 0 ? 0 : (v > 100 ? 100 : v); }
 
+// The numbers of the options the game counts on or hands on: a value outside its row is clamped into it
+// (the file is hand-editable; its other values stay). The counters stop far below 2^31, so this run's and
+// the score posts' increments never overflow.
+constexpr int64_t kMaxCount = 999999999;
+// Level numbers run to 999.
+constexpr int64_t kMaxLevelNumber = 999;
+constexpr CValueRange kOptionRanges[] = {
+    {"LastLevel", 0, kMaxLevelNumber},
+    {"MaxLevel", 0, kMaxLevelNumber},
+    {"NumRuns", 0, kMaxCount},
+    {"NumModeRuns", 0, kMaxCount},
+    {"NumScoreSubmits", 0, kMaxCount},
+};
+
+int ReadInRange(const char* section, const char* key, const char* field, int def, const char* file) {
+  return static_cast<int>(FindRange(kOptionRanges, field)->Clamp(ReadInt(section, key, def, file)));
+}
+
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
@@ -47,9 +66,9 @@ void CGameOptions::Load(const char* file) {
   char key[32];
   for (int mode = 0; mode < 2; ++mode) {
     std::snprintf(key, sizeof key, "LastLevel%i", mode);
-    lastLevel[mode] = ReadInt("Levels", key, 20, file);
+    lastLevel[mode] = ReadInRange("Levels", key, "LastLevel", 20, file);
     std::snprintf(key, sizeof key, "MaxLevel%i", mode);
-    maxLevel[mode] = ReadInt("Levels", key, 20, file);
+    maxLevel[mode] = ReadInRange("Levels", key, "MaxLevel", 20, file);
   }
   alwaysDownload = ReadFlag("Content", "AlwaysDownload", false, file);
   neverDownload = ReadFlag("Content", "NeverDownload", false, file);
@@ -90,12 +109,12 @@ void CGameOptions::Load(const char* file) {
   alwaysConnected = ReadFlag("Net", "AlwaysConnected", false, file);
   noCommunication = ReadFlag("Net", "NoCommunication", false, file);
 
-  numRuns = ReadInt("Misc", "NumRuns", 0, file) + 1;
+  numRuns = ReadInRange("Misc", "NumRuns", "NumRuns", 0, file) + 1;
   for (int mode = 0; mode < 2; ++mode) {
     std::snprintf(key, sizeof key, "NumModeRuns%i", mode);
-    numModeRuns[mode] = ReadInt("Misc", key, 0, file);
+    numModeRuns[mode] = ReadInRange("Misc", key, "NumModeRuns", 0, file);
   }
-  numScoreSubmits = ReadInt("Misc", "NumScoreSubmits", 0, file);
+  numScoreSubmits = ReadInRange("Misc", "NumScoreSubmits", "NumScoreSubmits", 0, file);
   // The score tables "Scores0" to "Scores7" come in board order below.
   disableWorldRecords = true;
   if (g_StartupValues.emailSignUpEnabled) {

@@ -384,6 +384,9 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   std::snprintf(registryFile, sizeof(registryFile), "%sRegistry.ini", v.dataFolder);
   PlatformSetRegistryFile(registryFile);
   const char* settings = v.settingsFile;
+  // A settings or registry write whose process was killed midway left its temporary beside the file.
+  RemoveStaleProfileTemporaries(settings);
+  RemoveStaleProfileTemporaries(registryFile);
 
   // 4. Developer mode.
   v.developerMode = HasDeveloperSwitch(commandLine);
@@ -571,7 +574,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
         return false;
       }
     }
-    if (!m_nFullScreen && m_nDesktopHeight < kMinWindowedDesktopHeight) {
+    // A desktop of height 0 is one the display could not measure, not a small one: the display start
+    // below then says whether the display can be reached at all.
+    if (!m_nFullScreen && m_nDesktopHeight <= 0) DebugPrintf("The desktop's size is unknown\n");
+    if (!m_nFullScreen && m_nDesktopHeight > 0 && m_nDesktopHeight < kMinWindowedDesktopHeight) {
       if (AskSwitchToFullScreen("ERROR_DESKTOP_RESOLUTION", mainWindow)) {
         m_nFullScreen = 1;
       } else {

@@ -8,9 +8,12 @@
 #include "game/app/DataFolder.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameStartup.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/StartupDialogs.h"
 #include "game/app/StartupValues.h"
 #include "platform/SingleInstance.h"
+#include "platform/Win32Debug.h"
+#include "platform/Win32Dialog.h"
 #include "platform/Win32File.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Time.h"
@@ -25,7 +28,7 @@ constexpr int kOptionsCancelled = 2;
 
 // Step 3: a window of the class in this process, or the lock held by another process, means another
 // game runs; it is brought forward and this start ends.
-bool HandOverToRunningInstance() {
+bool HandOverToRunningInstance(const char* dataFolder) {
   if (HWND running = FindWindowA(kWindowClassName, CGameApp::kTitle)) {
     if (IsIconic(running))
       PostMessageA(running, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -33,8 +36,6 @@ bool HandOverToRunningInstance() {
       SetForegroundWindow(running);
     return true;
   }
-  char dataFolder[MAX_PATH] = "";
-  GetDataFolder(dataFolder, sizeof(dataFolder));
   if (PlatformClaimSingleInstance(kWindowClassName, dataFolder)) return false;
   PlatformSignalRunningInstance(kWindowClassName, dataFolder);
   return true;
@@ -103,8 +104,17 @@ int GameWinMain(HINSTANCE instance, HINSTANCE /*previous*/, const char* commandL
   v.instance = instance;
   ReadStartupFile();
 
+  // The lock, the options dialog's settings and everything after live in the data folder: without one
+  // the start ends here, before anything could be written to the working folder.
+  char dataFolder[MAX_PATH] = "";
+  if (!GetDataFolder(dataFolder, sizeof(dataFolder))) {
+    OutputDebugStringA("ERROR - No folder for the settings, saved games and log\n");
+    ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", nullptr, MB_OK | MB_ICONERROR);
+    return 0;
+  }
+
   // 3, 4. One instance only.
-  if (HandOverToRunningInstance()) {
+  if (HandOverToRunningInstance(dataFolder)) {
     how = EntryOutcome::HandedOver;
     return 0;
   }

@@ -79,6 +79,7 @@ bool GetClipboardText(char* out, int size) { return PlatformGetClipboardText(out
 
 bool SetClipboardText(const char* text) { return PlatformSetClipboardText(text); }
 
+// NewGameGuid to the play state; the game system's own name is kept.
 bool MakeGuidText(char* out, bool withoutBraces) {
   if (out == nullptr) return false;
   out[0] = '\0';
@@ -91,6 +92,7 @@ bool MakeGuidText(char* out, bool withoutBraces) {
   return true;
 }
 
+// IsValidEmailAddress to the screens; the game system's own name is kept.
 bool IsValidEmailText(const char* text) {
   if (text == nullptr || std::strlen(text) < 6) return false;
   return std::strchr(text, '@') != nullptr && std::strchr(text, '.') != nullptr && std::strchr(text, ',') == nullptr &&

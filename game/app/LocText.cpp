@@ -35,7 +35,7 @@ const char* FindLocText(const char* key, const char* def) {
 }
 
 // Width and precision beyond this cannot change the first 255 characters of the output; capping them
-// keeps one conversion's formatting bounded.
+// keeps one conv's formatting bounded.
 constexpr int kMaxFieldDigits = 300;
 
 bool ArgFits(LocFormatArg::Kind kind, char letter) {
@@ -66,8 +66,8 @@ bool ArgFits(LocFormatArg::Kind kind, char letter) {
 // conversion that matches the value handed to it.
 int FormatOne(char* buffer, size_t size, const char* flags, int width, int precision, char letter,
               const LocFormatArg& arg) {
-  char spec[32];
-  char* p = spec;
+  char conv[32];
+  char* p = conv;
   *p++ = '%';
   for (const char* f = flags; *f; ++f) *p++ = *f;
   *p = 0;
@@ -80,26 +80,26 @@ int FormatOne(char* buffer, size_t size, const char* flags, int width, int preci
     std::snprintf(tail, sizeof(tail), ".%d", precision);
   else
     tail[0] = 0;
-  std::strcat(spec, tail);
+  std::strcat(conv, tail);
   const bool wide = arg.kind == LocFormatArg::kSigned64 || arg.kind == LocFormatArg::kUnsigned64;
   if (letter == 'd' || letter == 'i' || letter == 'u' || letter == 'x' || letter == 'X') {
-    if (wide) std::strcat(spec, "ll");
-    size_t len = std::strlen(spec);
-    spec[len] = letter;
-    spec[len + 1] = 0;
+    if (wide) std::strcat(conv, "ll");
+    size_t len = std::strlen(conv);
+    conv[len] = letter;
+    conv[len + 1] = 0;
     if (wide) {
-      if (letter == 'd' || letter == 'i') return std::snprintf(buffer, size, spec, static_cast<long long>(arg.i));
-      return std::snprintf(buffer, size, spec, static_cast<unsigned long long>(arg.u));
+      if (letter == 'd' || letter == 'i') return std::snprintf(buffer, size, conv, static_cast<long long>(arg.i));
+      return std::snprintf(buffer, size, conv, static_cast<unsigned long long>(arg.u));
     }
-    if (letter == 'd' || letter == 'i') return std::snprintf(buffer, size, spec, static_cast<int>(arg.u));
-    return std::snprintf(buffer, size, spec, static_cast<unsigned>(arg.u));
+    if (letter == 'd' || letter == 'i') return std::snprintf(buffer, size, conv, static_cast<int>(arg.u));
+    return std::snprintf(buffer, size, conv, static_cast<unsigned>(arg.u));
   }
-  size_t len = std::strlen(spec);
-  spec[len] = letter;
-  spec[len + 1] = 0;
-  if (letter == 'c') return std::snprintf(buffer, size, spec, static_cast<int>(static_cast<unsigned char>(arg.u)));
-  if (letter == 's') return std::snprintf(buffer, size, spec, arg.s ? arg.s : "(null)");
-  return std::snprintf(buffer, size, spec, arg.d);
+  size_t len = std::strlen(conv);
+  conv[len] = letter;
+  conv[len + 1] = 0;
+  if (letter == 'c') return std::snprintf(buffer, size, conv, static_cast<int>(static_cast<unsigned char>(arg.u)));
+  if (letter == 's') return std::snprintf(buffer, size, conv, arg.s ? arg.s : "(null)");
+  return std::snprintf(buffer, size, conv, arg.d);
 }
 
 struct Output {
@@ -216,7 +216,7 @@ int FormatCheckedText(char* out, int outSize, const char* format, const LocForma
     const bool usable = letter && next < count && ArgFits(args[next].kind, letter);
     if (letter) ++p;
     if (!usable) {
-      // A conversion printed as text is a mismatch between the data and its caller: recorded by format.
+      // A conv printed as text is a mismatch between the data and its caller: recorded by format.
       ReportZekMiss(ZekMissKind::kFormat, format);
       o.Put(start, static_cast<size_t>(p - start));
       continue;

@@ -29,6 +29,7 @@ CHighScoreMgr* GetScoreTable(int mode, int level) {
   return index >= 0 && index < kNumLocalScoreTables ? &g_LocalScoreTables[index] : nullptr;
 }
 
+// RecordCasualScore to the score dialog; the score recorder's own name is kept.
 bool AddLocalScore(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
   CHighScoreMgr* table = GetScoreTable(g_nGameMode, g_nCurrentCasualMap);

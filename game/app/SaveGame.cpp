@@ -99,7 +99,10 @@ SaveImageStatus CheckSaveImage(const BYTE* data, size_t size, BYTE* snapshot, in
   std::vector<char> letters(kImage + 1, '\0');
   std::memcpy(letters.data(), data, kImage);
   int length = 0;
-  if (!UnscrambleBuffer(letters.data(), snapshot, static_cast<int>(kImage), &length, 0)) {
+  // A text that runs on into the stamps unscrambles to more than any save writes: refused like any other
+  // text the unscrambler cannot read.
+  if (!UnscrambleBuffer(letters.data(), snapshot, static_cast<int>(kImage), &length, 0) ||
+      length > CSavedGames::kMaxSnapshot) {
     return SaveImageStatus::kDecryptFailed;
   }
   if (lengthOut != nullptr) *lengthOut = length;

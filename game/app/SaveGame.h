@@ -78,6 +78,7 @@ enum class SaveImageStatus { kOk, kShortRead, kVersionMismatch, kInvalidMode, kD
 // Checks size bytes of a save file as LoadGame does, in its order (size, version, mode, unscramble), without
 // touching the game. *versionOut gets the version byte (signed) once the size passed, *modeOut the mode once
 // it passed, and the snapshot (at most kImageSize bytes) with its length on success. Reads nothing past
-// size; the unscrambler gets a copy with a zero byte after the image.
+// size; the unscrambler gets a copy with a zero byte after the image. A text that unscrambles to more than
+// kMaxSnapshot bytes (one that runs into the stamps) is kDecryptFailed.
 SaveImageStatus CheckSaveImage(const BYTE* data, size_t size, BYTE* snapshot, int* versionOut, int* modeOut,
                                int* lengthOut);

@@ -89,7 +89,9 @@ void ShowPendingMessage(const char* key) {
 
 // Why the desktop the game manager recorded cannot hold the game's window; null when it can.
 const char* WindowRefusalKey() {
-  if (g_GameMgr.m_nDesktopHeight < kMinWindowedDesktopHeight) return "CANTRUNWINDOWED";
+  // Height 0: a desktop the display could not measure, which is no reason to refuse.
+  if (g_GameMgr.m_nDesktopHeight > 0 && g_GameMgr.m_nDesktopHeight < kMinWindowedDesktopHeight)
+    return "CANTRUNWINDOWED";
   if (g_GameMgr.m_nPaletteDisplay) return "CANTRUNWINDOWED256";
   return nullptr;
 }

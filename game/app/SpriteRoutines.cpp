@@ -71,6 +71,7 @@ int SetSpriteLogicState(int32_t id, uint32_t state) {
   return count;
 }
 
+// SetSpriteLogicStateExcept to the play screens; the sprite routines' own name is kept.
 int SetSpriteLogicStateUnless(int32_t id, uint32_t state, uint32_t keep) {
   int count = 0;
   for (CZekSprite* s : SpritesOf(MainSpriteList(), id)) {

@@ -9,6 +9,7 @@
 #include "game/app/DialogPainter.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameStartup.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/IniValues.h"
@@ -149,8 +150,9 @@ INT_PTR GotoLevelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 int ShowStartupOptions() {
   StartupSettings settings;
-  GetDataFolder(settings.dataFolder, sizeof settings.dataFolder);
-  std::snprintf(settings.file, sizeof settings.file, "%s%s", settings.dataFolder, "TycoramaFramewick.ini");
+  // Without a data folder the file would be a bare name in the working folder.
+  if (!GetDataFolder(settings.dataFolder, sizeof settings.dataFolder)) return -1;
+  std::snprintf(settings.file, sizeof settings.file, "%s%s", settings.dataFolder, kSettingsFileName);
   const char* file = settings.file;
   settings.disableAllAudio = ReadFlag("Audio", "DisableAllAudio", false, file);
   settings.fullScreen = ReadFlag("Display", "FullScreen", true, file);

@@ -58,12 +58,13 @@ struct CStartupValues {
   // found as a loose file on disk rather than in the main archive.
   char metaFileName[1088] = "";
   bool metaFileFromDisk = false;
-  // Region ([locale] region) and the score-board host ([servers] highscore).
+  // Region ([locale] region) and the score-board host ([servers] highscore). Every built-in host lies
+  // under the reserved ".invalid" domain: a build whose files leave a key out reaches no one's server.
   char region[1024] = "northamerica";
-  char scoreHost[1024] = "scores.vantrel.com";
+  char scoreHost[1024] = "scores.tycorama.invalid";
   // The tell-a-friend domain ([servers] tellafriend): the first step's host, and the domain a second
   // host named by its reply must belong to.
-  char tellAFriendHost[1024] = "friends.vantrel.com";
+  char tellAFriendHost[1024] = "friend.tycorama.invalid";
   // Number display: thousands separator, currency symbol and whether the symbol follows the number.
   char thousandsSeparator[64] = ",";
   char currencySymbol[64] = "$";
@@ -75,14 +76,14 @@ struct CStartupValues {
   int moreGamesButtonX = 0;
   int moreGamesButtonY = 0;
   // The page listing the series' games (MORE_FRW_URL).
-  char moreGamesUrl[1024] = "http://www.vantrel.com/allfrw.jsp";
+  char moreGamesUrl[1024] = "http://games.tycorama.invalid/";
   // Title screen: the maker's button (VANTREL_BUTTON).
   bool vantrelButton = false;
   // E-mail sign-up: offered (DO_EMAIL_CAPTURE), posted twice (REDUNDANT_EMAIL_POST), its server
   // (EMAIL_SERVER), request path (EMAIL_FILE) and form body with %s for the address (EMAIL_POST_STRING).
   bool emailSignUpEnabled = false;
   bool redundantEmailPost = true;
-  char emailServer[1024] = "email.vantrel.com";
+  char emailServer[1024] = "mail.tycorama.invalid";
   char emailFile[1024] = "/ZekEMailPost/ZekEMailPost";
   char emailPostString[1024] = "email=%s&game=ravelport&source=Zek&version=1.0";
   // Start on the title screen (SKIP_LOGO_1); whether logo screens 2 to 5 follow (DO_LOGO_2 .. DO_LOGO_5;

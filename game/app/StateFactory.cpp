@@ -28,8 +28,7 @@ namespace {
 
 typedef CGameState* (*StateCreator)();
 
-// Until a state's own class is built its creator makes a stand-in: the screen placeholder, or the dialog
-// placeholder for the states that open over another one.
+// One creator per state class; the table below names each state id's.
 CGameState* CreateLogoState() { return new CLogoState(); }
 CGameState* CreateLogo2State() { return new CLogo2State(); }
 CGameState* CreateTitleState() { return new CTitleState(); }

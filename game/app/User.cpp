@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
+#include "engine/core/ValueRange.h"
+#include "game/app/EditField.h"
 #include "game/app/GameSystem.h"
 #include "game/app/IniValues.h"
 #include "game/app/StartupValues.h"
@@ -74,6 +77,33 @@ void ReadArrayText(const char* section, const char* key, const char* file, char*
   GetPrivateProfileStringA(section, key, zeros, out, kArrayTextSize, file);
 }
 
+// The numbers of a profile and the values each may hold. The profile is the player's progress: a value
+// outside its row is clamped into it (a digit array value by value), never a reason to drop the profile.
+// The progress and level words are the play code's own values, any 32-bit number.
+constexpr CValueRange kProfileRanges[] = {
+    {"NumPlays", 0, INT32_MAX},
+    {"DisableTips", 0, 1},
+    {"GlobeBonusState", INT32_MIN, INT32_MAX},
+    {"CareerEarnings", 0, CUser::kMaxCareerEarnings},
+    {"AllTips", 0, 99},
+    {"AllLevelStatus", 0, 3},
+    {"AllLevelNumPlays", 0, CUser::kMaxLevelPlays},
+    {"AllLevelBestTimes", 0, 999999999},
+    {"AllCasualLevelStatus", 0, 3},
+    {"AllLevelConstructions", 0, 99999999},
+};
+
+int32_t ReadInRange(const char* section, const char* key, const char* file) {
+  const int32_t value = static_cast<int32_t>(GetPrivateProfileIntA(section, key, 0, file));
+  return static_cast<int32_t>(FindRange(kProfileRanges, key)->Clamp(value));
+}
+
+void ParseInRange(const char* text, int32_t* values, int count, int width, const char* key) {
+  ParsePieces(text, values, count, width);
+  const CValueRange* range = FindRange(kProfileRanges, key);
+  for (int i = 0; i < count; ++i) values[i] = static_cast<int32_t>(range->Clamp(values[i]));
+}
+
 bool IsSafeGuid(const char* guid) {
   size_t length = strnlen(guid, CUser::kGuidSize);
   if (length < 1 || length > (size_t)CUser::kGuidReadMax) return false;
@@ -83,6 +113,14 @@ bool IsSafeGuid(const char* guid) {
     if (!hex && c != '-') return false;
   }
   return true;
+}
+
+// A name as the settings file keeps it, as UTF-8: one written with Windows-1252 bytes is converted, as the
+// edit field, the saved games and the score tables convert theirs.
+void ReadStoredName(const char* section, const char* key, const char* file, char* out, int size) {
+  char stored[CUser::kScoreNameSize > CUser::kNameSize ? CUser::kScoreNameSize : CUser::kNameSize] = "";
+  GetPrivateProfileStringA(section, key, "", stored, static_cast<DWORD>(size), file);
+  StoredTextToUtf8(stored, out, static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -130,79 +168,92 @@ void CUser::CopyFrom(const CUser& other) {
 
 bool CUser::Save(const char* section, const char* file) const {
   if (section == nullptr || file == nullptr) return false;
-  bool ok = WritePrivateProfileStringA(section, "Name", Name, file) != FALSE;
-  ok &= WritePrivateProfileStringA(section, "ScoreName", ScoreName, file) != FALSE;
-  ok &= WritePrivateProfileStringA(section, "SubmitName", SubmitName, file) != FALSE;
-  ok &= WritePrivateProfileStringA(section, "Guid", Guid, file) != FALSE;
-  ok &= WriteIniInt(section, "NumPlays", NumPlays, file);
-  ok &= WriteIniInt(section, "DisableTips", DisableTips, file);
-  ok &= WriteIniInt(section, "MusicMute", MusicMute ? 1 : 0, file);
-  ok &= WriteIniInt(section, "DidSaveGameWarning", DidSaveGameWarning ? 1 : 0, file);
-  ok &= WriteIniInt(section, "DidFinishedGame", DidFinishedGame ? 1 : 0, file);
-  ok &= WriteIniInt(section, "DidFinishedGamePerfect", DidFinishedGamePerfect ? 1 : 0, file);
-  ok &= WriteIniInt(section, "GlobeBonusState", GlobeBonusState, file);
-  ok &= WriteIniInt(section, "GlobeSelectLevel", GlobeSelectLevel != 0 ? 1 : 0, file);
-  ok &= WriteIniInt64(section, "CareerEarnings", CareerEarnings, file);
+  // The whole section in one rewrite: a crash leaves the old profile or the new one, never a mix.
+  std::string pairs;
+  auto add = [&pairs](const char* key, const char* value) {
+    pairs += key;
+    pairs += '=';
+    pairs += value;
+    pairs += '\0';
+  };
+  auto addInt = [&add](const char* key, int64_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    add(key, text);
+  };
+  add("Name", Name);
+  add("ScoreName", ScoreName);
+  add("SubmitName", SubmitName);
+  add("Guid", Guid);
+  addInt("NumPlays", NumPlays);
+  addInt("DisableTips", DisableTips);
+  addInt("MusicMute", MusicMute ? 1 : 0);
+  addInt("DidSaveGameWarning", DidSaveGameWarning ? 1 : 0);
+  addInt("DidFinishedGame", DidFinishedGame ? 1 : 0);
+  addInt("DidFinishedGamePerfect", DidFinishedGamePerfect ? 1 : 0);
+  addInt("GlobeBonusState", GlobeBonusState);
+  addInt("GlobeSelectLevel", GlobeSelectLevel != 0 ? 1 : 0);
+  addInt("CareerEarnings", CareerEarnings);
 
   char text[kArrayTextSize];
   FormatDigitArray(text, AllTips, kNumTips, 2);
-  ok &= WritePrivateProfileStringA(section, "AllTips", text, file) != FALSE;
+  add("AllTips", text);
   FormatDigitArray(text, AllLevelStatus, kNumLevels, 1);
-  ok &= WritePrivateProfileStringA(section, "AllLevelStatus", text, file) != FALSE;
+  add("AllLevelStatus", text);
   FormatDigitArray(text, AllLevelNumPlays, kNumLevels, 3);
-  ok &= WritePrivateProfileStringA(section, "AllLevelNumPlays", text, file) != FALSE;
+  add("AllLevelNumPlays", text);
   FormatDigitArray(text, AllLevelBestTimes, kNumLevels, 9);
-  ok &= WritePrivateProfileStringA(section, "AllLevelBestTimes", text, file) != FALSE;
+  add("AllLevelBestTimes", text);
   FormatFlags(text, AllHouseConstructs, kNumHouseConstructs);
-  ok &= WritePrivateProfileStringA(section, "AllHouseConstructs", text, file) != FALSE;
+  add("AllHouseConstructs", text);
   FormatFlags(text, AllHouseUpgrades, kNumHouseUpgrades);
-  ok &= WritePrivateProfileStringA(section, "AllHouseUpgrades", text, file) != FALSE;
+  add("AllHouseUpgrades", text);
   FormatDigitArray(text, AllCasualLevelStatus, kNumCasualLevels, 2);
-  ok &= WritePrivateProfileStringA(section, "AllCasualLevelStatus", text, file) != FALSE;
+  add("AllCasualLevelStatus", text);
   FormatDigitArray(text, AllLevelConstructions, kNumConstructionCategories, 8);
-  ok &= WritePrivateProfileStringA(section, "AllLevelConstructions", text, file) != FALSE;
+  add("AllLevelConstructions", text);
   FormatFlags(text, AllGifts, kNumGifts);
-  ok &= WritePrivateProfileStringA(section, "AllGifts", text, file) != FALSE;
+  add("AllGifts", text);
   FormatWords(text, ProgressWords, kNumProgressWords);
-  ok &= WritePrivateProfileStringA(section, "AllProgressWords", text, file) != FALSE;
+  add("AllProgressWords", text);
   FormatWords(text, LevelWords, kNumLevelWords);
-  ok &= WritePrivateProfileStringA(section, "AllLevelWords", text, file) != FALSE;
-  return ok;
+  add("AllLevelWords", text);
+  return WritePrivateProfileSectionA(section, pairs.c_str(), file) != FALSE;
 }
 
 bool CUser::Load(const char* section, const char* file) {
   if (section == nullptr || file == nullptr) return false;
-  GetPrivateProfileStringA(section, "Name", "", Name, kNameSize, file);
-  GetPrivateProfileStringA(section, "ScoreName", "", ScoreName, kScoreNameSize, file);
-  GetPrivateProfileStringA(section, "SubmitName", "", SubmitName, kScoreNameSize, file);
+  ReadStoredName(section, "Name", file, Name, kNameSize);
+  ReadStoredName(section, "ScoreName", file, ScoreName, kScoreNameSize);
+  ReadStoredName(section, "SubmitName", file, SubmitName, kScoreNameSize);
   GetPrivateProfileStringA(section, "Guid", "", Guid, kGuidReadMax + 1, file);
-  NumPlays = (int32_t)GetPrivateProfileIntA(section, "NumPlays", 0, file);
-  DisableTips = (int32_t)GetPrivateProfileIntA(section, "DisableTips", 0, file);
+  NumPlays = ReadInRange(section, "NumPlays", file);
+  DisableTips = ReadInRange(section, "DisableTips", file);
   MusicMute = GetPrivateProfileIntA(section, "MusicMute", 0, file) != 0;
   DidSaveGameWarning = GetPrivateProfileIntA(section, "DidSaveGameWarning", 0, file) != 0;
   DidFinishedGame = GetPrivateProfileIntA(section, "DidFinishedGame", 0, file) != 0;
   DidFinishedGamePerfect = GetPrivateProfileIntA(section, "DidFinishedGamePerfect", 0, file) != 0;
-  GlobeBonusState = (int32_t)GetPrivateProfileIntA(section, "GlobeBonusState", 0, file);
+  GlobeBonusState = ReadInRange(section, "GlobeBonusState", file);
   GlobeSelectLevel = GetPrivateProfileIntA(section, "GlobeSelectLevel", 0, file) == 1 ? 1 : 0;
-  CareerEarnings = ReadIniInt64(section, "CareerEarnings", 0, file);
+  CareerEarnings = RangeOf(kProfileRanges, "CareerEarnings").Clamp(ReadIniInt64(section, "CareerEarnings", 0, file));
 
   char text[kArrayTextSize];
   ReadArrayText(section, "AllTips", file, text);
-  ParsePieces(text, AllTips, kNumTips, 2);
+  ParseInRange(text, AllTips, kNumTips, 2, "AllTips");
   ReadArrayText(section, "AllLevelStatus", file, text);
-  ParsePieces(text, AllLevelStatus, kNumLevels, 1);
+  ParseInRange(text, AllLevelStatus, kNumLevels, 1, "AllLevelStatus");
   ReadArrayText(section, "AllLevelNumPlays", file, text);
-  ParsePieces(text, AllLevelNumPlays, kNumLevels, 3);
+  ParseInRange(text, AllLevelNumPlays, kNumLevels, 3, "AllLevelNumPlays");
   ReadArrayText(section, "AllLevelBestTimes", file, text);
-  ParsePieces(text, AllLevelBestTimes, kNumLevels, 9);
+  ParseInRange(text, AllLevelBestTimes, kNumLevels, 9, "AllLevelBestTimes");
   ReadArrayText(section, "AllHouseConstructs", file, text);
   ParseFlags(text, AllHouseConstructs, kNumHouseConstructs);
   ReadArrayText(section, "AllHouseUpgrades", file, text);
   ParseFlags(text, AllHouseUpgrades, kNumHouseUpgrades);
   ReadArrayText(section, "AllCasualLevelStatus", file, text);
-  ParsePieces(text, AllCasualLevelStatus, kNumCasualLevels, 2);
+  ParseInRange(text, AllCasualLevelStatus, kNumCasualLevels, 2, "AllCasualLevelStatus");
   ReadArrayText(section, "AllLevelConstructions", file, text);
-  ParsePieces(text, AllLevelConstructions, kNumConstructionCategories, 8);
+  ParseInRange(text, AllLevelConstructions, kNumConstructionCategories, 8, "AllLevelConstructions");
   ReadArrayText(section, "AllGifts", file, text);
   ParseFlags(text, AllGifts, kNumGifts);
   ReadArrayText(section, "AllProgressWords", file, text);
@@ -239,6 +290,8 @@ bool CUser::RaiseLevelStatus(int level, int status) {
   return true;
 }
 
+// CountLevelPlay to the play state; the profile record's own name is kept (as are IsTutorialDone for
+// IsTutorialPassed and CompleteTutorialLevels for MarkTutorialDone).
 void CUser::AddLevelPlay(int level) {
   if (g_nGameMode != 0 || level < 0 || level >= kNumLevels) return;
   if (AllLevelNumPlays[level] < kMaxLevelPlays) ++AllLevelNumPlays[level];

@@ -27,6 +27,14 @@ public:
   static constexpr int kNumProgressWords = 15;
   static constexpr int kNumLevelWords = 2;
   static constexpr int kMaxLevelPlays = 999;
+  // Career earnings stop here (a profile's stored value is clamped to 0..this when read).
+  static constexpr int64_t kMaxCareerEarnings = 999999999999LL;
+  // earnings + more within 0..kMaxCareerEarnings, whatever either holds (no sum can overflow).
+  static constexpr int64_t SumEarnings(int64_t earnings, int64_t more) {
+    auto clamp = [](int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+    return clamp(clamp(earnings, 0, kMaxCareerEarnings) + clamp(more, -kMaxCareerEarnings, kMaxCareerEarnings), 0,
+                 kMaxCareerEarnings);
+  }
   static constexpr int kNumRatedCities = 8;
 
   // Progress words: city ratings of cities 1 to 8 (0 none, 1 to 4) in words 0 to 7, then these.
@@ -47,7 +55,9 @@ public:
   bool InitNew(const char* name);
   // Copies every field, of AllLevelConstructions only the categories 0 to 6.
   void CopyFrom(const CUser& other);
-  // Writes (reads back) the profile's keys in section of file; false when either is missing.
+  // Writes the profile's keys as the whole section of file in one rewrite (a crash leaves the old profile
+  // or the new one whole), or reads them back, each number clamped into its range (the table beside the
+  // reader); false when either is missing or the write fails.
   bool Save(const char* section, const char* file) const;
   bool Load(const char* section, const char* file);
   // The saved-game path of this profile for mode 0 (campaign) or 1 (casual) into out (MAX_PATH bytes):

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
 #include "game/app/ArchiveInfo.h"
 #include "game/app/DataFolder.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameFrame.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/SnapshotCursor.h"
@@ -23,7 +25,33 @@ constexpr int kMaxFilePathPoints = kMaxPathPoints - 1;
 // How far below the plot's position its trucks stop.
 constexpr int kAnchorDropY = 40;
 
-bool IsPrimeModel(int prime) { return (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
+// The values the plots file (and a saved plot) may give a plot. A plot off the screen is left out, a path
+// point outside its band is not added; NumPlots above 24 is capped and below 0 reads as none.
+constexpr CValueRange kPlotsFileRanges[] = {
+    {"NumPlots", 0, kMaxPlots},
+    {"xMap", 1, kMapWidth - 1},
+    {"yMap", 1, kMapHeight - 1},
+    {"xPath", -kMapWidth, 2 * kMapWidth - 1},
+    // The anchor point lies 40 below the plot, so the band holds it too.
+    {"yPath", -kMapHeight, 2 * kMapHeight - 1},
+};
+
+// The values a layout file may give. A plot's explicit model must have a catalogue entry (model 32 has
+// none) and its owner be the city or the player; a model count outside its row deals no houses.
+constexpr CValueRange kLayoutFileRanges[] = {
+    {"Model", 0, kHouseModelCount - 1},
+    {"Owner", kOwnerCity, kOwnerPlayer},
+    {"Count", 0, kMaxPlots},
+};
+
+bool IsLayoutModel(int model) {
+  return RangeOf(kLayoutFileRanges, "Model").Holds(model) && (model == kModelEmptyLot || GetHouseModel(model) != nullptr);
+}
+
+// A prime plot holds a model of the catalogue, or 99 for the empty plot.
+bool IsPrimeModel(int prime) {
+  return (prime >= 1 && prime < kHouseModelCount && GetHouseModel(prime) != nullptr) || prime == kPrimeEmptyPlot;
+}
 
 int ModelOfPrime(int prime) { return prime == kPrimeEmptyPlot ? kModelEmptyLot : prime; }
 
@@ -138,14 +166,14 @@ bool CCityMap::LoadPlotsText(const char* text, int length) {
 }
 
 bool CCityMap::ReadPlots(const CZekInfo& info) {
-  int count = info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
-  if (count > kMaxPlots) count = kMaxPlots;
+  const int count = static_cast<int>(RangeOf(kPlotsFileRanges, "NumPlots").Clamp(info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0)));
   for (int i = 1; i <= count; ++i) {
     char section[32];
     std::snprintf(section, sizeof(section), "Plot %i", i);
     const int x = info.GetInt(section, nullptr, nullptr, "xMap", 0);
     const int y = info.GetInt(section, nullptr, nullptr, "yMap", 0);
-    CPlot* plot = AddPlot(x, y, info.GetInt(section, nullptr, nullptr, "Prime", 0));
+    const bool onScreen = RangeOf(kPlotsFileRanges, "xMap").Holds(x) && RangeOf(kPlotsFileRanges, "yMap").Holds(y);
+    CPlot* plot = onScreen ? AddPlot(x, y, info.GetInt(section, nullptr, nullptr, "Prime", 0)) : nullptr;
     if (plot == nullptr) {
       DebugPrintf("CCityMap::ReadPlots: plot %i at %i, %i left out\n", i, x, y);
       continue;
@@ -158,10 +186,10 @@ bool CCityMap::ReadPlots(const CZekInfo& info) {
       std::snprintf(yKey, sizeof(yKey), "yPath%i", j);
       const int px = info.GetInt(section, nullptr, nullptr, xKey, 0);
       const int py = info.GetInt(section, nullptr, nullptr, yKey, 0);
-      if (px != 0 && py != 0) plot->AddPathPoint(px, py);
+      if (px != 0 && py != 0 && RangeOf(kPlotsFileRanges, "xPath").Holds(px) && RangeOf(kPlotsFileRanges, "yPath").Holds(py))
+        plot->AddPathPoint(px, py);
     }
-    // A position near the top of the integer range keeps its anchor at the largest y instead of wrapping.
-    plot->AddPathPoint(x, y > INT32_MAX - kAnchorDropY ? INT32_MAX : y + kAnchorDropY);
+    plot->AddPathPoint(x, y + kAnchorDropY);
   }
   return true;
 }
@@ -203,8 +231,9 @@ bool CCityMap::ReadLayout(const CZekInfo& info) {
     char section[32];
     std::snprintf(section, sizeof(section), "Plot %i", i + 1);
     const int model = info.GetInt(section, nullptr, nullptr, "Model", -1);
-    if (model < 0 || model >= kHouseModelCount) continue;
+    if (!IsLayoutModel(model)) continue;
     const int owner = info.GetInt(section, nullptr, nullptr, "Owner", 0);
+    if (!RangeOf(kLayoutFileRanges, "Owner").Holds(owner)) continue;
     const bool rundown = info.GetInt(section, nullptr, nullptr, "Rundown", 0) != 0;
     const bool prime = info.GetInt(section, nullptr, nullptr, "Prime", 0) != 0;
     placed[i] = SetupPlot(i, model, owner, rundown, prime);
@@ -213,6 +242,7 @@ bool CCityMap::ReadLayout(const CZekInfo& info) {
   // The model counts: [player, city][house, rundown].
   int counts[2][2][kHouseModelCount] = {};
   for (int m = 0; m < kHouseModelCount; ++m) {
+    if (!IsLayoutModel(m)) continue;
     char houseKey[32];
     char rundownKey[32];
     std::snprintf(houseKey, sizeof(houseKey), "HouseModel%i", m);
@@ -221,6 +251,9 @@ bool CCityMap::ReadLayout(const CZekInfo& info) {
     counts[1][0][m] = info.GetInt("Game Plots", nullptr, nullptr, houseKey, 0);
     counts[0][1][m] = info.GetInt("Player Plots", nullptr, nullptr, rundownKey, 0);
     counts[1][1][m] = info.GetInt("Game Plots", nullptr, nullptr, rundownKey, 0);
+    for (auto& owner : counts)
+      for (auto& kind : owner)
+        if (!RangeOf(kLayoutFileRanges, "Count").Holds(kind[m])) kind[m] = 0;
   }
 
   // Prime plots of the plots file keep the model it gave them.

@@ -11,6 +11,10 @@ class CSnapshotCursor;
 class CZekFrameImage;
 class CZekInfo;
 
+// The neighbourhood's appeal total lies within +-this: at most 24 plots, each with its own effect and its
+// 23 neighbours' (at most 20 each).
+constexpr int32_t kMaxCityAppeal = kMaxPlots * 20 * kMaxPlots;
+
 class CCityMap {
 public:
   // The map of a level: Reset, the plots file, the layout file, the background record (the map picture
@@ -47,8 +51,9 @@ public:
   int GetHoveredIndex() const { return m_nHovered; }
   void SetLocked(bool locked) { m_bLocked = locked; }
   bool IsLocked() const { return m_bLocked; }
-  // Nothing of the map's own effects outlives a level yet; the play state calls it when a level ends.
-  void ClearEffects() {}
+  // The plots' popups, stars, flowers and fireworks go at once, and with them the bar's splashes and tab
+  // flashes, which share their sprite id; the play state calls it when a level ends.
+  void ClearEffects();
 
   // The background record's map picture into frames 0 and 1 of GAME_DUMMY_MAPS (false when the picture
   // is missing, the set has fewer than two frames or the picture's size differs from theirs).

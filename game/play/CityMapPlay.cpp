@@ -351,6 +351,11 @@ bool CCityMap::DrawBarStrip() {
 
 // --- Earnings, worth, payday ---------------------------------------------------------------------
 
+void CCityMap::ClearEffects() {
+  static_assert(kPlotEffectId == kBarSplashSpriteId, "the map's effects and the bar's splashes go together");
+  RemoveSpritesById(kPlotEffectId, true);
+}
+
 int CCityMap::CollectRentAnimations() {
   const int level = g_LevelMgr.GetLevel();
   if (g_nGameMode != 0 || level < 4) return 0;

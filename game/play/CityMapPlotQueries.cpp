@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
@@ -134,11 +135,11 @@ int CCityMap::CountPaintedPlots(int model, int colour) const {
 }
 
 int CCityMap::CountWorkersOnPlots(int owner) const {
-  int workers = 0;
+  int64_t workers = 0;
   for (int i = 0; i < m_nPlotCount; ++i) {
     if (m_Plots[i].Property.Owner == owner) workers += m_Plots[i].Job.Workers;
   }
-  return workers;
+  return ClampToInt32(workers);
 }
 
 int CCityMap::CountPlotsWithJob(int kind) const {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
@@ -18,6 +19,14 @@ constexpr int kLevelTextMax = 127;
 constexpr int kClauseMax = 60;
 
 }  // namespace
+
+// The values of a goal's base record (its class's data have their own table beside the classes): a reveal
+// delay is at most a level's longest time.
+constexpr CValueRange kGoalRecordRanges[] = {
+    {"revealCountdown", 0, kMaxRevealMs},
+    {"revealTime", 0, kMaxRevealMs},
+    {"hasTrigger", 0, 1},
+};
 
 CGoal::~CGoal() { delete trigger; }
 
@@ -102,8 +111,10 @@ bool CGoal::LoadRecord(CSnapshotCursor& cursor, int depth) {
   int32_t countdown = 0;
   int32_t time = 0;
   int32_t hasTrigger = 0;
-  if (!cursor.GetBool(&isComplete) || !cursor.GetBool(&isHidden) || !cursor.GetIntIn(&countdown, 0, INT32_MAX) ||
-      !cursor.GetIntIn(&time, 0, INT32_MAX) || !cursor.GetIntIn(&hasTrigger, 0, 1))
+  if (!cursor.GetBool(&isComplete) || !cursor.GetBool(&isHidden) ||
+      !cursor.GetIntIn(&countdown, RangeOf(kGoalRecordRanges, "revealCountdown")) ||
+      !cursor.GetIntIn(&time, RangeOf(kGoalRecordRanges, "revealTime")) ||
+      !cursor.GetIntIn(&hasTrigger, RangeOf(kGoalRecordRanges, "hasTrigger")))
     return false;
   std::unique_ptr<CGoal> loaded;
   if (hasTrigger != 0) {

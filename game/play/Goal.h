@@ -14,6 +14,8 @@ class CSnapshotCursor;
 
 // Every goal text buffer holds this many bytes (255 characters and the terminator).
 constexpr int kGoalTextSize = 256;
+// The longest reveal delay a level file or a saved game may give a hidden goal: a day, the longest level.
+constexpr int32_t kMaxRevealMs = 24 * 60 * 60 * 1000;
 
 class CGoal {
 public:

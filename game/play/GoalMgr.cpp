@@ -25,10 +25,8 @@
 #include "game/app/TextDrawRequest.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 
 CGoalMgr g_GoalMgr;
@@ -294,10 +292,12 @@ bool CGoalMgr::LoadTriggers() {
     if (trigger == nullptr ||
         !SetGoalData(trigger.get(), type, value("Data1"), value("Data2"), value("Data3"), value("Data4")))
       continue;
+    // A reveal timer outside 0..kMaxRevealMs refuses the row like data the goal refuses.
+    const int32_t timer = value("RevealTimer");
+    if (timer > kMaxRevealMs) continue;
     CGoal* goal = m_pGoals[n - 1];
     goal->SetTrigger(trigger.release());
     goal->hidden = true;
-    const int32_t timer = value("RevealTimer");
     if (timer >= 1) {
       goal->revealCountdown = timer;
       goal->revealTime = timer;

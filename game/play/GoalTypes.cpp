@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
@@ -17,9 +18,58 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
+#include "game/play/Property.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
+
+// ---- Ranges ----------------------------------------------------------------------------------------------
+
+// The values a goal's data field may hold, whoever gives them: a level file's goal or trigger row, a mail
+// card's trigger, the goal editor or a saved game. Outside its row a set is refused (a level skips the
+// row) and a saved record fails to load; each class's set rule refuses more where it says so.
+constexpr int64_t kMaxGoalCount = 999999;
+constexpr CValueRange kGoalDataRanges[] = {
+    {"count", -kMaxGoalCount, kMaxGoalCount},
+    {"amount", 0, CPlayer::kMaxMoney},
+    {"model", 0, kHouseModelCount - 1},
+    {"rating", 0, kMaxUpgrades},
+    {"colour", 0, kMaxPaintColor},
+    {"category", 0, kCategoryHotel},
+    {"cityAppeal", -kMaxCityAppeal, kMaxCityAppeal},
+    // A house's appeal stays within -95..95; a threshold a little past either end is still meaningful.
+    {"houseAppeal", -100, 100},
+};
+
+// Each class's data fields, Data1 first, by the row of kGoalDataRanges they take.
+struct GoalFieldKinds {
+  int32_t type;
+  const char* kinds[3];
+};
+constexpr GoalFieldKinds kGoalFieldKinds[] = {
+    {1, {"amount"}},          {2, {"model", "count"}},  {3, {"count"}},          {4, {"model"}},
+    {6, {"count"}},           {7, {"count"}},           {8, {"count"}},          {9, {"amount"}},
+    {10, {"count"}},          {11, {"count"}},          {12, {"count"}},         {13, {"model", "count"}},
+    {14, {"count"}},          {15, {"count", "model", "rating"}},                {16, {"count"}},
+    {18, {"count"}},          {19, {"count"}},          {20, {"count"}},         {21, {"count"}},
+    {22, {"cityAppeal"}},     {23, {"count", "model", "colour"}},                {24, {"count", "model"}},
+    {26, {"count", "model", "houseAppeal"}},            {27, {"houseAppeal"}},   {28, {"count", "category"}},
+    {29, {"count"}},          {31, {"count", "category"}},
+};
+
+// The range of field i (0..2) of a class; null for a field the class does not have.
+constexpr const CValueRange* GoalFieldRange(int32_t type, int field) {
+  for (const GoalFieldKinds& row : kGoalFieldKinds)
+    if (row.type == type) return row.kinds[field] != nullptr ? FindRange(kGoalDataRanges, row.kinds[field]) : nullptr;
+  return nullptr;
+}
+
+template <int32_t kType, int kFields>
+constexpr bool FieldsInRange(const int32_t* values) {
+  for (int i = 0; i < kFields; ++i)
+    if (!GoalFieldRange(kType, i)->Holds(values[i])) return false;
+  return true;
+}
 
 constexpr int kNameSize = 64;
 constexpr int kClauseMax = 60;
@@ -99,9 +149,11 @@ int32_t CountEmptyPlots() {
 bool StoreEditorData(CGoal* goal, const int32_t data[3]);
 
 // The parts every class shares: its type number, its data fields (Data1 first), their record and the goal
-// editor's stand-in slots.
+// editor's slots.
 template <int32_t kType, int kFields>
 class CGoalOf : public CGoal {
+  static_assert(kFields == 0 || GoalFieldRange(kType, kFields - 1) != nullptr, "every data field has a range");
+
 public:
   int32_t GetType() const override { return kType; }
   void Reset() override {
@@ -136,13 +188,18 @@ protected:
     std::array<int32_t, kFields> read{};
     for (int i = 0; i < kFields; ++i)
       if (!cursor.GetInt(&read[i])) return false;
+    if (!FieldsInRange<kType, kFields>(read.data())) {
+      cursor.Fail();
+      return false;
+    }
     for (int i = 0; i < kFields; ++i) Data[i] = read[i];
     return true;
   }
-  // Clear, then the values stored.
+  // Clear, then the values stored; false and nothing stored when a value lies outside its field's range.
   bool Store(int32_t a = 0, int32_t b = 0, int32_t c = 0) {
-    Clear();
     const int32_t values[] = {a, b, c};
+    if (!FieldsInRange<kType, kFields>(values)) return false;
+    Clear();
     for (int i = 0; i < kFields; ++i) Data[i] = values[i];
     return true;
   }
@@ -207,7 +264,7 @@ private:
     char key[48];
     GoalKey(key, sizeof(key), kPrefix, (isLong ? 1 : 3) + (count == 1 ? 0 : 1));
     FormatGoalText(this, isLong, out, key, count, static_cast<const char*>(name));
-    if (isLong) this->AppendProgress(out, count, count - Measure());
+    if (isLong) this->AppendProgress(out, count, ClampedDifference(count, Measure()));
     return true;
   }
 };
@@ -273,7 +330,7 @@ private:
     else
       GoalKey(key, sizeof(key), kRule.prefix, (isLong ? 1 : 3) + (count == 1 ? 0 : 1));
     FormatGoalText(this, isLong, out, key, count);
-    if (isLong) this->AppendProgress(out, count, count - kRule.measure());
+    if (isLong) this->AppendProgress(out, count, ClampedDifference(count, kRule.measure()));
     return true;
   }
 };
@@ -305,12 +362,12 @@ public:
     return Store(count == 0 ? 1 : count, category);
   }
   int32_t Measure() const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int model = 0; model < CPlayStats::kModelsCounted; ++model) {
       const CHouseModel* entry = GetHouseModel(model);
       if (entry != nullptr && entry->category == Data[1]) sum += g_LevelStats.GetPurchasesOfModel(model);
     }
-    return sum;
+    return ClampToInt32(sum);
   }
   bool Evaluate() override { return Measure() >= Data[0]; }
   bool GetDescription(char* out) override { return Describe(out, true); }
@@ -324,7 +381,7 @@ private:
     char key[48];
     GoalKey(key, sizeof(key), "BUYTYPE", (isLong ? 1 : 3) + (count == 1 ? 0 : 1));
     FormatGoalText(this, isLong, out, key, count, static_cast<const char*>(name));
-    if (isLong) AppendProgress(out, count, count - Measure());
+    if (isLong) AppendProgress(out, count, ClampedDifference(count, Measure()));
     return true;
   }
 };
@@ -365,7 +422,7 @@ public:
     FormatGoalText(this, true, out, "ZIS_GOAL_UPGRADE_1", Data[0], static_cast<const char*>(name),
                    static_cast<const char*>(stars));
     // The count is already in the text: it is not formatted a second time.
-    AppendProgress(out, Data[0], Data[0] - Measure());
+    AppendProgress(out, Data[0], ClampedDifference(Data[0], Measure()));
     return true;
   }
   bool GetShortDescription(char* out) override {
@@ -412,7 +469,7 @@ public:
   }
   bool GetDescription(char* out) override {
     FormatGoalText(this, true, out, Data[0] >= 1 ? "ZIS_GOAL_APPEAL_1" : "ZIS_GOAL_APPEAL_1_NEG", Data[0]);
-    if (Data[0] >= 0 && g_nCityAppealTotal >= 0) AppendProgress(out, Data[0], Data[0] - g_nCityAppealTotal);
+    if (Data[0] >= 0 && g_nCityAppealTotal >= 0) AppendProgress(out, Data[0], ClampedDifference(Data[0], g_nCityAppealTotal));
     return true;
   }
   bool GetShortDescription(char* out) override {
@@ -443,7 +500,7 @@ public:
       FormatGoalText(this, true, out, "ZIS_GOAL_PAINT_1", Data[0], c, n);
     else
       FormatGoalText(this, true, out, "ZIS_GOAL_PAINT_2", Data[0], n, c);
-    AppendProgress(out, Data[0], Data[0] - Measure());
+    AppendProgress(out, Data[0], ClampedDifference(Data[0], Measure()));
     return true;
   }
   bool GetShortDescription(char* out) override {
@@ -478,7 +535,7 @@ private:
     char name[kNameSize];
     if (!ModelName(Data[1], Data[0], true, name)) return false;
     FormatGoalText(this, isLong, out, key, Data[0], static_cast<const char*>(name));
-    if (isLong) AppendProgress(out, Data[0], Data[0] - Measure());
+    if (isLong) AppendProgress(out, Data[0], ClampedDifference(Data[0], Measure()));
     return true;
   }
 };
@@ -542,7 +599,7 @@ private:
     char name[kNameSize];
     if (!ModelName(Data[1], Data[0], true, name)) return false;
     FormatGoalText(this, true, out, key, Data[0], static_cast<const char*>(name), Data[2]);
-    if (isLong) AppendProgress(out, Data[0], Data[0] - Measure());
+    if (isLong) AppendProgress(out, Data[0], ClampedDifference(Data[0], Measure()));
     return true;
   }
 };
@@ -564,7 +621,7 @@ private:
     char name[kNameSize];
     if (!CategoryName(Data[1], Data[0], name)) return false;
     FormatGoalText(this, isLong, out, key, Data[0], static_cast<const char*>(name));
-    if (isLong) AppendProgress(out, Data[0], Data[0] - Measure());
+    if (isLong) AppendProgress(out, Data[0], ClampedDifference(Data[0], Measure()));
     return true;
   }
 };
@@ -597,34 +654,34 @@ constexpr ClassRow Row(int32_t type) {
 constexpr ClassRow kClasses[] = {
     Row<CGoalNone>(0),
     Row<CGoalMoney>(1),
-    Row<CGoalModelCount<2>>(2),
-    Row<CGoalCounted<3>>(3),
+    Row<CGoalModelCount<2>>(2),  // CGoalHouse
+    Row<CGoalCounted<3>>(3),  // CGoalCount
     Row<CGoalBlueprint>(4),
-    Row<CGoalCounted<6>>(6),
-    Row<CGoalCounted<7>>(7),
-    Row<CGoalCounted<8>>(8),
+    Row<CGoalCounted<6>>(6),  // CGoalBuy
+    Row<CGoalCounted<7>>(7),  // CGoalSell
+    Row<CGoalCounted<8>>(8),  // CGoalConstruct
     Row<CGoalRent>(9),
-    Row<CGoalCounted<10>>(10),
-    Row<CGoalCounted<11>>(11),
-    Row<CGoalCounted<12>>(12),
-    Row<CGoalModelCount<13>>(13),
-    Row<CGoalCounted<14>>(14),
+    Row<CGoalCounted<10>>(10),  // CGoalPrime
+    Row<CGoalCounted<11>>(11),  // CGoalInspect
+    Row<CGoalCounted<12>>(12),  // CGoalPermit
+    Row<CGoalModelCount<13>>(13),  // CGoalPremier
+    Row<CGoalCounted<14>>(14),  // CGoalDonate
     Row<CGoalUpgrade>(15),
-    Row<CGoalCounted<16>>(16),
+    Row<CGoalCounted<16>>(16),  // CGoalFourStar
     Row<CGoalFull>(17),
-    Row<CGoalCounted<18>>(18),
-    Row<CGoalCounted<19>>(19),
-    Row<CGoalCounted<20>>(20),
-    Row<CGoalCounted<21>>(21),
+    Row<CGoalCounted<18>>(18),  // CGoalEmpty
+    Row<CGoalCounted<19>>(19),  // CGoalWorkers
+    Row<CGoalCounted<20>>(20),  // CGoalDemolish
+    Row<CGoalCounted<21>>(21),  // CGoalRepair
     Row<CGoalAppeal>(22),
     Row<CGoalPaint>(23),
     Row<CGoalLandscape>(24),
-    Row<CGoalNoOffender<25, 0>>(25),
+    Row<CGoalNoOffender<25, 0>>(25),  // CGoalNonNegAppeal
     Row<CGoalHouseAppeal>(26),
-    Row<CGoalNoOffender<27, 1>>(27),
+    Row<CGoalNoOffender<27, 1>>(27),  // CGoalMinAppeal
     Row<CGoalOwnType>(28),
-    Row<CGoalCounted<29>>(29),
-    Row<CGoalNoOffender<30, 0>>(30),
+    Row<CGoalCounted<29>>(29),  // CGoalRestore
+    Row<CGoalNoOffender<30, 0>>(30),  // CGoalNoRundown
     Row<CGoalBuyType>(31),
 };
 static_assert(sizeof(kClasses) / sizeof(kClasses[0]) == 31, "one row per goal class, 0..31 without 5");

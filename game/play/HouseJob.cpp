@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFrame.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
 #include "game/play/Property.h"
 #include "game/play/SnapshotCursor.h"
 #include "platform/Win32Window.h"
@@ -96,17 +99,30 @@ bool CHouseJob::Save(CSnapshotCursor& cursor) const {
   return cursor.PutBool(SpeedFlag);
 }
 
+// The values a saved job may hold. A job takes at most the player's whole crew; the argument's range
+// depends on the kind (ArgumentFits).
+namespace {
+constexpr CValueRange kJobRanges[] = {
+    {"PlotIndex", -1, kMaxPlots - 1},
+    {"Kind", 0, kJobKindCount - 1},
+    {"Workers", 0, CPlayer::kMaxWorkers},
+    {"Duration", 0, kMaxJobDurationMs},
+    {"Elapsed", 0, INT32_MAX},
+    {"TrucksArrived", 0, INT32_MAX},
+};
+}  // namespace
+
 bool CHouseJob::Load(CSnapshotCursor& cursor) {
   CHouseJob job;
-  cursor.GetIntIn(&job.PlotIndex, -1, 23);
-  cursor.GetIntIn(&job.Kind, 0, kJobKindCount - 1);
+  cursor.GetIntIn(&job.PlotIndex, RangeOf(kJobRanges, "PlotIndex"));
+  cursor.GetIntIn(&job.Kind, RangeOf(kJobRanges, "Kind"));
   cursor.GetInt(&job.Argument);
   if (cursor.Ok() && !ArgumentFits(job.Kind, job.Argument)) cursor.Fail();
-  cursor.GetIntIn(&job.Workers, 0, INT32_MAX);
-  cursor.GetIntIn(&job.Duration, 0, kMaxJobDurationMs);
-  cursor.GetIntIn(&job.Elapsed, 0, INT32_MAX);
+  cursor.GetIntIn(&job.Workers, RangeOf(kJobRanges, "Workers"));
+  cursor.GetIntIn(&job.Duration, RangeOf(kJobRanges, "Duration"));
+  cursor.GetIntIn(&job.Elapsed, RangeOf(kJobRanges, "Elapsed"));
   cursor.GetBool(&job.Running);
-  cursor.GetIntIn(&job.TrucksArrived, 0, INT32_MAX);
+  cursor.GetIntIn(&job.TrucksArrived, RangeOf(kJobRanges, "TrucksArrived"));
   cursor.GetBool(&job.SpeedFlag);
   if (!cursor.Ok()) return false;
   *this = job;

@@ -6,13 +6,17 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "game/app/ArchiveInfo.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/DebugLog.h"
 #include "game/app/User.h"
+#include "game/play/Person.h"
+#include "game/play/Player.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -218,31 +222,92 @@ constexpr DefaultRule kDefaults[] = {
     {&CLevelParams::medicIntervalSecs, 200, 110, 180, 90},
 };
 
-// The override file's keys of section "Goals" and the fields they replace.
-struct OverrideKey {
-  const char* key;
-  int32_t CLevelParams::*field;
+// The values each number of the block may hold: what the play rules can run with (a level's clock in
+// 32-bit milliseconds with room for its sums, the player's caps, the people and cities there are). An
+// override key outside its row keeps the value the block had; a saved block with a value outside fails
+// to load. The names are the override file's keys where the field has one.
+constexpr int64_t kMaxSecs = CLevelMgr::kMaxLevelTimeSecs;
+constexpr CValueRange kLevelParamRanges[] = {
+    {"number", 0, CLevelMgr::kMaxLevel},
+    {"LevelTimeSecs", 0, kMaxSecs},
+    {"LevelExpertTimeSecs", 0, kMaxSecs},
+    {"seed", INT32_MIN, INT32_MAX},
+    {"SellFirstTimeSecs", 0, kMaxSecs},
+    {"DamageFirstTimeSecs", 0, kMaxSecs},
+    {"DamageGameIntervalSecs", 0, kMaxSecs},
+    {"DamageHouseIntervalSecs", 0, kMaxSecs},
+    {"TaxesFirstTimeSecs", 0, kMaxSecs},
+    {"TaxesHouseIntervalSecs", 0, kMaxSecs},
+    {"TaxesCompoundIntervalSecs", 0, kMaxSecs},
+    {"HelpWantedFirstTimeSecs", 0, kMaxSecs},
+    {"HelpWantedIntervalSecs", 0, kMaxSecs},
+    {"HelpWantedMaxEvents", 0, 999},
+    {"ParkDirtyFirstTimeSecs", 0, kMaxSecs},
+    {"ParkDirtyIntervalSecs", 0, kMaxSecs},
+    {"rowdyFirstTimeSecs", 0, kMaxSecs},
+    {"rowdyIntervalSecs", 0, kMaxSecs},
+    {"smokeFirstTimeSecs", 0, kMaxSecs},
+    {"smokeIntervalSecs", 0, kMaxSecs},
+    {"medicFirstTimeSecs", 0, kMaxSecs},
+    {"medicIntervalSecs", 0, kMaxSecs},
+    {"PlayerStartMoney", 0, CPlayer::kMaxMoney},
+    {"PlayerStartWorkers", 0, CPlayer::kMaxWorkers},
+    {"PlayerStartMaterials", 0, CPlayer::kMaxMaterials},
+    {"reserved", INT32_MIN, INT32_MAX},
+    // 0 on rows past the tables (no mayor), else one of the nine mayors.
+    {"mayor", kPersonNone, kPersonLastMayor},
+    {"city", 0, CLevelMgr::kCareerLevels},
+    {"hood", 0, 9999},
+    // A goal row's type and data are the goal classes' to refuse (a refused row is skipped).
 };
 
-constexpr OverrideKey kOverrideKeys[] = {
-    {"LevelTimeSecs", &CLevelParams::levelTimeSecs},
-    {"LevelExpertTimeSecs", &CLevelParams::levelExpertTimeSecs},
-    {"SellFirstTimeSecs", &CLevelParams::sellFirstTimeSecs},
-    {"DamageFirstTimeSecs", &CLevelParams::damageFirstTimeSecs},
-    {"DamageGameIntervalSecs", &CLevelParams::damageGameIntervalSecs},
-    {"DamageHouseIntervalSecs", &CLevelParams::damageHouseIntervalSecs},
-    {"TaxesFirstTimeSecs", &CLevelParams::taxesFirstTimeSecs},
-    {"TaxesHouseIntervalSecs", &CLevelParams::taxesHouseIntervalSecs},
-    {"TaxesCompoundIntervalSecs", &CLevelParams::taxesCompoundIntervalSecs},
-    {"HelpWantedFirstTimeSecs", &CLevelParams::helpWantedFirstTimeSecs},
-    {"HelpWantedIntervalSecs", &CLevelParams::helpWantedIntervalSecs},
-    {"HelpWantedMaxEvents", &CLevelParams::helpWantedMaxEvents},
-    {"ParkDirtyFirstTimeSecs", &CLevelParams::parkDirtyFirstTimeSecs},
-    {"ParkDirtyIntervalSecs", &CLevelParams::parkDirtyIntervalSecs},
-    {"PlayerStartMoney", &CLevelParams::playerStartMoney},
-    {"PlayerStartWorkers", &CLevelParams::playerStartWorkers},
-    {"PlayerStartMaterials", &CLevelParams::playerStartMaterials},
+// The block's numbers by name; the ones the override file may replace are flagged.
+struct ParamField {
+  const char* name;
+  int32_t CLevelParams::*field;
+  bool overridable;
 };
+
+constexpr ParamField kParamFields[] = {
+    {"number", &CLevelParams::number, false},
+    {"LevelTimeSecs", &CLevelParams::levelTimeSecs, true},
+    {"LevelExpertTimeSecs", &CLevelParams::levelExpertTimeSecs, true},
+    {"seed", &CLevelParams::seed, false},
+    {"SellFirstTimeSecs", &CLevelParams::sellFirstTimeSecs, true},
+    {"DamageFirstTimeSecs", &CLevelParams::damageFirstTimeSecs, true},
+    {"DamageGameIntervalSecs", &CLevelParams::damageGameIntervalSecs, true},
+    {"DamageHouseIntervalSecs", &CLevelParams::damageHouseIntervalSecs, true},
+    {"TaxesFirstTimeSecs", &CLevelParams::taxesFirstTimeSecs, true},
+    {"TaxesHouseIntervalSecs", &CLevelParams::taxesHouseIntervalSecs, true},
+    {"TaxesCompoundIntervalSecs", &CLevelParams::taxesCompoundIntervalSecs, true},
+    {"HelpWantedFirstTimeSecs", &CLevelParams::helpWantedFirstTimeSecs, true},
+    {"HelpWantedIntervalSecs", &CLevelParams::helpWantedIntervalSecs, true},
+    {"HelpWantedMaxEvents", &CLevelParams::helpWantedMaxEvents, true},
+    {"ParkDirtyFirstTimeSecs", &CLevelParams::parkDirtyFirstTimeSecs, true},
+    {"ParkDirtyIntervalSecs", &CLevelParams::parkDirtyIntervalSecs, true},
+    {"rowdyFirstTimeSecs", &CLevelParams::rowdyFirstTimeSecs, false},
+    {"rowdyIntervalSecs", &CLevelParams::rowdyIntervalSecs, false},
+    {"smokeFirstTimeSecs", &CLevelParams::smokeFirstTimeSecs, false},
+    {"smokeIntervalSecs", &CLevelParams::smokeIntervalSecs, false},
+    {"medicFirstTimeSecs", &CLevelParams::medicFirstTimeSecs, false},
+    {"medicIntervalSecs", &CLevelParams::medicIntervalSecs, false},
+    {"PlayerStartMoney", &CLevelParams::playerStartMoney, true},
+    {"PlayerStartWorkers", &CLevelParams::playerStartWorkers, true},
+    {"PlayerStartMaterials", &CLevelParams::playerStartMaterials, true},
+    {"reserved", &CLevelParams::reserved, false},
+    {"mayor", &CLevelParams::mayor, false},
+    {"city", &CLevelParams::city, false},
+    {"hood", &CLevelParams::hood, false},
+};
+static_assert(sizeof(kParamFields) / sizeof(kParamFields[0]) == sizeof(kLevelParamRanges) / sizeof(kLevelParamRanges[0]),
+              "one range per number of the block");
+
+constexpr bool EveryFieldHasRange() {
+  for (const ParamField& f : kParamFields)
+    if (FindRange(kLevelParamRanges, f.name) == nullptr) return false;
+  return true;
+}
+static_assert(EveryFieldHasRange(), "every number of the block has its range row");
 
 constexpr const char* kGoalSection = "Goals";
 
@@ -261,9 +326,16 @@ bool ParseWholeNumber(const char* text, int32_t* out) {
   return true;
 }
 
-void ReadOverrideKey(const CZekInfo& info, const char* key, int32_t* field) {
+// A key outside its range (when it has one) is malformed too: the field keeps its value.
+void ReadOverrideKey(const CZekInfo& info, const char* key, int32_t* field, const CValueRange* range = nullptr) {
   int32_t value = 0;
-  if (ParseWholeNumber(info.GetString(kGoalSection, nullptr, nullptr, key, nullptr), &value)) *field = value;
+  if (!ParseWholeNumber(info.GetString(kGoalSection, nullptr, nullptr, key, nullptr), &value)) return;
+  if (range != nullptr && !range->Holds(value)) {
+    DebugPrintf("CLevelMgr: override key %s=%i outside %lld..%lld kept at %i\n", key, value,
+                static_cast<long long>(range->min), static_cast<long long>(range->max), *field);
+    return;
+  }
+  *field = value;
 }
 
 bool LoadOverrideFromArchive(CZekInfo* info, int level) {
@@ -334,7 +406,8 @@ void CLevelMgr::ApplyOverride() {
     loaded = LoadOverrideFromArchive(&info, m_nLevel);
   }
   if (!loaded) return;
-  for (const OverrideKey& k : kOverrideKeys) ReadOverrideKey(info, k.key, &(m_Params.*k.field));
+  for (const ParamField& f : kParamFields)
+    if (f.overridable) ReadOverrideKey(info, f.name, &(m_Params.*f.field), FindRange(kLevelParamRanges, f.name));
   for (int g = 0; g < CLevelParams::kGoalRows; ++g) {
     char key[32];
     std::snprintf(key, sizeof(key), "Goal%i_Type", g + 1);
@@ -439,6 +512,12 @@ bool CLevelMgr::Load(CSnapshotCursor& cursor) {
   // Every text must end inside its field: the map loader and the titles read them as texts.
   for (const char* text : {params.weather, params.mapName, params.plotsName, params.layoutName}) {
     if (std::memchr(text, '\0', CLevelParams::kTextSize) == nullptr) {
+      cursor.Fail();
+      return false;
+    }
+  }
+  for (const ParamField& f : kParamFields) {
+    if (!FindRange(kLevelParamRanges, f.name)->Holds(params.*f.field)) {
       cursor.Fail();
       return false;
     }

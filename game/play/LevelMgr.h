@@ -73,6 +73,9 @@ public:
   static constexpr int kCareerLevels = 30;
   static constexpr int kCasualMaps = 8;
   static constexpr int kMaxLevel = 999;
+  // The longest level time and event timing a level file or a saved game may give: a day, so that the
+  // level's milliseconds and their sums stay well inside 32 bits.
+  static constexpr int kMaxLevelTimeSecs = 24 * 60 * 60;
   // Level, mode and the parameter block.
   static constexpr int kSnapshotSize = 8 + static_cast<int>(sizeof(CLevelParams));
 
@@ -80,7 +83,8 @@ public:
   // one, the defaults filled, and in career mode the override applied: the archive's
   // MAPS_LEVELS_CAREER%02i, or, once after the developers asked for it (RequestLooseReload), the loose
   // file MAPS\LEVELS\CAREER%02i.zif beside the executable. A missing or unreadable override keeps the
-  // block; a key whose value is not a whole 32-bit number keeps its value.
+  // block; a key whose value is not a whole 32-bit number, or lies outside its range (the table beside
+  // the reader), keeps its value.
   void SetLevel(int level, int mode);
   // The next career SetLevel in developer mode reads the loose override file instead of the archive's.
   void RequestLooseReload() { m_bLooseReload = true; }
@@ -98,8 +102,6 @@ public:
 
   // Career mode (g_nGameMode 0) and level 1..3; a level below 1 asks about g_nCurrentLevel.
   static bool IsTutorialLevel(int level = 0);
-  // Earlier form kept for callers not yet moved to the one above (the block is not read).
-  static bool IsTutorialLevel(const CLevelParams* /*params*/, int level = -1) { return IsTutorialLevel(level); }
   // The current profile's status of the level is above 0.
   static bool IsLevelOpen(int level);
   // Career only: true from level 30 on, else when the next row's city differs (negative: current level).
@@ -119,7 +121,7 @@ public:
   const char* GetCityName(int level, bool upperCase) const;
 
   // Level, mode and block (716 bytes). A loaded level outside 1..999 or mode outside 0..1 fails, and so
-  // does an unterminated text of the block (it is cut at its last byte first).
+  // does an unterminated text of the block or a number outside its range.
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
 

@@ -3,13 +3,16 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
 
 CMailCatalogue g_MailCatalogue;
@@ -18,13 +21,31 @@ namespace {
 
 constexpr char kCareerMailFile[] = "Mail\\CareerMail.zif";
 constexpr char kEndlessMailFile[] = "Mail\\EndlessMail.zif";
+// What a saved card may hold: saves written before the catalogue's texts were capped keep texts of up to
+// 511 bytes, and they still load.
 constexpr int32_t kMaxTextLength = CMailCard::kTextSize - 1;
 
-// Copies at most 511 bytes, never ending inside a multi-byte character.
+// The values a catalogue block may give a card; outside its row a value takes its default. Money is
+// paid or charged within the player's cap; the adjusted sizes stay within what the text engine draws.
+constexpr CValueRange kMailCardRanges[] = {
+    {"Money", -CPlayer::kMaxMoney, CPlayer::kMaxMoney},
+    {"MinLevel", 0, CMailCatalogue::kDefaultMaxLevel},
+    {"MaxLevel", 0, CMailCatalogue::kDefaultMaxLevel},
+    {"FontAdj", 1 - CMailCard::kCardTextSize, kTextMaxSize26 - CMailCard::kRoyaltyTextSize},
+};
+
+int32_t ReadCardInt(const CZekInfoBlock& block, const char* key, int32_t def) {
+  const int32_t value = block.GetInt(key, def);
+  if (RangeOf(kMailCardRanges, key).Holds(value)) return value;
+  DebugPrintf("LoadMailCatalogue() - %s=%i out of range, %i taken\n", key, value, def);
+  return def;
+}
+
+// Copies at most kMaxCardTextBytes bytes, never ending inside a multi-byte character.
 void CopyCardText(char* out, const char* text) {
   size_t n = text != nullptr ? std::strlen(text) : 0;
-  if (n > static_cast<size_t>(kMaxTextLength)) {
-    n = kMaxTextLength;
+  if (n > static_cast<size_t>(CMailCatalogue::kMaxCardTextBytes)) {
+    n = CMailCatalogue::kMaxCardTextBytes;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   }
   if (n > 0) std::memcpy(out, text, n);
@@ -101,11 +122,11 @@ void CMailCatalogue::LoadFromInfo(const CZekInfo& info) {
     for (CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext()) {
       if (m_nCount >= kMaxCards) return;
       CMailCard& card = m_Cards[m_nCount++];
-      card.money = block->GetInt("Money", 0);
-      card.minLevel = block->GetInt("MinLevel", 0);
-      card.maxLevel = block->GetInt("MaxLevel", kDefaultMaxLevel);
+      card.money = ReadCardInt(*block, "Money", 0);
+      card.minLevel = ReadCardInt(*block, "MinLevel", 0);
+      card.maxLevel = ReadCardInt(*block, "MaxLevel", kDefaultMaxLevel);
       if (card.maxLevel == 0) card.maxLevel = kZeroMaxLevel;
-      card.fontAdjust = block->GetInt("FontAdj", 0);
+      card.fontAdjust = ReadCardInt(*block, "FontAdj", 0);
       card.isLucket = block->GetInt("IsLucket", 0) != 0;
       CopyCardText(card.text, block->GetString("Text", ""));
       card.trigger = ReadTrigger(*block);
@@ -167,10 +188,10 @@ bool CMailCatalogue::ReadCard(CSnapshotCursor& c, CMailCard* card) {
   card->text[length] = '\0';
   uint8_t pad[4];
   c.GetBytes(pad, static_cast<size_t>((4 - length % 4) % 4));
-  c.GetInt(&card->money);
-  c.GetInt(&card->minLevel);
-  c.GetInt(&card->maxLevel);
-  c.GetInt(&card->fontAdjust);
+  c.GetIntIn(&card->money, RangeOf(kMailCardRanges, "Money"));
+  c.GetIntIn(&card->minLevel, RangeOf(kMailCardRanges, "MinLevel"));
+  c.GetIntIn(&card->maxLevel, RangeOf(kMailCardRanges, "MaxLevel"));
+  c.GetIntIn(&card->fontAdjust, RangeOf(kMailCardRanges, "FontAdj"));
   c.GetIntIn(&card->timesRead, 0, INT32_MAX);
   int32_t lucket = 0, hasTrigger = 0;
   c.GetInt(&lucket);

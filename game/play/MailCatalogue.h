@@ -4,8 +4,9 @@
 // card is never drawn twice in one game.
 //
 // What callers may rely on:
-// - Reading never fails on a bad file: unknown or non-numeric values take their defaults, texts are cut
-//   to 511 bytes, blocks past 200 are ignored, an unknown goal keyword adds no trigger.
+// - Reading never fails on a bad file: unknown or non-numeric values, and values outside their ranges (the
+//   table beside the reader), take their defaults, texts are cut to kMaxCardTextBytes, blocks past 200 are
+//   ignored, an unknown goal keyword or a trigger the goal refuses adds no trigger.
 // - Cards with a trigger are never drawn at random; FindTriggeredCard finds them once their goal is met.
 // - Load builds the whole catalogue aside and replaces the old one only when every card read.
 #pragma once
@@ -25,6 +26,9 @@ enum MailCardKind : int {
 
 struct CMailCard {
   static constexpr int kTextSize = 512;
+  // A card's text is drawn at this size plus its font adjustment (a royalty check at the larger one).
+  static constexpr int kCardTextSize = 900;
+  static constexpr int kRoyaltyTextSize = 1800;
 
   CMailCard() = default;
   ~CMailCard();
@@ -52,6 +56,9 @@ public:
   static constexpr int kDefaultMaxLevel = 9999;
   // MaxLevel 0 in a file stands for this.
   static constexpr int kZeroMaxLevel = 99;
+  // The longest card text the catalogue keeps: a full catalogue of such cards, each with the largest
+  // trigger, still fits the saved game beside every other block at its largest (the worst-case save test).
+  static constexpr int kMaxCardTextBytes = 176;
 
   CMailCatalogue() = default;
   ~CMailCatalogue() { Term(); }

@@ -51,7 +51,6 @@ constexpr int kMaxLevelKey = 9999;
 constexpr int kAllLevelsForShiftC = 45;
 constexpr int kDemolishCursorId = 2401;
 constexpr int kDemolishCursorDepth = 9500;
-constexpr int64_t kMaxCareerEarnings = 999999999999LL;
 constexpr int kTalkTestMainPage = 1, kTalkTestX = 512, kTalkTestY = 385;
 BYTE s_bDeveloperFlag = 0;
 
@@ -428,7 +427,7 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         break;
       case 'S':
         if (IsCareerMode() && g_nCurrentLevel > 3)
-          g_CurrentUser.CareerEarnings = std::min(kMaxCareerEarnings, g_CurrentUser.CareerEarnings + 1500000);
+          g_CurrentUser.CareerEarnings = CUser::SumEarnings(g_CurrentUser.CareerEarnings, 1500000);
         break;
       case 'T':
         g_Mayor.SayTopic("DeadlineApproaching", 0, false);

@@ -1,5 +1,4 @@
-// The play modules' orders, one list each. A row is Row(order, "name") followed by its one or two calls;
-// "stand-in" rows wait for their module's issue and keep the place their module takes in the order.
+// The play modules' orders, one list each. A row is Row(order, "name") followed by its one or two calls.
 #include "game/play/PlayModules.h"
 
 #include <cstdint>
@@ -15,7 +14,6 @@
 #include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
 #include "game/play/HouseImageMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
@@ -130,7 +128,8 @@ bool ResetPlayModules(CPlayState& state) {
   }
   if (Row(o, "appeal")) state.RecomputeAppeal();
   if (Row(o, "weather")) state.StartLevelWeather();
-  if (Row(o, "goal signs")) {}     // stand-in: "GAME_SIGNS_GOALS" loaded
+  // The goal-sign pictures ("GAME_SIGNS_GOALS") come with the GAME folder at start-up and stay loaded,
+  // so the reset has none to fetch.
   if (Row(o, "bar") && g_Bar.Init(1, 0) && !CLevelMgr::IsTutorialLevel()) g_Bar.ShowMenu(1, false);
   if (Row(o, "top bar")) g_TopBar.Init(g_nGameMode == 0 ? kTopBarCareer : kTopBarCasual);
   if (Row(o, "radius circle")) g_RadiusCircle.Init();

@@ -1,8 +1,6 @@
 // The play modules in the fixed orders the play state drives them: the game start, the level reset, the
 // per-frame update, the end of play and the whole-game snapshot. Each order is one explicit list in
-// PlayModules.cpp; each row names its module and runs one or two calls. A module whose issue has not
-// landed yet is a stand-in row (marked so) that does nothing and, in the snapshot, writes and reads
-// nothing.
+// PlayModules.cpp; each row names its module and runs one or two calls.
 //
 // Every row is announced to the listener before its body runs, so tests record the orders; a listener
 // answering false makes that row fail (a failing snapshot row aborts the whole save or load, a failing

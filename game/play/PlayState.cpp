@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/RandomPicker.h"
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -36,9 +37,9 @@
 #include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotLogics.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/Effects.h"
@@ -70,18 +71,19 @@ BYTE g_bScoreMarker = 0;
 BYTE g_bGameStartFlag = 0;
 BYTE g_bPlayDeveloperByte = 0;
 BYTE g_bFpsOverlay = 0;
+// HoldMapClicks(ms) to the commands that hold the map: this deadline set ms ahead (the play state's own field).
 DWORD g_nMapClickDeadline = 0;
 int32_t g_nPlayCounterWord = 0;
 char g_szQuitConfirmationKey[64] = "";
 
 namespace {
 
-constexpr int kSpriteTally = 6002;
+// The tally runs while any plot's earnings sprite flies to the career number.
+constexpr int kSpriteTally = kEarningsId;
 constexpr int kSpriteRemovedAtReset[] = {201, 1305, 5306};
 // Layout of the Yes/No box after the quit dialog's quit to map.
 constexpr int kQuitBoxLayout = 1;
 constexpr int kTrackWithoutCity = 20;
-constexpr int64_t kMaxCareerEarnings = 999999999999LL;
 constexpr int kTutorialRecordedTimeMs = 30000;
 constexpr int kGoalsMetStarPairs = 7;
 constexpr DWORD kResultSignDelayMs = 500;
@@ -204,6 +206,9 @@ bool CPlayState::Init(int id, DWORD a, DWORD b, DWORD c) {
   g_LevelSignMgr.Init();
   g_AmbientSound.Init(g_soundMusicVolume);
   std::snprintf(g_szQuitConfirmationKey, sizeof(g_szQuitConfirmationKey), "%s", "MSG_QUITCONFIRMATION_PLAY");
+  // Mended fault: a career left between levels (on the globe) kept the flag, so a casual game started
+  // afterwards skipped its new-game start and played the career's next level number as its map.
+  if (!IsCareer()) g_bBetweenLevels = 0;
   if (!g_bBetweenLevels) StartNewGame();
   g_bLevelOver = 0;
   ClearFrameInput();
@@ -381,7 +386,7 @@ bool CPlayState::SetSub_Reset() {
   g_bPlayInputClick = 0;
   if (GetMusicTrack() != LevelMusicTrack()) PlayMusicTrack(LevelMusicTrack(), 5000);
   g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
-  g_nLevelTimeRemainingMs = g_LevelMgr.GetParams().levelTimeSecs * 1000;
+  g_nLevelTimeRemainingMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelTimeSecs);
   g_nLevelElapsedMs = 0;
   g_nLastPopupTime = g_nGameClock;
   m_nLevelStarted = 1;
@@ -575,7 +580,7 @@ void CPlayState::LevelPassed() {
   CUser& user = g_CurrentUser;
   const int level = g_nCurrentLevel;
   if (IsCareer() && level > 3)
-    user.CareerEarnings = std::min(kMaxCareerEarnings, user.CareerEarnings + g_LevelStats.GetLevelEarnings());
+    user.CareerEarnings = CUser::SumEarnings(user.CareerEarnings, g_LevelStats.GetLevelEarnings());
   g_LevelStats.ClearLevelEarnings();
   if (!IsCareer()) {
     // What the score entry records of this game.
@@ -591,7 +596,7 @@ void CPlayState::LevelPassed() {
     return;
   }
   SnapshotGame();
-  const int32_t expertMs = g_LevelMgr.GetParams().levelExpertTimeSecs * 1000;
+  const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
   user.RaiseLevelStatus(level, g_nLevelElapsedMs <= expertMs ? 3 : 2);
   if (level >= 1 && level < CUser::kNumLevels) {
     const int32_t time = CLevelMgr::IsTutorialLevel(level) ? kTutorialRecordedTimeMs : g_nLevelElapsedMs;
@@ -707,7 +712,6 @@ void CPlayState::CheckGoalsAndTime() {
 }
 
 void CPlayState::RunFollowUps() {
-  const CPlayStandIns& s = g_PlayStandIns;
   switch (m_nSubState) {
     case kSubGoalsMet:
       if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
@@ -716,7 +720,7 @@ void CPlayState::RunFollowUps() {
       }
       break;
     case kSubEarningsTally:
-      if (m_nScheduledSubState == 0 && !s.tallyRunning && !SpriteIdExists(kSpriteTally)) {
+      if (m_nScheduledSubState == 0 && !SpriteIdExists(kSpriteTally)) {
         DWORD delay = 250;
         if (g_Mayor.IsShown()) delay = CutMayorTalk(1500, 1500);
         ScheduleSubState(kSubLevelPassed, delay);
@@ -975,7 +979,7 @@ bool CPlayState::LoadGame(CSnapshotCursor& c) {
   g_nGameClock = clock;
   g_nTotalPlayMs = total;
   g_nPlayStateValue = m_nSubState;
-  // Stand-in: the goal-sign and gift-sign images for the level load here once the signs land.
+  // The goal- and gift-sign pictures stay loaded with the GAME folder from start-up: none to fetch here.
   UpdateGui();
   return true;
 }
@@ -1015,6 +1019,30 @@ bool CPlayState::SaveBlock(CSnapshotCursor& c) const {
   return c.Ok() && c.Position() - start == kBlockSize;
 }
 
+namespace {
+
+// The values of the play state's block that the rules take as numbers: the level numbers of the level
+// manager, the level clock within the longest level (remaining) or any 32-bit count (elapsed, casual play
+// has no limit), the neighbourhood's appeal total, window command ids, and a popup request's tip number,
+// direction and anchor on or near the screen. Values kept only for the record (the counter word, the
+// reserved value, the music track) take any number.
+constexpr CValueRange kBlockRanges[] = {
+    {"level", 1, CLevelMgr::kMaxLevel},
+    {"levelToPlay", 1, CLevelMgr::kMaxLevel},
+    {"timeRemaining", 0, int64_t{CLevelMgr::kMaxLevelTimeSecs} * 1000},
+    {"elapsed", 0, INT32_MAX},
+    {"cityAppeal", -kMaxCityAppeal, kMaxCityAppeal},
+    {"scheduledCommand", 0, 0xFFFF},
+    {"clickCommand", 0, 0xFFFF},
+    {"popupSpare", INT32_MIN, INT32_MAX},
+    {"popupNumber", 0, 9999},
+    {"popupDirection", 0, 100},
+    {"popupX", -1024, 2047},
+    {"popupY", -768, 1535},
+};
+
+}  // namespace
+
 bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   int32_t level = 0, counterWord = 0, reserved = 0, toPlay = 0, started = 0;
   uint32_t popupTime = 0, deadline = 0;
@@ -1028,10 +1056,10 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   uint32_t timeInSub = 0, scheduledSubDue = 0, scheduledCmdDue = 0;
   int32_t popup[5] = {};
 
-  c.GetIntIn(&level, 1, CLevelMgr::kMaxLevel);
+  c.GetIntIn(&level, RangeOf(kBlockRanges, "level"));
   c.GetInt(&counterWord);
   c.GetInt(&reserved);
-  c.GetIntIn(&toPlay, 1, CLevelMgr::kMaxLevel);
+  c.GetIntIn(&toPlay, RangeOf(kBlockRanges, "levelToPlay"));
   c.GetInt(&started);
   c.GetUInt(&popupTime);
   for (bool& flag : flags) c.GetBool(&flag);
@@ -1041,21 +1069,22 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   c.GetBool(&betweenLevels);
   c.GetInt64(&startTime);
   c.GetText(guid, sizeof(guid));
-  c.GetIntIn(&remaining, 0, INT32_MAX);
-  c.GetIntIn(&elapsed, 0, INT32_MAX);
+  c.GetIntIn(&remaining, RangeOf(kBlockRanges, "timeRemaining"));
+  c.GetIntIn(&elapsed, RangeOf(kBlockRanges, "elapsed"));
   c.GetInt(&music);  // written for the record; the level's own track plays on resume
-  c.GetInt(&appeal);
+  c.GetIntIn(&appeal, RangeOf(kBlockRanges, "cityAppeal"));
   c.GetBool(&owns41);
   c.GetInt(&subState);
   c.GetUInt(&timeInSub);
   c.GetInt(&scheduledSub);
   c.GetUInt(&scheduledSubDue);
-  c.GetIntIn(&scheduledCmd, 0, 0xFFFF);
+  c.GetIntIn(&scheduledCmd, RangeOf(kBlockRanges, "scheduledCommand"));
   c.GetUInt(&scheduledCmdDue);
   c.GetInt(&clickSub);
-  c.GetIntIn(&clickCmd, 0, 0xFFFF);
+  c.GetIntIn(&clickCmd, RangeOf(kBlockRanges, "clickCommand"));
   c.GetInt(&clickParam);
-  for (int32_t& v : popup) c.GetInt(&v);
+  static const char* const kPopupFields[] = {"popupSpare", "popupNumber", "popupDirection", "popupX", "popupY"};
+  for (int i = 0; i < 5; ++i) c.GetIntIn(&popup[i], RangeOf(kBlockRanges, kPopupFields[i]));
   if (!c.Ok()) return false;
   if (!IsValidSubState(subState) || (scheduledSub != 0 && !IsValidSubState(scheduledSub)) ||
       (clickSub != 0 && !IsValidSubState(clickSub))) {

@@ -1,6 +1,5 @@
 // What the play state publishes for the generic logics: its phase and the input flags its handlers set,
-// and the worker person's showing flag. Stand-in values until the play simulation is built: only their
-// meaning is fixed here, the play code writes them.
+// and the worker person's showing flag. The play code writes them; the logics only read them.
 #pragma once
 
 #include <cstdint>

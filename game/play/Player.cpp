@@ -3,17 +3,19 @@
 #include <climits>
 #include <iterator>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/TipMgr.h"
 
 CPlayer g_Player;
 
@@ -163,7 +165,7 @@ void CPlayer::GiveAllBlueprints() {
 }
 
 int CPlayer::GetFreeWorkers() const {
-  const int free = m_nWorkers - g_CityMap.CountWorkersOnPlots(kOwnerPlayer);
+  const int free = ClampedDifference(m_nWorkers, g_CityMap.CountWorkersOnPlots(kOwnerPlayer));
   if (free < 0) return 0;
   return free > m_nWorkers ? m_nWorkers : free;
 }

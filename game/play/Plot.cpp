@@ -2,11 +2,28 @@
 
 #include <cstdint>
 
+#include "engine/core/ValueRange.h"
 #include "game/play/HouseModel.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 
 namespace {
+
+// The values a saved plot may hold: a cleared plot keeps 0 for its position, a plot in use one on the
+// screen; path points lie within a screen around it (as the plots file gives them).
+constexpr CValueRange kPlotRanges[] = {
+    {"Index", -1, kMaxPlots - 1},
+    {"XMap", 0, kMapWidth - 1},
+    {"YMap", 0, kMapHeight - 1},
+    {"State", 0, kPlotStateCount - 1},
+    {"TimeInState", 0, INT32_MAX},
+    {"TimeUnsold", 0, INT32_MAX},
+    {"DamageWait", 0, INT32_MAX},
+    {"ResaleCountdown", 0, INT32_MAX},
+    {"PathCount", 0, kMaxPathPoints},
+    {"PathX", -kMapWidth, 2 * kMapWidth - 1},
+    {"PathY", -kMapHeight, 2 * kMapHeight - 1},
+};
 
 bool IsValidPrime(int32_t prime) { return prime == 0 || (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
 
@@ -76,21 +93,21 @@ bool CPlot::Save(CSnapshotCursor& cursor) const {
 bool CPlot::Load(CSnapshotCursor& cursor) {
   // Read into a copy so a bad block leaves the plot as it was.
   CPlot plot;
-  cursor.GetIntIn(&plot.Index, -1, kMaxPlots - 1);
-  cursor.GetInt(&plot.XMap);
-  cursor.GetInt(&plot.YMap);
-  cursor.GetIntIn(&plot.State, 0, kPlotStateCount - 1);
-  cursor.GetIntIn(&plot.TimeInState, 0, INT32_MAX);
-  cursor.GetIntIn(&plot.TimeUnsold, 0, INT32_MAX);
-  cursor.GetIntIn(&plot.DamageWait, 0, INT32_MAX);
-  cursor.GetIntIn(&plot.ResaleCountdown, 0, INT32_MAX);
+  cursor.GetIntIn(&plot.Index, RangeOf(kPlotRanges, "Index"));
+  cursor.GetIntIn(&plot.XMap, RangeOf(kPlotRanges, "XMap"));
+  cursor.GetIntIn(&plot.YMap, RangeOf(kPlotRanges, "YMap"));
+  cursor.GetIntIn(&plot.State, RangeOf(kPlotRanges, "State"));
+  cursor.GetIntIn(&plot.TimeInState, RangeOf(kPlotRanges, "TimeInState"));
+  cursor.GetIntIn(&plot.TimeUnsold, RangeOf(kPlotRanges, "TimeUnsold"));
+  cursor.GetIntIn(&plot.DamageWait, RangeOf(kPlotRanges, "DamageWait"));
+  cursor.GetIntIn(&plot.ResaleCountdown, RangeOf(kPlotRanges, "ResaleCountdown"));
   cursor.GetBool(&plot.InputDisabled);
   cursor.GetInt(&plot.Prime);
   if (cursor.Ok() && !IsValidPrime(plot.Prime)) cursor.Fail();
-  cursor.GetIntIn(&plot.PathCount, 0, kMaxPathPoints);
+  cursor.GetIntIn(&plot.PathCount, RangeOf(kPlotRanges, "PathCount"));
   for (CPathPoint& point : plot.Path) {
-    cursor.GetInt(&point.x);
-    cursor.GetInt(&point.y);
+    cursor.GetIntIn(&point.x, RangeOf(kPlotRanges, "PathX"));
+    cursor.GetIntIn(&point.y, RangeOf(kPlotRanges, "PathY"));
   }
   if (!cursor.Ok() || !plot.Property.Load(cursor) || !plot.Job.Load(cursor) || !plot.Sprites.Load(cursor)) {
     cursor.Fail();

@@ -21,10 +21,10 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
 #include "game/playui/Bar.h"
+#include "game/playui/TipMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
 
 BYTE g_bOfferRejected = 0;

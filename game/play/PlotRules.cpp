@@ -5,14 +5,15 @@
 
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
+#include "game/playui/Bar.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/play/SnapshotCursor.h"
 
+#include "engine/core/ValueRange.h"
+
 #include <cstring>
 
 uint8_t* CSnapshotCursor::Take(size_t size, bool forWrite) {
@@ -36,6 +38,10 @@ bool CSnapshotCursor::PutBytes(const void* data, size_t size) {
 }
 
 bool CSnapshotCursor::GetInt(int32_t* out) { return GetBytes(out, 4); }
+
+bool CSnapshotCursor::GetIntIn(int32_t* out, const CValueRange& range) {
+  return GetIntIn(out, ClampToInt32(range.min), ClampToInt32(range.max));
+}
 
 bool CSnapshotCursor::GetIntIn(int32_t* out, int32_t lo, int32_t hi) {
   int32_t value;

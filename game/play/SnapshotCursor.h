@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CValueRange;
+
 class CSnapshotCursor {
 public:
   // A cursor that writes into buffer[0, size).
@@ -40,6 +42,8 @@ public:
   bool GetInt(int32_t* out);
   // Fails the cursor when the value lies outside [lo, hi].
   bool GetIntIn(int32_t* out, int32_t lo, int32_t hi);
+  // The same against a row of the reader's range table.
+  bool GetIntIn(int32_t* out, const CValueRange& range);
   bool GetUInt(uint32_t* out);
   bool GetInt64(int64_t* out);
   // Any non-zero value reads as true (1).

@@ -12,13 +12,13 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/RadiusCircle.h"
 #include "game/playui/TipArrow.h"
+#include "game/playui/TipMgr.h"
 
 namespace {
 
@@ -113,21 +113,27 @@ constexpr int Count(const ModelRow (&)[N]) {
 }
 
 constexpr ConstructMenuInfo kMenus[] = {
+    // CBarMenuConstructHouse
     {.id = kBarMenuConstructHouse, .family = Family::kHouse, .rows = kHouseRows, .rowCount = Count(kHouseRows),
      .x0 = 400, .step = 84, .backOffset = 0, .keys = &kHouseKeys, .showsPrime = false, .hoverCircle = false,
      .refusal = "Worker_CantConstructHouse"},
+    // CBarMenuConstructBuilding
     {.id = kBarMenuConstructBuilding, .family = Family::kBuilding, .rows = kBuildingRows,
      .rowCount = Count(kBuildingRows), .x0 = 449, .step = 94, .backOffset = -6, .keys = &kBuildingKeys,
      .showsPrime = true, .hoverCircle = true, .refusal = "Worker_CantConstructBuilding"},
+    // CBarMenuConstructPark
     {.id = kBarMenuConstructPark, .family = Family::kPark, .rows = kParkRows, .rowCount = Count(kParkRows),
      .x0 = 459, .step = 89, .backOffset = 0, .keys = &kParkKeys, .showsPrime = false, .hoverCircle = true,
      .refusal = "Worker_CantConstructPark"},
+    // CBarMenuConstructShop
     {.id = kBarMenuConstructShop, .family = Family::kShop, .rows = kShopRows, .rowCount = Count(kShopRows),
      .x0 = 469, .step = 84, .backOffset = 0, .keys = &kShopKeys, .showsPrime = true, .hoverCircle = true,
      .refusal = "Worker_CantConstructShop"},
+    // CBarMenuConstructService
     {.id = kBarMenuConstructService, .family = Family::kShop, .rows = kServiceRows,
      .rowCount = Count(kServiceRows), .x0 = 447, .step = 95, .backOffset = -4, .keys = &kShopKeys,
      .showsPrime = true, .hoverCircle = false, .refusal = "Worker_CantConstructService"},
+    // CBarMenuConstructHotel
     {.id = kBarMenuConstructHotel, .family = Family::kHotel, .rows = kHotelRows, .rowCount = Count(kHotelRows),
      .x0 = 447, .step = 95, .backOffset = -4, .keys = &kHotelKeys, .showsPrime = false, .hoverCircle = false,
      .refusal = "Worker_CantConstructHotel"},

@@ -7,9 +7,9 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotActions.h"
+#include "game/playui/TipMgr.h"
 
 namespace {
 
@@ -32,22 +32,22 @@ bool CBarMenuFacility::CreateButtons() {
   RemoveButtons();
   const CPlot* plot = GetSelectedPlot();
   if (plot == nullptr || GetPlayGui() == nullptr) return false;
-  const bool special = m_Spec.specialCommand != 0 && plot->State == m_Spec.specialState;
+  const bool special = m_Facts.specialCommand != 0 && plot->State == m_Facts.specialState;
   const int count = special ? 2 : 1;
   int x = kRowCentreX + (kButtonStep - kButtonStep * count) / 2;
   if (special) {
-    const bool can = m_Spec.specialCommand == kCmdParkClean ? plot->CanCleanPark() : plot->CanAssignWorker();
-    if (!AddButton(m_Spec.specialCommand, x, kButtonY, m_Spec.specialSet, !can, false, 0)) return false;
+    const bool can = m_Facts.specialCommand == kCmdParkClean ? plot->CanCleanPark() : plot->CanAssignWorker();
+    if (!AddButton(m_Facts.specialCommand, x, kButtonY, m_Facts.specialSet, !can, false, 0)) return false;
     x += kButtonStep;
   }
-  return AddButton(m_Spec.demolishCommand, x, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH", !plot->CanDemolish(), false, 0);
+  return AddButton(m_Facts.demolishCommand, x, kButtonY, "GAME_BAR_BUTTONS_DEMOLISH", !plot->CanDemolish(), false, 0);
 }
 
 void CBarMenuFacility::RemoveButtons() {
   CZekGuiMgr* gui = GetPlayGui();
   if (gui == nullptr) return;
-  gui->RemoveControlById(m_Spec.demolishCommand);
-  if (m_Spec.specialCommand != 0) gui->RemoveControlById(m_Spec.specialCommand);
+  gui->RemoveControlById(m_Facts.demolishCommand);
+  if (m_Facts.specialCommand != 0) gui->RemoveControlById(m_Facts.specialCommand);
 }
 
 BarPlotPanel CBarMenuFacility::Decide(const CPlot& plot, int hovered) const {
@@ -58,7 +58,7 @@ BarPlotPanel CBarMenuFacility::Decide(const CPlot& plot, int hovered) const {
   panel.pictureFrame = property.Owner;
   const bool owned = property.Owner == kOwnerPlayer;
   const int freeWorkers = g_Player.GetFreeWorkers();
-  const char* prefix = m_Spec.keyPrefix;
+  const char* prefix = m_Facts.keyPrefix;
   auto valueRow = [&](int number) {
     panel.rows.push_back({.kind = BarPanelRow::kValue, .line = 1, .key = Key(prefix, number),
                           .amount = property.GetValue(0)});
@@ -67,14 +67,14 @@ BarPlotPanel CBarMenuFacility::Decide(const CPlot& plot, int hovered) const {
     panel.rows.push_back({.kind = BarPanelRow::kWorkers, .line = 2, .amount = workers, .met = workers <= freeWorkers});
   };
   int workers = 0;
-  if (hovered == m_Spec.demolishCommand) {
+  if (hovered == m_Facts.demolishCommand) {
     valueRow(21);
     plot.GetDemolishCost(&workers, nullptr);
     if (owned) workersRow(workers);
     panel.bodyKey = Key(prefix, workers > freeWorkers ? 2 : 3);
-  } else if (hovered != 0 && hovered == m_Spec.specialCommand) {
+  } else if (hovered != 0 && hovered == m_Facts.specialCommand) {
     valueRow(21);
-    if (m_Spec.specialCommand == kCmdParkClean)
+    if (m_Facts.specialCommand == kCmdParkClean)
       plot.GetParkCleanCost(&workers, nullptr);
     else
       plot.GetAssignWorkerCost(&workers, nullptr);
@@ -82,9 +82,9 @@ BarPlotPanel CBarMenuFacility::Decide(const CPlot& plot, int hovered) const {
     panel.bodyKey = Key(prefix, workers <= freeWorkers ? 5 : 6);
   } else {
     valueRow(20);
-    BarPanelRow text{.kind = BarPanelRow::kText, .line = m_Spec.descriptionLine,
-                     .extraWidth = m_Spec.descriptionExtraWidth};
-    if (m_Spec.specialCommand == kCmdShopAssign && plot.State == m_Spec.specialState) {
+    BarPanelRow text{.kind = BarPanelRow::kText, .line = m_Facts.descriptionLine,
+                     .extraWidth = m_Facts.descriptionExtraWidth};
+    if (m_Facts.specialCommand == kCmdShopAssign && plot.State == m_Facts.specialState) {
       text.line = 3;
       text.key = "ZIS_SHOP_23";
     } else if (const char* key = GetDescriptionKey(property.Model)) {
@@ -118,12 +118,12 @@ bool CBarMenuFacility::OnButtonHover(int) {
 bool CBarMenuFacility::OnCommand(int commandId) {
   CPlot* plot = GetSelectedPlot();
   if (plot == nullptr) return false;
-  if (commandId == m_Spec.demolishCommand) {
+  if (commandId == m_Facts.demolishCommand) {
     const CHouseJob held = plot->Job;
-    if (m_Spec.clearsIncomeCycle && IsIncomeJob(plot->Job.Kind)) plot->Job.Reset();
+    if (m_Facts.clearsIncomeCycle && IsIncomeJob(plot->Job.Kind)) plot->Job.Reset();
     // Clearing the cycle is only the way to the demolition: a refused demolition keeps the shop earning.
     if (!plot->StartDemolish()) plot->Job = held;
-  } else if (m_Spec.specialCommand != 0 && commandId == m_Spec.specialCommand) {
+  } else if (m_Facts.specialCommand != 0 && commandId == m_Facts.specialCommand) {
     StartSpecial(*plot);
   } else {
     return false;
@@ -135,10 +135,10 @@ bool CBarMenuFacility::OnCommand(int commandId) {
 bool CBarMenuFacility::OnRefusedClick(int id) {
   if (CLevelMgr::IsTutorialLevel() && AreTutorialTipsOn()) return true;
   const char* topic = nullptr;
-  if (id == m_Spec.demolishCommand)
-    topic = m_Spec.demolishTopic;
-  else if (m_Spec.specialCommand != 0 && id == m_Spec.specialCommand)
-    topic = m_Spec.specialTopic;
+  if (id == m_Facts.demolishCommand)
+    topic = m_Facts.demolishTopic;
+  else if (m_Facts.specialCommand != 0 && id == m_Facts.specialCommand)
+    topic = m_Facts.specialTopic;
   if (topic == nullptr) return false;
   g_Worker.SayTopic(topic, 0, false);
   return true;

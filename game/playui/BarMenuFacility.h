@@ -1,7 +1,7 @@
 // What the park, shop and service menus share: a DEMOLISH button and, in the park's and the shop's own
 // special state, one more action before it (cleaning a dirty park, sending a worker to a shop that wants
 // help); a description of the plot or of the hovered button; the worker's refusal on a disabled button.
-// The three menus differ only in their row of facts (FacilityMenuSpec) and, for the shop, its money meter.
+// The three menus differ only in their row of facts (FacilityMenuFacts) and, for the shop, its money meter.
 //
 // What callers may rely on:
 // - CreateButtons and OnCommand answer false without a selected plot (or GUI manager for the buttons).
@@ -24,7 +24,7 @@ enum FacilityCommand : int {
   kCmdServiceDemolish = 4001,
 };
 
-struct FacilityMenuSpec {
+struct FacilityMenuFacts {
   const char* nameKey;
   // "ZIS_PARK_", "ZIS_SHOP_" or "ZIS_SERVICE_": the description keys are this and a number.
   const char* keyPrefix;
@@ -44,9 +44,9 @@ struct FacilityMenuSpec {
 
 class CBarMenuFacility : public CBarMenu {
 public:
-  explicit CBarMenuFacility(const FacilityMenuSpec& spec) : m_Spec(spec) {}
+  explicit CBarMenuFacility(const FacilityMenuFacts& facts) : m_Facts(facts) {}
 
-  const char* GetNameKey() const override { return m_Spec.nameKey; }
+  const char* GetNameKey() const override { return m_Facts.nameKey; }
   int GetTab() const override { return 5; }
   // RemoveButtons, then the special button (in its state) and DEMOLISH, centred on x 625, 84 apart.
   bool CreateButtons() override;
@@ -60,7 +60,7 @@ public:
   BarPlotPanel Decide(const CPlot& plot, int hovered) const;
   // The key of the model's description text, null for a model the menu has none for.
   virtual const char* GetDescriptionKey(int model) const = 0;
-  const FacilityMenuSpec& GetSpec() const { return m_Spec; }
+  const FacilityMenuFacts& GetFacts() const { return m_Facts; }
 
 protected:
   // The special action on the plot (park cleaning, worker assignment).
@@ -69,7 +69,7 @@ protected:
   virtual void AfterDescribe(const CPlot&) {}
 
 private:
-  const FacilityMenuSpec& m_Spec;
+  const FacilityMenuFacts& m_Facts;
 };
 
 // Menu ids of the three.

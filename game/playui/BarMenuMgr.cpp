@@ -43,60 +43,50 @@ namespace {
 constexpr int kPlayPhase = 2;
 constexpr DWORD kProgressFadeMs = 350;
 
-// The factory: one row per id 1..34. No row is a stand-in any more: every menu has its own class.
+// The factory: one row per id 1..34.
 constexpr BarMenuRow kBarMenuRows[] = {
-    {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuMoney, .standIn = false},
-    {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuWorkers, .standIn = false},
-    {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuMaterials, .standIn = false},
-    {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuBlueprints, .standIn = false},
-    {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuBlueprintsAdvanced,
-     .standIn = false},
-    {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuWorkersHire, .standIn = false},
-    {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuMaterialsDeliver,
-     .standIn = false},
-    {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuBlueprintDraft,
-     .standIn = false},
-    {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot, .standIn = false},
-    {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
-    {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuConstructHouseMore,
-     .standIn = false},
-    {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
-    {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHouse, .standIn = false},
-    {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr, .standIn = false},  // reserved: no menu
-    {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuBuilding, .standIn = false},
-    {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress,
-     .standIn = false},
-    {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuBuyHouse, .standIn = false},
-    {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer, .standIn = false},
-    {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax, .standIn = false},
-    {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint, .standIn = false},
-    {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
-    {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
-    {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsParks,
-     .standIn = false},
-    {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuBlueprintsShops,
-     .standIn = false},
-    {.id = 25, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSHOUSES", .tab = 4, .create = &CreateBarMenuBlueprintsHouses,
-     .standIn = false},
+    {.id = 1, .nameKey = "GAME_BAR_MENUS_MONEY", .tab = 1, .create = &CreateBarMenuMoney},
+    {.id = 2, .nameKey = "GAME_BAR_MENUS_WORKERS", .tab = 2, .create = &CreateBarMenuWorkers},
+    {.id = 3, .nameKey = "GAME_BAR_MENUS_MATERIALS", .tab = 3, .create = &CreateBarMenuMaterials},
+    {.id = 4, .nameKey = "GAME_BAR_MENUS_BLUEPRINTS", .tab = 4, .create = &CreateBarMenuBlueprints},
+    {.id = 5, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSADVANCED", .tab = 4, .create = &CreateBarMenuBlueprintsAdvanced},
+    {.id = 6, .nameKey = "GAME_BAR_MENUS_WORKERSHIRE", .tab = 2, .create = &CreateBarMenuWorkersHire},
+    {.id = 7, .nameKey = "GAME_BAR_MENUS_MATERIALSDELIVER", .tab = 3, .create = &CreateBarMenuMaterialsDeliver},
+    {.id = 8, .nameKey = "GAME_BAR_MENUS_BLUEPRINTDRAFT", .tab = 4, .create = &CreateBarMenuBlueprintDraft},
+    {.id = 9, .nameKey = "GAME_BAR_MENUS_PLOT", .tab = 5, .create = &CreateBarMenuPlot},
+    // CBarMenuConstructHouse
+    {.id = 10, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSE", .tab = 5, .create = &CreateBarMenuConstruct},
+    {.id = 11, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOUSEMORE", .tab = 5, .create = &CreateBarMenuConstructHouseMore},
+    // CBarMenuConstructBuilding
+    {.id = 12, .nameKey = "GAME_BAR_MENUS_CONSTRUCTBUILDING", .tab = 5, .create = &CreateBarMenuConstruct},
+    {.id = 13, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHouse},
+    {.id = 14, .nameKey = nullptr, .tab = 0, .create = nullptr},  // reserved: no menu
+    {.id = 15, .nameKey = "GAME_BAR_MENUS_BUILDING", .tab = 5, .create = &CreateBarMenuBuilding},
+    {.id = 16, .nameKey = "GAME_BAR_MENUS_JOBINPROGRESS", .tab = 5, .create = &CreateBarMenuJobInProgress},
+    {.id = 17, .nameKey = "GAME_BAR_MENUS_BUYHOUSE", .tab = 5, .create = &CreateBarMenuBuyHouse},
+    {.id = 18, .nameKey = "GAME_BAR_MENUS_OFFER", .tab = 5, .create = &CreateBarMenuOffer},
+    {.id = 19, .nameKey = "GAME_BAR_MENUS_TAX", .tab = 5, .create = &CreateBarMenuTax},
+    {.id = 20, .nameKey = "GAME_BAR_MENUS_PAINT", .tab = 5, .create = &CreateBarMenuPaint},
+    // CBarMenuConstructPark
+    {.id = 21, .nameKey = "GAME_BAR_MENUS_CONSTRUCTPARK", .tab = 5, .create = &CreateBarMenuConstruct},
+    // CBarMenuConstructShop
+    {.id = 22, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSHOP", .tab = 5, .create = &CreateBarMenuConstruct},
+    {.id = 23, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsParks},
+    {.id = 24, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSHOPS", .tab = 4, .create = &CreateBarMenuBlueprintsShops},
+    {.id = 25, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSHOUSES", .tab = 4, .create = &CreateBarMenuBlueprintsHouses},
     // The hotel blueprints share the parks' key: no other key exists for them.
-    {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsHotels,
-     .standIn = false},
-    {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPark, .standIn = false},
-    {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuShop, .standIn = false},
-    {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuService, .standIn = false},
-    {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuRespond, .standIn = false},
-    {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices,
-     .standIn = false},
-    {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
-    {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuConstruct,
-     .standIn = false},
+    {.id = 26, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSPARKS", .tab = 4, .create = &CreateBarMenuBlueprintsHotels},
+    {.id = 27, .nameKey = "GAME_BAR_MENUS_PARK", .tab = 5, .create = &CreateBarMenuPark},
+    {.id = 28, .nameKey = "GAME_BAR_MENUS_SHOP", .tab = 5, .create = &CreateBarMenuShop},
+    {.id = 29, .nameKey = "GAME_BAR_MENUS_SERVICE", .tab = 5, .create = &CreateBarMenuService},
+    {.id = 30, .nameKey = "GAME_BAR_MENUS_RESPOND", .tab = 5, .create = &CreateBarMenuRespond},
+    {.id = 31, .nameKey = "GAME_BAR_MENUS_BLUEPRINTSSERVICES", .tab = 4, .create = &CreateBarMenuBlueprintsServices},
+    // CBarMenuConstructService
+    {.id = 32, .nameKey = "GAME_BAR_MENUS_CONSTRUCTSERVICE", .tab = 5, .create = &CreateBarMenuConstruct},
+    // CBarMenuConstructHotel
+    {.id = 33, .nameKey = "GAME_BAR_MENUS_CONSTRUCTHOTEL", .tab = 5, .create = &CreateBarMenuConstruct},
     // The hotel menu shares the house key.
-    {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHotel, .standIn = false},
+    {.id = 34, .nameKey = "GAME_BAR_MENUS_HOUSE", .tab = 5, .create = &CreateBarMenuHotel},
 };
 static_assert(std::size(kBarMenuRows) == kBarMenuLast, "one factory row per menu id 1..34");
 

@@ -38,14 +38,12 @@ enum BarMenuId : int {
 // The menu class of the id, null for 14 and every id outside 1..34.
 CBarMenu* CreateBarMenu(int id);
 
-// One row of the factory: the id's name key, its tab, and how its menu is made. standIn marks a row
-// whose menu is still a placeholder (none is now).
+// One row of the factory: the id's name key, its tab, and how its menu is made.
 struct BarMenuRow {
   int id;
   const char* nameKey;
   int tab;
   CBarMenu* (*create)(const BarMenuRow& row);
-  bool standIn;
 };
 // The row of the id, null for 14 and outside 1..34.
 const BarMenuRow* FindBarMenuRow(int id);

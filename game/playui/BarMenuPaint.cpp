@@ -10,12 +10,12 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotActions.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
+#include "game/playui/TipMgr.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 namespace {
 
 // A park's description text always stands in row 3: the row-2 models (7, 18, 40) are never parks.
-constexpr FacilityMenuSpec kParkSpec{
+constexpr FacilityMenuFacts kParkFacts{
     .nameKey = "GAME_BAR_MENUS_PARK",
     .keyPrefix = "ZIS_PARK_",
     .demolishCommand = kCmdParkDemolish,
@@ -24,7 +24,7 @@ constexpr FacilityMenuSpec kParkSpec{
 
 class CBarMenuPark final : public CBarMenuFacility {
 public:
-  CBarMenuPark() : CBarMenuFacility(kParkSpec) {}
+  CBarMenuPark() : CBarMenuFacility(kParkFacts) {}
 
   const char* GetDescriptionKey(int model) const override {
     switch (model) {

@@ -7,7 +7,7 @@
 #include "game/app/SoundCues.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayerStandIns.h"
+#include "game/playui/TipMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr FacilityMenuSpec kServiceSpec{
+constexpr FacilityMenuFacts kServiceFacts{
     .nameKey = "GAME_BAR_MENUS_SERVICE",
     .keyPrefix = "ZIS_SERVICE_",
     .demolishCommand = kCmdServiceDemolish,
@@ -20,7 +20,7 @@ constexpr FacilityMenuSpec kServiceSpec{
 
 class CBarMenuService final : public CBarMenuFacility {
 public:
-  CBarMenuService() : CBarMenuFacility(kServiceSpec) {}
+  CBarMenuService() : CBarMenuFacility(kServiceFacts) {}
 
   const char* GetDescriptionKey(int model) const override {
     switch (model) {

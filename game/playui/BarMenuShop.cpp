@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr FacilityMenuSpec kShopSpec{
+constexpr FacilityMenuFacts kShopFacts{
     .nameKey = "GAME_BAR_MENUS_SHOP",
     .keyPrefix = "ZIS_SHOP_",
     .demolishCommand = kCmdShopDemolish,
@@ -45,7 +45,7 @@ CZekSprite* MakeSprite(int32_t id, int x, int z, const char* logic, int frame) {
 
 class CBarMenuShop final : public CBarMenuFacility {
 public:
-  CBarMenuShop() : CBarMenuFacility(kShopSpec) {}
+  CBarMenuShop() : CBarMenuFacility(kShopFacts) {}
 
   const char* GetDescriptionKey(int model) const override {
     switch (model) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -19,6 +20,8 @@
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/User.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -79,7 +82,7 @@ public:
   bool Setup() override {
     CLevelSign::Setup();
     const bool winner = g_LevelMgr.IsBonusLevelOfCity();
-    SayTopic(winner ? "IntroWinner" : "Intro");
+    SayIntroWithGoals(winner ? "IntroWinner" : "Intro");
     int frame = g_nCurrentLevel;
     if (winner)
       frame = kGoalsWinnerFrame;
@@ -87,6 +90,36 @@ public:
       frame = kGoalsBonusFrame;
     DrawImageDefault("GAME_SIGNS_GOALS", frame);
     return true;
+  }
+
+private:
+  // The mayor's line followed by the level's shown goals, one a line in their long wording: the sign's
+  // picture only names the level, so the goals the player is to meet are written out beneath the line.
+  // (An addition to the sign as designed, whose goals picture carried the goals in its drawing.)
+  void SayIntroWithGoals(const char* topicName) {
+    CTalkTopic* topic = g_TalkMgr.FindTopic(topicName);
+    const CTalkLine* line = nullptr;
+    if (topic != nullptr) {
+      line = topic->GetNextLine();
+      if (line == nullptr) line = topic->GetFirstLine();
+      g_Mayor.SetMood(topic->m_nMood);
+    }
+    static char text[kTalkLineBufferSize + 4 * (kGoalTextSize + 4)];
+    std::snprintf(text, sizeof(text), "%s", line != nullptr ? line->GetText() : "");
+    bool first = true;
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      char description[kGoalTextSize] = "";
+      if (goal == nullptr || goal->hidden || !goal->GetDescription(description) || description[0] == '\0') continue;
+      Append(text, sizeof(text), first && text[0] != '\0' ? "\n\n- " : "\n- ");
+      Append(text, sizeof(text), description);
+      first = false;
+    }
+    DrawText(text, GetTextRect(), line != nullptr ? line->GetFontAdj() : 0);
+  }
+  static void Append(char* out, size_t size, const char* more) {
+    const size_t used = std::strlen(out);
+    if (used + 1 < size) std::snprintf(out + used, size - used, "%s", more);
   }
 };
 
@@ -128,7 +161,7 @@ public:
     } else {
       DrawTextBox(CasualText());
     }
-    const int32_t expertMs = g_LevelMgr.GetParams().levelExpertTimeSecs * 1000;
+    const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
     if (IsCareer() && !CLevelMgr::IsTutorialLevel() && g_nLevelElapsedMs <= expertMs) {
       DrawImage("GAME_SIGNS_PERFECT", 1, kPerfectX, kPerfectY, true);
       if (const CTalkLine* line = NextLine("LevelPerfect")) {

@@ -11,6 +11,7 @@
 #include "engine/core/RezItem.h"
 #include "engine/core/RezMgr.h"
 #include "engine/core/RezType.h"
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -68,6 +69,18 @@ void CSpriteGroup::Clear(bool removeSprites) {
   m_bLoaded = false;
 }
 
+namespace {
+
+// The numbers of a group file's entry: a frame of an image set, and a place on or near the 1024x768
+// screen (a sprite may hang over an edge). An entry outside refuses the file, which leaves the group empty.
+constexpr CValueRange kSpriteGroupRanges[] = {
+    {"imagenum", 0, 9999},
+    {"xstart", -1024, 2047},
+    {"ystart", -768, 1535},
+};
+
+}  // namespace
+
 bool CSpriteGroup::ReadEntries(const char* folder, const char* fileName, const char* imageSetName,
                                const char* imageFolder) {
   CRezMgr* archive = GetMainArchive();
@@ -90,6 +103,11 @@ bool CSpriteGroup::ReadEntries(const char* folder, const char* fileName, const c
     e->x = b->GetInt("xstart", 0);
     e->y = b->GetInt("ystart", 0);
     e->spriteSerial = 0;
+    if (!RangeOf(kSpriteGroupRanges, "imagenum").Holds(e->frame) || !RangeOf(kSpriteGroupRanges, "xstart").Holds(e->x) ||
+        !RangeOf(kSpriteGroupRanges, "ystart").Holds(e->y)) {
+      delete e;
+      return false;
+    }
     m_entries.PushBack(e);
     ++m_nEntries;
   }

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "engine/core/RandomPicker.h"
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/core/ZekUtil.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
 #include "game/play/SnapshotCursor.h"
@@ -14,6 +16,18 @@
 #include "engine/core/ZekMissHook.h"
 
 CTalkMgr g_TalkMgr;
+
+namespace {
+
+// The numbers a talk file or a saved talk may hold. A file's font adjustment outside its row is taken as
+// 0 (the sizes they adjust, and their sums, stay within what the text engine draws); a saved one fails the
+// load. A shuffled topic's seed is 1000..9999, 0 when it was not shuffled.
+constexpr CValueRange kTalkRanges[] = {
+    {"FontAdj", -kTextMaxSize26, kTextMaxSize26},
+    {"RandomSeed", 0, 9999},
+};
+
+}  // namespace
 
 namespace {
 
@@ -100,7 +114,7 @@ bool CTalkLine::Save(CSnapshotCursor& cursor) const {
 bool CTalkLine::Load(CSnapshotCursor& cursor) {
   char text[kTalkLineBufferSize];
   int32_t fontAdj = 0;
-  if (!cursor.GetBytes(text, sizeof(text)) || !cursor.GetInt(&fontAdj)) return false;
+  if (!cursor.GetBytes(text, sizeof(text)) || !cursor.GetIntIn(&fontAdj, RangeOf(kTalkRanges, "FontAdj"))) return false;
   if (!std::memchr(text, 0, kTalkMaxLineBytes + 1)) {
     cursor.Fail();
     return false;
@@ -125,7 +139,8 @@ bool CTalkTopic::Parse(const CZekInfo& info, const CZekInfoType* type) {
   char key[32];
   for (int number = 1; number <= kTalkMaxLines; ++number) {
     std::snprintf(key, sizeof(key), "FontAdj%i", number);
-    const int32_t fontAdj = block->GetInt(key, 0);
+    int32_t fontAdj = block->GetInt(key, 0);
+    if (!RangeOf(kTalkRanges, "FontAdj").Holds(fontAdj)) fontAdj = 0;
     std::snprintf(key, sizeof(key), "text%i", number);
     if (!AddLine(block->GetString(key, nullptr), fontAdj)) break;
   }
@@ -263,7 +278,7 @@ bool CTalkGroup::Load(CSnapshotCursor& cursor, bool apply) {
     cursor.GetIntIn(&lineCount, 0, kTalkMaxLines);
     cursor.GetIntIn(&nextLine, 0, kTalkMaxLines);
     cursor.GetBool(&loop);
-    cursor.GetInt(&seed);
+    cursor.GetIntIn(&seed, RangeOf(kTalkRanges, "RandomSeed"));
     cursor.GetIntIn(&bubbleSize, kTalkBubbleSmall, kTalkBubbleGlober);
     cursor.GetIntIn(&fontColor, kTalkFontColorNormal, kTalkFontColorRed);
     if (!cursor.Ok()) return false;
@@ -347,6 +362,12 @@ CTalkTopic* CTalkMgr::FindTopic(const char* topicName) {
     if (CTalkTopic* topic = FindTopicInGroup(groupName, topicName)) return topic;
   if (topicName) ReportZekMiss(ZekMissKind::kTalkTopic, topicName);
   return nullptr;
+}
+
+bool CTalkMgr::HasTopic(const char* topicName) {
+  for (const char* groupName : kSearchOrder)
+    if (FindTopicInGroup(groupName, topicName) != nullptr) return true;
+  return false;
 }
 
 const CTalkLine* CTalkMgr::GetNextLineOfTopic(const char* topicName) {

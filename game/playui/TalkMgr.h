@@ -164,6 +164,9 @@ public:
   CTalkTopic* FindTopicInGroup(const char* groupName, const char* topicName);
   const CTalkLine* GetNextLineInGroup(const char* groupName, const char* topicName);
   CTalkTopic* FindTopic(const char* topicName);
+  // Whether any group holds the topic, asked without counting a miss: for talks that run through
+  // numbered topics until the first number the talks lack.
+  bool HasTopic(const char* topicName);
   // The next line of the first group's topic that still gives one, in the search order.
   const CTalkLine* GetNextLineOfTopic(const char* topicName);
   // The talk record of the saved game: group count; per group its name (64) and topic count; per topic

@@ -23,7 +23,7 @@ CTalkTestMenu g_TalkTestMenu;
 
 namespace {
 
-// Stand-in until the level-sign manager is built: no sign is shown.
+// The sign buttons show the level sign of their kind at once.
 bool ShowLevelSignNow(int kind) { return g_LevelSignMgr.ShowSign(kind, 0); }
 
 constexpr int kPageCount = 6;

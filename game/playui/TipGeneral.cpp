@@ -103,7 +103,7 @@ bool MenuIn(std::initializer_list<int> kinds) {
   return false;
 }
 
-int64_t CareerEarnings() { return g_CurrentUser.CareerEarnings + g_LevelStats.GetLevelEarnings(); }
+int64_t CareerEarnings() { return CUser::SumEarnings(g_CurrentUser.CareerEarnings, g_LevelStats.GetLevelEarnings()); }
 
 // Goals open (not complete) and met among the level's goals.
 void CountGoals(int* open, int* met) {

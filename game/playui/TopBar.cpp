@@ -23,12 +23,11 @@
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/SpriteNum.h"
 
 CTopBar g_TopBar;

@@ -279,7 +279,8 @@ void CGlobeState::RunPhase(int frameMs) {
         if (!AgentIdle()) break;
         char topic[48];
         std::snprintf(topic, sizeof(topic), "TYFRMAP_NewGame_%i", m_nCounter);
-        if (g_Mayor.SayTopic(topic, 0, false)) {
+        // The number after the last line ends the talk: asked quietly, it is no miss of the data set.
+        if (g_TalkMgr.HasTopic(topic) && g_Mayor.SayTopic(topic, 0, false)) {
           if (m_nCounter == kPhaseOneLines) Flash(kCmdGlobeTutorial, kTalkFlashMs);
           ++m_nCounter;
         } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekGuiCtrl.h"
@@ -39,8 +40,8 @@ constexpr uint32_t kButtonFlags = 0x280;
 constexpr char kCardFont[] = "Comic";
 constexpr DWORD kCardTextFlags = 2048;
 // Sizes in 1/64 pixel.
-constexpr int kCardTextSize = 900;
-constexpr int kRoyaltyTextSize = 1800;
+constexpr int kCardTextSize = CMailCard::kCardTextSize;
+constexpr int kRoyaltyTextSize = CMailCard::kRoyaltyTextSize;
 constexpr int kRoyaltyTextDrop = 8;
 constexpr RECT kCardTextRect{31, 33, 532, 190};
 constexpr RECT kCoverHitRect{229, 179, 782, 417};
@@ -228,7 +229,8 @@ bool CMailState::PaintCardText() {
     rect.top += kRoyaltyTextDrop;
     rect.bottom += kRoyaltyTextDrop;
   }
-  const long size = (royalty ? kRoyaltyTextSize : kCardTextSize) + m_nFontAdjust;
+  // A card's adjustment is bounded when read; the sum is still done wide, as the signs and bubbles do.
+  const long size = ClampToInt32(int64_t{royalty ? kRoyaltyTextSize : kCardTextSize} + m_nFontAdjust);
   return DrawTextOnSurface(card->m_pSurface, m_szText, &rect, kCardFont, size, size, m_nMoney == 0 ? kDarkRed : kCardInk,
                            255, 0, 0, 0, 0, 0, kCardTextFlags, 0);
 }

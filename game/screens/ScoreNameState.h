@@ -69,6 +69,10 @@ public:
 
   // UTF-16 units as UTF-8 (unpaired surrogates, which never get in, would be dropped).
   static std::string Utf8FromUtf16(const std::u16string& text);
+  // After a successful upload: the newest entry put into the server view of the slot when the board
+  // ranked it 1..20, unless the view's entry at that rank is already the same; a full view first loses
+  // its last entry.
+  static void InsertRanked(int rank, int slot);
 
 private:
   void EnterMode(Mode mode);
@@ -77,7 +81,6 @@ private:
   bool StepUpload();
   bool EndUpload(bool failed);
   void CancelAll();
-  void InsertRanked(int rank, int slot);
   void Close(DWORD command);
   void RefreshShownName();
   void DrawNameField();

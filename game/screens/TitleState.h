@@ -4,9 +4,7 @@
 // profile is greeted by name. The answers of the profile, mode-select and save-warning dialogs come back
 // here as commands.
 //
-// The town behind the buttons is the title map (TitleMap.h). Stand-ins until their parts land, each marked
-// where it is used: the tell-a-friend results (0, flag clear) and the Enter and C keys
-// that start a career or casual game until the globe lands.
+// The town behind the buttons is the title map (TitleMap.h).
 #pragma once
 
 #include <cstdint>

@@ -278,6 +278,7 @@ const char* CSoundBank::GetSoundName(CSoundBankItem* item) const {
   return "";
 }
 
+// StopSoundsExceptGroup to the play screens; the sound bank's own name is kept.
 bool CSoundBank::StopAllExceptGroups(DWORD mask) {
   if (!m_pMgr || mask == 0 || m_items.empty()) return false;
   for (const auto& entry : m_items) {

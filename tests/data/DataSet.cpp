@@ -180,6 +180,13 @@ std::vector<ManifestEntry> ReadManifest() {
     if (f[0] == "tone" && f.size() >= 4) {
       e.tone = true;
       e.path = f[1];
+      // tone PATH [KIND] FREQ MS [RATE] [CHANNELS] [BITS], or tone PATH score NAME [RATE] [CHANNELS] [BITS]
+      size_t at = 2;
+      e.kind = std::isdigit(static_cast<unsigned char>(f[2][0])) ? "tone" : f[at++];
+      at += e.kind == "score" ? 1 : 2;
+      int* const format[] = {&e.rate, &e.channels, &e.bits};
+      for (int k = 0; k < 3 && at < f.size(); ++k, ++at)
+        if (std::sscanf(f[at].c_str(), "%d", format[k]) != 1) ADD_FAILURE() << line;
       out.push_back(e);
       continue;
     }

@@ -24,6 +24,11 @@ struct ManifestEntry {
   std::string kind;
   std::string label;
   bool dormant = false;  // marked "dormant": shipped, though no path of the shipped game reaches it
+  // Sounds: the format the line gives (tonegen's defaults where it gives none); kind holds the tone's kind,
+  // recipe or "score".
+  int rate = 22050;
+  int channels = 1;
+  int bits = 16;
   // The archive paths this entry makes: the picture, each frame of the set, or the sound.
   std::vector<std::string> Files() const;
 };

@@ -1,6 +1,7 @@
 // The shipped English texts give every goal type and compound id a long and a short text whose
 // conversions all take their values (a missing key would show nothing, a conversion of the wrong kind
-// would show as "%s" or "%i"), and the mayor has a new-goal topic for every goal slot.
+// would show as "%s" or "%i"), the mayor has a new-goal topic for every goal slot, and every career level
+// words each of its goals in its own text, which takes the same values.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,9 +14,11 @@
 #include "engine/core/ZekInfo.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
+#include "game/app/MainSceneLinks.h"
 #include "game/play/CityMap.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 
 namespace {
@@ -72,6 +75,41 @@ TEST(GoalTexts, EveryGoalHasItsTextsWithEveryValueFilledIn) {
     EXPECT_NE(talks.GetString(topic, nullptr, nullptr, "text1", nullptr), nullptr) << topic;
     EXPECT_TRUE(talks.GetBool(topic, nullptr, nullptr, "Loop", false)) << topic;
   }
+  g_GameInfo.Free();
+}
+
+TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  CRezMgr* const archive = g_MainSceneLinks.m_pMainArchive;
+  g_MainSceneLinks.m_pMainArchive = &rez;  // the levels' own files
+  g_nGameMode = 0;
+  g_CityMap.ClearPlots();
+  for (int level = 1; level <= 30; ++level) {
+    SCOPED_TRACE(testing::Message() << "career level " << level);
+    g_nCurrentLevel = level;
+    g_LevelMgr.SetLevel(level, 0);
+    g_GoalMgr.Term();
+    for (int row = 0; row < 4; ++row) {
+      CLevelGoalRow r{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &r));
+      g_GoalMgr.AddGoal(r.type, r.data[0], r.data[1], r.data[2], r.data[3]);
+    }
+    EXPECT_GT(g_GoalMgr.GetCount(), 0);
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+      CGoal* goal = g_GoalMgr.GetGoal(i);
+      char text[kGoalTextSize] = "";
+      EXPECT_TRUE(goal->GetLevelText(text)) << "no ZIS_GOAL_" << i + 1 << "_LEVEL_" << level;
+      ASSERT_TRUE(goal->GetDescription(text));
+      EXPECT_EQ(std::string(text).find('%'), std::string::npos) << "goal " << i + 1 << ": " << text;
+    }
+  }
+  g_GoalMgr.Term();
+  g_MainSceneLinks.m_pMainArchive = archive;
+  g_nCurrentLevel = 1;
   g_GameInfo.Free();
 }
 

@@ -54,7 +54,8 @@ protected:
 TEST_F(InfoFiles, EachBlockTypeLivesInItsOwnFile) {
   const std::map<std::string, std::string> kHome = {
       {"build", "INFO/BUILD.ZIF"},       {"servers", "INFO/BUILD.ZIF"}, {"string", "INFO/LANG-ENGLISH.ZIF"},
-      {"language", "INFO/LANGUAGE.ZIF"}, {"font", "INFO/GAME.ZIF"}};
+      {"language", "INFO/LANGUAGE.ZIF"}, {"font", "INFO/GAME.ZIF"},
+      {"text", "INFO/LANG-ENGLISH.ZIF"}};
   const std::vector<std::string> files = InfoFilePaths();
   ASSERT_EQ(files.size(), 4u);
   for (const std::string& file : files) {

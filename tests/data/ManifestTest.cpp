@@ -36,21 +36,22 @@ TEST(Manifest, OptionalLinesAreWellFormedAndNarrow) {
     EXPECT_GE(fixed, 6) << n.name;
     EXPECT_NE(n.name.front(), '*') << n.name << ": a pattern starts with the name's own prefix";
   }
-  // The names the game answers itself: goal texts and model names keep their built-in text; map covers
-  // other than the shipped ones, pictures beside the executable and the globe's and travel screen's
-  // clouds and award are drawn without.
+  // The names the game answers itself: map covers other than the shipped ones, pictures beside the
+  // executable and the globe's and travel screen's clouds and award are drawn without. What a player
+  // reads or sees is never excused: the levels' goal wording, the model names, the title houses' icons.
   const struct {
     const char* name;
     const char* kind;
-  } kCovered[] = {{"ZIS_GOAL_4_LEVEL_7", "text"},           {"ZIS_HOUSE_NAME_BUNGALOW", "text"},
-                  {"MAPS_IMAGES_CUTOUTS_LEVEL07", "image"}, {"TITLE_IMAGES_CUTOUTS_NORMAL02", "image"},
-                  {"EXTERNAL_BANNER", "image"},             {"GLOBE_IMAGES_CLOUDS", "image"},
-                  {"TRAVEL_IMAGES_CLOUDS", "image"},        {"GLOBE_IMAGES_AWARD", "image"},
-                  {"TRAVEL_IMAGES_AWARD", "image"}};
-  for (const auto& c : kCovered) {
+    bool excused;
+  } kNames[] = {{"MAPS_IMAGES_CUTOUTS_LEVEL07", "image", true}, {"TITLE_IMAGES_CUTOUTS_NORMAL02", "image", true},
+                {"EXTERNAL_BANNER", "image", true},             {"GLOBE_IMAGES_CLOUDS", "image", true},
+                {"TRAVEL_IMAGES_CLOUDS", "image", true},        {"GLOBE_IMAGES_AWARD", "image", true},
+                {"TRAVEL_IMAGES_AWARD", "image", true},         {"ZIS_GOAL_4_LEVEL_7", "text", false},
+                {"ZIS_HOUSE_NAME_1BR", "text", false},          {"GAME_HOUSES_ICONS_NOTHING", "image", false}};
+  for (const auto& c : kNames) {
     bool covered = false;
     for (const OptionalName& n : names) covered = covered || (n.kind == c.kind && MatchesPattern(n.name, c.name));
-    EXPECT_TRUE(covered) << c.name << " (" << c.kind << ")";
+    EXPECT_EQ(covered, c.excused) << c.name << " (" << c.kind << ")";
   }
 }
 

@@ -3,7 +3,8 @@
 // the screen with its anchor above the bar, a truck path that fits and a hit box that meets no other,
 // and shares appeal with a neighbour in its row; every layout places each plot exactly once and gives
 // the level's goals and events what they need; the level files' goal rows and triggers are accepted by
-// the goal manager and together use every goal type.
+// the goal manager and together use every goal type; a casual map starts the player small, and a career
+// level file departs from the built-in table only where its comment gives the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,56 @@ TEST_F(Maps, LayoutsGiveTheGoalsAndEventsWhatTheyNeed) {
   EXPECT_TRUE(refinery) << "no map gives the player a Refinery (model 21) for royalty checks";
 }
 
+// The player's opening holdings on a casual map: the plots, and the houses with their base prices.
+struct Holdings {
+  int plots = 0;
+  int houses = 0;
+  int64_t houseValue = 0;
+  int dearestHouseModel = -1;
+};
+Holdings PlayerHoldings(const Layout& layout) {
+  Holdings h;
+  for (int model = 0; model < kModels; ++model) {
+    const CHouseModel* entry = GetHouseModel(model);
+    const int n = layout.Count(1, model);
+    if (entry == nullptr || n == 0) continue;
+    h.plots += n;
+    if (entry->category != kCategoryHouse && entry->category != kCategoryHotel) continue;
+    h.houses += n;
+    h.houseValue += static_cast<int64_t>(n) * entry->price[0];
+    if (h.dearestHouseModel < 0 || entry->price[0] > GetHouseModel(h.dearestHouseModel)->price[0])
+      h.dearestHouseModel = model;
+  }
+  return h;
+}
+
+// A casual map is a climb from small houses to hotels: no map hands the player a house of the Chalet's or
+// the Grand Hotel's class (a house or hotel priced like the Chalet or above), and maps 4 to 8 open with no
+// more plots, houses or house value of the player's than the largest of maps 1 to 3.
+TEST_F(Maps, CasualMapsStartThePlayerSmall) {
+  constexpr int kChalet = 38;
+  const int32_t chaletPrice = GetHouseModel(kChalet)->price[0];
+  Holdings firstMaps;
+  for (const MapNames& m : AllMaps()) {
+    if (m.mode != 1) continue;
+    Layout layout;
+    ASSERT_TRUE(LoadLayout(m, &layout)) << m.what;
+    const Holdings h = PlayerHoldings(layout);
+    if (h.dearestHouseModel >= 0)
+      EXPECT_LT(GetHouseModel(h.dearestHouseModel)->price[0], chaletPrice)
+          << m.what << " gives the player a " << GetHouseModel(h.dearestHouseModel)->englishName << " at the start";
+    if (m.level <= 3) {
+      firstMaps.plots = std::max(firstMaps.plots, h.plots);
+      firstMaps.houses = std::max(firstMaps.houses, h.houses);
+      firstMaps.houseValue = std::max(firstMaps.houseValue, h.houseValue);
+      continue;
+    }
+    EXPECT_LE(h.plots, firstMaps.plots) << m.what << ": more player plots than maps 1 to 3";
+    EXPECT_LE(h.houses, firstMaps.houses) << m.what << ": more player houses than maps 1 to 3";
+    EXPECT_LE(h.houseValue, firstMaps.houseValue) << m.what << ": dearer player houses than maps 1 to 3";
+  }
+}
+
 // --- Level files ---------------------------------------------------------------------------------
 
 // A key of a level file as a whole number; a present key that is not one fails naming file, section, key.
@@ -333,6 +385,20 @@ struct LevelFileGoal {
   int data[4];
   int reveal;
 };
+
+// Level 10's building tips wait for a workshop: the level asks the player to build one.
+TEST_F(Maps, LevelTenAsksForTheWorkshopItsTipsWaitFor) {
+  CZekInfo info;
+  ASSERT_TRUE(LoadInfo("MAPS_LEVELS", "CAREER10", &info));
+  bool asked = false;
+  for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {
+    const std::string prefix = "Goal" + std::to_string(n);
+    const int type = info.GetInt("Goals", nullptr, nullptr, (prefix + "_Type").c_str(), 0);
+    const int model = info.GetInt("Goals", nullptr, nullptr, (prefix + "_Data1").c_str(), 0);
+    asked = asked || (type == 2 && model == 8);
+  }
+  EXPECT_TRUE(asked);
+}
 
 TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
   std::set<int> types, triggerSlots;
@@ -401,6 +467,97 @@ TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
   EXPECT_EQ(triggerSlots, (std::set<int>{1, 2, 3, 4}));
   EXPECT_TRUE(revealTimer) << "no trigger has a reveal timer";
   EXPECT_TRUE(emptyRowFirst) << "no level file has a type-0 row before a real goal";
+}
+
+
+// The keys of a level file's [Goals] section that replace a table value, with the field each replaces.
+struct ParamKey {
+  const char* key;
+  int32_t CLevelParams::*field;
+};
+constexpr ParamKey kParamKeys[] = {
+    {"LevelTimeSecs", &CLevelParams::levelTimeSecs},
+    {"LevelExpertTimeSecs", &CLevelParams::levelExpertTimeSecs},
+    {"SellFirstTimeSecs", &CLevelParams::sellFirstTimeSecs},
+    {"DamageFirstTimeSecs", &CLevelParams::damageFirstTimeSecs},
+    {"DamageGameIntervalSecs", &CLevelParams::damageGameIntervalSecs},
+    {"DamageHouseIntervalSecs", &CLevelParams::damageHouseIntervalSecs},
+    {"TaxesFirstTimeSecs", &CLevelParams::taxesFirstTimeSecs},
+    {"TaxesHouseIntervalSecs", &CLevelParams::taxesHouseIntervalSecs},
+    {"TaxesCompoundIntervalSecs", &CLevelParams::taxesCompoundIntervalSecs},
+    {"HelpWantedFirstTimeSecs", &CLevelParams::helpWantedFirstTimeSecs},
+    {"HelpWantedIntervalSecs", &CLevelParams::helpWantedIntervalSecs},
+    {"HelpWantedMaxEvents", &CLevelParams::helpWantedMaxEvents},
+    {"ParkDirtyFirstTimeSecs", &CLevelParams::parkDirtyFirstTimeSecs},
+    {"ParkDirtyIntervalSecs", &CLevelParams::parkDirtyIntervalSecs},
+    {"PlayerStartMoney", &CLevelParams::playerStartMoney},
+    {"PlayerStartWorkers", &CLevelParams::playerStartWorkers},
+    {"PlayerStartMaterials", &CLevelParams::playerStartMaterials},
+};
+
+// The reasons a level file's comment gives, by key: each line "# KEY: reason".
+std::map<std::string, std::string> CommentReasons(const std::string& text) {
+  std::map<std::string, std::string> reasons;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("# ", 0) != 0) continue;
+    const size_t colon = line.find(": ", 2);
+    if (colon == std::string::npos) continue;
+    const std::string key = line.substr(2, colon - 2);
+    if (key.find(' ') == std::string::npos) reasons[key] = line.substr(colon + 2);
+  }
+  return reasons;
+}
+
+// A career level plays the built-in table's time, money, workers, materials, timings and goals; a level
+// file that replaces one of them, adds a goal row or a trigger names the key in its comment with the
+// reason a player needs the change ("# PlayerStartMoney: ...", "# Goal4: ...", "# TriggerGoal2: ...").
+TEST_F(Maps, CareerLevelsDepartFromTheTableOnlyWithAReason) {
+  constexpr size_t kShortestReason = 20;
+  int departures = 0;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "CAREER%02i", level);
+    const std::string file = std::string("MAPS/LEVELS/") + name + ".ZIF";
+    CRezItem* item = rez.GetItemFromPath((std::string("MAPS_LEVELS_") + name).c_str(), RezTypeFromString("ZIF"));
+    if (item == nullptr) continue;
+    const void* bytes = item->Load();
+    ASSERT_NE(bytes, nullptr) << file;
+    const std::string text(static_cast<const char*>(bytes), item->GetSize());
+    item->Unload();
+    const std::map<std::string, std::string> reasons = CommentReasons(text);
+    CZekInfo info;
+    ASSERT_TRUE(LoadInfo("MAPS_LEVELS", name, &info)) << file;
+
+    // The table's values (no archive: no override) against the values the level plays.
+    g_MainSceneLinks.m_pMainArchive = nullptr;
+    g_LevelMgr.SetLevel(level, 0);
+    const CLevelParams table = g_LevelMgr.GetParams();
+    g_MainSceneLinks.m_pMainArchive = &rez;
+    g_LevelMgr.SetLevel(level, 0);
+    const CLevelParams& played = g_LevelMgr.GetParams();
+
+    std::vector<std::string> departing;
+    for (const ParamKey& k : kParamKeys)
+      if (played.*k.field != table.*k.field) departing.push_back(k.key);
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      const CLevelGoalRow& a = played.goals[row];
+      const CLevelGoalRow& b = table.goals[row];
+      if (a.type != b.type || !std::equal(std::begin(a.data), std::end(a.data), std::begin(b.data)))
+        departing.push_back("Goal" + std::to_string(row + 1));
+      const std::string trigger = "TriggerGoal" + std::to_string(row + 1);
+      if (info.GetInt("Triggers", nullptr, nullptr, (trigger + "_Type").c_str(), 0) != 0) departing.push_back(trigger);
+    }
+    for (const std::string& key : departing) {
+      ++departures;
+      const auto reason = reasons.find(key);
+      EXPECT_TRUE(reason != reasons.end() && reason->second.size() >= kShortestReason)
+          << file << " departs from the built-in table in " << key << " without a comment line \"# " << key
+          << ": <why a player needs it>\"";
+    }
+  }
+  EXPECT_GT(departures, 0) << "the check found no level file to check";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "data/DataSet.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
+// What the build writes; image scripts (ZIM) are text kept in the source tree and checked on their own.
 bool IsMediaPath(const std::string& path) {
-  static const std::set<std::string> kMedia = {"PNG", "JPG", "JP2", "BMP", "TGA", "PCX", "GIF", "ZIM", "WAV", "OGG"};
+  static const std::set<std::string> kMedia = {"PNG", "JPG", "JP2", "BMP", "TGA", "PCX", "GIF", "WAV", "OGG"};
   return kMedia.count(UpperExtension(path)) > 0;
 }
 
@@ -248,7 +250,8 @@ TEST(Pictures, HeadersFitTheirMessageBoxes) {
     RgbaPicture box, header;
     const std::string n = std::to_string(frame) + ".PNG";
     ASSERT_TRUE(DecodePng(ReadDataFile("GAME/IMAGES/MESSAGEBOXES/" + n), &box)) << frame;
-    ASSERT_TRUE(DecodePng(ReadDataFile("GAME/IMAGES/MESSAGEBOXHEADERS/DEFAULT/" + n), &header)) << frame;
+    // Every header's script draws its words over the one band.
+    ASSERT_TRUE(DecodePng(ReadDataFile("GAME/BACKDROPS/HEADER.PNG"), &header)) << frame;
     EXPECT_LT(header.width, box.width) << frame;
     // The body starts 60 pixels down and the buttons sit 38 pixels above the bottom.
     EXPECT_GE(box.height, 200) << frame;
@@ -297,6 +300,49 @@ TEST(Pictures, HouseAnimationsLeaveTheHouseVisible) {
     }
   }
   EXPECT_GT(sets, 0);
+}
+
+// Each image script of the archive starts from a picture the archive holds, draws only pictures it holds
+// and writes only texts the English file has as [text] blocks, so a frame it makes is never left out or
+// blank.
+TEST(Pictures, EveryImageScriptNamesPicturesAndTextsTheDataSetHas) {
+  const std::vector<std::string> paths = ListDataPaths(false);
+  const std::set<std::string> files(paths.begin(), paths.end());
+  std::set<std::string> texts;
+  {
+    const std::vector<uint8_t> lang = ReadDataFile("INFO/LANG-ENGLISH.ZIF");
+    std::istringstream in(std::string(lang.begin(), lang.end()));
+    bool inText = false;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line[0] == '[') inText = line == "[text]";
+      if (inText && line.rfind("id=", 0) == 0) texts.insert(line.substr(3));
+    }
+  }
+  int scripts = 0;
+  for (const std::string& path : paths) {
+    if (UpperExtension(path) != "ZIM") continue;
+    ++scripts;
+    const std::vector<uint8_t> bytes = ReadDataFile(path);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << path;
+    EXPECT_EQ(line.rfind("ZIM 1.0", 0), 0u) << path;
+    bool started = false;
+    for (; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string op, name;
+      if (!(words >> op) || op[0] == '#') continue;
+      words >> name;
+      if (op == "startimage" || op == "draw") {
+        EXPECT_EQ(files.count(name), 1u) << path << ": " << name << " is not in the archive";
+        started = started || op == "startimage";
+      } else if (op == "text") {
+        EXPECT_EQ(texts.count(name), 1u) << path << ": no [text] block " << name;
+      }
+    }
+    EXPECT_TRUE(started) << path << " starts from no picture";
+  }
+  EXPECT_GT(scripts, 0);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <vorbis/codec.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "libs/DSndMgr/DSndMgr.h"
@@ -150,8 +153,7 @@ TEST(Sounds, AllSoundsShareOneFormat) {
 }
 
 // Every cue the music and ambient players name is there: music 30 to 60 s (city 0 plays PLAY20), the
-// six ambients; a music track or an ambient repeats, so it starts and ends near silence or on a whole
-// period of its wave.
+// six ambients (LoopsJoinWithoutAStep checks that they repeat cleanly).
 TEST(Sounds, MusicAndAmbientsAreThereAndRepeatWithoutAClick) {
   std::vector<std::string> music = {"MUSIC/TITLE.OGG", "MUSIC/GLOBE.OGG", "MUSIC/PLAY20.OGG"};
   for (int city = 1; city <= 12; ++city) music.push_back("MUSIC/PLAY" + std::to_string(city) + ".OGG");
@@ -168,25 +170,160 @@ TEST(Sounds, MusicAndAmbientsAreThereAndRepeatWithoutAClick) {
       EXPECT_EQ(e.dormant, e.path != "AMBIENTS/BIRDSINPARK.OGG" && e.path != "AMBIENTS/BURBBIRDS.OGG" &&
                                e.path != "AMBIENTS/COUNTRYBIRDS.OGG")
           << e.path;
-  for (const char* name : {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS", "NIGHT", "SNOW", "RAIN"}) {
-    const std::string path = std::string("AMBIENTS/") + name + ".OGG";
-    const std::vector<uint8_t> bytes = ReadDataFile(path);
-    WAVEFORMATEX* format = nullptr;
-    BYTE* pcm = nullptr;
+  for (const char* name : {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS", "NIGHT", "SNOW", "RAIN"})
+    EXPECT_FALSE(ReadDataFile(std::string("AMBIENTS/") + name + ".OGG").empty()) << name;
+}
+
+// A manifest sound decoded by the game's own readers (the WAVE parser or the Ogg Vorbis decoder) as 16-bit
+// values; an 8-bit WAVE is widened. Empty when the game could not read it.
+struct Decoded {
+  int channels = 0;
+  long rate = 0;
+  int bits = 0;
+  std::vector<int16_t> samples;
+};
+
+Decoded DecodeSound(const std::string& path) {
+  Decoded d;
+  const std::vector<uint8_t> bytes = ReadDataFile(path);
+  if (UpperExtension(path) == "WAV") {
+    WAVEFORMATEX format{};
+    const BYTE* data = nullptr;
     DWORD size = 0;
-    ASSERT_EQ(DecodeOggVorbis(bytes.data(), static_cast<DWORD>(bytes.size()), &format, &pcm, &size, -1, 0),
-              kOggDecodeOk)
-        << path;
-    const int16_t* v = reinterpret_cast<const int16_t*>(pcm);
-    const size_t n = size / 2;
-    int steepest = 0;
-    for (size_t i = 1; i < n; ++i) steepest = std::max(steepest, std::abs(v[i] - v[i - 1]));
-    ASSERT_GT(n, 1000u) << path;
-    // The encoder blurs the wave a little: the seam may be a little steeper than the steepest step.
-    EXPECT_LE(std::abs(v[0] - v[n - 1]), steepest * 3 / 2 + 64) << path << ": clicks where it repeats";
-    delete format;
-    delete[] pcm;
+    if (!ParseWave(bytes.data(), static_cast<DWORD>(bytes.size()), &format, &data, &size) || format.wFormatTag != 1)
+      return d;
+    d.channels = format.nChannels;
+    d.rate = static_cast<long>(format.nSamplesPerSec);
+    d.bits = format.wBitsPerSample;
+    if (d.bits == 8) {
+      for (DWORD i = 0; i < size; ++i) d.samples.push_back(static_cast<int16_t>((data[i] - 128) * 256));
+    } else {
+      for (DWORD i = 0; i + 1 < size; i += 2) d.samples.push_back(static_cast<int16_t>(data[i] | (data[i + 1] << 8)));
+    }
+    return d;
   }
+  WAVEFORMATEX* format = nullptr;
+  BYTE* pcm = nullptr;
+  DWORD size = 0;
+  if (DecodeOggVorbis(bytes.data(), static_cast<DWORD>(bytes.size()), &format, &pcm, &size, -1, 0) != kOggDecodeOk)
+    return d;
+  d.channels = format->nChannels;
+  d.rate = static_cast<long>(format->nSamplesPerSec);
+  d.bits = format->wBitsPerSample;
+  const int16_t* v = reinterpret_cast<const int16_t*>(pcm);
+  d.samples.assign(v, v + size / 2);
+  delete format;
+  delete[] pcm;
+  return d;
+}
+
+// Loudness as tools/tonegen sets it: the mean power of the 50 ms blocks within 20 dB of the loudest, in dB
+// below full scale.
+double GatedLoudnessDb(const std::vector<int16_t>& v, long rate) {
+  const size_t block = static_cast<size_t>(std::max(1L, rate / 20));
+  std::vector<double> powers;
+  for (size_t at = 0; at < v.size(); at += block) {
+    const size_t end = std::min(v.size(), at + block);
+    double sum = 0;
+    for (size_t i = at; i < end; ++i) sum += (v[i] / 32768.0) * (v[i] / 32768.0);
+    powers.push_back(sum / static_cast<double>(end - at));
+  }
+  const double loudest = powers.empty() ? 0.0 : *std::max_element(powers.begin(), powers.end());
+  double sum = 0;
+  int n = 0;
+  for (double p : powers)
+    if (p >= loudest / 100) {
+      sum += p;
+      ++n;
+    }
+  return n == 0 || sum <= 0 ? -200.0 : 10.0 * std::log10(sum / n);
+}
+
+// The sounds the game plays looped: music, ambients, the jobs' and the bar's progress loops, the title
+// town's construction and the goals-completed cue (PlaySoundGoalsCompleted with looped).
+bool PlayedLooped(const std::string& path) {
+  static const char* const kLoops[] = {
+      "GAME/SOUNDS/HOUSE/REPAIR.WAV",           "GAME/SOUNDS/HOUSE/UPGRADE.WAV",
+      "GAME/SOUNDS/HOUSE/CONSTRUCT.WAV",        "GAME/SOUNDS/HOUSE/DEMOLISH.WAV",
+      "GAME/SOUNDS/HOUSE/INSPECT.WAV",          "GAME/SOUNDS/HOUSE/PAINT.WAV",
+      "GAME/SOUNDS/HOUSE/LANDSCAPE.WAV",        "GAME/SOUNDS/HOUSE/ASSIGN.WAV",
+      "GAME/SOUNDS/HOUSE/RESTORE.WAV",          "GAME/SOUNDS/HOUSE/WATERRESPONDLOOP.WAV",
+      "GAME/SOUNDS/HOUSE/UTILITYCORESPONDLOOP.WAV", "GAME/SOUNDS/HOUSE/MEDICRESPONDLOOP.WAV",
+      "TITLE/SOUNDS/CONSTRUCT.WAV",             "GAME/SOUNDS/BAR/TRAININGWORKERS.WAV",
+      "GAME/SOUNDS/BAR/DELIVERINGMATERIALS.WAV", "GAME/SOUNDS/BAR/DRAFTINGBLUEPRINT.WAV",
+      "GAME/SOUNDS/GOALSCOMPLETED.WAV"};
+  if (path.rfind("MUSIC/", 0) == 0 || path.rfind("AMBIENTS/", 0) == 0) return true;
+  for (const char* loop : kLoops)
+    if (path == loop) return true;
+  return false;
+}
+
+// Every manifest sound reads through the game's own decoders in the format its line gives, and no sample
+// reaches full scale.
+TEST(Sounds, EveryManifestSoundDecodesInItsFormatBelowFullScale) {
+  size_t sounds = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (!e.tone) continue;
+    ++sounds;
+    const Decoded d = DecodeSound(e.path);
+    ASSERT_FALSE(d.samples.empty()) << e.path;
+    EXPECT_EQ(d.channels, e.channels) << e.path;
+    EXPECT_EQ(d.rate, e.rate) << e.path;
+    EXPECT_EQ(d.bits, UpperExtension(e.path) == "OGG" ? 16 : e.bits) << e.path;
+    int peak = 0;
+    for (int16_t v : d.samples) peak = std::max(peak, std::abs(int{v}));
+    EXPECT_LT(peak, 32000) << e.path << ": at full scale";
+    EXPECT_GT(peak, 1000) << e.path << ": silent";
+  }
+  EXPECT_GT(sounds, 100u);
+}
+
+// A looped sound joins its end to its start without a step larger than the signal's usual step (the 99th
+// percentile of its steps, with a little room for the encoder).
+TEST(Sounds, LoopsJoinWithoutAStep) {
+  size_t loops = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (!e.tone || !PlayedLooped(e.path)) continue;
+    ++loops;
+    const Decoded d = DecodeSound(e.path);
+    ASSERT_GT(d.samples.size(), 1000u) << e.path;
+    const std::vector<int16_t>& v = d.samples;
+    std::vector<int> steps;
+    for (size_t i = 1; i < v.size(); ++i) steps.push_back(std::abs(v[i] - v[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100), steps.end());
+    const int usual = steps[steps.size() * 99 / 100];
+    EXPECT_LE(std::abs(v.front() - v.back()), usual + 64) << e.path << ": clicks where it repeats";
+  }
+  EXPECT_EQ(loops, 15u + 6u + 17u);
+}
+
+// One loudness scale: the music tracks at one level, the ambience (ambients and the job and progress loops)
+// well below it, the cues above it.
+TEST(Sounds, LevelsFollowOneScale) {
+  std::map<std::string, double> music, ambience, cues;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (!e.tone) continue;
+    const Decoded d = DecodeSound(e.path);
+    ASSERT_FALSE(d.samples.empty()) << e.path;
+    const double db = GatedLoudnessDb(d.samples, d.rate);
+    if (e.path.rfind("MUSIC/", 0) == 0) music[e.path] = db;
+    else if (PlayedLooped(e.path) && e.path != "GAME/SOUNDS/GOALSCOMPLETED.WAV") ambience[e.path] = db;
+    else cues[e.path] = db;
+  }
+  ASSERT_EQ(music.size(), 15u);
+  std::vector<double> levels;
+  for (const auto& [path, db] : music) levels.push_back(db);
+  std::sort(levels.begin(), levels.end());
+  const double musicDb = levels[levels.size() / 2];
+  for (const auto& [path, db] : music) EXPECT_NEAR(db, musicDb, 1.0) << path;
+  for (const auto& [path, db] : ambience) EXPECT_LE(db, musicDb - 4.0) << path;
+  levels.clear();
+  for (const auto& [path, db] : cues) {
+    levels.push_back(db);
+    EXPECT_GE(db, musicDb - 3.0) << path << ": lost under the music";
+  }
+  std::sort(levels.begin(), levels.end());
+  EXPECT_GE(levels[levels.size() / 2], musicDb + 2.0) << "the cues stand above the music";
 }
 
 }  // namespace

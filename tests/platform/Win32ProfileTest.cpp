@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/Win32File.h"
 
@@ -188,6 +191,94 @@ TEST_F(ProfileTest, TwoProcessesWritingAtOnceNeverMixTheirLines) {
   }
   for (const auto& e : std::filesystem::directory_iterator(folder))
     EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// A section written whole replaces what the section held, keeps the rest of the file, and is one rewrite:
+// the entries it drops are gone, the blank line before the next section stays.
+TEST_F(ProfileTest, ASectionIsWrittenWholeInOneRewrite) {
+  WriteFile("[Misc]\r\nNumUsers=1\r\n\r\n[User0]\r\nName=Old\r\nStale=1\r\n\r\n[Net]\r\nHost=h\r\n");
+  const char pairs[] = "Name=New\0Plays=3\0";
+  ASSERT_TRUE(WritePrivateProfileSectionA("User0", pairs, path.c_str()));
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nNumUsers=1\r\n\r\n[User0]\r\nName=New\r\nPlays=3\r\n\r\n[Net]\r\nHost=h\r\n");
+  ASSERT_TRUE(WritePrivateProfileSectionA("User1", "A=b\0", path.c_str()));
+  EXPECT_EQ(Get("User1", "A"), "b");
+  // Refused entries leave the file as it was.
+  const std::string before = ReadFile();
+  for (const char* bad : {"NoEquals\0", "A=line\r\nbreak\0"}) {
+    EXPECT_FALSE(WritePrivateProfileSectionA("User0", bad, path.c_str())) << bad;
+    EXPECT_EQ(ReadFile(), before);
+  }
+  EXPECT_FALSE(WritePrivateProfileSectionA("User0", nullptr, path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionA("Us\ner0", "A=b\0", path.c_str()));
+}
+
+// A writer killed at random instants of its section writes leaves the old section or the new one whole,
+// never a mix, and its temporary behind; the start-up clean-up then removes the temporaries of writers
+// no longer running and leaves alone those of running ones and names that are not temporaries.
+TEST_F(ProfileTest, AKilledWriterLeavesAWholeSectionAndItsTemporaryIsRemovedAtTheNextStart) {
+  // Large values make each write long enough to be caught in the middle.
+  const std::string big(100000, 'v');
+  auto pairsOf = [&](char tag) {
+    std::string pairs;
+    for (int key = 0; key < 8; ++key) pairs += "Key" + std::to_string(key) + "=" + tag + big + '\0';
+    return pairs;
+  };
+  const std::string pairsA = pairsOf('A'), pairsB = pairsOf('B');
+  ASSERT_TRUE(WritePrivateProfileSectionA("User0", pairsA.c_str(), path.c_str()));
+  int leftBehind = 0;
+  for (int round = 0; round < 4; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WritePrivateProfileSectionA("User0", (i % 2 ? pairsA : pairsB).c_str(), path.c_str());
+    }
+    // Kill it while a temporary of its own exists, mid-write.
+    const std::string prefix = path + ".new." + std::to_string(child) + ".";
+    bool caught = false;
+    for (int wait = 0; wait < 20000 && !caught; ++wait) {
+      for (const auto& e : std::filesystem::directory_iterator(folder))
+        caught |= e.path().string().compare(0, prefix.size(), prefix) == 0;
+      if (!caught) usleep(100);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    leftBehind += caught ? 1 : 0;
+    // Every key of the section carries the same tag.
+    char value[8];
+    std::string tags;
+    for (int key = 0; key < 8; ++key) {
+      GetPrivateProfileStringA("User0", ("Key" + std::to_string(key)).c_str(), "", value, sizeof value, path.c_str());
+      tags += value[0];
+    }
+    EXPECT_TRUE(tags == std::string(8, 'A') || tags == std::string(8, 'B')) << tags;
+  }
+  ASSERT_GT(leftBehind, 0) << "no write was caught in the middle";
+  // What start-up must leave: this process's temporary, other names, a running process's temporary.
+  std::ofstream(path + ".new." + std::to_string(getpid()) + ".7") << "mine";
+  std::ofstream(path + ".new.other") << "not a temporary";
+  std::ofstream(path + ".new.1.2x") << "not a temporary";
+  std::ofstream(path + ".new.1.5") << "init's";
+  size_t removedExpected = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    removedExpected += e.path().filename().string().find(".new.") != std::string::npos &&
+                       e.path().filename().string() != "Settings.ini.new.other" &&
+                       e.path().filename().string() != "Settings.ini.new.1.2x" &&
+                       e.path().filename().string() != "Settings.ini.new.1.5" &&
+                       e.path().filename().string() != "Settings.ini.new." + std::to_string(getpid()) + ".7";
+  EXPECT_GT(removedExpected, 0u) << "no killed writer left its temporary";
+  EXPECT_EQ(RemoveStaleProfileTemporaries(path.c_str()), static_cast<int>(removedExpected));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::vector<std::string> kept = {"Settings.ini", "Settings.ini.new." + std::to_string(getpid()) + ".7",
+                                   "Settings.ini.new.1.2x", "Settings.ini.new.1.5", "Settings.ini.new.other"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
 }
 
 }  // namespace

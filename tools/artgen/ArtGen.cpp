@@ -109,7 +109,6 @@ const KindRow kKinds[] = {
     {{"winbutton", DrawWindowButton, true, false, false}, 1, 4},
     {{"dialog", DrawDialog, true, false, false}, 1, 1},
     {{"tipbox", DrawTipBox, true, false, false}, 1, 9},
-    {{"helppage", DrawHelpPage, true, false, false}, 1, 1},
     {{"panel", DrawPanel, true, false, false}, 1, 1},
     {{"bar", DrawBar, true, false, false}, 1, 4},
     {{"banner", DrawBanner, true, false, false}, 1, 1},

@@ -76,7 +76,6 @@ bool DrawMessageBox(ArtCanvas&, const ArtRequest&);
 bool DrawHeader(ArtCanvas&, const ArtRequest&);
 bool DrawDialog(ArtCanvas&, const ArtRequest&);
 bool DrawTipBox(ArtCanvas&, const ArtRequest&);
-bool DrawHelpPage(ArtCanvas&, const ArtRequest&);
 bool DrawPanel(ArtCanvas&, const ArtRequest&);
 bool DrawBar(ArtCanvas&, const ArtRequest&);
 bool DrawBanner(ArtCanvas&, const ArtRequest&);

@@ -300,62 +300,6 @@ bool DrawDialog(ArtCanvas& c, const ArtRequest& r) {
   return true;
 }
 
-bool DrawHelpPage(ArtCanvas& c, const ArtRequest& r) {
-  // A page of the help the in-game menu and the bar's Help button open: its topic, a few lines of how to
-  // play and the symbols of what it is about (the game draws only its buttons over the page's foot). The
-  // pages show in the order of the game's page table, so each frame holds the topic of its place there.
-  static const struct {
-    int frame;
-    const char* title;
-    const char* body;
-    const char* symbols[3];
-  } kPages[] = {
-      {1, "Welcome", "Buy, build and rent out houses, shops and parks, and meet the level's goals before its time runs out.", {"HOUSES", "MONEY", "CLOCK"}},
-      {2, "Goals", "Every level sets up to four goals. The Money & Goals tab lists them; a tick marks each goal you have met.", {"GOALS", "CHECK", "MONEY"}},
-      {3, "Your plots", "Click a lot or a house on the map to select it. The bar below shows what you can do with it and what it costs.", {"PLOT", "HOUSES", ""}},
-      {4, "Building", "Select an empty lot you own and pick a house. Building needs money, free workers, materials and the house's blueprint.", {"CRANE", "WORKERS", "MATERIALS"}},
-      {5, "Workers", "Workers do every job. Hire more in the Workers tab; they are busy until their job is done.", {"WORKERS", "PLUS", ""}},
-      {6, "Materials", "Building, upgrading, repairing and painting use up materials. Order more loads in the Materials tab.", {"MATERIALS", "TRUCK", ""}},
-      {7, "Blueprints", "You can build a house only once you own its blueprint. Order new blueprints in the Blueprints tab.", {"BLUEPRINTS", "HOUSES", ""}},
-      {8, "Rent", "Your houses pay rent every payday. Better houses and a higher appeal bring in more.", {"COLLECTRENT", "CLOCK", ""}},
-      {21, "Buying and selling", "Buy houses the city puts up for sale, or list your own. An offer below the asking price may be turned down.", {"BUY", "SELL", ""}},
-      {16, "Upgrades", "Upgrade a house to raise its value and its rent. Each upgrade takes workers and materials.", {"UPGRADE", "WORKERS", "MATERIALS"}},
-      {17, "Repairs", "A damaged house earns no rent. Repair it quickly: damage left alone gets worse.", {"DAMAGED", "REPAIR", ""}},
-      {15, "Painting", "Paint a house in a new colour to make it more appealing to tenants and buyers.", {"PAINT", "HOUSES", ""}},
-      {9, "Landscaping", "A garden raises a house's appeal. You need a Garden Center of your own to landscape.", {"LANDSCAPE", "GARDENCENTER", ""}},
-      {10, "Appeal", "Parks and landmarks make the houses around them more appealing; a few buildings make them less so.", {"HEART", "PARK", "LANDMARK"}},
-      {11, "Taxes", "The city sends tax bills. Pay them in time, before they grow.", {"TAXES", "MONEY", ""}},
-      {18, "Mail", "An envelope over a house brings a card with money or news. Click it before it goes away.", {"MAIL", "LUCKET", ""}},
-      {12, "Run-down houses", "A run-down house earns nothing. Restore it to bring it back to life.", {"RESTORE", "WORKERS", ""}},
-      {13, "Demolishing", "Demolish a building to free its lot for something better. Some of its materials come back.", {"DEMOLISH", "MATERIALS", ""}},
-      {19, "Parks", "Parks get dirty now and then: clean them to keep the street appealing. A Garden Center keeps them clean.", {"PARK", "CLEAN", ""}},
-      {20, "Shops", "Shops earn money while they are staffed. Send a worker when a shop calls for help.", {"SHOP", "HELPWANTED", ""}},
-      {14, "Services", "Water Works, Utility Co and medics answer the city's emergencies. Own them and they help on their own.", {"SERVICE", "WATER", "POWER"}},
-      {22, "Hotels", "Hotels earn the biggest rents. Build them where the appeal is high.", {"HOTEL", "STAR", ""}},
-  };
-  const int frame = LabelNumber(r.label);
-  const auto* page = std::find_if(std::begin(kPages), std::end(kPages), [&](const auto& p) { return p.frame == frame; });
-  if (page == std::end(kPages)) return false;
-  const double w = c.Width();
-  FullPanel(c, kPanel, kBorder, 22, 4, 5);
-  const std::string title = std::string("How to play: ") + page->title;
-  const double size = c.FitText(title, w - 80, 26, 24, true);
-  const double tw = std::min(w - 40, c.TextWidth(title, size, true) + 44);
-  c.Panel((w - tw) / 2, 14, tw, 38, 16, kAccent, Darker(kAccent, 0.45), 2.4, 3);
-  c.Text(title, w / 2, 32, size, true, kTextLight, ArtCanvas::kCentre, 1.2, Darker(kAccent, 0.6));
-  // The symbols on light discs, then the words below them.
-  int count = 0;
-  for (const char* s : page->symbols) count += s[0] ? 1 : 0;
-  for (int i = 0; i < count; ++i) {
-    const double cx = w / 2 + (i - (count - 1) / 2.0) * 130, cy = 140;
-    c.Ellipse(cx, cy, 52, 52);
-    c.Solid(ArtRgb{232, 240, 250}, 2.0, 0.4);
-    Pictogram(c, page->symbols[i], cx, cy, 78);
-  }
-  c.TextBlock(page->body, 70, 236, w - 140, 21, false, kText, ArtCanvas::kCentre);
-  return true;
-}
-
 bool DrawTipBox(ArtCanvas& c, const ArtRequest& r) {
   // A panel whose pointer leans the way of the frame's keypad direction (5: none).
   const double w = c.Width(), h = c.Height(), m = 26;

@@ -1,16 +1,27 @@
 // tonegen OUT [KIND] FREQ MS [RATE] [CHANNELS] [BITS]: writes a sound as a WAVE file, or as Ogg Vorbis
 // with the "ORIGSIZE" comment when OUT ends in ".ogg" (any case). RATE defaults to 22050, CHANNELS to 1
 // and BITS (8 or 16, WAVE only) to 16. KIND (default tone):
-//   tone    a sine of FREQ Hz
+//   tone    a sine of FREQ Hz at 16000
 //   click   a short burst of noise falling away, FREQ its brightness
 //   jingle  four rising notes of a major chord on FREQ, each fading out
 //   loop    a sine of about FREQ Hz, wavering, that holds a whole number of periods, so it repeats
 //           without a click
 //   music   30 to 60 s of melody over a bass in the key of FREQ, every note ending in silence, so the
 //           track repeats without a click
+//   or a recipe of tools/tonegen/Recipes.cpp (pop, hammer, rain...), pitched by FREQ and lasting MS.
+//
+// tonegen OUT score SCORE [RATE] [CHANNELS] [BITS] --rendered RAW: the score file SCORE (tools/tonegen/Score.h)
+// as FluidSynth rendered it from `tonegen --midi` into RAW (32-bit float, stereo, little-endian, at RATE): a
+// looping score keeps one pass with the tail after its last bar wrapped onto its start, any other is cut
+// where its sound has died away.
+// tonegen --midi SCORE OUT.mid: writes the Standard MIDI file FluidSynth plays for that score.
+//
+// Every recipe and score is set on one loudness scale (kLevels below) before it is written; the plain kinds
+// above are test signals and keep their own levels.
 //
 // tonegen --check MANIFEST: reads data/manifest.txt and refuses (naming the line, exit status 1) a tone
-// line whose arguments the forms above do not take, or a line of an unknown verb.
+// line whose arguments the forms above do not take, a score it cannot find or read (MANIFEST's folder,
+// scores/NAME.txt), or a line of an unknown verb.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -24,6 +35,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tools/tonegen/Recipes.h"
+#include "tools/tonegen/Score.h"
 
 namespace {
 
@@ -139,7 +153,7 @@ bool EndsWithOgg(const std::string& path) {
 }
 
 
-enum class Kind { kTone, kClick, kJingle, kLoop, kMusic };
+enum class Kind { kTone, kClick, kJingle, kLoop, kMusic, kRecipe, kScore };
 
 bool ParseKind(const char* text, Kind* kind) {
   static const struct {
@@ -160,6 +174,8 @@ bool ParseKind(const char* text, Kind* kind) {
 
 struct Sound {
   Kind kind = Kind::kTone;
+  const recipes::Recipe* recipe = nullptr;
+  std::string score;  // the score file
   long freq = 0, ms = 0, rate = 22050, channels = 1, bits = 16;
 };
 
@@ -167,16 +183,28 @@ struct Sound {
 std::string ParseArgs(int argc, const char* const* argv, Sound* s) {
   int at = 0;
   if (argc > 0 && !std::isdigit(static_cast<unsigned char>(argv[0][0])) && argv[0][0] != '-') {
-    if (!ParseKind(argv[0], &s->kind)) return std::string("unknown kind \"") + argv[0] + "\"";
+    if (std::strcmp(argv[0], "score") == 0) {
+      s->kind = Kind::kScore;
+    } else if ((s->recipe = recipes::Find(argv[0])) != nullptr) {
+      s->kind = Kind::kRecipe;
+    } else if (!ParseKind(argv[0], &s->kind)) {
+      return std::string("unknown kind \"") + argv[0] + "\"";
+    }
     at = 1;
   }
+  if (s->kind == Kind::kScore) {
+    if (argc - at < 1 || argc - at > 4) return "wants score SCORE [RATE] [CHANNELS] [BITS]";
+    s->score = argv[at++];
+  }
   const int left = argc - at;
-  if (left < 2 || left > 5) return "wants FREQ MS [RATE] [CHANNELS] [BITS]";
-  if (!ParseInt(argv[at], 1, 100000, &s->freq)) return "FREQ is not 1..100000";
-  if (!ParseInt(argv[at + 1], 1, 600000, &s->ms)) return "MS is not 1..600000";
-  if (left > 2 && !ParseInt(argv[at + 2], 100, 100000, &s->rate)) return "RATE is not 100..100000";
-  if (left > 3 && !ParseInt(argv[at + 3], 1, 2, &s->channels)) return "CHANNELS is not 1 or 2";
-  if (left > 4 && (!ParseInt(argv[at + 4], 8, 16, &s->bits) || (s->bits != 8 && s->bits != 16)))
+  const int fixed = s->kind == Kind::kScore ? 0 : 2;
+  if (left < fixed || left > fixed + 3) return "wants FREQ MS [RATE] [CHANNELS] [BITS]";
+  if (fixed && !ParseInt(argv[at], 1, 100000, &s->freq)) return "FREQ is not 1..100000";
+  if (fixed && !ParseInt(argv[at + 1], 1, 600000, &s->ms)) return "MS is not 1..600000";
+  at += fixed;
+  if (left > fixed && !ParseInt(argv[at], 100, 100000, &s->rate)) return "RATE is not 100..100000";
+  if (left > fixed + 1 && !ParseInt(argv[at + 1], 1, 2, &s->channels)) return "CHANNELS is not 1 or 2";
+  if (left > fixed + 2 && (!ParseInt(argv[at + 2], 8, 16, &s->bits) || (s->bits != 8 && s->bits != 16)))
     return "BITS is not 8 or 16";
   if (s->kind == Kind::kMusic && (s->ms < 30000 || s->ms > 60000)) return "music lasts 30000 to 60000 ms";
   if (s->kind == Kind::kClick && s->ms > 1000) return "a click lasts at most 1000 ms";
@@ -258,12 +286,155 @@ std::vector<double> Render(const Sound& s) {
       }
       break;
     }
+    case Kind::kRecipe:
+      return recipes::Render(*s.recipe, freq, frames, static_cast<int>(s.rate));
+    case Kind::kScore:
+      break;
   }
   return v;
 }
 
-bool WriteSound(const char* path, const Sound& s) {
-  const std::vector<double> mono = Render(s);
+// The one loudness scale of the data set: every recipe and score is brought to the loudness of its
+// class, in dB below full scale, unless its peak would then pass the ceiling, which no sample crosses.
+// Music sits at one level, the cues a few dB above it so they are heard over it, the ambience (city sounds,
+// weather, the job and progress loops) below it.
+enum class Level { kNone, kMusic, kCue, kAmbience };
+constexpr struct {
+  double music = -20.0;
+  double cue = -16.0;
+  double ambience = -27.0;
+  double ceiling = -1.0;
+} kLevels;
+
+// Loudness as the data tests measure it too: the mean power of the 50 ms blocks within 20 dB of the
+// loudest block, so that the silence around a short cue or between a track's phrases does not count.
+double GatedLoudnessDb(const std::vector<double>& v, int rate) {
+  const size_t block = std::max<size_t>(1, static_cast<size_t>(rate) / 20);
+  std::vector<double> powers;
+  for (size_t at = 0; at < v.size(); at += block) {
+    const size_t end = std::min(v.size(), at + block);
+    double sum = 0;
+    for (size_t i = at; i < end; ++i) sum += v[i] * v[i];
+    powers.push_back(sum / static_cast<double>(end - at));
+  }
+  const double loudest = powers.empty() ? 0.0 : *std::max_element(powers.begin(), powers.end());
+  if (loudest <= 0) return -200.0;
+  double sum = 0;
+  size_t n = 0;
+  for (double p : powers)
+    if (p >= loudest / 100) {
+      sum += p;
+      ++n;
+    }
+  return 10.0 * std::log10(sum / static_cast<double>(n));
+}
+
+void SetLevel(std::vector<double>& v, int rate, Level level) {
+  if (level == Level::kNone) return;
+  const double target = level == Level::kMusic ? kLevels.music : level == Level::kCue ? kLevels.cue : kLevels.ambience;
+  double peak = 0;
+  for (double x : v) peak = std::max(peak, std::abs(x));
+  if (peak <= 0) return;
+  const double gain = std::min(std::pow(10.0, (target - GatedLoudnessDb(v, rate)) / 20.0),
+                               std::pow(10.0, kLevels.ceiling / 20.0) / peak);
+  for (double& x : v) x *= gain;
+}
+
+// The plain kinds (tone, click, jingle, loop, music) are test signals and keep their own levels.
+Level LevelOf(const Sound& s, score::Level scoreLevel) {
+  switch (s.kind) {
+    case Kind::kRecipe: return s.recipe->level == recipes::Level::kCue ? Level::kCue : Level::kAmbience;
+    case Kind::kScore:
+      return scoreLevel == score::Level::kMusic ? Level::kMusic
+             : scoreLevel == score::Level::kCue ? Level::kCue
+                                                 : Level::kAmbience;
+    default: return Level::kNone;
+  }
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  *out = text.str();
+  return true;
+}
+
+bool ReadScore(const std::string& path, score::Score* s, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  if (!score::Parse(text, s, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+// The score's sound from FluidSynth's rendering: mono, a loop's one pass with its tail wrapped round, or a cue
+// cut where it has fallen 46 dB below its peak, with a short fade so that the cut does not click.
+bool ScoreSound(const Sound& s, const score::Score& sc, const std::string& raw, std::vector<double>* out,
+                std::string* error) {
+  std::string bytes;
+  if (!ReadFile(raw, &bytes)) {
+    *error = "cannot read " + raw;
+    return false;
+  }
+  const size_t frames = bytes.size() / 8;
+  std::vector<double> mono(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    float lr[2];
+    std::memcpy(lr, bytes.data() + 8 * i, 8);
+    mono[i] = 0.5 * (static_cast<double>(lr[0]) + static_cast<double>(lr[1]));
+  }
+  const size_t pass = static_cast<size_t>(score::PassFrames(sc, static_cast<int>(s.rate)));
+  if (sc.loop) {
+    // The tail after the last bar line (releases, reverb) is wrapped onto the start, where it sounds when
+    // the track repeats: the last sample then leads into the first as it did in the rendering.
+    if (pass == 0 || frames < pass) {
+      *error = raw + " holds less than one pass of the score";
+      return false;
+    }
+    out->assign(mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(pass));
+    for (size_t i = pass; i < frames; ++i) (*out)[(i - pass) % pass] += mono[i];
+    return true;
+  }
+  // The ring of the last notes may outlast the score by half a second at most.
+  double peak = 0;
+  for (double x : mono) peak = std::max(peak, std::abs(x));
+  size_t end = std::min(frames, pass + static_cast<size_t>(s.rate) / 2);
+  while (end > 1 && std::abs(mono[end - 1]) < peak / 200) --end;
+  const size_t fade = std::min<size_t>(end, static_cast<size_t>(s.rate) / 50);
+  mono.resize(end);
+  for (size_t i = 0; i < fade; ++i) mono[end - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+  if (mono.empty()) {
+    *error = raw + " is silent";
+    return false;
+  }
+  *out = std::move(mono);
+  return true;
+}
+
+bool WriteSound(const char* path, const Sound& s, const char* rendered) {
+  std::vector<double> mono;
+  score::Level scoreLevel = score::Level::kMusic;
+  if (s.kind == Kind::kScore) {
+    score::Score sc;
+    std::string error;
+    if (!rendered) error = "a score needs --rendered RAW (see tools/tonegen/ToneGen.cpp)";
+    if (error.empty() && ReadScore(s.score, &sc, &error)) ScoreSound(s, sc, rendered, &mono, &error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "tonegen: %s\n", error.c_str());
+      return false;
+    }
+    scoreLevel = sc.level;
+  } else {
+    mono = Render(s);
+  }
+  SetLevel(mono, static_cast<int>(s.rate), LevelOf(s, scoreLevel));
   std::vector<int16_t> samples(mono.size() * s.channels);
   for (size_t i = 0; i < mono.size(); ++i) {
     // A tone keeps the exact values of the tool's first form (16000 × sine).
@@ -286,6 +457,12 @@ bool WriteSound(const char* path, const Sound& s) {
     return false;
   }
   return true;
+}
+
+// A manifest's score NAME: scores/NAME.txt beside the manifest.
+std::string ScorePath(const std::string& manifest, const std::string& name) {
+  const size_t slash = manifest.rfind('/');
+  return (slash == std::string::npos ? std::string() : manifest.substr(0, slash + 1)) + "scores/" + name + ".txt";
 }
 
 // The manifest's tone lines: "tone PATH [KIND] FREQ MS [RATE] [CHANNELS] [BITS] [dormant]".
@@ -313,6 +490,10 @@ int CheckManifest(const char* path) {
         for (size_t i = 2; i < w.size(); ++i) args.push_back(w[i].c_str());
         Sound s;
         problem = ParseArgs(static_cast<int>(args.size()), args.data(), &s);
+        if (problem.empty() && s.kind == Kind::kScore) {
+          score::Score sc;
+          if (!ReadScore(ScorePath(path, s.score), &sc, &problem)) problem = "the score: " + problem;
+        }
         const std::string ext = w[1].size() > 4 ? w[1].substr(w[1].size() - 4) : "";
         if (problem.empty() && ext != ".WAV" && ext != ".OGG") problem = "the path ends in neither .WAV nor .OGG";
       }
@@ -331,15 +512,37 @@ int CheckManifest(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return CheckManifest(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--midi") == 0) {
+    score::Score sc;
+    std::string error;
+    if (!ReadScore(argv[2], &sc, &error)) {
+      std::fprintf(stderr, "tonegen: %s\n", error.c_str());
+      return 1;
+    }
+    const std::vector<uint8_t> midi = score::ToMidi(sc);
+    FILE* out = std::fopen(argv[3], "wb");
+    if (!out || std::fwrite(midi.data(), 1, midi.size(), out) != midi.size() || std::fclose(out) != 0) {
+      std::fprintf(stderr, "tonegen: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  const char* rendered = nullptr;
+  if (argc > 3 && std::strcmp(argv[argc - 2], "--rendered") == 0) {
+    rendered = argv[argc - 1];
+    argc -= 2;
+  }
   Sound s;
   const std::string problem = argc < 2 ? "no output" : ParseArgs(argc - 2, argv + 2, &s);
   if (!problem.empty()) {
     std::fprintf(stderr,
                  "tonegen: %s\nusage: tonegen OUT [KIND] FREQ MS [RATE] [CHANNELS] [BITS]\n"
-                 "       KIND is tone (default), click, jingle, loop or music\n"
+                 "       KIND is tone (default), click, jingle, loop, music or a recipe\n"
+                 "       tonegen OUT score SCORE [RATE] [CHANNELS] [BITS] --rendered RAW\n"
+                 "       tonegen --midi SCORE OUT.mid\n"
                  "       tonegen --check MANIFEST\n",
                  problem.c_str());
     return 2;
   }
-  return WriteSound(argv[1], s) ? 0 : 1;
+  return WriteSound(argv[1], s, rendered) ? 0 : 1;
 }

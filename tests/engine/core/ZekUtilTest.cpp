@@ -232,8 +232,9 @@ TEST(ReadTokenTest, ReadsToTheEndOfAnExactBuffer) {
   EXPECT_EQ(1, pos);
 }
 
-// Reading a whole text token by token goes on from the last position: 200,000 tokens take about as many
-// steps, where checking the text from its start on every call took some 10^10.
+// With the text's length given, reading a whole text token by token checks each position against it:
+// 200,000 tokens take about as many steps, where checking the text from its start on every call took
+// some 10^10.
 TEST(ReadTokenTest, ReadingAWholeLongTextIsLinear) {
   constexpr int kTokens = 200000;
   std::string text;
@@ -242,15 +243,32 @@ TEST(ReadTokenTest, ReadingAWholeLongTextIsLinear) {
   char out[8];
   int count = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (ReadToken(text.c_str(), &pos, out, sizeof(out))) ++count;
+  while (ReadToken(text.c_str(), text.size(), &pos, out, sizeof(out))) ++count;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(count, kTokens);
   EXPECT_EQ(pos, 2 * kTokens);
   EXPECT_LT(seconds, 3.0);
-  // A position not answered by the last call is still checked against the end of the text.
+  // A position beyond the end is refused by both forms.
   auto shortText = ExactText("ab");
   pos = 5;
   EXPECT_FALSE(ReadToken(shortText.get(), &pos, out, sizeof(out)));
+  EXPECT_FALSE(ReadToken(shortText.get(), 2, &pos, out, sizeof(out)));
+  EXPECT_EQ(pos, 5);
+}
+
+// A buffer read once and then reused for a shorter text: the position the last call answered now lies
+// beyond the new terminator, and the old bytes behind it are never read as a token.
+TEST(ReadTokenTest, AReusedBufferWithAShorterTextGivesNoStaleToken) {
+  char buffer[16] = "abc defgh";
+  int pos = 0;
+  char out[8];
+  ASSERT_TRUE(ReadToken(buffer, &pos, out, sizeof(out)));
+  EXPECT_STREQ("abc", out);
+  ASSERT_EQ(pos, 4);
+  std::memcpy(buffer, "ab", 3);  // "ab", its zero, then the old " defgh"
+  EXPECT_FALSE(ReadToken(buffer, &pos, out, sizeof(out)));
+  EXPECT_STREQ("", out);
+  EXPECT_EQ(pos, 4);
 }
 
 TEST(ReadTokenTest, CutsLongRunsAndRefusesBadArguments) {

@@ -83,6 +83,10 @@ TEST_F(RecolorDefsTest, SelectRecordsClampEveryField) {
       {"select=1 1 1\ndivisor=0\n", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 1},
       {"select=1 1 1\ndivisor=99999999\n", {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, 65535},
       {"select=63 63 63\ndivisor=7\n", {63, 63, 63}, {0, 0, 0}, {0, 0, 0}, 7},
+      // The ends of 32 bits are clamped like any other value outside the fields' ranges.
+      {"select=2147483647 -2147483648 64\ncolor=-2147483648 2147483647 256\nadd=-2147483648 2147483647 -256\n"
+       "divisor=-2147483648\n",
+       {63, 0, 63}, {0, 255, 255}, {-255, 255, -255}, 1},
   };
   for (const Case& c : cases) {
     CZekInfo info;

@@ -165,6 +165,23 @@ TEST_F(ZekTextTest, FontBlocksLoadAndTheDefaultFollowsTheRules) {
   EXPECT_STREQ("c:\\fonts\\", other.GetFontsFolder());
 }
 
+// A font block's numbers: a face index outside 0..65535 skips the block, a gamma outside 1..100000 (x1000)
+// takes the default 3.0.
+TEST_F(ZekTextTest, FontBlockNumbersOutsideTheirRangesAreSkippedOrDefaulted) {
+  for (const char* index : {"-1", "65536", "-2147483648", "2147483647"}) {
+    StartText(std::string("[font]\nname=I\nfile=FONTS/DEJAVU.TTF\nindex=") + index + "\n");
+    EXPECT_EQ(0, text_.GetFontCount()) << "index " << index;
+  }
+  StartText("[font]\nname=I\nfile=FONTS/DEJAVU.TTF\nindex=0\ngamma=100000\n");
+  ASSERT_EQ(1, text_.GetFontCount());
+  EXPECT_DOUBLE_EQ(100.0, text_.GetDefaultFont()->font->m_gamma);
+  for (const char* gamma : {"0", "100001", "-2147483648", "2147483647"}) {
+    StartText(std::string("[font]\nname=G\nfile=FONTS/DEJAVU.TTF\ngamma=") + gamma + "\n");
+    ASSERT_EQ(1, text_.GetFontCount()) << "gamma " << gamma;
+    EXPECT_DOUBLE_EQ(3.0, text_.GetDefaultFont()->font->m_gamma) << "gamma " << gamma;
+  }
+}
+
 TEST_F(ZekTextTest, UnknownFontNamesFallBackToTheDefault) {
   StartDefaultFont();
   RECT r{0, 0, 300, 100};

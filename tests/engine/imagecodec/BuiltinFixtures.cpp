@@ -371,7 +371,16 @@ Bytes WriteWbmp(uint32_t type, uint32_t width, uint32_t height, const Bytes& row
 
 // --- metafiles -------------------------------------------------------------------------------------
 
-Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t inch, bool badChecksum) {
+Bytes WmfRecord(uint16_t function, const std::vector<uint16_t>& params) {
+  Bytes b;
+  Put32(b, static_cast<uint32_t>(3 + params.size()));
+  Put16(b, function);
+  for (uint16_t p : params) Put16(b, p);
+  return b;
+}
+
+Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t inch, bool badChecksum,
+                        const Bytes& records, uint16_t objects) {
   Bytes b;
   Put32(b, 0x9AC6CDD7u);
   Put16(b, 0);
@@ -384,20 +393,37 @@ Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom
   uint16_t sum = 0;
   for (int i = 0; i < 10; ++i) sum ^= static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8));
   Put16(b, badChecksum ? static_cast<uint16_t>(sum ^ 1) : sum);
-  // Metafile header (9 words) and the end record (3 words): 12 words in all.
+  // Metafile header (9 words), the records and the end record (3 words).
+  uint32_t largest = 3;
+  for (size_t at = 0; at + 4 <= records.size();) {
+    const uint32_t words = records[at] | (records[at + 1] << 8) | (records[at + 2] << 16) | (records[at + 3] << 24);
+    if (words == 0) break;
+    if (words > largest) largest = words;
+    at += 2 * static_cast<size_t>(words);
+  }
   Put16(b, 1);
   Put16(b, 9);
   Put16(b, 0x0300);
-  Put32(b, 12);
+  Put32(b, static_cast<uint32_t>(9 + records.size() / 2 + 3));
+  Put16(b, objects);
+  Put32(b, largest);
   Put16(b, 0);
-  Put32(b, 3);
-  Put16(b, 0);
+  b.insert(b.end(), records.begin(), records.end());
   Put32(b, 3);
   Put16(b, 0);
   return b;
 }
 
-Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+Bytes EmfRecord(uint32_t type, const std::vector<uint32_t>& params) {
+  Bytes b;
+  Put32(b, type);
+  Put32(b, static_cast<uint32_t>(8 + 4 * params.size()));
+  for (uint32_t p : params) Put32(b, p);
+  return b;
+}
+
+Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom, const Bytes& records,
+               const std::vector<int32_t>& frame) {
   Bytes b;
   Put32(b, 1);    // EMR_HEADER
   Put32(b, 100);  // record size
@@ -405,12 +431,18 @@ Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Put32(b, static_cast<uint32_t>(top));
   Put32(b, static_cast<uint32_t>(right));
   Put32(b, static_cast<uint32_t>(bottom));
-  for (int i = 0; i < 4; ++i) Put32(b, 0);  // frame
+  for (int32_t f : frame) Put32(b, static_cast<uint32_t>(f));
   Put32(b, 0x464D4520u);
   Put32(b, 0x10000);
-  Put32(b, 120);  // bytes in the file
-  Put32(b, 2);    // records
-  Put16(b, 1);    // handles
+  Put32(b, static_cast<uint32_t>(100 + records.size() + 20));  // bytes in the file
+  uint32_t count = 2;
+  for (size_t at = 0; at + 8 <= records.size(); ++count) {
+    const uint32_t size = records[at + 4] | (records[at + 5] << 8) | (records[at + 6] << 16) | (records[at + 7] << 24);
+    if (size == 0) break;
+    at += size;
+  }
+  Put32(b, count);  // records
+  Put16(b, 8);      // handles
   Put16(b, 0);
   Put32(b, 0);
   Put32(b, 0);
@@ -420,12 +452,167 @@ Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Put32(b, 320);
   Put32(b, 240);
   b.resize(100, 0);
+  b.insert(b.end(), records.begin(), records.end());
   Put32(b, 14);  // EMR_EOF
   Put32(b, 20);
   Put32(b, 0);
   Put32(b, 0);
   Put32(b, 20);
   return b;
+}
+
+Bytes WriteShapesWmf() {
+  // 1440 units per inch: 15 units a pixel. GDI stores the parameters in reverse order.
+  Bytes r;
+  const auto add = [&r](uint16_t function, const std::vector<uint16_t>& params) {
+    const Bytes rec = WmfRecord(function, params);
+    r.insert(r.end(), rec.begin(), rec.end());
+  };
+  add(0x020B, {0, 0});                   // SetWindowOrg
+  add(0x020C, {1440, 2880});             // SetWindowExt
+  add(0x02FA, {5, 0, 0, 0, 0});          // CreatePenIndirect: null pen (object 0)
+  add(0x012D, {0});                      // SelectObject
+  add(0x02FC, {0, 0x00FF, 0x0000, 0});   // CreateBrushIndirect: solid red (object 1)
+  add(0x012D, {1});
+  add(0x041B, {720, 1440, 150, 285});    // Rectangle: bottom, right, top, left
+  add(0x02FC, {0, 0x0000, 0x00FF, 0});   // solid blue (object 2)
+  add(0x012D, {2});
+  add(0x0418, {1290, 2595, 435, 1725});  // Ellipse
+  return WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, r, 3);
+}
+
+Bytes WriteShapesEmf(const std::vector<int32_t>& frame) {
+  Bytes r;
+  const auto add = [&r](uint32_t type, const std::vector<uint32_t>& params) {
+    const Bytes rec = EmfRecord(type, params);
+    r.insert(r.end(), rec.begin(), rec.end());
+  };
+  add(37, {0x80000008u});             // EMR_SELECTOBJECT: the stock null pen
+  add(39, {1, 0, 0x000000FFu, 0});    // EMR_CREATEBRUSHINDIRECT: solid red
+  add(37, {1});
+  add(43, {19, 10, 96, 48});          // EMR_RECTANGLE
+  add(39, {2, 0, 0x00FF0000u, 0});    // solid blue
+  add(37, {2});
+  add(42, {115, 29, 173, 86});        // EMR_ELLIPSE
+  return WriteEmf(0, 0, 192, 96, r, frame);
+}
+
+Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits) {
+  Bytes b;
+  Put32(b, 40);
+  Put32(b, static_cast<uint32_t>(width));
+  Put32(b, static_cast<uint32_t>(height));
+  Put16(b, 1);
+  Put16(b, bpp);
+  Put32(b, compression);
+  Put32(b, static_cast<uint32_t>(bits.size()));
+  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  b.insert(b.end(), bits.begin(), bits.end());
+  return b;
+}
+
+Bytes QuadrantDib() {
+  // Rows bottom-up, blue, green, red bytes, 12 bytes a row.
+  Bytes bits;
+  const uint8_t blue[] = {0xFF, 0, 0}, yellow[] = {0, 0xFF, 0xFF}, red[] = {0, 0, 0xFF}, green[] = {0, 0xFF, 0};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t* c = y < 2 ? (x < 2 ? blue : yellow) : (x < 2 ? red : green);
+      bits.insert(bits.end(), c, c + 3);
+    }
+  }
+  return WriteDib(4, 4, 24, 0, bits);
+}
+
+namespace {
+
+// The source size of a bitmap record: the DIB's own width and height.
+uint16_t DibSide(const Bytes& dib, size_t at) { return static_cast<uint16_t>(dib[at] | (dib[at + 1] << 8)); }
+
+}  // namespace
+
+Bytes WriteBitmapWmf(const Bytes& dib) {
+  // SRCCOPY; the whole source from (0, 0); destination 96 x 48 pixels (1440 x 720 twips) at (48, 24).
+  Bytes r = WmfRecord(0x0B41, {0x0020, 0x00CC, DibSide(dib, 8), DibSide(dib, 4), 0, 0, 720, 1440, 360, 720});
+  r.insert(r.end(), dib.begin(), dib.end());
+  if (r.size() % 2) r.push_back(0);
+  const uint32_t words = static_cast<uint32_t>(r.size() / 2);
+  for (int i = 0; i < 4; ++i) r[i] = static_cast<uint8_t>(words >> (8 * i));
+  return WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, r, 1);
+}
+
+Bytes WriteBitmapEmf(const Bytes& dib) {
+  // Bounds, destination (48, 24), the whole source from (0, 0), header at 80 (40 bytes), bits at 120,
+  // colour table of RGB values, SRCCOPY, destination size 96 x 48.
+  Bytes r = EmfRecord(81, {48, 24, 143, 71, 48, 24, 0, 0, DibSide(dib, 4), DibSide(dib, 8), 80, 40, 120,
+                           static_cast<uint32_t>(dib.size() - 40), 0, 0x00CC0020u, 96, 48});
+  r.insert(r.end(), dib.begin(), dib.end());
+  while (r.size() % 4) r.push_back(0);
+  const uint32_t size = static_cast<uint32_t>(r.size());
+  for (int i = 0; i < 4; ++i) r[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+  return WriteEmf(0, 0, 192, 96, r);
+}
+
+Bytes WriteTextWmf(const std::string& text) {
+  Bytes r;
+  const auto add = [&r](uint16_t function, const std::vector<uint16_t>& params) {
+    const Bytes rec = WmfRecord(function, params);
+    r.insert(r.end(), rec.begin(), rec.end());
+  };
+  add(0x020B, {0, 0});
+  add(0x020C, {1440, 2880});
+  // CreateFontIndirect: height -360 twips (a character height of 24 pixels), normal weight, face "Arial"
+  // in 32 bytes.
+  std::vector<uint16_t> font = {static_cast<uint16_t>(-360), 0, 0, 0, 400, 0, 0, 0, 0};
+  const std::string face = "Arial";
+  for (size_t i = 0; i < 32; i += 2) {
+    const uint16_t lo = i < face.size() ? static_cast<uint8_t>(face[i]) : 0;
+    const uint16_t hi = i + 1 < face.size() ? static_cast<uint8_t>(face[i + 1]) : 0;
+    font.push_back(static_cast<uint16_t>(lo | (hi << 8)));
+  }
+  add(0x02FB, font);
+  add(0x012D, {0});
+  // TextOut: length, the characters padded to words, then y and x.
+  std::vector<uint16_t> out = {static_cast<uint16_t>(text.size())};
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const uint16_t hi = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
+    out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i]) | (hi << 8)));
+  }
+  out.push_back(150);
+  out.push_back(300);
+  add(0x0521, out);
+  return WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, r, 1);
+}
+
+Bytes WriteTextEmf(const std::string& text) {
+  Bytes r;
+  const auto add = [&r](uint32_t type, const std::vector<uint32_t>& params) {
+    const Bytes rec = EmfRecord(type, params);
+    r.insert(r.end(), rec.begin(), rec.end());
+  };
+  // EXTCREATEFONTINDIRECTW: object 1, height -24, normal weight, face "DejaVu Sans" in 32 UTF-16 units.
+  std::vector<uint32_t> font = {1, static_cast<uint32_t>(-24), 0, 0, 0, 400, 0, 0};
+  const std::string face = "DejaVu Sans";
+  for (size_t i = 0; i < 32; i += 2) {
+    const uint32_t lo = i < face.size() ? static_cast<uint8_t>(face[i]) : 0;
+    const uint32_t hi = i + 1 < face.size() ? static_cast<uint8_t>(face[i + 1]) : 0;
+    font.push_back(lo | (hi << 16));
+  }
+  add(82, font);
+  add(37, {1});
+  // EXTTEXTOUTW: bounds, advanced graphics mode, scales, then the text record: reference point (20, 10)
+  // (text aligned by its top), character count, offset of the UTF-16 string, options, rectangle, offset
+  // of the advances (12 pixels each).
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  const uint32_t offString = 76, offDx = offString + (n * 2 + 3) / 4 * 4;
+  std::vector<uint32_t> out = {0, 0, 192, 96, 1, 0, 0, 20, 10, n, offString, 0, 0, 0, 0, 0, offDx};
+  for (uint32_t i = 0; i < n; i += 2) {
+    const uint32_t hi = i + 1 < n ? static_cast<uint8_t>(text[i + 1]) : 0;
+    out.push_back(static_cast<uint8_t>(text[i]) | (hi << 16));
+  }
+  for (uint32_t i = 0; i < n; ++i) out.push_back(12);
+  add(84, out);
+  return WriteEmf(0, 0, 192, 96, r);
 }
 
 // --- bad input ---------------------------------------------------------------------------------------

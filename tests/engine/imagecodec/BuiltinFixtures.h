@@ -108,11 +108,36 @@ void PutMultiByte(Bytes& b, uint32_t v);
 Bytes WriteWbmp(uint32_t type, uint32_t width, uint32_t height, const Bytes& rows);
 
 // --- metafiles -------------------------------------------------------------------------------------
+// One Windows metafile record: its size in words, the function and the 16-bit parameters as stored
+// (GDI's reverse order).
+Bytes WmfRecord(uint16_t function, const std::vector<uint16_t>& params);
 // A placeable Windows metafile with the box and units per inch, a valid checksum unless `badChecksum`,
-// and a minimal metafile (header and end record).
-Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t inch, bool badChecksum = false);
-// An enhanced metafile: header record with the bounds, and an end record.
-Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// and a metafile of the header, `records` and the end record, with room for `objects` GDI objects.
+Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t inch, bool badChecksum = false,
+                        const Bytes& records = {}, uint16_t objects = 0);
+// One enhanced metafile record: type, size and the 32-bit parameters.
+Bytes EmfRecord(uint32_t type, const std::vector<uint32_t>& params);
+// An enhanced metafile: header record with the bounds and picture frame (0.01 mm; a reference device
+// of 1024 x 768 pixels on 320 x 240 mm, so 3125 units are 100 pixels), `records` and the end record.
+Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom, const Bytes& records = {},
+               const std::vector<int32_t>& frame = {0, 0, 0, 0});
+// The same picture both ways, 192 x 96 pixels: over white, a red rectangle from (19, 10) to (96, 48)
+// and a blue ellipse in the box (115, 29) to (173, 86), both without an outline (pixels from the top
+// left). The Windows metafile draws it in twips (1440 units per inch) through its window.
+Bytes WriteShapesWmf();
+Bytes WriteShapesEmf(const std::vector<int32_t>& frame = {0, 0, 0, 0});
+// A device-independent bitmap: 40-byte header and the stored bits.
+Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits);
+// A 24-bit 4 x 4 bitmap, a colour to each 2 x 2 quarter: red, green over blue, yellow.
+Bytes QuadrantDib();
+// `dib` stretched onto (48, 24) to (144, 72) of a 192 x 96 picture over white: a DIBSTRETCHBLT record,
+// and a STRETCHDIBITS record.
+Bytes WriteBitmapWmf(const Bytes& dib = QuadrantDib());
+Bytes WriteBitmapEmf(const Bytes& dib = QuadrantDib());
+// `text` (ASCII) in black, 24 pixels high, from (20, 10) of a 192 x 96 picture over white: a font and a
+// TEXTOUT record, and a font and an EXTTEXTOUTW record.
+Bytes WriteTextWmf(const std::string& text);
+Bytes WriteTextEmf(const std::string& text);
 
 // --- bad input ---------------------------------------------------------------------------------------
 using DecodeFn = std::function<bool(const Bytes& file, std::string& error)>;

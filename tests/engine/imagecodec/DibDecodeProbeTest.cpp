@@ -98,12 +98,14 @@ TEST(DibDecodeProbe, TgaMayClaimAWbmpFirst) {
   EXPECT_EQ(typed.GetWidth(), 2u);
 }
 
-TEST(DibDecodeProbe, MetafilesAreRecognisedButNotDrawn) {
+TEST(DibDecodeProbe, MetafilesAreDrawnByTypeAndByProbing) {
   for (const Bytes& file : {WritePlaceableWmf(0, 0, 960, 480, 1440), WriteEmf(0, 0, 64, 32)}) {
     for (uint32_t type : {static_cast<uint32_t>(DIB_FORMAT_WMF), static_cast<uint32_t>(DIB_FORMAT_UNKNOWN)}) {
       CDibImage image;
-      EXPECT_FALSE(DecodeFrom(image, file, type, 5));
-      if (type == DIB_FORMAT_WMF) EXPECT_STREQ(image.GetLastError(), "metafile playback not supported");
+      ASSERT_TRUE(DecodeFrom(image, file, type, 5)) << type << ": " << image.GetLastError();
+      EXPECT_EQ(image.GetType(), static_cast<uint32_t>(DIB_FORMAT_WMF));
+      EXPECT_EQ(image.GetWidth(), 64u);
+      EXPECT_EQ(image.GetBpp(), 24);
       CDibImage size;
       size.SetEscape(-1);
       ASSERT_TRUE(DecodeFrom(size, file, type, 5)) << type;

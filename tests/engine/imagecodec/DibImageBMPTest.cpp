@@ -265,6 +265,30 @@ TEST(DibImageBMP, ReportsItsMessages) {
   EXPECT_STREQ(header.GetLastError(), "output dimensions returned");
 }
 
+// A compression word the depth cannot have is refused before the declared picture is allocated: 54 bytes
+// declaring a picture past the memory cap say what is wrong with them, not that the picture is too large
+// (they used to allocate whatever the cap let through, 243 MB for the file found, before failing).
+TEST(DibImageBMP, UnsupportedCompressionIsRefusedBeforeTheAllocation) {
+  const struct {
+    uint16_t bpp;
+    uint32_t compression;
+    const char* message;
+  } kCases[] = {{24, 1, "unknown compression"}, {24, 3, "unknown compression"}, {32, 2, "unknown compression"},
+                {8, 3, "compression type not supported"}, {4, 5, "compression type not supported"},
+                {1, 3, "compression type not supported"}};
+  for (const auto& c : kCases) {
+    BmpLayout s;
+    s.width = 30000;
+    s.height = 30000;
+    s.bpp = c.bpp;
+    s.compression = c.compression;
+    s.sizeImageFromRows = false;
+    CDibImageBMP image;
+    EXPECT_FALSE(Decode(image, builtinfix::WriteBmp(s, {}))) << c.bpp << "/" << c.compression;
+    EXPECT_STREQ(image.GetLastError(), c.message) << c.bpp << "/" << c.compression;
+  }
+}
+
 TEST(DibImageBMP, BadInputFailsCleanly) {
   const std::set<std::string> allowed = {"Not a BMP", "Error reading BMP info", "can't allocate memory",
                                          "unknown compression", "compression type not supported",

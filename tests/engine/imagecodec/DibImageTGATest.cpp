@@ -166,6 +166,34 @@ TEST(DibImageTGA, PacketPastTheLastRowIsDropped) {
   EXPECT_EQ(image.GetPixelColor(1, 1).rgbGreen, 6);
 }
 
+// Run-length data needs at least one packet (a header byte and one pixel) per 128 pixels: a shorter file
+// is refused before the picture is allocated (a 24-byte file used to allocate 145 MB first). The bound is
+// tight: the least data that codes every pixel still decodes.
+TEST(DibImageTGA, RunLengthDataBelowItsLeastIsRefusedBeforeTheAllocation) {
+  TgaLayout huge;
+  huge.imageType = 10;
+  huge.width = 65535;
+  huge.height = 65535;
+  CDibImageTGA image;
+  Bytes file = builtinfix::WriteTga(huge, {});
+  file.insert(file.end(), {0xFF, 1, 2, 3, 0xFF, 1, 2});
+  EXPECT_FALSE(Decode(image, file));
+  EXPECT_STREQ(image.GetLastError(), "corrupted TGA") << "refused for its data, not its size";
+
+  TgaLayout s;
+  s.imageType = 10;
+  s.width = 16;
+  s.height = 16;  // 256 pixels: two packets of 128
+  file = builtinfix::WriteTga(s, {});
+  file.insert(file.end(), {0xFF, 1, 2, 3, 0xFF, 4, 5, 6});
+  ASSERT_TRUE(Decode(image, file)) << image.GetLastError();
+  EXPECT_EQ(image.GetPixelColor(15, 0).rgbBlue, 1);
+  EXPECT_EQ(image.GetPixelColor(15, 15).rgbBlue, 4);
+  file.pop_back();
+  EXPECT_FALSE(Decode(image, file));
+  EXPECT_STREQ(image.GetLastError(), "corrupted TGA");
+}
+
 TEST(DibImageTGA, ColourMapEntriesKeepTheirSizeAndFirstIndex) {
   TgaLayout s = SpecFor(1, 8, 0);
   s.mapFirst = 2;

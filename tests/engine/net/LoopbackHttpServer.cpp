@@ -360,6 +360,9 @@ void LoopbackHttpServer::Serve(LOOPBACK_SOCKET s) {
     else if (!m_scorePath.empty() && request.path == m_scorePath) reply = AnswerScoreBoard(request);
     m_changed.notify_all();
   }
+  for (auto end = std::chrono::steady_clock::now() + kWaitLimit;
+       ok && m_holding && !m_stop && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (ok && reply.kind == ScriptedReply::kCloseAtOnce) {
     LoopbackSetResetOnClose(s);
     LoopbackClose(s);

@@ -78,6 +78,9 @@ public:
   // A form body decoded: a scrambled body ("action=decrypt&...", text form) unwrapped first, trailing
   // zeros dropped, then its "name=value" pairs in order with the values unescaped.
   static std::vector<std::pair<std::string, std::string>> FormFields(const std::string& body);
+  // While held, every request is read and recorded but its reply waits (bounded) until the hold ends, so
+  // a client's requests stay pending for as long as a test needs.
+  void HoldReplies(bool hold) { m_holding = hold; }
   // Waits (bounded, so a broken client fails a test instead of hanging it) until n requests arrived.
   bool WaitForRequests(size_t n);
   // Waits (bounded) until the client has closed n connections that the server was holding open.
@@ -94,6 +97,7 @@ private:
   LOOPBACK_SOCKET m_listener = LOOPBACK_INVALID_SOCKET;
   WORD m_port = 0;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_holding{false};
   std::thread m_acceptThread;
   std::mutex m_lock;
   std::condition_variable m_changed;

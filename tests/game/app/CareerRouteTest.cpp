@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "MissCheck.h"
 #include "RouteDriver.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
@@ -125,6 +126,7 @@ protected:
           if (idle >= 20) ClickControl(kCmdSignPassedContinue);
         }))
       return written;
+    ExpectNoMisses("the career route");
     CloseWindow();
     EXPECT_TRUE(quitSeen || !IsWindow(g_hMainWnd));
     for (const auto& entry : fs::directory_iterator(DataFolder())) {

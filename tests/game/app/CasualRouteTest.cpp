@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "MissCheck.h"
 #include "RouteDriver.h"
+#include "game/app/LocalScores.h"
 #include "game/app/StateFactory.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/HighScoreMgr.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
@@ -298,13 +301,19 @@ TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
   ASSERT_TRUE(Until("the title again", 2400, in(kStateTitle), [this] {
     if (idle >= 20) ClickControl(kCmdScoresMenu);
   }));
+  ExpectNoMisses("the casual route");
   CloseWindow();
   // Two digits a map, from map 0.
   const std::string status = Setting("User0", "AllCasualLevelStatus");
   ASSERT_GE(status.size(), 6u) << status;
   EXPECT_EQ(status.substr(2, 2), "02") << "map 1: " << status;
   EXPECT_EQ(status.substr(4, 2), "01") << "map 2: " << status;
-  EXPECT_FALSE(Setting("Misc", "Scores0").empty());
+  // The offline table of map 1 holds the new entry itself (its header fields are written even empty).
+  CHighScoreMgr table;
+  ASSERT_TRUE(table.Init(GetLocalBoardName(kMap - 1), 0, kLocalScoreTableSize));
+  ASSERT_EQ(table.LoadEntries(SettingsFile().string().c_str(), "Misc", "Scores0"), 1);
+  EXPECT_STREQ(table.GetEntry(0)->name, kScoreName);
+  EXPECT_GT(table.GetEntry(0)->completiontime, 0);
   EXPECT_TRUE(openedUrls.empty());
 }
 

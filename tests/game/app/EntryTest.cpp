@@ -4,17 +4,21 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "StartupFixture.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStartup.h"
+#include "game/app/StartupDialogs.h"
 #include "game/app/StartupValues.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameApp.h"
 #include "platform/SingleInstance.h"
+#include "platform/Win32Dialog.h"
 #include "platform/Win32DialogBox.h"
 #include "platform/Win32File.h"
+#include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -110,6 +114,28 @@ TEST_F(EntryStartupFileLookup, UnknownExecutableFolderUsesTheBuiltInCopy) {
   EXPECT_TRUE(ReadStartupFile());
   EXPECT_FALSE(g_StartupValues.noWindowMenu);
   EXPECT_STREQ("Vantrel", g_StartupValues.dataPathSubName);
+}
+
+// With neither an application-data folder nor a known executable folder the start ends with its message
+// before the lock, the options dialog or a settings file: nothing lands in the working folder.
+TEST_F(EntryStartupFileLookup, WithoutADataFolderNothingIsWrittenToTheWorkingFolder) {
+  PlatformSetSpecialFolderOverride(true, nullptr);
+  UseExecutableFolder(root / std::string(300, 'x'));
+  const fs::path working = root / "working";
+  fs::create_directories(working);
+  fs::current_path(working);
+  PlatformScriptDialogInput({PlatformDialogAction::Key(VK_RETURN), PlatformDialogAction::Key(VK_RETURN)});
+  EntryOutcome outcome = EntryOutcome::Ran;
+  EXPECT_EQ(0, GameWinMain(GetModuleHandleA(nullptr), nullptr, "-adv", SW_SHOWNORMAL, &outcome));
+  EXPECT_EQ(EntryOutcome::Failed, outcome);
+  const std::vector<PlatformMessageBoxRecord> boxes = PlatformScriptedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kNoDataFolderText);
+  // The options dialog on its own refuses as well.
+  EXPECT_EQ(-1, ShowStartupOptions());
+  EXPECT_EQ(2u, PlatformScriptedDialogActionsLeft()) << "an options dialog opened";
+  PlatformStopScriptingDialogInput();
+  EXPECT_TRUE(fs::is_empty(working));
 }
 
 // The entry run whole, in this process: the options dialog (scripted to Cancel) on the switch, else the

@@ -9,6 +9,7 @@
 
 #include "SettingsFileFixture.h"
 #include "engine/core/LogFile.h"
+#include "engine/core/ValueRangeProbes.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameSystem.h"
 #include "game/app/LocalScores.h"
@@ -251,6 +252,31 @@ TEST_F(GameOptionsTest, EmailKeysOnlyWithTheSignUp) {
   EXPECT_EQ(Get("Misc", "Email"), "x@y.zz");
   EXPECT_EQ(Get("Misc", "DisableWorldRecords"), "1");
   g_StartupValues.emailSignUpEnabled = false;
+}
+
+// The counted options and their ranges: a value outside is clamped into it, so this run's count
+// (NumRuns + 1) and the score posts' increments never overflow (NumRuns=2147483647 used to).
+TEST_F(GameOptionsTest, CountedOptionsOutsideTheirRangesAreClamped) {
+  const struct {
+    const char* section;
+    const char* key;
+    int64_t min, max;
+    int (*value)(const CGameOptions&);
+  } kFields[] = {
+      {"Levels", "LastLevel0", 0, 999, [](const CGameOptions& o) { return o.lastLevel[0]; }},
+      {"Levels", "MaxLevel1", 0, 999, [](const CGameOptions& o) { return o.maxLevel[1]; }},
+      {"Misc", "NumRuns", 0, 999999999, [](const CGameOptions& o) { return o.numRuns - 1; }},
+      {"Misc", "NumModeRuns0", 0, 999999999, [](const CGameOptions& o) { return o.numModeRuns[0]; }},
+      {"Misc", "NumScoreSubmits", 0, 999999999, [](const CGameOptions& o) { return o.numScoreSubmits; }},
+  };
+  for (const auto& f : kFields) {
+    for (int32_t probe : OutOfRangeProbes(f.min, f.max)) {
+      WriteFile(std::string("[") + f.section + "]\r\n" + f.key + "=" + std::to_string(probe) + "\r\n");
+      CGameOptions loaded;
+      loaded.Load(file.c_str());
+      EXPECT_EQ(f.value(loaded), probe < f.min ? f.min : f.max) << f.key << "=" << probe;
+    }
+  }
 }
 
 TEST_F(GameOptionsTest, HandEditedSettingsGiveDefaultsOrCutValues) {

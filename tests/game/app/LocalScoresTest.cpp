@@ -98,7 +98,7 @@ TEST_F(LocalScoresTest, RefusedScores) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(g_LocalScoreTables[i].GetCount(), 0);
 }
 
-TEST(HighScoreStandIn, SortsWalksAndRefuses) {
+TEST(HighScoreTable, SortsWalksAndRefuses) {
   CHighScoreMgr table;
   ASSERT_TRUE(table.Init("casual_1", 0, 3));
   EXPECT_FALSE(table.Init(nullptr, 0, 3));

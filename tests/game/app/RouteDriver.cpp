@@ -1,5 +1,7 @@
 #include "RouteDriver.h"
 
+#include "MissCheck.h"
+
 #include <SDL.h>
 #include <netinet/in.h>
 #include <png.h>
@@ -352,6 +354,8 @@ std::string RouteDriver::Report(const std::string& what) {
        std::to_string(OpenMenu()) + ", tutorial step " + std::to_string(TutorialStep()) + "\n";
   r += "  mayor's last topic \"" + MayorTopic() + "\"" + (g_Mayor.IsTalking() ? " (talking)" : "") +
        ", worker's \"" + std::string(g_Worker.GetTopicName()) + "\"\n";
+  const std::string misses = UnexcusedMisses();
+  if (!misses.empty()) r += "  misses so far:\n" + misses;
   const std::string log = ReadFile(LogFile());
   r += "  log tail:\n" + log.substr(log.size() > 2000 ? log.size() - 2000 : 0) + "\n";
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();

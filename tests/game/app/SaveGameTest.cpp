@@ -11,6 +11,7 @@
 
 #include "engine/core/LogFile.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/net/ZekScramble.h"
 #include "game/app/GameFrame.h"
 #include "game/app/SaveGame.h"
 #include "game/app/StartupValues.h"
@@ -208,6 +209,31 @@ TEST_F(SaveGameTest, SnapshotsAbove104950BytesAreRefused) {
   EXPECT_FALSE(StoreAndSave(104951, 1));
   EXPECT_NE(Log().find("CGameMgr::SaveGame() - Save data too large! (104951 / 104950)"), std::string::npos);
   EXPECT_EQ(ReadBytes(SavePath(1)), before);
+}
+
+// A scrambled text of 209,904 letters ends just before the version stamp, yet it holds 104,951 bytes, one
+// more than any save writes: the check refuses it as a text it cannot read (it used to hand it on).
+TEST_F(SaveGameTest, ACheckedImageNeverYieldsMoreThanTheSnapshotLimit) {
+  for (int length : {CSavedGames::kMaxSnapshot, CSavedGames::kMaxSnapshot + 1}) {
+    SCOPED_TRACE(length);
+    std::vector<BYTE> snapshot(static_cast<size_t>(length), 0x5A);
+    std::vector<char> letters(static_cast<size_t>(2 * length + 4));
+    ASSERT_TRUE(ScrambleBuffer(snapshot.data(), length, letters.data(), static_cast<int>(letters.size()), 0));
+    std::vector<BYTE> image(CSavedGames::kImageSize, 0);
+    std::memcpy(image.data(), letters.data(), std::strlen(letters.data()));
+    ASSERT_LT(std::strlen(letters.data()), static_cast<size_t>(CSavedGames::kVersionOffset));
+    image[CSavedGames::kVersionOffset] = static_cast<BYTE>(CSavedGames::kVersion);
+    image[CSavedGames::kModeOffset] = 0;
+    int version = 0, mode = 0, read = -1;
+    const SaveImageStatus status =
+        CheckSaveImage(image.data(), image.size(), g_SavedGames.GetSnapshot(), &version, &mode, &read);
+    if (length <= CSavedGames::kMaxSnapshot) {
+      EXPECT_EQ(status, SaveImageStatus::kOk);
+      EXPECT_EQ(read, length);
+    } else {
+      EXPECT_EQ(status, SaveImageStatus::kDecryptFailed);
+    }
+  }
 }
 
 TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave) {

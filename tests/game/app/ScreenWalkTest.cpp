@@ -1,8 +1,8 @@
 // The walk through every screen of the shipped game, in one run of the game on the build's data: each
 // state and dialog of the factory table, each bar menu on a plot it fits, each kind of level sign, shown
-// for 30 frames. Along the way nothing may be looked up in vain (but talk topics, which are reported, and
-// the names the manifest marks optional), and every control lies on the screen, a dialog's inside its
-// frame. A picture of each stop is kept under screen-walk/ in the test's build folder.
+// for 30 frames. Along the way nothing may be looked up in vain (but the names the manifest marks
+// optional): a miss fails the stop with the record (MissCheck.h). Every control lies on the screen, a
+// dialog's inside its frame. A picture of each stop is kept under screen-walk/ in the test's build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MissCheck.h"
 #include "RouteDriver.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekGuiButton.h"
@@ -68,13 +69,6 @@ namespace fs = std::filesystem;
 constexpr int kWalkFrames = 30;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-
-// The manifest's word for a kind of miss: the optional kinds follow the miss kinds' order.
-static_assert(std::size(kOptionalKinds) == static_cast<size_t>(ZekMissKind::kCount));
-const char* ManifestKind(ZekMissKind kind) {
-  const auto index = static_cast<size_t>(kind);
-  return index < std::size(kOptionalKinds) ? kOptionalKinds[index] : "?";
-}
 
 bool Inside(const RECT& r, const RECT& frame) {
   return r.left >= frame.left && r.top >= frame.top && r.right <= frame.right && r.bottom <= frame.bottom;
@@ -144,7 +138,6 @@ class ScreenWalk : public RouteDriver {
 protected:
   void SetUp() override {
     RouteDriver::SetUp();
-    optional = ReadOptionalNames();
     manifest = ReadManifest();
     pictures = startFolder / "screen-walk";
     std::error_code ignored;
@@ -152,24 +145,8 @@ protected:
     fs::create_directories(pictures);
   }
 
-  // The misses recorded since the last call that fault the data set, each named with the stop; talk topics
-  // are printed only.
-  void CheckMisses(const std::string& stop) {
-    for (const CMissRecord::Entry& e : g_MissRecord.GetEntries()) {
-      const char* kind = ManifestKind(e.kind);
-      bool allowed = false;
-      for (const OptionalName& o : optional) allowed = allowed || (o.kind == kind && MatchesPattern(o.name, e.name));
-      if (allowed) continue;
-      std::string what = std::string(CMissRecord::KindName(e.kind)) + " \"" + e.name + "\"";
-      if (e.number >= 0) what += " frame " + std::to_string(e.number);
-      if (e.kind == ZekMissKind::kTalkTopic) {
-        std::printf("[walk] %s: missing %s\n", stop.c_str(), what.c_str());
-        continue;
-      }
-      ADD_FAILURE() << stop << ": missing " << what;
-    }
-    g_MissRecord.Clear();
-  }
+  // The misses recorded since the last call, each named with the stop.
+  static void CheckMisses(const std::string& stop) { ExpectNoMisses(stop); }
 
   // Every placed control of the GUI inside the frame, no two of them drawn over each other, and none over
   // a caption of the dialog's picture.
@@ -408,7 +385,6 @@ protected:
                                      << " at rest) leaves the screen on a bounce of " << bounce;
   }
 
-  std::vector<OptionalName> optional;
   std::vector<ManifestEntry> manifest;
   fs::path pictures;
   int stops = 0;
@@ -468,7 +444,7 @@ TEST_F(ScreenWalk, EveryScreenDialogMenuAndSignDrawsFromTheDataSet) {
   for (int kind = kSignGoals; kind <= kSignEnd; ++kind) {
     const std::string stop = "sign-" + std::to_string(kind);
     g_LevelSignMgr.CloseNow();
-    g_MissRecord.Clear();
+    CheckMisses(stop + ", before it");
     ASSERT_TRUE(g_LevelSignMgr.ShowSign(kind, 0)) << stop;
     // The picture shows the board where the player reads it, once it has come down.
     ASSERT_TRUE(Until(stop + " at rest", 200, [] {

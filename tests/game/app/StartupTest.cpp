@@ -54,6 +54,21 @@ void FailSceneAttempts(std::vector<int> failing) {
   SetStartupSceneInitForTest(RecordingSceneInit);
 }
 
+// A build whose files leave out a host key falls back on a built-in host: every one of those lies under
+// the reserved ".invalid" domain, so the shipped game reaches no server this project does not run.
+TEST(StartupDefaults, EveryBuiltInHostLiesUnderTheInvalidDomain) {
+  const CStartupValues d;
+  for (std::string host : {std::string(d.scoreHost), std::string(d.tellAFriendHost), std::string(d.moreGamesUrl),
+                           std::string(d.emailServer), std::string(d.surveyLink)}) {
+    if (host.empty()) continue;  // nothing is reached without an address
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host = host.substr(scheme + 3);
+    host = host.substr(0, host.find('/'));
+    ASSERT_GT(host.size(), 8u) << host;
+    EXPECT_EQ(host.substr(host.size() - 8), ".invalid") << host;
+  }
+}
+
 std::string LocText(const char* key) {
   char text[256] = "";
   CopyLocText(text, key);
@@ -170,6 +185,21 @@ const StartupCase kCases[] = {
        EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.ini"));
        EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
        EXPECT_FALSE(fs::exists(fs::path("TycoramaFramewick.ini")));
+     }},
+    // A writer killed mid-write leaves "<file>.new.<pid>.<n>"; the next start removes those of processes
+    // no longer running (no pid reaches 999999999) and keeps anything else.
+    {"StaleSettingsTemporariesAreRemovedAtStart",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       WriteFile(t.DataFolder() / "TycoramaFramewick.ini.new.999999999.4", "[Misc]\nNumU");
+       WriteFile(t.DataFolder() / "Registry.ini.new.999999999.0", "[Software");
+       WriteFile(t.DataFolder() / "TycoramaFramewick.ini.new.notes", "kept");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.999999999.4"));
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "Registry.ini.new.999999999.0"));
+       EXPECT_TRUE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.notes"));
      }},
     {"RegistryValuesLiveInTheDataFolderBesideTheSettings",
      [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
@@ -330,6 +360,21 @@ const StartupCase kCases[] = {
        EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, PlatformScriptedMessageBoxes()[0].type);
        EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
        EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
+     }},
+    // A display that cannot be reached is no small desktop: no resolution question, and the display
+    // start says that it failed.
+    {"ADesktopThatCannotBeMeasuredIsNotTakenForASmallOne",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(-1, -1);
+     },
+     "", false,
+     [](StartupTest& t) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(LocText("ERROR_CANTINITQUILLON"), PlatformScriptedMessageBoxes()[0].text);
+       const std::string log = ReadFile(t.LogFile());
+       EXPECT_NE(std::string::npos, log.find("The desktop's size is unknown\n"));
+       EXPECT_NE(std::string::npos, log.find("ERROR - Can't initialize QUILLON32!\n"));
      }},
     {"WindowOnA768HighDesktopAnsweredNoEndsWithoutSavingAnything",
      [](StartupTest& t) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SettingsFileFixture.h"
+#include "engine/core/ValueRangeProbes.h"
 #include "game/app/StartupValues.h"
 #include "game/play/LevelMgr.h"
 #include "platform/Win32File.h"
@@ -273,7 +274,7 @@ TEST_F(UserFileTest, HandEditedValuesGiveDefaultsOrCutTexts) {
   EXPECT_EQ(std::strlen(user.Name), 13u);
   EXPECT_EQ(std::strlen(user.Guid), 79u);
   EXPECT_EQ(user.NumPlays, 0);
-  EXPECT_EQ(user.CareerEarnings, INT64_MAX);
+  EXPECT_EQ(user.CareerEarnings, CUser::kMaxCareerEarnings);
   EXPECT_EQ(user.GlobeSelectLevel, 0);
   EXPECT_EQ(user.GetLevelStatus(49), 2);
 
@@ -283,6 +284,86 @@ TEST_F(UserFileTest, HandEditedValuesGiveDefaultsOrCutTexts) {
   EXPECT_EQ(missing.GlobeSelectLevel, 0);
   EXPECT_FALSE(missing.Load(nullptr, file.c_str()));
   EXPECT_FALSE(missing.Save("User0", nullptr));
+}
+
+TEST_F(UserFileTest, NamesStoredAsWindows1252AreReadAsUtf8) {
+  // "José", "Zoë" and "Ève" in Windows-1252 bytes; a name already in UTF-8 stays as it is.
+  WriteFile("[User0]\r\nName=Jos\xE9\r\nScoreName=Zo\xEB\r\nSubmitName=\xC8ve\r\n"
+            "[User1]\r\nName=Jos\xC3\xA9\r\n");
+  CUser user;
+  ASSERT_TRUE(user.Load("User0", file.c_str()));
+  EXPECT_STREQ(user.Name, "Jos\xC3\xA9");
+  EXPECT_STREQ(user.ScoreName, "Zo\xC3\xAB");
+  EXPECT_STREQ(user.SubmitName, "\xC3\x88ve");
+  CUser utf8;
+  ASSERT_TRUE(utf8.Load("User1", file.c_str()));
+  EXPECT_STREQ(utf8.Name, "Jos\xC3\xA9");
+}
+
+// The profile's numbers and their ranges: a value outside is clamped into its row (the profile is the
+// player's progress; it is never dropped for one value). Career earnings read as 2^63-1 used to overflow
+// the sums of the level end, the developer's bonus and the tips.
+TEST_F(UserFileTest, ProfileNumbersOutsideTheirRangesAreClamped) {
+  const struct {
+    FieldRange range;
+    int32_t CUser::*field;
+  } kScalars[] = {{{"NumPlays", 0, INT32_MAX}, &CUser::NumPlays}, {{"DisableTips", 0, 1}, &CUser::DisableTips}};
+  for (const auto& f : kScalars) {
+    for (int32_t probe : OutOfRangeProbes(f.range.min, f.range.max)) {
+      WriteFile("[User0]\r\n" + std::string(f.range.field) + "=" + std::to_string(probe) + "\r\n");
+      CUser user;
+      ASSERT_TRUE(user.Load("User0", file.c_str()));
+      EXPECT_EQ(user.*f.field, probe < f.range.min ? f.range.min : f.range.max) << f.range.field << "=" << probe;
+    }
+  }
+  const struct {
+    const char* text;
+    int64_t earnings;
+  } kEarnings[] = {{"-1", 0}, {"1000000000000", CUser::kMaxCareerEarnings}, {"9223372036854775807", CUser::kMaxCareerEarnings},
+                   {"-9223372036854775808", 0}, {"999999999999", 999999999999LL}};
+  for (const auto& e : kEarnings) {
+    WriteFile(std::string("[User0]\r\nCareerEarnings=") + e.text + "\r\n");
+    CUser user;
+    ASSERT_TRUE(user.Load("User0", file.c_str()));
+    EXPECT_EQ(user.CareerEarnings, e.earnings) << e.text;
+  }
+  // Digit arrays, value by value: a piece can only be as wide as its width.
+  const struct {
+    const char* key;
+    std::string text;
+    int32_t* (*values)(CUser&);
+    int32_t expected[3];
+  } kArrays[] = {
+      {"AllLevelStatus", "049", [](CUser& u) { return u.AllLevelStatus; }, {0, 3, 3}},
+      {"AllTips", "-1990-9", [](CUser& u) { return u.AllTips; }, {0, 99, 0}},
+      {"AllCasualLevelStatus", "99-104", [](CUser& u) { return u.AllCasualLevelStatus; }, {3, 0, 3}},
+      {"AllLevelNumPlays", "-99999", [](CUser& u) { return u.AllLevelNumPlays; }, {0, 999, 0}},
+      {"AllLevelBestTimes", "-99999999999999999", [](CUser& u) { return u.AllLevelBestTimes; }, {0, 999999999, 0}},
+      {"AllLevelConstructions", "-9999999", [](CUser& u) { return u.AllLevelConstructions; }, {0, 0, 0}},
+  };
+  for (const auto& a : kArrays) {
+    WriteFile("[User0]\r\n" + std::string(a.key) + "=" + a.text + "\r\n");
+    CUser user;
+    ASSERT_TRUE(user.Load("User0", file.c_str()));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.values(user)[i], a.expected[i]) << a.key << " value " << i;
+  }
+  // The sums on earnings stay within 0..the cap whatever the record holds.
+  EXPECT_EQ(CUser::SumEarnings(INT64_MAX, INT64_MAX), CUser::kMaxCareerEarnings);
+  EXPECT_EQ(CUser::SumEarnings(INT64_MIN, 5), 5);
+  EXPECT_EQ(CUser::SumEarnings(999999999990LL, 1500000), CUser::kMaxCareerEarnings);
+}
+
+// A profile is written as its whole section in one rewrite: keys the section held that a profile no
+// longer writes are gone, the other sections stay.
+TEST_F(UserFileTest, SaveRewritesTheWholeSectionOnce) {
+  WriteFile("[User0]\r\nName=Old\r\nLeftOver=1\r\n[Misc]\r\nNumUsers=1\r\n");
+  CUser user;
+  ASSERT_TRUE(user.InitNew("New"));
+  ASSERT_TRUE(user.Save("User0", file.c_str()));
+  EXPECT_EQ(Get("User0", "LeftOver"), "<missing>");
+  EXPECT_EQ(Get("User0", "Name"), "New");
+  EXPECT_EQ(Get("Misc", "NumUsers"), "1");
+  EXPECT_EQ(ReadFile().find("[User0]\r\nName=New\r\nScoreName=New\r\n"), 0u);
 }
 
 TEST(User, FreshRecordsAndCopies) {

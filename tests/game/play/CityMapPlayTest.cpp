@@ -23,7 +23,6 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
@@ -43,7 +42,6 @@ protected:
     g_HouseImageMgr.Init();
     g_Player.Reset();
     g_LevelStats = CPlayStats();
-    g_PlayerStandIn = CPlayerStandIn();
     g_PlotActionLog = CPlotActionLog();
     g_GoalMgr.SetForcedIncomplete(false);
     g_TopBar.redraw = false;
@@ -277,15 +275,12 @@ TEST_F(CityMapPlayTest, PerFrameRules) {
     plot->SetState(r.state);
     if (r.helper >= 0) Add(600, 200, r.helper);
     if (r.selected) g_CityMap.SelectPlot(plot);
-    g_PlayerStandIn.calls.clear();
     g_EventMgr.Reset();
     g_nFrameTime = static_cast<DWORD>(r.ms);
     plot->Update();
     EXPECT_EQ(plot->State, r.expect);
-    Calls calls;
-    for (const std::string& c : g_PlayerStandIn.calls)
-      if (c != "BarRefresh") calls.push_back(c);
     // The scheduler's hold, as the events' countdowns show it.
+    Calls calls;
     if (const uint32_t held = g_EventMgr.GetRecord(kEventDamage).countdown; held != 0)
       calls.push_back("HoldEvents " + std::to_string(held));
     EXPECT_EQ(calls, r.calls);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ValueRangeProbes.h"
 #include "game/app/GameFrame.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "platform/WinRand.h"
 
@@ -32,7 +32,6 @@ protected:
     g_nGameMode = 0;
     g_LevelMgr.SetLevelNumber(5);
     g_CityMap.ClearPlots();
-    g_PlayerStandIn = CPlayerStandIn();
   }
   void TearDown() override { g_CityMap.ClearPlots(); }
 
@@ -182,6 +181,67 @@ TEST_F(CityMapTest, SeededPlacementIsExact) {
   // model × 10 + owner of plots 0..5, and the order: player model 1, city model 2, city rundown 3.
   EXPECT_EQ(models, (std::vector<int>{30, 30, 20, 11, 11, 20}));
   EXPECT_EQ(order, (std::vector<int>{4, 3, 2, 5, 0, 1}));
+}
+
+// The plots file's numbers and their ranges: a plot off the 1024x768 screen is left out (xMap=2147483647
+// used to reach the drawing's 32-bit sums at level start), a path point outside a screen around it is
+// not added.
+TEST_F(CityMapTest, PlotsFileNumbersOutsideTheirRangesAreLeftOut) {
+  constexpr FieldRange kPlotFields[] = {{"xMap", 1, 1023}, {"yMap", 1, 767}};
+  for (const FieldRange& f : kPlotFields) {
+    for (int32_t probe : OutOfRangeProbes(f.min, f.max)) {
+      if (probe == 0) continue;  // 0 is the file's "no plot"
+      SCOPED_TRACE(std::string(f.field) + "=" + std::to_string(probe));
+      g_CityMap.ClearPlots();
+      const std::string x = f.field == std::string("xMap") ? std::to_string(probe) : "300";
+      const std::string y = f.field == std::string("yMap") ? std::to_string(probe) : "300";
+      ASSERT_TRUE(Plots("[Plots]\nNumPlots=2\n[Plot 1]\nxMap=" + x + "\nyMap=" + y +
+                        "\n[Plot 2]\nxMap=1023\nyMap=767\n"));
+      ASSERT_EQ(g_CityMap.GetPlotCount(), 1);
+      EXPECT_EQ(Plot(0).XMap, 1023);
+    }
+  }
+  constexpr FieldRange kPathFields[] = {{"xPath1", -1024, 2047}, {"yPath1", -768, 1535}};
+  for (const FieldRange& f : kPathFields) {
+    for (int32_t probe : OutOfRangeProbes(f.min, f.max)) {
+      SCOPED_TRACE(std::string(f.field) + "=" + std::to_string(probe));
+      g_CityMap.ClearPlots();
+      const std::string other = f.field[0] == 'x' ? "yPath1=5" : "xPath1=5";
+      ASSERT_TRUE(Plots("[Plots]\nNumPlots=1\n[Plot 1]\nxMap=300\nyMap=400\n" + std::string(f.field) + "=" +
+                        std::to_string(probe) + "\n" + other + "\nxPath2=-1024\nyPath2=1535\n"));
+      ASSERT_EQ(Plot(0).PathCount, 2);
+      EXPECT_EQ(Plot(0).Path[0].x, -1024);
+      EXPECT_EQ(Plot(0).Path[1].y, 440);
+    }
+  }
+}
+
+// A layout's numbers: an explicit model must have a catalogue entry (model 32 has none, as the title town
+// already required) and an owner of 0 or 1; a model count outside 0..24 deals nothing.
+TEST_F(CityMapTest, LayoutNumbersOutsideTheirRangesPlaceNothing) {
+  struct Row {
+    const char* name;
+    std::string layout;
+  };
+  std::vector<Row> rows = {{"model 32", "[Plot 1]\nModel=32\nOwner=1\n"},
+                           {"count of model 32", "[Player Plots]\nHouseModel32=2\n"}};
+  for (int32_t probe : OutOfRangeProbes(0, 41)) rows.push_back({"model", "[Plot 1]\nModel=" + std::to_string(probe) + "\n"});
+  for (int32_t probe : OutOfRangeProbes(0, 1))
+    rows.push_back({"owner", "[Plot 1]\nModel=3\nOwner=" + std::to_string(probe) + "\n"});
+  for (int32_t probe : OutOfRangeProbes(0, 24)) {
+    for (const char* key : {"[Player Plots]\nHouseModel3=", "[Game Plots]\nRundownModel3="})
+      rows.push_back({"count", key + std::to_string(probe) + "\n"});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name + (": " + row.layout));
+    g_CityMap.ClearPlots();
+    ASSERT_TRUE(Plots(PlotsText(2)));
+    ASSERT_TRUE(Layout(row.layout));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(Plot(i).Property.Model, 0) << "plot " << i;
+      EXPECT_EQ(Plot(i).Property.Owner, kOwnerCity) << "plot " << i;
+    }
+  }
 }
 
 // Hostile texts load what fits or fail; every loop is bounded by the plot and path limits.

@@ -26,12 +26,10 @@
 #include "game/playui/TopBar.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
@@ -92,8 +90,6 @@ struct GoalMgrTest : GameStateFixture {
     g_Player.Reset();
     g_LevelStats = CPlayStats();
     g_CityMap.ClearPlots();
-    ResetPlayStandIns();
-    g_PlayerStandIn = CPlayerStandIn();
     g_nPlayStateValue = kSubPlaying;
     g_bLevelOver = 0;
     g_nGameMode = 0;
@@ -413,12 +409,19 @@ TEST_F(GoalMgrTest, TriggersComeFromTheCareerLevelFile) {
   AddMoney(100);
   ASSERT_TRUE(g_GoalMgr.LoadTriggers());
   EXPECT_EQ(g_GoalMgr.GetCount(), 1);
-  // A huge timer is kept as the file gives it.
-  WriteLevelFile(5, "[Triggers]\nTriggerGoal1_Type=1\nTriggerGoal1_RevealTimer=2147483647\n");
+  // A timer up to a day (the longest level) is kept as the file gives it; a longer one refuses the row
+  // like data the trigger refuses, so a saved game's countdown stays within its range too.
+  WriteLevelFile(5, "[Triggers]\nTriggerGoal1_Type=1\nTriggerGoal1_RevealTimer=86400000\n"
+                    "TriggerGoal2_Type=1\nTriggerGoal2_RevealTimer=86400001\n"
+                    "TriggerGoal3_Type=1\nTriggerGoal3_RevealTimer=2147483647\n");
   g_GoalMgr.Term();
-  AddMoney(100);
+  for (int i = 0; i < 3; ++i) AddMoney(100);
   ASSERT_TRUE(g_GoalMgr.LoadTriggers());
-  EXPECT_EQ(g_GoalMgr.GetGoal(0)->revealCountdown, 2147483647);
+  EXPECT_EQ(g_GoalMgr.GetGoal(0)->revealCountdown, 86400000);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(g_GoalMgr.GetGoal(i)->GetTrigger(), nullptr);
+    EXPECT_FALSE(g_GoalMgr.GetGoal(i)->hidden);
+  }
   // Casual games and levels without a file have none.
   g_GoalMgr.Term();
   AddMoney(100);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "engine/core/ValueRangeProbes.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
@@ -19,6 +20,7 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
+#include "game/play/SnapshotCursor.h"
 
 namespace {
 
@@ -372,7 +374,6 @@ TEST_F(GoalTest, LongAndShortTextsFormatTheirValuesOnce) {
       {303, 2, 7, 0, none, "Have 2 Townhomes at 7", "2 Townhomes @7"},
       {28, 1, 2, 0, none, "Own 1 building", "<key>"},
       {28, 4, 2, 0, [] { Add(7, kOwnerPlayer); }, "Own 4 buildings (3 to go)", "<key>"},
-      {28, 4, 9, 0, none, "<false>", "<false>"},  // no such category
   };
   for (const Row& r : kRows) {
     SCOPED_TRACE(testing::Message() << r.id << " " << r.d1 << "," << r.d2 << "," << r.d3);
@@ -413,6 +414,95 @@ TEST_F(GoalTest, LevelTextOnlyInCareerAndForListedGoals) {
   // An empty level text counts as none.
   LoadTexts({{"ZIS_GOAL_1_LEVEL_5", ""}});
   EXPECT_FALSE(goal->GetLevelText(text));
+}
+
+// Every data field has a range, whoever sets it (a level file, a mail trigger, a saved record): a count
+// within +-999999, a money amount within the player's cap, a model 0..41, a star rating 0..4, a colour
+// 0..8, a category 0..6, the neighbourhood's appeal within +-11520 and a house's within +-100. A value
+// outside refuses the set (a level skips the row) and the saved record. Mended: a level's upgrade or
+// house-appeal goal took a count of INT32_MIN, and its text took the count minus the measure in 32 bits.
+TEST_F(GoalTest, DataOutsideTheirRangesAreRefused) {
+  constexpr FieldRange kCount{"count", -999999, 999999}, kAmount{"amount", 0, 99999999}, kModel{"model", 0, 41},
+      kRating{"rating", 0, 4}, kColour{"colour", 0, 8}, kCategory{"category", 0, 6},
+      kCityAppeal{"cityAppeal", -11520, 11520}, kHouseAppeal{"houseAppeal", -100, 100};
+  struct Row {
+    int32_t id;
+    int32_t args[3];  // a set that is accepted
+    int arg;          // the argument probed
+    FieldRange range;
+  };
+  const Row kRows[] = {
+      {1, {5, 0, 0}, 0, kAmount},      {9, {5, 0, 0}, 0, kAmount},       {2, {1, 2, 0}, 0, kModel},
+      {2, {1, 2, 0}, 1, kCount},       {13, {1, 2, 0}, 1, kCount},       {3, {2, 0, 0}, 0, kCount},
+      {4, {2, 0, 0}, 0, kModel},       {18, {2, 0, 0}, 0, kCount},       {19, {2, 0, 0}, 0, kCount},
+      {15, {2, 3, 1}, 0, kCount},      {15, {2, 3, 1}, 1, kModel},       {15, {2, 3, 1}, 2, kRating},
+      {101, {2, 3, 0}, 0, kCount},     {101, {2, 3, 0}, 1, kModel},      {22, {5, 0, 0}, 0, kCityAppeal},
+      {23, {2, 3, 1}, 0, kCount},      {23, {2, 3, 1}, 1, kModel},       {23, {2, 3, 1}, 2, kColour},
+      {24, {2, 3, 0}, 1, kModel},      {26, {2, 10, 3}, 0, kCount},      {26, {2, 10, 3}, 1, kHouseAppeal},
+      {26, {2, 10, 3}, 2, kModel},     {301, {2, 10, 0}, 0, kCount},     {301, {2, 10, 0}, 1, kHouseAppeal},
+      {27, {5, 0, 0}, 0, kHouseAppeal}, {28, {2, 3, 0}, 1, kCategory},   {31, {3, 2, 0}, 0, kCategory},
+      {31, {3, 2, 0}, 1, kCount},
+  };
+  for (const Row& r : kRows) {
+    for (bool viaAdd : {kAdd, kSet}) {
+      // Type 26 through AddGoal ignores its third argument (any model).
+      if (r.id == 26 && viaAdd && r.arg == 2) continue;
+      SCOPED_TRACE(testing::Message() << "id " << r.id << " argument " << r.arg + 1 << (viaAdd ? " AddGoal" : " SetGoalData"));
+      ASSERT_NE(Make(r.id, r.args[0], r.args[1], r.args[2], viaAdd), nullptr);
+      for (int32_t probe : OutOfRangeProbes(r.range.min, r.range.max)) {
+        int32_t args[3] = {r.args[0], r.args[1], r.args[2]};
+        args[r.arg] = probe;
+        EXPECT_EQ(Make(r.id, args[0], args[1], args[2], viaAdd), nullptr) << r.range.field << "=" << probe;
+      }
+    }
+  }
+}
+
+// A saved record is read against the same ranges: a count of INT32_MIN fails the record (and so the load).
+TEST_F(GoalTest, SavedRecordsOutsideTheRangesFailToLoad) {
+  std::unique_ptr<CGoal> goal(CGoalMgr::CreateGoal(15));
+  ASSERT_TRUE(CGoalMgr::SetGoalData(goal.get(), 15, 2, 3, 1, 0));
+  std::vector<uint8_t> record(64);
+  CSnapshotCursor w = CSnapshotCursor::ForWrite(record.data(), record.size());
+  ASSERT_TRUE(goal->Save(w));
+  record.resize(w.Position());
+  // complete, hidden, countdown, reveal time, has-trigger, then count, model, rating.
+  const struct {
+    size_t offset;
+    FieldRange range;
+  } kFields[] = {{8, {"revealCountdown", 0, 86400000}}, {12, {"revealTime", 0, 86400000}},
+                 {16, {"hasTrigger", 0, 1}},            {20, {"count", -999999, 999999}},
+                 {24, {"model", 0, 41}},                {28, {"rating", 0, 4}}};
+  for (const auto& f : kFields) {
+    for (int32_t probe : OutOfRangeProbes(f.range.min, f.range.max)) {
+      std::vector<uint8_t> bad = record;
+      std::memcpy(bad.data() + f.offset, &probe, 4);
+      std::unique_ptr<CGoal> loaded(CGoalMgr::CreateGoal(15));
+      CSnapshotCursor r = CSnapshotCursor::ForRead(bad.data(), bad.size());
+      EXPECT_FALSE(loaded->Load(r) && r.Ok()) << f.range.field << "=" << probe;
+    }
+  }
+  std::unique_ptr<CGoal> loaded(CGoalMgr::CreateGoal(15));
+  CSnapshotCursor r = CSnapshotCursor::ForRead(record.data(), record.size());
+  EXPECT_TRUE(loaded->Load(r));
+}
+
+// The progress clause's remaining count is the target minus the measure in 64 bits: a goal at the edge of
+// its range with a house owned describes itself without overflow.
+TEST_F(GoalTest, TextsOfGoalsAtTheirRangeEdgesDescribeThemselves) {
+  LoadTexts({{"ZIS_GOAL_BASE_1", "(%i to go)"}, {"ZIS_GOAL_UPGRADE_1", "%i %s %s"}, {"ZIS_GOAL_HOUSEAPPEAL_1", "%i %s %i"}});
+  Add(1, kOwnerPlayer).Property.Appeal = 50;
+  for (int32_t id : {15, 26, 2, 3, 18, 23, 24, 28, 31, 22}) {
+    for (int32_t count : {-999999, 999999}) {
+      CGoal* goal = Make(id, id == 2 ? 1 : count, id == 2 ? count : 1, 1, kSet);
+      if (goal == nullptr) continue;  // a class that refuses negative counts
+      SCOPED_TRACE(testing::Message() << "id " << id << " count " << count);
+      // The sanitizers catch any overflow; the texts hold whatever the language gives.
+      Long(goal);
+      Short(goal);
+      goal->Evaluate();
+    }
+  }
 }
 
 TEST_F(GoalTest, ProgressClauseOnlyBetweenStartAndGoal) {

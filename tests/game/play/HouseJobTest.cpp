@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -149,6 +150,10 @@ TEST_F(HouseJobTest, LoadRefusesBadValuesAndKeepsTheJob) {
       {"duration -1", kJobConstruct, 16, -1, false},  {"duration 3600001", kJobConstruct, 16, 3600001, false},
       {"duration 3600000", kJobConstruct, 16, 3600000, true}, {"elapsed -1", kJobConstruct, 20, -1, false},
       {"trucks -1", kJobConstruct, 28, -1, false},
+      // A job takes at most the player's whole crew of 99: a saved 2^31-1 used to be summed over the plots.
+      {"workers 99", kJobConstruct, 12, 99, true},     {"workers 100", kJobConstruct, 12, 100, false},
+      {"workers INT32_MAX", kJobConstruct, 12, INT32_MAX, false},
+      {"workers INT32_MIN", kJobConstruct, 12, INT32_MIN, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

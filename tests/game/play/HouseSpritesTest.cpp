@@ -466,6 +466,19 @@ TEST_F(HouseSpritesTest, EarningsFlyToTheCareerNumberAndEnd) {
   EXPECT_EQ(CountSpritesById(kEarningsId), 0);
 }
 
+TEST_F(HouseSpritesTest, ClearingTheMapsEffectsTakesThePopupsAndLeavesTheEarnings) {
+  g_nCurrentLevel = 4;
+  g_LevelMgr.SetLevelNumber(4);
+  const CPlot& plot = Add(1, 200);
+  ShowSoldPopup(plot);
+  LaunchFireworks(plot, false);
+  EXPECT_EQ(g_CityMap.CollectRentAnimations(), 1);
+  ASSERT_GE(CountSpritesById(kPlotEffectId), 2);
+  g_CityMap.ClearEffects();
+  EXPECT_EQ(CountSpritesById(kPlotEffectId), 0);
+  EXPECT_EQ(CountSpritesById(kEarningsId), 1);
+}
+
 TEST_F(HouseSpritesTest, SelectionMarkerHidesOutsidePlayAndComesBack) {
   MakeSet("GAME_HOUSES_MOUSE_SELECTED_HOUSE1", {1, 2});
   MakeSet("GAME_HOUSES_MOUSE_HOVER_HOUSE1", {1, 2});

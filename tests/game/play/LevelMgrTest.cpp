@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/RezMgr.h"
+#include "engine/core/ValueRangeProbes.h"
 #include "game/app/DataFolder.h"
 #include "game/app/GameFrame.h"
 #include "game/app/MainSceneLinks.h"
@@ -210,6 +211,7 @@ TEST_F(LevelMgrTest, ArchiveOverrideReplacesKeysAndKeepsMalformedOnes) {
                      "DamageGameIntervalSecs=12x\n"
                      "HelpWantedMaxEvents=0\n"
                      "PlayerStartMoney=-5\n"
+                     "PlayerStartWorkers=7\n"
                      "Goal2_Type=9\n"
                      "Goal2_Data1=1234\n"
                      "Goal1_Data4=\n");
@@ -222,7 +224,8 @@ TEST_F(LevelMgrTest, ArchiveOverrideReplacesKeysAndKeepsMalformedOnes) {
   EXPECT_EQ(p.damageFirstTimeSecs, 100);
   EXPECT_EQ(p.damageGameIntervalSecs, 60);
   EXPECT_EQ(p.helpWantedMaxEvents, 0);  // an override of 0 stays 0
-  EXPECT_EQ(p.playerStartMoney, -5);
+  EXPECT_EQ(p.playerStartMoney, 250000);  // below its range: kept
+  EXPECT_EQ(p.playerStartWorkers, 7);
   EXPECT_EQ(p.goals[0].type, 8);
   EXPECT_EQ(p.goals[0].data[0], 2);
   EXPECT_EQ(p.goals[1].type, 9);
@@ -256,6 +259,45 @@ TEST_F(LevelMgrTest, HostileOverrideFilesKeepTheTableValues) {
     EXPECT_EQ(p.playerStartMoney, 250000);
     EXPECT_EQ(p.playerStartWorkers, 3);
     EXPECT_EQ(p.goals[0].type, 8);
+  }
+}
+
+// The override keys and their ranges: a value outside keeps what the table and defaults gave, so the
+// level's clock (LevelTimeSecs x 1000) and the player's start stay within what the rules can run with.
+// LevelTimeSecs=2147483647 used to overflow the level start's milliseconds.
+constexpr int64_t kDay = 24 * 60 * 60;
+constexpr FieldRange kOverrideRanges[] = {
+    {"LevelTimeSecs", 0, kDay},           {"LevelExpertTimeSecs", 0, kDay},
+    {"SellFirstTimeSecs", 0, kDay},       {"DamageFirstTimeSecs", 0, kDay},
+    {"DamageGameIntervalSecs", 0, kDay},  {"DamageHouseIntervalSecs", 0, kDay},
+    {"TaxesFirstTimeSecs", 0, kDay},      {"TaxesHouseIntervalSecs", 0, kDay},
+    {"TaxesCompoundIntervalSecs", 0, kDay}, {"HelpWantedFirstTimeSecs", 0, kDay},
+    {"HelpWantedIntervalSecs", 0, kDay},  {"HelpWantedMaxEvents", 0, 999},
+    {"ParkDirtyFirstTimeSecs", 0, kDay},  {"ParkDirtyIntervalSecs", 0, kDay},
+    {"PlayerStartMoney", 0, 99999999},    {"PlayerStartWorkers", 0, 99},
+    {"PlayerStartMaterials", 0, 999999},
+};
+
+TEST_F(LevelMgrTest, OverrideKeysOutsideTheirRangesKeepTheirValues) {
+  mgr.SetLevel(1, 0);
+  const CLevelParams table = mgr.GetParams();
+  for (const FieldRange& row : kOverrideRanges) {
+    for (int64_t inside : {row.min, row.max}) {
+      SCOPED_TRACE(std::string(row.field) + "=" + std::to_string(inside));
+      TearDown();
+      SetUp();
+      UseArchiveOverride(1, "[Goals]\n" + std::string(row.field) + "=" + std::to_string(inside) + "\n");
+      mgr.SetLevel(1, 0);
+      EXPECT_NE(std::memcmp(&mgr.GetParams(), &table, sizeof(table)), 0) << "a value in range is taken";
+    }
+    for (int32_t probe : OutOfRangeProbes(row.min, row.max)) {
+      SCOPED_TRACE(std::string(row.field) + "=" + std::to_string(probe));
+      TearDown();
+      SetUp();
+      UseArchiveOverride(1, "[Goals]\n" + std::string(row.field) + "=" + std::to_string(probe) + "\n");
+      mgr.SetLevel(1, 0);
+      EXPECT_EQ(std::memcmp(&mgr.GetParams(), &table, sizeof(table)), 0);
+    }
   }
 }
 
@@ -377,6 +419,26 @@ TEST_F(LevelMgrTest, SnapshotRoundTripIs716Bytes) {
     std::memcpy(copy.data() + b.offset, &b.value, 4);
     CSnapshotCursor t = CSnapshotCursor::ForRead(copy.data(), copy.size());
     EXPECT_FALSE(other.Load(t)) << b.offset << "=" << b.value;
+  }
+  // Every number of the block outside its range fails the load.
+  const struct {
+    FieldRange range;
+    size_t offset;
+  } kFields[] = {
+      {{"number", 0, 999}, 0},       {{"LevelTimeSecs", 0, kDay}, 4},   {{"LevelExpertTimeSecs", 0, kDay}, 8},
+      {{"SellFirstTimeSecs", 0, kDay}, 16}, {{"DamageHouseIntervalSecs", 0, kDay}, 28},
+      {{"HelpWantedMaxEvents", 0, 999}, 52}, {{"medicIntervalSecs", 0, kDay}, 84},
+      {{"PlayerStartMoney", 0, 99999999}, 600}, {{"PlayerStartWorkers", 0, 99}, 604},
+      {{"PlayerStartMaterials", 0, 999999}, 608}, {{"mayor", 0, 9}, 616}, {{"city", 0, 30}, 620},
+      {{"hood", 0, 9999}, 624},
+  };
+  for (const auto& f : kFields) {
+    for (int32_t probe : OutOfRangeProbes(f.range.min, f.range.max)) {
+      std::vector<uint8_t> bad(buffer.begin(), buffer.begin() + 716);
+      std::memcpy(bad.data() + 8 + f.offset, &probe, 4);
+      CSnapshotCursor t = CSnapshotCursor::ForRead(bad.data(), bad.size());
+      EXPECT_FALSE(other.Load(t)) << f.range.field << "=" << probe;
+    }
   }
   std::vector<uint8_t> copy(buffer.begin(), buffer.begin() + 716);
   std::memset(copy.data() + 8 + offsetof(CLevelParams, mapName), 'A', CLevelParams::kTextSize);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "engine/core/ValueRangeProbes.h"
 #include "engine/core/ZekInfo.h"
 #include "game/play/Goal.h"
 #include "game/play/Player.h"
@@ -82,10 +83,10 @@ TEST_F(MailCatalogueTest, LimitsOfBadFiles) {
   Read(many);
   EXPECT_EQ(catalogue->GetCount(), 200);
   EXPECT_STREQ(catalogue->GetCard(199)->text, "Card 199");
-  // A 2000-character text keeps 511; a cut never ends inside a character.
-  Read("[Mail]\nText=" + std::string(2000, 'a') + "\n[Mail]\nText=" + std::string(510, 'b') + "\xC3\xA9zz\n");
-  EXPECT_EQ(std::strlen(catalogue->GetCard(0)->text), 511u);
-  EXPECT_EQ(std::strlen(catalogue->GetCard(1)->text), 510u);
+  // A 2000-character text keeps kMaxCardTextBytes (176); a cut never ends inside a character.
+  Read("[Mail]\nText=" + std::string(2000, 'a') + "\n[Mail]\nText=" + std::string(175, 'b') + "\xC3\xA9zz\n");
+  EXPECT_EQ(std::strlen(catalogue->GetCard(0)->text), 176u);
+  EXPECT_EQ(std::strlen(catalogue->GetCard(1)->text), 175u);
   // Every block is a card, whatever its type.
   Read("[Mail]\nText=a\n[Note]\nText=b\n");
   EXPECT_EQ(catalogue->GetCount(), 2);
@@ -188,6 +189,75 @@ TEST_F(MailCatalogueTest, LoadRefusesBadBlocks) {
     ASSERT_EQ(target.GetCount(), 1);
     EXPECT_STREQ(target.GetCard(0)->text, "Kept");
   }
+}
+
+// The card numbers and their ranges: money within the player's cap either way, levels 0..9999, a font
+// adjustment that keeps the card sizes (900 and 1800 plus it) within what the text engine draws. A file's
+// value outside takes its default; a saved one fails the block. Mended: FontAdj was added to 900 unchecked.
+TEST_F(MailCatalogueTest, NumbersOutsideTheirRangesTakeDefaultsOrFailTheBlock) {
+  const struct {
+    FieldRange range;
+    int32_t CMailCard::*field;
+    int32_t fileDefault;
+    size_t savedOffset;  // of the first card of a one-card block, text "First"
+  } kFields[] = {
+      {{"Money", -99999999, 99999999}, &CMailCard::money, 0, 20},
+      {{"MinLevel", 0, 9999}, &CMailCard::minLevel, 0, 24},
+      {{"MaxLevel", 0, 9999}, &CMailCard::maxLevel, 9999, 28},
+      {{"FontAdj", -899, 30968}, &CMailCard::fontAdjust, 0, 32},
+  };
+  Read("[Mail]\nText=First\n");
+  const std::vector<uint8_t> good = Saved();
+  for (const auto& f : kFields) {
+    for (int64_t inside : {f.range.min, f.range.max}) {
+      Read("[Mail]\nText=First\n" + std::string(f.range.field) + "=" + std::to_string(inside) + "\n");
+      EXPECT_EQ(catalogue->GetCard(0)->*f.field, inside == 0 && f.field == &CMailCard::maxLevel ? 99 : inside);
+    }
+    for (int32_t probe : OutOfRangeProbes(f.range.min, f.range.max)) {
+      SCOPED_TRACE(std::string(f.range.field) + "=" + std::to_string(probe));
+      Read("[Mail]\nText=First\n" + std::string(f.range.field) + "=" + std::to_string(probe) + "\n");
+      ASSERT_EQ(catalogue->GetCount(), 1);
+      EXPECT_EQ(catalogue->GetCard(0)->*f.field, f.fileDefault);
+      std::vector<uint8_t> bad = good;
+      std::memcpy(bad.data() + f.savedOffset, &probe, 4);
+      CMailCatalogue target;
+      auto cursor = CSnapshotCursor::ForRead(bad.data(), bad.size());
+      EXPECT_FALSE(target.Load(cursor));
+    }
+  }
+  CMailCatalogue target;
+  auto cursor = CSnapshotCursor::ForRead(good.data(), good.size());
+  EXPECT_TRUE(target.Load(cursor));
+}
+
+// A catalogue's texts are cut to kMaxCardTextBytes, so a full catalogue of the longest cards, each with a
+// trigger of three values, fits the saved game (the play state's worst-case save test adds the rest).
+// Saves written before the cut, with texts of up to 511 bytes, still load.
+TEST_F(MailCatalogueTest, TextsAreCutSoAFullCatalogueFitsTheSave) {
+  std::string many;
+  for (int i = 0; i < CMailCatalogue::kMaxCards; ++i)
+    many += "[Mail]\nText=" + std::string(600, 'w') + "\nTriggerGoal_Type=UPGRADE4\nTriggerGoal_Data1=999999\n"
+            "TriggerGoal_Data2=41\n";
+  Read(many);
+  ASSERT_EQ(catalogue->GetCount(), CMailCatalogue::kMaxCards);
+  EXPECT_EQ(std::strlen(catalogue->GetCard(0)->text), static_cast<size_t>(CMailCatalogue::kMaxCardTextBytes));
+  ASSERT_NE(catalogue->GetCard(199)->trigger, nullptr);
+  const size_t full = Saved().size();
+  // count, cursor; per card: length, the text padded to 4, five values, two flags, the trigger's type and
+  // its record of five values and three data.
+  const size_t card = 4 + (CMailCatalogue::kMaxCardTextBytes + 3) / 4 * 4 + 20 + 8 + 4 + 20 + 12;
+  EXPECT_EQ(full, 8 + CMailCatalogue::kMaxCards * card);
+  RecordProperty("mail_block_worst_bytes", static_cast<int>(full));
+
+  // An older save's card of 511 bytes.
+  CMailCard& first = *catalogue->GetCard(0);
+  std::memset(first.text, 'o', 511);
+  first.text[511] = '\0';
+  const std::vector<uint8_t> older = Saved();
+  CMailCatalogue loaded;
+  auto cursor = CSnapshotCursor::ForRead(older.data(), older.size());
+  ASSERT_TRUE(loaded.Load(cursor));
+  EXPECT_EQ(std::strlen(loaded.GetCard(0)->text), 511u);
 }
 
 }  // namespace

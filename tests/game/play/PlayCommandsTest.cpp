@@ -33,7 +33,6 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayCommands.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"

@@ -7,7 +7,6 @@
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/playui/LevelSignMgr.h"
 #include "platform/Win32Time.h"
@@ -33,7 +32,6 @@ void PlayLevelFixture::ResetPlayWorld() {
   g_nGameClock = 0;
   g_nFrameTime = 0;
   g_nMapClickDeadline = 0;
-  ResetPlayStandIns();
   g_UserMgr.Clear();
   g_CurrentUser.Reset();
   g_LevelMgr = CLevelMgr();

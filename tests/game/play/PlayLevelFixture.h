@@ -13,7 +13,7 @@ struct PlayLevelFixture : GameStateFixture {
   // attempt), the play globals reset, the commands left behind dropped.
   void TearDown() override;
   // Mode 0 (career), level and casual map 1, not between levels, auto-save on, nothing pending, both
-  // clocks and the frame time 0, the stand-ins, users and level manager fresh.
+  // clocks and the frame time 0, users and level manager fresh.
   static void ResetPlayWorld();
   static CPlayState* Play();
   // Sets the mode and enters the play state; false when the state change failed.

@@ -40,20 +40,24 @@
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/Goal.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayModules.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotLogics.h"
+#include "game/play/Property.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "game/playui/LevelSignLogics.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/RadiusCircle.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "platform/Win32DialogBox.h"
@@ -245,13 +249,19 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
     int casualMap;
     int level;
     const char* map;
-  } kCases[] = {{0, 5, 1, "Level01"}, {1, 1, 1, "Level51"}, {1, 3, 3, "Level53"}};
+    // A career left on the globe after passing level 3: between levels, level 4 next.
+    bool afterCareer = false;
+  } kCases[] = {{0, 5, 1, "Level01"}, {1, 1, 1, "Level51"}, {1, 3, 3, "Level53"}, {1, 1, 1, "Level51", true}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(testing::Message() << c.mode << " map " << c.casualMap << (c.afterCareer ? " after a career" : ""));
     g_GameStateMgr.Term();
     ResetPlayWorld();
     calls.clear();
     g_nCurrentCasualMap = c.casualMap;
+    if (c.afterCareer) {
+      g_bBetweenLevels = 1;
+      g_nCurrentLevel = 4;
+    }
     CPlayState* play = Start(c.mode);
     ASSERT_NE(play, nullptr);
     std::vector<int> seen = {play->GetSubState()};
@@ -270,12 +280,13 @@ TEST_F(PlayStateTest, NewGameWalksToPlayInBothModes) {
     EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset),
               (std::vector<std::string>{"per-level counters", "play sprites", "city map", "ambience", "talks",
                                         "map cover", "event scheduler", "tips", "player", "mayor", "worker",
-                                        "goal manager", "trigger goals", "appeal", "weather", "goal signs", "bar",
+                                        "goal manager", "trigger goals", "appeal", "weather", "bar",
                                         "top bar", "radius circle"}));
     EXPECT_EQ(CallsOf(PlayModuleOrder::kGameStart),
               (std::vector<std::string>{"typed-code recogniser", "whole-game counters", "per-level counters"}));
   }
-  EXPECT_EQ(g_nCurrentCasualMap, 3);
+  EXPECT_EQ(g_nCurrentCasualMap, 1);
+  EXPECT_EQ(g_bBetweenLevels, 0);
 }
 
 TEST_F(PlayStateTest, ResumeReturnsToTheSavedSubStateAndTime) {
@@ -422,17 +433,25 @@ TEST_F(PlayStateTest, GoalsCompletedSoundFadesThroughTheTally) {
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
   const int savedEffects = g_soundEffectsVolume;
   g_soundEffectsVolume = 80;
+  RegisterSpriteLogics(g_pMainScene);  // the earnings fly by their own logic
   g_nCurrentLevel = 4;
+  g_LevelMgr.SetLevelNumber(4);
+  g_CityMap.GetPlot(0)->Property.Owner = kOwnerPlayer;  // its earnings fly in the tally
   play->SetSubState(kSubGoalsMet);
   EXPECT_TRUE(play->GetGoalsSoundFades().empty());
   play->SetSubState(kSubEarningsTally);
   EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}}));
-  g_PlayStandIns.tallyRunning = true;
-  Frame(100);
-  EXPECT_EQ(play->GetGoalsSoundFades().size(), 1u);
-  g_PlayStandIns.tallyRunning = false;
-  Frame(100);
-  Frame(100);
+  ASSERT_TRUE(SpriteIdExists(kEarningsId));
+  // While the earnings fly the level waits and the sound keeps its first fade.
+  int tallyFrames = 0;
+  for (; tallyFrames < 100 && SpriteIdExists(kEarningsId); ++tallyFrames) {
+    EXPECT_EQ(play->GetScheduledSubState(), 0);
+    EXPECT_EQ(play->GetGoalsSoundFades().size(), 1u);
+    Frame(100);
+  }
+  EXPECT_GE(tallyFrames, 30);  // the earnings start 3000 ms in
+  ASSERT_FALSE(SpriteIdExists(kEarningsId));
+  if (play->GetScheduledSubState() == 0) Frame(100);
   EXPECT_EQ(play->GetScheduledSubState(), kSubLevelPassed);
   EXPECT_EQ(play->GetGoalsSoundFades(), (Fades{{52, 5000}, {0, 4000}}));
   play->SetSubState(kSubEarningsTally);
@@ -628,6 +647,62 @@ public:
 };
 
 uint32_t IdleLogic(CZekSprite*) { return 0; }
+
+// Every save the game can make fits the 104,950-byte snapshot limit: a running level's snapshot with the
+// blocks whose size varies at their largest. The mail catalogue holds 200 cards of the longest text the
+// catalogue keeps, each with the largest trigger, and the goal manager four goals of three values, each
+// behind a trigger of three values; both are stored as they are. The talks (ten groups of 160 topics), the
+// radius circle (24 neighbours) and an open bar menu are added by their sizes. The figure is recorded.
+TEST_F(PlayStateTest, TheLargestSaveFitsTheSnapshotLimit) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  ASSERT_NE(logics.AddLogic(IdleLogic, "Idle", 0), nullptr);
+  ReadyScene ready;
+  ready.m_pSpriteList = scene.m_pSpriteList;
+  ready.m_pLogicMgr = scene.m_pLogicMgr;
+  ready.m_initialised = true;
+  g_pMainScene = &ready;
+
+  std::string mail;
+  for (int i = 0; i < CMailCatalogue::kMaxCards; ++i)
+    mail += "[Mail]\nText=" + std::string(CMailCard::kTextSize, 'w') +
+            "\nTriggerGoal_Type=UPGRADE4\nTriggerGoal_Data1=999999\nTriggerGoal_Data2=41\n";
+  CZekInfo info;
+  ASSERT_TRUE(info.Load(mail.c_str(), static_cast<int32_t>(mail.size())));
+  g_MailCatalogue.LoadFromInfo(info);
+  ASSERT_EQ(g_MailCatalogue.GetCount(), CMailCatalogue::kMaxCards);
+  g_GoalMgr.Term();
+  for (int i = 0; i < CGoalMgr::kMaxGoals; ++i) {
+    ASSERT_TRUE(g_GoalMgr.AddGoal(15, 999999, 41, 4, 0));
+    CGoal* trigger = CGoalMgr::CreateGoal(23);
+    ASSERT_TRUE(CGoalMgr::SetGoalData(trigger, 23, 999999, 41, 8, 0));
+    g_GoalMgr.GetGoal(i)->SetTrigger(trigger);
+    g_GoalMgr.GetGoal(i)->hidden = true;
+  }
+
+  auto blockSize = [](auto save) {
+    std::vector<uint8_t> buffer(1 << 20);
+    CSnapshotCursor cursor = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
+    EXPECT_TRUE(save(cursor));
+    return static_cast<int64_t>(cursor.Position());
+  };
+  const int64_t talks = blockSize([](CSnapshotCursor& c) { return g_TalkMgr.Save(c); });
+  const int64_t talksLargest = 4 + int64_t{kTalkMaxGroups} * (kTalkNameSize + 4 + int64_t{kTalkMaxTopics} * kTalkTopicRecordSize);
+  const int64_t circle = static_cast<int64_t>(g_RadiusCircle.GetSaveSize());
+  const int64_t circleLargest = static_cast<int64_t>(CRadiusCircle::kSaveHeaderSize) + 4 * CRadiusCircle::kMaxNeighbours;
+  const int64_t bar = blockSize([](CSnapshotCursor& c) { return g_Bar.Save(c); });
+  const int64_t barLargest = CBar::kSaveSizeWithoutMenu + 4;
+
+  g_nStoredSaveLength = 0;
+  ASSERT_TRUE(play->TryAutoStore(true));
+  const int64_t stored = g_nStoredSaveLength;
+  const int64_t largest = stored - talks - circle - bar + talksLargest + circleLargest + barLargest;
+  RecordProperty("largest_snapshot_bytes", static_cast<int>(largest));
+  std::printf("largest snapshot %lld bytes (stored %lld, limit %d)\n", static_cast<long long>(largest),
+              static_cast<long long>(stored), CSavedGames::kMaxSnapshot);
+  EXPECT_LE(largest, CSavedGames::kMaxSnapshot);
+  g_pMainScene = &scene;
+}
 
 TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
   CPlayState* play = Start(0);
@@ -921,7 +996,7 @@ TEST_F(PlayStateTest, LevelJumpStartsTheChosenLevel) {
   play->OnCommand(0, kCmdPlayJumpSubState, kSubReset);
   EXPECT_EQ(g_nCurrentLevel, 3);
   EXPECT_EQ(g_LevelMgr.GetLevel(), 3);
-  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).size(), 19u);
+  EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).size(), 18u);
 }
 
 // A level whose map is missing ends the reset: sub-state 0, no level running.

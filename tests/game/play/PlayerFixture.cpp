@@ -6,10 +6,8 @@
 #include "game/play/EventMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
@@ -21,11 +19,9 @@ void ResetPlayWorld() {
   g_LevelStats = CPlayStats();
   g_CityMap.ClearPlots();
   g_EventMgr.Reset();
-  g_PlayerStandIn = CPlayerStandIn();
   g_PlotActionLog = CPlotActionLog();
   g_Bar.MarkForRefresh();
   g_Bar.Update();  // the refresh mark cleared, the open menu kept
-  ResetPlayStandIns();
   g_TipMgr.SetTipsOn(false);
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;

@@ -1,6 +1,6 @@
 // A clean play world for the player's and the counters' tests: the player, both counter records, the
-// city map (no plots), the bar stand-ins, the game state (playing), a career level beyond the tutorial, a frame
-// time of 0, no developer byte and no held space bar; put back after each test.
+// city map (no plots), the bar, the game state (playing), a career level beyond the tutorial, a frame time of
+// 0, no developer byte and no held space bar; put back after each test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -16,7 +16,6 @@
 #include "game/app/User.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ValueRangeProbes.h"
 #include "game/play/CityMap.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
 #include "game/play/SnapshotCursor.h"
 
@@ -146,6 +146,29 @@ TEST(PlotTest, LoadRefusesBadValuesAndKeepsThePlot) {
   CPlot plot;
   CSnapshotCursor shortCursor = CSnapshotCursor::ForRead(good.data(), good.size() - 1);
   EXPECT_FALSE(plot.Load(shortCursor));
+}
+
+// The numbers of a saved plot outside their ranges fail the block: a position on the screen (0 for a
+// cleared plot), path points within a screen around it. Mended: any position was taken and later summed
+// (drawing, truck movement) in 32 bits.
+TEST(PlotTest, LoadRefusesNumbersOutsideTheirRanges) {
+  const struct {
+    size_t offset;
+    FieldRange range;
+  } kFields[] = {
+      {4, {"XMap", 0, 1023}},       {8, {"YMap", 0, 767}},          {44, {"PathX", -1024, 2047}},
+      {48, {"PathY", -768, 1535}},  {44 + 8 * 31, {"PathX", -1024, 2047}},
+  };
+  const std::vector<uint8_t> good = SaveBlock(SamplePlot());
+  for (const auto& f : kFields) {
+    for (int32_t probe : OutOfRangeProbes(f.range.min, f.range.max)) {
+      std::vector<uint8_t> block = good;
+      std::memcpy(block.data() + f.offset, &probe, 4);
+      CPlot plot;
+      CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
+      EXPECT_FALSE(plot.Load(cursor)) << f.range.field << "=" << probe;
+    }
+  }
 }
 
 TEST(PlotTest, JobResetClearsToNoJob) {

@@ -14,7 +14,6 @@
 #include "game/app/LocText.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
@@ -49,7 +48,7 @@ protected:
     m_params = g_LevelMgr.GetParams();
     g_nGameMode = 0;
     g_LevelMgr.SetLevelNumber(1);
-    ResetStandIns();
+    ResetMapAndBar();
     g_LevelMgr.GetParams().taxesCompoundIntervalSecs = 45;
     s_script.clear();
     s_ranges.clear();
@@ -60,15 +59,14 @@ protected:
     g_LevelMgr.SetLevelNumber(m_level);
     g_LevelMgr.GetParams() = m_params;
     g_nCurrentLevel = m_currentLevel;
-    ResetStandIns();
+    ResetMapAndBar();
     CProperty::SetRandomSource(nullptr);
   }
-  static void ResetStandIns() {
+  static void ResetMapAndBar() {
     // Six plots on the map, so the records on plot 5 have a plot to be prime or selected.
     g_CityMap.ClearPlots();
     for (int i = 0; i < 6; ++i) g_CityMap.AddPlot(100 + 50 * i, 100, 0);
     g_PlotActionLog = CPlotActionLog();
-    g_PlayerStandIn = CPlayerStandIn();
     g_Bar.Reset();
   }
   // A record on plot 5 of the model with the first `upgrades` slots done.

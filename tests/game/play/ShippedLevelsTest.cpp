@@ -23,7 +23,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/playui/TipMgr.h"

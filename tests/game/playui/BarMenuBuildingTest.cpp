@@ -19,7 +19,6 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"

@@ -16,7 +16,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"

@@ -19,7 +19,6 @@
 #include "game/play/HouseJob.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"

@@ -15,7 +15,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"

@@ -13,10 +13,8 @@
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/playui/Bar.h"
 
 namespace {
@@ -40,10 +38,8 @@ struct BarPurchase : BarFixture {
     g_LevelStats = CPlayStats();
     g_CityMap.ClearPlots();
     g_EventMgr.Reset();
-    g_PlayerStandIn = CPlayerStandIn();
     g_Bar.MarkForRefresh();
     g_Bar.Update();  // the refresh mark cleared, the open menu kept
-    ResetPlayStandIns();
     g_nFrameTime = 0;
   }
   // The splash ("Splash x y") and tab-flash ("Flash kind") sprites in the list, sorted; then removed.
@@ -68,12 +64,15 @@ TEST_F(BarPurchase, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
   ASSERT_TRUE(g_Player.HireWorkers(2));
   ASSERT_TRUE(g_Player.BuyMaterials(1));
   ASSERT_TRUE(g_Player.BuyBlueprint(12));
-  g_PlayerStandIn.calls.clear();
   g_Bar.Update();
   ASSERT_FALSE(g_Bar.IsRefreshPending());
+  const int openMenu = g_Bar.GetOpenMenuKind();
+  TakeCommands();
   g_nFrameTime = 15000;
   g_Player.Update();
-  EXPECT_TRUE(g_PlayerStandIn.calls.empty());
+  // The deliveries only announce themselves: the open menu stays and nothing is posted.
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), openMenu);
+  EXPECT_TRUE(TakeCommands().empty());
   // The deliveries hold the damage and mail events.
   EXPECT_EQ(g_EventMgr.GetRecord(kEventDamage).countdown, CEventMgr::kHoldAfterFireMs);
   EXPECT_EQ(g_EventMgr.GetRecord(kEventMail).countdown, CEventMgr::kMailHoldCapMs);
@@ -92,10 +91,13 @@ TEST_F(BarPurchase, DeliveriesOfOneFrameRunInOrderAndMarkTheBarOnce) {
 
   // A frame without a delivery leaves the bar alone.
   g_Bar.Update();
-  g_PlayerStandIn.calls.clear();
+  const uint32_t damageHold = g_EventMgr.GetRecord(kEventDamage).countdown;
+  const uint32_t mailHold = g_EventMgr.GetRecord(kEventMail).countdown;
   g_nFrameTime = 10;
   g_Player.Update();
-  EXPECT_TRUE(g_PlayerStandIn.calls.empty());
+  EXPECT_EQ(g_EventMgr.GetRecord(kEventDamage).countdown, damageHold);
+  EXPECT_EQ(g_EventMgr.GetRecord(kEventMail).countdown, mailHold);
+  EXPECT_TRUE(TakeCommands().empty());
   EXPECT_TRUE(TakeBarSprites().empty());
   EXPECT_FALSE(g_Bar.IsRefreshPending());
 }

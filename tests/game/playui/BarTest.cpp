@@ -161,7 +161,6 @@ TEST_F(BarTest, MenusChangeAtOnceOrOnTheQueuedCommand) {
 }
 
 TEST_F(BarTest, FactoryRowsMakeTheirOwnMenus) {
-  std::vector<int> pending;
   for (int id = -1; id <= 36; ++id) {
     const BarMenuRow* row = FindBarMenuRow(id);
     CBarMenu* menu = CreateBarMenu(id);
@@ -169,11 +168,8 @@ TEST_F(BarTest, FactoryRowsMakeTheirOwnMenus) {
     if (row == nullptr) continue;
     EXPECT_STREQ(menu->GetNameKey(), row->nameKey);
     EXPECT_EQ(menu->GetTab(), row->tab);
-    if (row->standIn) pending.push_back(id);
     delete menu;
   }
-  // Every menu has its own class now.
-  EXPECT_TRUE(pending.empty());
   const struct {
     int id, tab;
     const char* key;

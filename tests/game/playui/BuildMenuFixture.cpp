@@ -15,7 +15,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/PlayStats.h"
 #include "game/play/PlotEffects.h"
@@ -114,7 +113,6 @@ void BuildMenuFixture::SetUp() {
   g_RadiusCircle.Clear();
   DeleteTipArrows();
   g_PlotActionLog = CPlotActionLog();
-  ResetPlayStandIns();
   g_GameStats = CPlayStats();
   g_LevelStats = CPlayStats();
   ASSERT_TRUE(g_Bar.Init(1, 0));
@@ -126,7 +124,6 @@ void BuildMenuFixture::TearDown() {
   g_TalkMgr.Term();
   g_CityMap.ClearPlots();
   g_RadiusCircle.Clear();
-  ResetPlayStandIns();
   g_nGameMode = 0;
   g_bMessageBoxUpperCaseTitles = true;
   BarFixture::TearDown();

@@ -6,7 +6,6 @@
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/PlotEffects.h"
 #include "game/playui/Bar.h"

@@ -11,7 +11,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"

@@ -13,7 +13,6 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/Player.h"
 #include "game/playui/Bar.h"
 #include "game/playui/TalkMgr.h"
@@ -90,7 +89,6 @@ void ResMenuFixture::SetUp() {
   ASSERT_TRUE(g_TalkMgr.AddGroup("Worker", talks));
   ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
   g_CityMap.ClearPlots();
-  ResetPlayStandIns();
   g_LevelMgr.SetLevelNumber(30);
   g_bMessageBoxUpperCaseTitles = false;
   ASSERT_TRUE(g_Bar.Init(1, 0));
@@ -103,7 +101,6 @@ void ResMenuFixture::TearDown() {
   g_Worker.Term();
   g_TalkMgr.Term();
   g_CityMap.ClearPlots();
-  ResetPlayStandIns();
   g_bMessageBoxUpperCaseTitles = true;
   BarFixture::TearDown();
 }

@@ -2,6 +2,8 @@
 // keys), files without blocks or of another type, and an image folder with frames 1 and 2.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,28 @@ TEST_F(SpriteGroupTest, LoadReadsTheSpriteBlocksOrFailsCleanly) {
     }
     list.PurgeRemoved();
     EXPECT_EQ(CountSpritesById(kGroupId), 0);  // the destructor with remove-on-clear removed them
+  }
+}
+
+// An entry's numbers: a frame 0..9999 and a place within a screen around the 1024x768 one. An entry outside
+// refuses the file, which leaves the group empty (a sprite at 2^31-1 would reach the drawing's sums).
+TEST_F(SpriteGroupTest, EntriesOutsideTheirRangesRefuseTheFile) {
+  const struct {
+    const char* key;
+    int64_t min, max;
+  } kFields[] = {{"imagenum", 0, 9999}, {"xstart", -1024, 2047}, {"ystart", -768, 1535}};
+  for (const auto& f : kFields) {
+    for (int64_t value : {f.min - 1, f.max + 1, int64_t{INT32_MIN}, int64_t{INT32_MAX}, f.min, f.max}) {
+      const bool inside = value >= f.min && value <= f.max;
+      SCOPED_TRACE(std::string(f.key) + "=" + std::to_string(value));
+      Write("GROUPS/EDGE.ZIF", Text("[SPRITE]\nimagenum=1\n[SPRITE]\n" + std::string(f.key) + "=" + std::to_string(value) + "\n"));
+      archive.Close();
+      ASSERT_TRUE(archive.Open(root.string().c_str()));
+      CSpriteGroup group(&scene, true);
+      EXPECT_EQ(group.Load("groups", "edge", "GROUPSET", "GROUPS_IMAGES", 40, kGroupId, nullptr, true), inside);
+      EXPECT_EQ(group.GetEntryCount(), inside ? 2 : 0);
+      EXPECT_EQ(static_cast<int>(Sprites(kGroupId).size()), inside ? 2 : 0);
+    }
   }
 }
 

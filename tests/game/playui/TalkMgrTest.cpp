@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -372,6 +373,35 @@ TEST_F(TalkMgrTest, ShowTimeFollowsTheLengthInCharacters) {
   };
   for (const Row& r : rows) EXPECT_EQ(GetTalkLineShowTime(r.text.c_str()), r.ms) << r.text.size();
   EXPECT_EQ(GetTalkLineShowTime(nullptr), 0);
+}
+
+// A line's font adjustment lies within +-32768 (1/64 pixel, the text engine's largest size): outside, a
+// file's takes 0 and a saved one fails the record.
+TEST_F(TalkMgrTest, FontAdjustmentsOutsideTheirRangeTakeZeroOrFailTheRecord) {
+  std::string file = "[Adj]\n";
+  const int64_t kValues[] = {-32769, 32769, INT32_MIN, INT32_MAX, -32768, 32768};
+  for (int i = 0; i < 6; ++i)
+    file += "text" + std::to_string(i + 1) + "=x\nFontAdj" + std::to_string(i + 1) + "=" + std::to_string(kValues[i]) + "\n";
+  WriteTalk("ADJ.ZIF", file);
+  OpenArchive();
+  ASSERT_TRUE(talks->LoadGroup("Level", "Talks\\Adj.zif"));
+  CTalkTopic* topic = talks->FindGroup("Level")->FindTopic("Adj");
+  ASSERT_NE(topic, nullptr);
+  ASSERT_EQ(topic->m_nLineCount, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(topic->m_lines[i].GetFontAdj(), i < 4 ? 0 : kValues[i]) << kValues[i];
+
+  CTalkLine line;
+  ASSERT_TRUE(line.Init("hello", 7));
+  std::vector<uint8_t> buffer(kTalkLineRecordSize);
+  CSnapshotCursor write = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
+  ASSERT_TRUE(line.Save(write));
+  for (int32_t probe : {-32769, 32769, INT32_MIN, INT32_MAX}) {
+    std::vector<uint8_t> bad = buffer;
+    std::memcpy(bad.data() + kTalkLineBufferSize, &probe, 4);
+    CTalkLine back;
+    CSnapshotCursor read = CSnapshotCursor::ForRead(bad.data(), bad.size());
+    EXPECT_FALSE(back.Load(read)) << probe;
+  }
 }
 
 TEST_F(TalkMgrTest, LineRecordIs518BytesAndRefusesAnUnterminatedText) {

@@ -27,11 +27,9 @@
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlayerStandIns.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/SpriteNum.h"
@@ -42,14 +40,14 @@ namespace {
 // A goal with a fixed short text, completion and visibility, as the goal manager lists it.
 class CTextGoal : public CGoal {
 public:
-  struct Spec {
+  struct Line {
     bool complete;
     bool hidden;
     std::string text;
   };
-  explicit CTextGoal(const Spec& spec) : m_text(spec.text) {
-    complete = spec.complete;
-    hidden = spec.hidden;
+  explicit CTextGoal(const Line& line) : m_text(line.text) {
+    complete = line.complete;
+    hidden = line.hidden;
   }
   int32_t GetType() const override { return 1; }
   bool GetDescription(char* out) override {
@@ -99,8 +97,6 @@ struct TopBarTest : GameStateFixture {
     for (int n : {2, 4, 5}) Frame("GAME_BAR_OPP_METER", n, 92, 10, 0x00FF00);
     Frame("GAME_BAR_OPP_METER", 3, 3, 18, 0xFFFFFF);
 
-    ResetPlayStandIns();
-    g_PlayerStandIn = CPlayerStandIn();
     g_nCityAppealTotal = 0;
     g_nPlayStateValue = kSubPlaying;
     g_nLevelElapsedMs = 0;
@@ -113,8 +109,6 @@ struct TopBarTest : GameStateFixture {
   void TearDown() override {
     g_TopBar.Term();
     g_GoalMgr.Term();
-    ResetPlayStandIns();
-    g_PlayerStandIn = CPlayerStandIn();
     g_MainSceneLinks.m_pTextEngine = nullptr;
     text.Term();
     fontInfo.Free();
@@ -131,9 +125,9 @@ struct TopBarTest : GameStateFixture {
     g_nCurrentLevel = level;
   }
   // The goal manager holds these goals, in list order.
-  static void SetGoals(const std::vector<CTextGoal::Spec>& goals) {
+  static void SetGoals(const std::vector<CTextGoal::Line>& goals) {
     g_GoalMgr.Term();
-    for (const CTextGoal::Spec& spec : goals) ASSERT_TRUE(g_GoalMgr.Insert(new CTextGoal(spec)));
+    for (const CTextGoal::Line& line : goals) ASSERT_TRUE(g_GoalMgr.Insert(new CTextGoal(line)));
   }
   CZekSprite* Find(int32_t id) { return list.FindSpriteById(id); }
   // Width of a text at a size, laid out on one line from the left.

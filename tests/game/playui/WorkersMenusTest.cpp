@@ -19,7 +19,6 @@
 #include "game/play/CountdownTimer.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
-#include "game/play/PlayStandIns.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayState.h"
 #include "game/play/Player.h"

@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -344,22 +346,102 @@ struct ScoreUploadTest : ScoreNameTest {
 };
 
 TEST_F(ScoreUploadTest, AFullUploadPutsEightGetsTwelveAndCloses) {
+  // Every local table has an entry to put, and the server holds its replies until all slots have started,
+  // so no slot starts early because the one before it ended.
+  const int64_t now = GetSystemTimeAsInt64();
+  for (int table = 1; table < kNumLocalScoreTables; ++table)
+    ASSERT_TRUE(g_LocalScoreTables[table].AddEntry(("Map" + std::to_string(table + 1)).c_str(), 6000 + table, 1, 2,
+                                                   "{G}", "{I}", now - 9000, now - 200, now - 100, 0, 0));
+  server.HoldReplies(true);
   CScoreNameState* box = Open(kStateTitle);
   ASSERT_NE(box, nullptr);
+  const DWORD start = GetTickCount();
+  // Each slot starts on its 333 ms turn; a table that is not set up (14, 15, 22, 23) ends at once and lets
+  // the next one start with it.
+  const int turnOf[CScoreNameState::kSlots] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 14, 14, 17, 18, 19,
+                                               20, 21, 22, 22};
+  for (int i = 0; i < CScoreNameState::kSlots; ++i) {
+    if (turnOf[i] != i) continue;
+    const DWORD turn = start + CScoreNameState::kStaggerMs * static_cast<DWORD>(i);
+    if (i > 0) {
+      PlatformAdvanceFakeTicks(turn - 1 - GetTickCount());
+      box->Update();
+      EXPECT_EQ(box->GetStarted(), i) << "before the turn of " << i;
+    }
+    PlatformAdvanceFakeTicks(turn - GetTickCount());
+    box->Update();
+  }
+  ASSERT_EQ(box->GetStarted(), CScoreNameState::kSlots);
+  for (int i = 0; i < CScoreNameState::kSlots; ++i)
+    EXPECT_EQ(box->GetStartTime(i), start + CScoreNameState::kStaggerMs * static_cast<DWORD>(turnOf[i])) << i;
+  server.HoldReplies(false);
   RunUntilSettled(box);
   ASSERT_FALSE(DialogOpen());
   EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdScoreNameClosed, kCmdOk}}));
-  // The slots start in order. (The post thread's waits move the fake clock, so the 333 ms turns are not
-  // measured here.)
-  for (int i = 1; i < startedCount; ++i) EXPECT_GE(started[i], started[i - 1]) << i;
-  for (int slot : {14, 15, 22, 23})
-    if (slot < startedCount) EXPECT_EQ(results[slot], CHighScoreMgr::kPollIdle) << slot;
-  // The one entry went to both boards of map 1.
-  int puts = 0;
-  for (const auto& request : server.ScoreRequests())
-    for (const auto& field : request)
-      if (field.first == "board" && field.second.rfind("casual_1", 0) == 0) ++puts;
-  EXPECT_GE(puts, 1);
+  for (int slot : {14, 15, 22, 23}) EXPECT_EQ(results[slot], CHighScoreMgr::kPollIdle) << slot;
+  // Eight tables put to their daily and all-time boards; twelve views were fetched.
+  std::vector<std::string> puts;
+  int gets = 0;
+  for (const auto& request : server.ScoreRequests()) {
+    std::string action, board;
+    for (const auto& field : request) {
+      if (field.first == "action") action = field.second;
+      if (field.first == "board") board = field.second;
+    }
+    if (action == "addscores") puts.push_back(board);
+    if (action == "getscores") ++gets;
+  }
+  std::sort(puts.begin(), puts.end());
+  std::vector<std::string> expected;
+  for (int map = 1; map <= kNumLocalScoreTables; ++map)
+    for (const char* kind : {"_alltime", "_daily"}) expected.push_back("casual_" + std::to_string(map) + kind);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(puts, expected);
+  EXPECT_EQ(gets, 12);
+}
+
+TEST_F(ScoreUploadTest, ARankedEntryGoesIntoItsViewOnce) {
+  constexpr int kDailyView = 8;  // the daily view of map 1
+  CHighScoreMgr* view = GetScoreTableSlot(kDailyView);
+  ASSERT_NE(view, nullptr);
+  const int64_t now = GetSystemTimeAsInt64();
+  CHighScoreEntry newest;
+  newest.valid = true;
+  std::snprintf(newest.name, sizeof newest.name, "%s", "New");
+  newest.completiontime = 4500;
+  newest.gameend = now;
+  g_pNewestScoreEntry = &newest;
+  struct Row {
+    const char* what;
+    int entries;  // in the view before, times 1000, 2000, ...
+    int rank;
+    int count;     // entries after
+    bool inserted;
+    int lastTime;  // the view's last entry after
+  };
+  const Row rows[] = {
+      {"rank 5 inserted", 10, 5, 11, true, 10000},
+      {"rank 21 ignored", 10, 21, 10, false, 10000},
+      {"rank 0 ignored", 10, 0, 10, false, 10000},
+      {"a full view loses its last", 20, 5, 20, true, 19000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    view->ClearEntries();
+    for (int i = 1; i <= r.entries; ++i)
+      ASSERT_TRUE(view->AddEntry(("P" + std::to_string(i)).c_str(), 1000 * i, 1, 1, "", "", 0, 0, now, 0, 0));
+    CScoreNameState::InsertRanked(r.rank, kDailyView);
+    ASSERT_EQ(view->GetCount(), r.count);
+    EXPECT_EQ(view->GetEntry(4)->IsSameAs(newest), r.inserted);
+    EXPECT_EQ(view->GetEntry(r.count - 1)->completiontime, r.lastTime);
+  }
+  // The same entry at that rank is not put in twice.
+  CScoreNameState::InsertRanked(5, kDailyView);
+  EXPECT_EQ(view->GetCount(), 20);
+  int copies = 0;
+  for (int i = 0; i < view->GetCount(); ++i) copies += view->GetEntry(i)->IsSameAs(newest) ? 1 : 0;
+  EXPECT_EQ(copies, 1);
+  g_pNewestScoreEntry = nullptr;
 }
 
 TEST_F(ScoreUploadTest, AFailedDownloadShowsTheErrorBox) {

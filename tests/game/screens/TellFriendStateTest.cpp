@@ -113,7 +113,7 @@ struct TellFriendTest : DialogSceneFixture {
     PlatformSetKeyHeld(VK_CONTROL, false);
     g_TellAFriend.Clear();
     std::snprintf(g_StartupValues.tellAFriendHost, sizeof g_StartupValues.tellAFriendHost, "%s",
-                  "friends.vantrel.com");
+                  CStartupValues().tellAFriendHost);
     DialogSceneFixture::TearDown();
   }
   void StartServer() {

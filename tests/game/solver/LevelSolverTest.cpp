@@ -1,8 +1,13 @@
 // Levels won by a small player that runs the real play state on the shipped data, headless on the fake
 // tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
-// acts through the calls the bar menus make (plot jobs, trading, purchases). One strategy per goal type
-// picks the next action for the goals still open; a level must reach sub-state 7 (passed) within its own
-// time, a casual map within 20 game minutes.
+// acts through the calls the bar menus make when their buttons are clicked (plot jobs, trading, the
+// resource purchases) or the map makes when a plot is clicked (selecting it, opening its menu); the
+// donation is the building menu's own button, posted to the open menu. Every move has its menu call; the
+// only other input is the Space key that hurries a held speech. Frames are the application's own frame
+// (messages, then the game manager's update with its drawing) on the fake clock, at the 100 ms step the
+// engine allows a frame. One strategy per goal type picks the next action for the goals still open; a
+// level must reach sub-state 7 (passed) within its own time, a casual map (which has no time limit)
+// within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -19,9 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "../app/MissCheck.h"
 #include "../app/StartupFixture.h"
-#include "engine/graphics/ZekScene.h"
-#include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -34,6 +38,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayCommands.h"
+#include "game/play/PlotActions.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
@@ -54,9 +59,10 @@ namespace fs = std::filesystem;
 constexpr DWORD kFrameMs = 100;
 // The player looks at the city every this many frames.
 constexpr int kThinkEvery = 3;
-// A level is drawn every this many frames; the frames between run the rules and sprites only.
-constexpr int kDrawEvery = 50;
-constexpr int32_t kCasualLimitMs = 20 * 60 * 1000;
+// The trace's line comes every game minute.
+constexpr int kTraceEvery = 600;
+// A casual map has no time limit: the solver gives it what a patient player would spend.
+constexpr int32_t kCasualLimitMs = 60 * 60 * 1000;
 
 // The events the runs must show between them, by the plot state that shows each.
 struct EventName {
@@ -117,22 +123,16 @@ protected:
     PlatformSetFakeTickClock(false);
   }
 
-  // One frame of the game. Without drawing, the frame runs every rule and sprite logic but composes and
-  // presents no picture (as while the screen mode changes): the sprites still move, nothing is painted.
-  void Frame(bool draw = true) {
+  // One frame of the game as the application's loop runs it: the window's messages, then the game
+  // manager's frame (rules, sprites, drawing) on the fake clock.
+  void Frame() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
     PlatformAdvanceFakeTicks(kFrameMs);
-    const bool skip = !draw && IsMainSceneReady() && g_bDrawingSuspended == 0;
-    if (skip) g_bDrawingSuspended = 1;
     g_GameMgr.Update();
-    if (skip) {
-      g_bDrawingSuspended = 0;
-      if (IsMainSceneReady() && g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->Update(true);
-    }
   }
   void Post(WORD id, LPARAM param = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, id, param); }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
@@ -247,6 +247,34 @@ protected:
     return out.str();
   }
 
+  // What the level left behind: the clock, the resources and every plot's model, owner, state and job.
+  static std::string Fingerprint() {
+    std::ostringstream out;
+    out << "time " << g_nLevelElapsedMs << " money " << g_Player.GetMoney() << " workers " << g_Player.GetWorkers()
+        << " materials " << g_Player.GetMaterials() << " appeal " << g_nCityAppealTotal << "\n";
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      out << "plot " << i << ": model " << p.Property.Model << " owner " << p.Property.Owner << " state " << p.State
+          << " job " << p.Job.Kind << " upgrades " << p.Property.GetUpgradeCount() << "\n";
+    }
+    return out.str();
+  }
+
+  // With ZEK_SOLVER_TRACE set, a line every game minute on the standard output: how the play goes.
+  void Trace() const {
+    std::ostringstream out;
+    out << CaseName(current) << " t=" << g_nLevelElapsedMs / 1000 << " money " << g_Player.GetMoney() << " worth "
+        << Worth() << " rent " << g_CityMap.GetPaydayIncome() << " workers " << g_Player.GetWorkers() << " materials "
+        << g_Player.GetMaterials() << " appeal " << g_nCityAppealTotal << (cashing ? " cashing" : "")
+        << (saving ? " saving" : "") << " plots:";
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p)) out << " " << p.Property.Model << "/" << p.Property.GetUpgradeCount() << (Idle(p) ? "" : "*");
+    }
+    std::printf("%s\n", out.str().c_str());
+    std::fflush(stdout);
+  }
+
   // --- Money ---------------------------------------------------------------------------------------
 
   // What the player's houses would fetch, with the cash.
@@ -273,7 +301,8 @@ protected:
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
             g_Player.CanBuyMaterials(option) &&
-            g_Player.GetMoney() - row.cost >= (repairsWaiting ? 0 : reserve / 2 + plansDue + MoneyKept())) {
+            g_Player.GetMoney() - row.cost >=
+                (repairsWaiting || g_Player.GetMaterials() < rentMaterials ? 0 : reserve / 2 + plansDue + MoneyKept())) {
           g_Player.BuyMaterials(option);
           break;
         }
@@ -471,6 +500,33 @@ protected:
     return needed;
   }
 
+  // A rent goal (met or not) the houses do not meet (by a quarter more while a house must be sold for a
+  // goal's crew), in the first two thirds of a career level: an upgrade brings ten in rent per material,
+  // back within a few paydays, so the rent's upgrades and their materials come before saving for a goal's
+  // plans or house.
+  bool RentFirst() const {
+    const int rent = RentTarget();
+    if (current.mode != 0 || rent == 0 || RentWhenIdle() >= RentAimed()) return false;
+    return g_nLevelElapsedMs < g_LevelMgr.GetParams().levelTimeSecs * 1000 * 2 / 3;
+  }
+
+  // The rent the upgrades aim for: the goal's, a quarter more while a house must be sold for a goal's
+  // crew and stock.
+  int64_t RentAimed() const { return FundShort() ? int64_t{RentTarget()} * 5 / 4 : RentTarget(); }
+  // Saving for a goal's house whose plans, crew and stock the rent will not pay for in the time left,
+  // with a minute kept for the building.
+  bool FundShort() const {
+    if (current.mode != 0 || !saving || cashing) return false;
+    CPurchaseOption row;
+    int64_t need = plansDue - g_Player.GetMoney();
+    const int crewShort = std::max(0, workersWanted - g_Player.GetWorkers());
+    if (crewShort > 0 && g_Player.GetWorkerOption(2, &row)) need += int64_t{crewShort} * row.cost / row.amount;
+    const int stockShort = std::max(0, materialsWanted - g_Player.GetMaterials());
+    if (stockShort > 0 && g_Player.GetMaterialsOption(3, &row)) need += int64_t{stockShort} * row.cost / row.amount;
+    const int64_t leftMs = int64_t{g_LevelMgr.GetParams().levelTimeSecs} * 1000 - g_nLevelElapsedMs - 60000;
+    return need > int64_t{g_CityMap.GetPaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
+  }
+
   // The rent the player's houses pay once their running jobs end.
   static int64_t RentWhenIdle() {
     int64_t rent = 0;
@@ -489,14 +545,16 @@ protected:
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
-      // The empty-lots goal holds even once met: the lots it counts stay empty.
-      if (ShownGoalValue(18) > 0 && CountFreeEmpty() <= ShownGoalValue(18)) continue;
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
         return (g.type == 2 || g.type == 28 || g.type == 24 || (g.type == 13 && p.IsPrime())) &&
                GoalModel(g) == model;
       });
+      // The empty-lots goal holds even once met: the lots it counts stay empty, and so do the lots the
+      // model goals still wait for, which a goal's house may take as long as the count stays met.
+      const int keepEmpty = ShownGoalValue(18);
+      if (keepEmpty > 0 && CountFreeEmpty() - (goalModel ? 0 : reserved + reservedPrime) <= keepEmpty) continue;
       // A landmark stands only on a prime lot: that lot waits for it.
       const bool landmarkLot = p.IsPrime() && NeededModel() >= 13 && NeededModel() <= 17;
       if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || landmarkLot || CountMineEmpty() <= reserved))
@@ -557,10 +615,14 @@ protected:
       if (GoalModel(g) > 0) return GoalModel(g);
     return 0;
   }
+  // A house of the model an open goal names: the first value of the model-count and premier goals, the
+  // second of the upgrade, paint, landscape and house-appeal goals (the other values are counts).
   bool NeededByGoal(const CPlot& p) const {
     return std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-      return (g.type == 2 || g.type == 13 || g.type == 26 || (g.type >= 15 && g.type <= 16) || g.type == 23) &&
-             (g.d[0] == p.Property.Model || g.d[1] == p.Property.Model);
+      const int model = g.type == 2 || g.type == 13                                  ? g.d[0]
+                        : g.type == 15 || g.type == 23 || g.type == 24 || g.type == 26 ? g.d[1]
+                                                                                       : 0;
+      return model > 0 && model == p.Property.Model;
     });
   }
 
@@ -605,14 +667,14 @@ protected:
   // Upgrades, paint and landscaping on the player's houses.
   bool Improve() {
     bool acted = false;
-    if (saving || rentHeld) return false;
+    if ((saving && !rentFirst) || rentHeld) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || p.State != kPlotNormal || !p.Property.IsHouseOrHotel()) continue;
       if (p.Property.Rundown) continue;
       const int model = p.Property.Model;
-      bool wantUpgrade = growing || Wants(16) || Wants(9) || (upgrade != nullptr && (upgrade->d[1] == 0 || upgrade->d[1] == model));
+      bool wantUpgrade = growing || rentFirst || Wants(16) || Wants(9) || (upgrade != nullptr && (upgrade->d[1] == 0 || upgrade->d[1] == model));
       if (wantUpgrade && p.Property.CanUpgrade()) {
         int workers = 0;
         int materials = 0;
@@ -622,6 +684,8 @@ protected:
           continue;
         }
       }
+      // Saving for a goal's house, only the rent's upgrades go ahead.
+      if (saving) continue;
       const OpenGoal* paint = Goal(23);
       const bool paintWanted =
           (paint != nullptr && (paint->d[1] == 0 || paint->d[1] == model) && (paint->d[2] == 0 || p.Property.PaintColor != paint->d[2])) ||
@@ -681,15 +745,16 @@ protected:
       }
       if (cheapest != nullptr && cheapest->StartDemolish()) return;
     }
-    if (Wants(14)) {
-      // The donation the building's menu makes.
+    if (Wants(14) && g_Player.GetMoney() >= kBuildingDonation) {
+      // The donation is the building menu's button: a click on the building opens its menu, as the map's
+      // click does, and the button's command goes to the open menu on the next frame.
       for (int i = 0; i < PlotCount(); ++i) {
         CPlot& p = *PlotAt(i);
-        const int model = p.Property.Model;
-        if (Mine(p) && (model == 7 || model == 18 || model == kModelTrainStation) && !p.Property.Donated &&
-             g_Player.GetMoney() >= kBuildingDonation && g_Player.Pay(kBuildingDonation)) {
-          p.Property.Donated = true;
-          break;
+        if (Mine(p) && IsIncomeBuildingModel(p.Property.Model) && !p.Property.Donated && p.State == kPlotNormal) {
+          g_CityMap.SelectPlot(&p);
+          OpenPlotBarMenu(&p, false);
+          Post(kCmdBuildingDonate);
+          return;
         }
       }
     }
@@ -710,6 +775,22 @@ protected:
           g.type == 2 || g.type == 13 || g.type == 24 ? GoalModel(g) : g.type == 15 || g.type == 26 ? g.d[1] : 0;
       if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
     }
+  }
+
+  // Saving for a goal's house whose plans, crew and stock the rent will not pay for in the time left
+  // (with a minute kept for the building): a house the other goals can spare goes on the market, one at a
+  // time, the one with the least rent first.
+  void SellToFund() {
+    if (!FundShort()) return;
+    CPlot* cheapest = nullptr;
+    for (int i = 0; i < PlotCount(); ++i) {
+      CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !IsHouse(p)) continue;
+      if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
+      if (!Idle(p) || p.State != kPlotNormal || KeptForGoal(p) || !CanSpare(p)) continue;
+      if (cheapest == nullptr || p.Property.GetRent(0) < cheapest->Property.GetRent(0)) cheapest = &p;
+    }
+    if (cheapest != nullptr) cheapest->ListForSale();
   }
 
   // Selling: for a sell goal, or to turn the houses into cash once their worth meets a money goal.
@@ -882,6 +963,9 @@ protected:
     materialsWanted = growing ? 300 : 0;
     workersWanted = growing ? 6 : 3;
     PlanGoalModels();
+    rentFirst = RentFirst();
+    rentMaterials = rentFirst ? static_cast<int>(RentAimed() - RentWhenIdle()) / 10 : 0;
+    NeedMaterials(materialsWanted + rentMaterials);
     repairsWaiting = false;
     AnswerTrouble();
     ClearAppealOffenders();
@@ -898,6 +982,7 @@ protected:
     Improve();
     BuyForSale();
     Sell();
+    SellToFund();
     KeepSupplies();
   }
 
@@ -919,10 +1004,13 @@ protected:
   bool PlayLevel(std::string* verdict);
 
   LevelCase current{0, 1};
+  const bool trace = std::getenv("ZEK_SOLVER_TRACE") != nullptr;
   std::set<std::string> seen;
   std::vector<OpenGoal> goals;
   bool growing = false;
   bool rentHeld = false;
+  bool rentFirst = false;
+  int rentMaterials = 0;
   bool cashing = false;
   bool saving = false;
   bool repairsWaiting = false;
@@ -972,9 +1060,10 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
     // A held speech waits for the player: Space hurries it, as a player reads it and goes on.
     if (g_Mayor.IsShown() && g_Mayor.IsHeld() && g_Mayor.HasShownLongEnough())
       PostMessageA(g_hMainWnd, WM_KEYDOWN, VK_SPACE, 0);
-    Frame(frame % kDrawEvery == 0);
+    Frame();
     if (SubState() == kSubPlaying) NoteEvents();
     if (frame % kThinkEvery == 0 && SubState() == kSubPlaying && CurrentStateId() == kStatePlay) Think();
+    if (trace && frame % kTraceEvery == 0) Trace();
   }
   const bool won = SubState() == kSubLevelPassed;
   *verdict = won ? CaseName(c) + ": won after " + std::to_string(g_nLevelElapsedMs / 1000) + " game seconds (" +
@@ -1015,9 +1104,11 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
     std::printf("%s\n", verdict.c_str());
     std::fflush(stdout);
     std::ofstream out(folder / (CaseName(c) + ".txt"));
-    out << (won ? "won" : "lost") << "\n" << verdict << "\n";
+    // The city the level left, so that two runs' records can be compared whole.
+    out << (won ? "won" : "lost") << "\n" << verdict << "\n" << Fingerprint();
     for (const std::string& e : seen) out << "event " << e << "\n";
   }
+  ExpectNoMisses("the solver's levels");
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
   StopGame();

@@ -1,5 +1,6 @@
 // tonegen OUT FREQ MS [RATE] [CHANNELS] [BITS]: sine tones as canonical PCM WAVE files in every layout, as
-// Ogg Vorbis with the "ORIGSIZE" comment when the name ends in ".ogg", and refused command lines.
+// Ogg Vorbis with the "ORIGSIZE" comment when the name ends in ".ogg", and refused command lines; the
+// recipes on the loudness scale; scores as MIDI files and as sounds from a rendering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,9 +166,12 @@ TEST_F(ToneGenTest, RefusesBadCommandLinesAndWritesNothing) {
       "1000 100 22050 1 24",
       "1000x 100",             // trailing characters
       "1000 100 22050 1 16 9", // one argument too many
-      "hum 1000 100",          // an unknown kind
+      "wobble 1000 100",       // an unknown kind
       "music 262 2000",        // music shorter than 30 s
       "click 1000 5000",       // a click of five seconds
+      "pop 1000",              // a recipe wants FREQ and MS too
+      "score",                 // a score without its file
+      "score x.txt 22050 1 16 9",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -214,13 +218,20 @@ TEST_F(ToneGenTest, KindsRepeatOrFadeWithoutAClick) {
 // The build checks the whole manifest first: a bad tone line or an unknown verb stops it, naming the line.
 TEST_F(ToneGenTest, ManifestCheckNamesEachBadLine) {
   const fs::path manifest = m_dir / "manifest.txt";
+  fs::create_directories(m_dir / "scores");
+  std::ofstream(m_dir / "scores" / "good.txt") << "tempo 100\nsection A\nchords | C |\n";
+  std::ofstream(m_dir / "scores" / "broken.txt") << "tempo 100\nsection A\nchords | H |\n";
   std::ofstream(manifest) << "# comment\n"
                              "tone GOOD.WAV 440 100\n"
                              "tone GOOD.OGG loop 300 1000 22050 1 dormant\n"
                              "image X/Y.PNG - 10x10 screen X\n"
-                             "tone BAD.WAV hum 1 2\n"
+                             "tone BAD.WAV wobble 1 2\n"
                              "tone BAD.MP3 440 100\n"
-                             "sound X.WAV 440 100\n";
+                             "sound X.WAV 440 100\n"
+                             "tone GOOD2.OGG score good 22050 1\n"
+                             "tone MISSING.OGG score nosuch 22050 1\n"
+                             "tone BROKEN.WAV score broken\n"
+                             "tone GOOD3.WAV hammer 900 1600 22050 1 16\n";
   const fs::path status = m_dir / "status";
   const std::string cmd = std::string("\"") + TONEGEN + "\" --check \"" + manifest.string() + "\" 2>\"" +
                           (m_dir / "stderr").string() + "\"; echo $? >\"" + status.string() + "\"";
@@ -230,10 +241,202 @@ TEST_F(ToneGenTest, ManifestCheckNamesEachBadLine) {
   EXPECT_NE(code, 0);
   const std::vector<uint8_t> err = Read(m_dir / "stderr");
   const std::string text(err.begin(), err.end());
-  for (const char* where : {":5: unknown kind", ":6: the path", ":7: unknown verb"})
+  for (const char* where : {":5: unknown kind", ":6: the path", ":7: unknown verb", ":9: the score: cannot read",
+                            ":10: the score: ", "line 3: unknown chord H"})
     EXPECT_NE(text.find(where), std::string::npos) << where << " in " << text;
-  EXPECT_EQ(text.find(":2:"), std::string::npos) << text;
-  EXPECT_EQ(text.find(":3:"), std::string::npos) << text;
+  for (const char* fine : {":2:", ":3:", ":8:", ":11:"}) EXPECT_EQ(text.find(fine), std::string::npos) << text;
+}
+
+std::vector<int> ReadWave16(const std::vector<uint8_t>& file, DWORD* rate) {
+  WAVEFORMATEX f{};
+  const BYTE* samples = nullptr;
+  const BYTE* extra = nullptr;
+  DWORD size = 0;
+  if (!ParseWave(file.data(), static_cast<DWORD>(file.size()), &f, &samples, &size, &extra) || f.wBitsPerSample != 16)
+    return {};
+  *rate = f.nSamplesPerSec;
+  std::vector<int> v(size / 2);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int16_t>(samples[2 * i] | (samples[2 * i + 1] << 8));
+  return v;
+}
+
+// The gated loudness tonegen sets: the mean power of the 50 ms blocks within 20 dB of the loudest.
+double LoudnessDb(const std::vector<int>& v, DWORD rate) {
+  const size_t block = rate / 20;
+  std::vector<double> powers;
+  for (size_t at = 0; at < v.size(); at += block) {
+    const size_t end = std::min(v.size(), at + block);
+    double sum = 0;
+    for (size_t i = at; i < end; ++i) sum += (v[i] / 32768.0) * (v[i] / 32768.0);
+    powers.push_back(sum / static_cast<double>(end - at));
+  }
+  const double loudest = *std::max_element(powers.begin(), powers.end());
+  double sum = 0;
+  int n = 0;
+  for (double p : powers)
+    if (p >= loudest / 100) sum += p, ++n;
+  return 10.0 * std::log10(sum / n);
+}
+
+int Peak(const std::vector<int>& v) {
+  int peak = 0;
+  for (int x : v) peak = std::max(peak, std::abs(x));
+  return peak;
+}
+
+// The recipes: cues at the cue level (-16 dB) unless their peak holds them at the ceiling (-1 dB), loops
+// at the ambience level (-27 dB) that join their end to their start as smoothly as they step anywhere.
+TEST_F(ToneGenTest, RecipesSitOnTheLoudnessScaleAndLoopsJoin) {
+  const struct {
+    const char* args;
+    bool loop;
+  } cases[] = {{"pop 520 160", false},   {"boom 60 900", false},       {"coin 1319 250", false},
+               {"crash 700 700", false}, {"hammer 900 1600", true},    {"rain 150 2000", true},
+               {"hum 120 1000", true},   {"park 2600 3000", true},     {"wind 300 2000", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const fs::path out = m_dir / "recipe.wav";
+    ASSERT_EQ(Run(out, c.args), 0);
+    DWORD rate = 0;
+    const std::vector<int> v = ReadWave16(Read(out), &rate);
+    ASSERT_GT(v.size(), 100u);
+    const int peak = Peak(v);
+    EXPECT_LE(peak, 29205) << "the ceiling, -1 dB";
+    const double db = LoudnessDb(v, rate);
+    if (c.loop) {
+      EXPECT_NEAR(db, -27.0, 0.3);
+      std::vector<int> steps;
+      for (size_t i = 1; i < v.size(); ++i) steps.push_back(std::abs(v[i] - v[i - 1]));
+      std::sort(steps.begin(), steps.end());
+      EXPECT_LE(std::abs(v.front() - v.back()), steps[steps.size() * 99 / 100]);
+    } else {
+      EXPECT_TRUE(std::abs(db + 16.0) < 0.3 || (db < -16.0 && peak >= 29000)) << db << " dB, peak " << peak;
+      EXPECT_LT(std::abs(v.back()), peak / 8) << "ends quietly";
+    }
+  }
+}
+
+// Counts the note-ons of a format-0 MIDI file's one track (tonegen writes no running status).
+int NoteOns(const std::vector<uint8_t>& midi) {
+  int n = 0;
+  size_t i = 22;
+  while (i < midi.size()) {
+    while (i < midi.size() && (midi[i] & 0x80)) ++i;  // the delta time
+    if (++i + 2 >= midi.size()) break;
+    const uint8_t status = midi[i];
+    if (status == 0xFF) {
+      i += 3 + midi[i + 2];
+    } else if ((status & 0xF0) == 0xC0) {
+      i += 2;
+    } else {
+      n += (status & 0xF0) == 0x90 && midi[i + 2] > 0 ? 1 : 0;
+      i += 3;
+    }
+  }
+  return n;
+}
+
+// --midi writes the score as a format-0 file at 480 ticks a quarter that plays it once, a loop too (its
+// tail is wrapped round after the rendering).
+TEST_F(ToneGenTest, MidiPlaysTheScoreOnce) {
+  const std::string body =
+      "tempo 120\npart lead 73\npart drums kit\nbeat drums kick x...\nsection A\nchords | C | G |\n"
+      "notes lead | c5/4 d5/4 e5/4~ e5/8 f#5/8 | g5/2 r/2 |\n";
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop);
+    const fs::path score = m_dir / "piece.txt";
+    std::ofstream(score) << (loop ? "loop\n" : "") << body;
+    const fs::path midi = m_dir / "piece.mid";
+    const std::string cmd = std::string("\"") + TONEGEN + "\" --midi \"" + score.string() + "\" \"" + midi.string() + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::vector<uint8_t> file = Read(midi);
+    ASSERT_GE(file.size(), 22u);
+    EXPECT_EQ(std::memcmp(file.data(), "MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk", 18), 0);
+    // Five notes of the lead (the tie joins two) and a kick on each of the two bars.
+    EXPECT_EQ(NoteOns(file), 5 + 2);
+  }
+}
+
+TEST_F(ToneGenTest, RefusesScoresItCannotReadNamingTheLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"tempo 500\n", "line 1: tempo"},
+      {"tempo 100\nsection A\nchords | C | Q |\n", "line 3: unknown chord Q"},
+      {"part a 0\nsection A\nchords | C |\nnotes a | c4/4 |\n", "not one bar long"},
+      {"part a 0\nsection A\nchords | C |\nnotes a | c4/2 c4/2 c4/4 |\n", "more notes than chords"},
+      {"part a 0\nsection A\nchords | C |\nnotes a | c4/2~ d4/2 |\n", "a tie into another pitch"},
+      {"part a 0\nsection A\nchords | C |\nnotes a | h4/1 |\n", "line 4: cannot read note h4/1"},
+      {"part a 0\nsection A\nchords | C |\ncomp a 1 3 z\n", "line 4: unknown step z"},
+      {"part d kit\nsection A\nchords | C |\nbeat d gong x...\n", "line 4: unknown drum gong"},
+      {"section A\nchords | C |\nform A B\n", "line 3: no section B"},
+      {"tempo 100\n", "no section"},
+      {"wobble 3\n", "line 1: unknown word"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const fs::path score = m_dir / "bad.txt";
+    std::ofstream(score) << c.text;
+    const fs::path midi = m_dir / "bad.mid";
+    const std::string cmd = std::string("\"") + TONEGEN + "\" --midi \"" + score.string() + "\" \"" + midi.string() +
+                            "\" 2>\"" + (m_dir / "stderr").string() + "\"";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(midi));
+    const std::vector<uint8_t> err = Read(m_dir / "stderr");
+    EXPECT_NE(std::string(err.begin(), err.end()).find(c.error), std::string::npos) << std::string(err.begin(), err.end());
+  }
+}
+
+// A score's sound from a rendering (32-bit float stereo): a loop keeps exactly its second pass, levelled to
+// the music's loudness (-20 dB); a cue is cut soon after its sound dies away.
+TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
+  const fs::path score = m_dir / "piece.txt";
+  const fs::path raw = m_dir / "piece.raw";
+  const int rate = 22050;
+  const size_t pass = 2 * rate;  // one bar of 4/4 at 120
+  auto writeRaw = [&](size_t frames, auto value) {
+    std::ofstream out(raw, std::ios::binary);
+    for (size_t i = 0; i < frames; ++i) {
+      const float v[2] = {static_cast<float>(value(i)), static_cast<float>(value(i))};
+      out.write(reinterpret_cast<const char*>(v), sizeof(v));
+    }
+  };
+  const fs::path out = m_dir / "piece.wav";
+  const std::string args = "score \"" + score.string() + "\" 22050 1 16 --rendered \"" + raw.string() + "\"";
+
+  std::ofstream(score) << "tempo 120\nloop\nsection A\nchords | C |\n";
+  // One bar of 400 Hz, then its ring dying away after the bar line: the ring belongs under the start.
+  writeRaw(pass + rate / 2, [&](size_t i) {
+    const double ring = i < pass ? 1.0 : std::exp(-static_cast<double>(i - pass) / (0.05 * rate));
+    return 0.3 * ring * std::sin(2.0 * M_PI * 400.0 * static_cast<double>(i) / rate);
+  });
+  ASSERT_EQ(Run(out, args), 0);
+  DWORD got = 0;
+  std::vector<int> v = ReadWave16(Read(out), &got);
+  ASSERT_EQ(v.size(), pass);
+  int crossings = 0;
+  for (size_t i = 1; i < v.size(); ++i) crossings += (v[i - 1] < 0) != (v[i] < 0);
+  EXPECT_NEAR(crossings, 1600, 4);
+  EXPECT_NEAR(LoudnessDb(v, got), -20.0, 0.3);
+  // The wrapped ring adds to the start in phase: it is louder there than at the end.
+  EXPECT_GT(Peak(std::vector<int>(v.begin(), v.begin() + rate / 50)), Peak(std::vector<int>(v.end() - rate / 50, v.end())) * 3 / 2);
+  EXPECT_LE(std::abs(v.front() - v.back()), 2000);
+
+  std::ofstream(score) << "tempo 120\nlevel cue\nsection A\nchords | C |\n";
+  // A ping dying away over the bar, then three seconds of silence.
+  writeRaw(pass + 3 * rate, [&](size_t i) {
+    return 0.5 * std::exp(-static_cast<double>(i) / (0.1 * rate)) * std::sin(2.0 * M_PI * 880.0 * static_cast<double>(i) / rate);
+  });
+  ASSERT_EQ(Run(out, args), 0);
+  v = ReadWave16(Read(out), &got);
+  EXPECT_GT(v.size(), static_cast<size_t>(rate / 4));
+  EXPECT_LT(v.size(), static_cast<size_t>(rate)) << "cut where it has died away";
+  EXPECT_LE(Peak(v), 29205);
+
+  // Without the rendering there is nothing to write.
+  EXPECT_NE(Run(m_dir / "none.wav", "score \"" + score.string() + "\""), 0);
+  EXPECT_FALSE(fs::exists(m_dir / "none.wav"));
 }
 
 }  // namespace
