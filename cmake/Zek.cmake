@@ -30,6 +30,7 @@ set(ZEK_TEST_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "ZEK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "ZEK_DATA_REZ=${ZEK_DATA_REZ}"
 )
 
 # zek_library(NAME [DEPS libs...])

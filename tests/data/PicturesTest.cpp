@@ -1,7 +1,7 @@
 // Pictures of the main archive: exactly those of data/manifest.txt at their listed sizes, PNG wherever a
 // frame may hold transparent pixels and JPEG or JPEG 2000 for the map backgrounds, transparency keyed on
-// exactly (255, 0, 255) with hard edges, and the two start-up placeholders as documented for the checks
-// of presented frames.
+// exactly (255, 0, 255) with hard edges, every one showing something, and the probes the checks of
+// presented frames look at holding their colours.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/DataSet.h"
+#include "tools/artgen/HouseRows.h"
 #include "tools/artgen/Placeholders.h"
 
 namespace {
@@ -42,10 +43,15 @@ TEST(Pictures, TheArchiveHoldsExactlyTheManifestsPicturesAndSounds) {
   for (const std::string& path : found) EXPECT_EQ(listed.count(path), 1u) << path << " is not in the manifest";
 }
 
-TEST(Pictures, EveryPictureDecodesAtItsListedSize) {
+// Every line of the manifest is drawn: each picture decodes at its listed size and shows something (no
+// picture is the key colour alone, but for those meant to show nothing: the blank kind, and the paint of
+// a model the paint menu never offers).
+TEST(Pictures, EveryPictureDecodesAtItsListedSizeAndShowsSomething) {
   int count = 0;
   for (const ManifestEntry& e : ReadManifest()) {
     if (e.tone) continue;
+    const bool empty = e.kind == "blank" ||
+                       (e.kind == "paint" && !HouseRowOf(HouseModelOfLabel(e.label.c_str())).paintable);
     for (const std::string& path : e.Files()) {
       ++count;
       const std::string ext = UpperExtension(path);
@@ -59,9 +65,12 @@ TEST(Pictures, EveryPictureDecodesAtItsListedSize) {
         EXPECT_EQ(picture.width, e.width) << path;
         EXPECT_EQ(picture.height, e.height) << path;
       }
+      bool drawn = false;
+      for (int i = 0; i < picture.width * picture.height && !drawn; ++i) drawn = !IsTransparent(&picture.rgba[i * 4]);
+      EXPECT_TRUE(drawn || empty) << path << " (" << e.kind << " " << e.label << ") shows nothing";
     }
   }
-  EXPECT_GT(count, 0);
+  EXPECT_GT(count, 4000);
 }
 
 // Every career level's and casual map's background is there at screen size, as JPEG (LEVEL30 as JPEG
@@ -117,13 +126,18 @@ TEST(Pictures, TransparencyIsTheExactKeyWithHardEdges) {
   }
 }
 
-// A button's four frames (1 normal, 2 pressed, 3 disabled, 4 hover) each look different: a player
-// must see the hover and the press, and tell a disabled button from an enabled one.
-TEST(Pictures, ButtonFramesDiffer) {
-  int buttons = 0;
+// A control's four frames (1 normal, 2 pressed, 3 disabled, 4 hover) each look different: a player
+// must see the hover and the press, and tell a disabled control from an enabled one; a check box's
+// ticked frame (2) from its empty ones.
+TEST(Pictures, ControlFramesDiffer) {
+  static const std::set<std::string> kControls = {"button", "action",    "checkbox", "swatch",
+                                                  "modelbutton", "blueprint", "blueprintlocked", "blueprintowned",
+                                                  "materials", "hire",    "marker",   "winbutton"};
+  int controls = 0, checkBoxes = 0;
   for (const ManifestEntry& e : ReadManifest()) {
-    if (e.tone || e.kind != "button" || e.first != 1 || e.last != 4) continue;
-    ++buttons;
+    if (e.tone || !kControls.count(e.kind) || e.first != 1 || e.last != 4) continue;
+    ++controls;
+    checkBoxes += e.kind == "checkbox" ? 1 : 0;
     std::vector<RgbaPicture> frames(4);
     for (int n = 0; n < 4; ++n) {
       const std::string path = e.Files()[n];
@@ -133,7 +147,27 @@ TEST(Pictures, ButtonFramesDiffer) {
       for (int b = a + 1; b < 4; ++b)
         EXPECT_NE(frames[a].rgba, frames[b].rgba) << e.path << ": frames " << a + 1 << " and " << b + 1 << " are the same";
   }
-  EXPECT_GT(buttons, 100);
+  EXPECT_GT(controls, 300);
+  EXPECT_EQ(checkBoxes, 1);
+}
+
+// artgen draws each house model in the box its outline frames give it, standing on the foot of its
+// landscaping strip: the table it keeps (tools/artgen/HouseRows.cpp) agrees with the manifest's sizes.
+TEST(Pictures, HouseBoxesAgreeWithTheirFrames) {
+  std::map<std::string, std::pair<int, int>> sizes;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  for (int model = 0; model < kHouseModels; ++model) {
+    SCOPED_TRACE(model);
+    const HouseRow& row = HouseRowOf(model);
+    EXPECT_EQ(row.model, model);
+    const auto hover = sizes.find("GAME/IMAGES/HOUSES/MOUSE/HOVER/HOUSE" + std::to_string(model));
+    ASSERT_NE(hover, sizes.end());
+    EXPECT_EQ(row.halfWidth, hover->second.first / 2);
+    EXPECT_EQ(row.top, hover->second.second / 2);
+    const auto strip = sizes.find("MAPS/HOUSES/NORMAL/HOUSE" + std::to_string(model) + "/LANDSCAPE");
+    if (strip != sizes.end()) EXPECT_EQ(row.base, strip->second.second / 2);
+  }
 }
 
 // Sets the game copies one into another (a clean copy restores the painted one, a second frame is drawn
@@ -180,35 +214,34 @@ TEST(Pictures, CopiedGroupsShareOneSize) {
   }
 }
 
-// Documented pixels of the two placeholders; the probes tell the two apart in a presented frame.
-TEST(Pictures, PlaceholdersHoldTheirDocumentedPixels) {
-  struct Case {
-    const char* path;
-    ArtRgb (*pixel)(int, int);
+// The probes of the loading card, the logo card and the title's town hold their colours, and the two
+// cards differ at every probe of either by far more than a 16-bit display moves a channel (8).
+TEST(Pictures, ProbesHoldTheirColours) {
+  RgbaPicture loading, logo, town;
+  ASSERT_TRUE(DecodePng(ReadDataFile("LOADING/SCREENS/LOADING.PNG"), &loading));
+  ASSERT_TRUE(DecodePng(ReadDataFile("LOGO/SCREENS/LOGO.PNG"), &logo));
+  ASSERT_TRUE(DecodePng(ReadDataFile("TITLE/IMAGES/SCREENS/1.PNG"), &town));
+  for (const RgbaPicture* p : {&loading, &logo, &town}) {
+    ASSERT_EQ(p->width, kScreenWidth);
+    ASSERT_EQ(p->height, kScreenHeight);
+  }
+  auto is = [](const RgbaPicture& p, const ArtProbe& probe) {
+    const uint8_t* px = p.At(probe.x, probe.y);
+    return px[0] == probe.colour.r && px[1] == probe.colour.g && px[2] == probe.colour.b;
   };
-  const Case kCases[] = {{"LOADING/SCREENS/LOADING.PNG", LoadingPixel}, {"LOGO/SCREENS/LOGO.PNG", LogoPixel}};
-  for (const Case& c : kCases) {
-    RgbaPicture pic;
-    ASSERT_TRUE(DecodePng(ReadDataFile(c.path), &pic)) << c.path;
-    ASSERT_EQ(pic.width, kScreenWidth) << c.path;
-    ASSERT_EQ(pic.height, kScreenHeight) << c.path;
-    int wrong = 0;
-    for (int y = 0; y < pic.height; ++y) {
-      for (int x = 0; x < pic.width; ++x) {
-        const uint8_t* p = pic.At(x, y);
-        const ArtRgb want = c.pixel(x, y);
-        wrong += (p[0] != want.r || p[1] != want.g || p[2] != want.b) ? 1 : 0;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << c.path;
+  auto apart = [](const RgbaPicture& a, const RgbaPicture& b, const ArtProbe& probe) {
+    const uint8_t *p = a.At(probe.x, probe.y), *q = b.At(probe.x, probe.y);
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48;
+  };
+  for (const ArtProbe& p : kLoadingProbes) {
+    EXPECT_TRUE(is(loading, p)) << "loading " << p.x << "," << p.y;
+    EXPECT_TRUE(apart(loading, logo, p)) << "loading " << p.x << "," << p.y;
   }
-  // A 16-bit display may move a channel by up to 8: every probe differs by far more between the two.
-  const int kProbes[][2] = {{64, 100}, {704, 100}, {832, 300}, {32, 544}, {96, 544}, {512, 384}};
-  for (const auto& probe : kProbes) {
-    const ArtRgb a = LoadingPixel(probe[0], probe[1]), b = LogoPixel(probe[0], probe[1]);
-    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 48) << probe[0] << "," << probe[1];
-    EXPECT_FALSE(b == kTransparent);
+  for (const ArtProbe& p : kLogoProbes) {
+    EXPECT_TRUE(is(logo, p)) << "logo " << p.x << "," << p.y;
+    EXPECT_TRUE(apart(loading, logo, p)) << "logo " << p.x << "," << p.y;
   }
+  for (const ArtProbe& p : kTitleTownProbes) EXPECT_TRUE(is(town, p)) << "town " << p.x << "," << p.y;
 }
 
 // Each header banner fits inside the message box of the same frame, which it crowns.

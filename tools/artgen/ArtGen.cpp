@@ -1,22 +1,30 @@
-// artgen: writes the placeholder pictures of the game's data set: 8-bit RGB PNG files, or 24-bit JPEG
-// (OUT ending in ".jpg") or JPEG 2000 (OUT ending in ".jp2") for the pictures without transparent pixels.
+// artgen: draws the pictures of the game's data set, each KIND of data/manifest.txt by its recipe, in the
+// one style of tools/artgen/Style.h: 8-bit RGB PNG files keyed on (255, 0, 255), or 24-bit JPEG (OUT ending
+// in ".jpg") or JPEG 2000 (".jp2") for the pictures without clear pixels. The same arguments always give
+// the same bytes.
 //
-//   artgen loading OUT.png      the loading screen (one flat colour)
-//   artgen logo OUT.png         the logo screen (colour bars over a checkerboard)
-//   artgen messagebox N OUT.png message-box background frame N (0..2)
-//   artgen header N OUT.png     message-box header frame N (0..2)
-//   artgen frame KIND SIZE N LABEL OUT.png [NAME FONT.ttf]
-//                               frame N of an image set listed in data/manifest.txt (KIND, SIZE and
-//                               LABEL as the manifest's comment describes them); with NAME, the name
-//                               and N are written in a corner with the game's text engine in FONT, so
-//                               a screenshot names the art it shows (the start-up kinds stay unlabelled)
-//   artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT.ttf
-//                               frames FIRST..LAST of one set, as OUTDIR/n.PNG, named as above
+//   artgen [OPTIONS] frame KIND SIZE N LABEL OUT [NAME [FONT.ttf]]
+//                               frame N of an image set listed in data/manifest.txt (KIND, SIZE and LABEL
+//                               as the manifest's header describes them; NAME the set's path)
+//   artgen [OPTIONS] frames KIND SIZE FIRST LAST LABEL OUTDIR [NAME [FONT.ttf]]
+//                               frames FIRST..LAST of one set, as OUTDIR/n.PNG
+//   artgen [OPTIONS] sheet WHAT OUT.png
+//                               contact sheets of the manifest's pictures, WHAT one of houses, buttons,
+//                               icons or other: OUT.png, and OUT-2.png and so on when one page is full;
+//                               kinds: one frame of each kind on one page
+//   artgen loading|logo OUT.png, artgen messagebox|header N OUT.png
+//                               the start-up pictures
 //   artgen --check MANIFEST     refuses (naming the line, exit status 1) an image line that is malformed,
 //                               of an unknown kind or larger than 4096 pixels, an optional line of an
 //                               unknown kind, and a line of an unknown verb
 //
-// The start-up pictures are those of Placeholders.h; the same arguments always give the same bytes.
+// OPTIONS:
+//   --font FILE      the regular face of captions and small print (a FONT.ttf after NAME does the same)
+//   --bold FILE      the bold face (default: FILE's "-Bold" sibling when there is one, else the regular)
+//   --data DIR       the archive folder the maps' plots files are read from
+//   --manifest FILE  the manifest the contact sheets are drawn from
+//   --labels         writes NAME and N into a corner of every frame, for developers looking for a picture
+//                    (the build's ZEK_ART_LABELS switch); without it no frame carries a label
 // jpeglib.h wants size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
@@ -29,43 +37,139 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/graphics/ZekText.h"
-#include "engine/imagecodec/DibImage.h"
+#include "tools/artgen/ArtCanvas.h"
 #include "tools/artgen/Placeholders.h"
-#include "tools/artgen/TinyFont.h"
+#include "tools/artgen/Recipes.h"
 
 namespace {
 
+struct Options {
+  std::string font, bold, data, manifest;
+  bool labels = false;
+};
+Options g_options;
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: artgen loading OUT.png\n"
-               "       artgen logo OUT.png\n"
-               "       artgen messagebox N OUT.png\n"
-               "       artgen header N OUT.png\n"
-               "       artgen frame KIND SIZE N LABEL OUT.png\n");
+               "usage: artgen [--font F] [--bold F] [--data DIR] [--manifest F] [--labels] frame KIND SIZE N LABEL OUT [NAME]\n"
+               "       artgen [options] frames KIND SIZE FIRST LAST LABEL OUTDIR [NAME]\n"
+               "       artgen [options] sheet houses|buttons|icons|other|kinds OUT.png\n"
+               "       artgen loading|logo OUT.png | messagebox|header N OUT.png | --check MANIFEST\n");
   return 2;
 }
 
+// --- The kinds --------------------------------------------------------------------------------------
+
+// Each kind, its recipe, whether it is drawn on the key colour, whether its size is fixed ("-") and
+// whether the size may carry "@DEPTH"; the frame range a lone frame is taken to lie in.
+struct KindRow {
+  ArtKind kind;
+  int first, last;
+};
+const KindRow kKinds[] = {
+    {{"loading", DrawLoading, false, true, false}, 0, 0},
+    {{"logo", DrawLogo, false, true, false}, 0, 0},
+    {{"messagebox", DrawMessageBox, true, true, false}, 0, 2},
+    {{"header", DrawHeader, true, true, false}, 0, 2},
+    {{"screen", DrawScreen, false, false, false}, 1, 1},
+    {{"map", DrawMap, false, false, false}, 1, 1},
+    {{"house", DrawHouse, true, false, true}, 0, 3},
+    {{"construct", DrawConstruct, true, false, true}, 1, 8},
+    {{"demolish", DrawDemolish, true, false, true}, 1, 8},
+    {{"restore", DrawRestore, true, false, true}, 1, 6},
+    {{"paint", DrawPaint, true, false, false}, 1, 8},
+    {{"paintglow", DrawPaintGlow, true, false, false}, 1, 8},
+    {{"landscape", DrawLandscape, true, false, false}, 1, 4},
+    {{"landscapeglow", DrawLandscapeGlow, true, false, false}, 1, 1},
+    {{"upgradeglow", DrawUpgradeGlow, true, false, false}, 1, 1},
+    {{"houseani", DrawHouseAni, true, false, false}, 1, 4},
+    {{"hover", DrawHover, true, false, false}, 1, 4},
+    {{"selected", DrawSelected, true, false, false}, 1, 4},
+    {{"portrait", DrawPortrait, true, false, false}, 0, 1},
+    {{"modelbutton", DrawModelButton, true, false, false}, 1, 4},
+    {{"blueprint", DrawBlueprint, true, false, false}, 1, 4},
+    {{"blueprintlocked", DrawBlueprint, true, false, false}, 1, 4},
+    {{"blueprintowned", DrawBlueprint, true, false, false}, 1, 4},
+    {{"upgradepic", DrawUpgradePicture, true, false, false}, 0, 28},
+    {{"damagepic", DrawDamagePicture, true, false, false}, 1, 4},
+    {{"button", DrawButton, true, false, false}, 1, 4},
+    {{"action", DrawActionButton, true, false, false}, 1, 4},
+    {{"checkbox", DrawCheckBox, true, false, false}, 1, 4},
+    {{"slider", DrawSlider, true, false, false}, 1, 2},
+    {{"swatch", DrawSwatch, true, false, false}, 1, 4},
+    {{"winbutton", DrawWindowButton, true, false, false}, 1, 4},
+    {{"dialog", DrawDialog, true, false, false}, 1, 1},
+    {{"tipbox", DrawTipBox, true, false, false}, 1, 9},
+    {{"panel", DrawPanel, true, false, false}, 1, 1},
+    {{"bar", DrawBar, true, false, false}, 1, 4},
+    {{"banner", DrawBanner, true, false, false}, 1, 1},
+    {{"stamp", DrawStamp, true, false, false}, 0, 0},
+    {{"nameplate", DrawNamePlate, true, false, false}, 1, 1},
+    {{"sign", DrawSign, true, false, false}, 1, 1},
+    {{"bubble", DrawBubble, true, false, false}, 1, 1},
+    {{"tab", DrawTab, true, false, false}, 2, 4},
+    {{"plate", DrawPlate, true, false, false}, 1, 1},
+    {{"meter", DrawMeter, true, false, false}, 1, 5},
+    {{"barmeter", DrawBarMeter, true, false, false}, 1, 2},
+    {{"jobmeter", DrawJobMeter, true, false, false}, 1, 2},
+    {{"strip", DrawStrip, true, false, false}, 0, 1},
+    {{"wordmark", DrawWordmark, true, false, false}, 1, 1},
+    {{"blank", DrawBlank, true, false, false}, 1, 1},
+    {{"icon", DrawIcon, true, false, false}, 1, 3},
+    {{"menupic", DrawMenuPicture, true, false, false}, 1, 1},
+    {{"popicon", DrawPopIcon, true, false, false}, 1, 20},
+    {{"topicon", DrawTopIcon, true, false, false}, 1, 7},
+    {{"appeal", DrawAppeal, true, false, false}, 0, 19},
+    {{"appealring", DrawAppealRing, true, false, false}, 1, 8},
+    {{"workers", DrawWorkers, true, false, false}, 1, 10},
+    {{"truck", DrawTruck, true, false, false}, 1, 5},
+    {{"digit", DrawDigit, true, false, false}, 0, 14},
+    {{"arrow", DrawArrow, true, false, false}, 1, 2},
+    {{"flag", DrawFlag, true, false, false}, 1, 1},
+    {{"gift", DrawGift, true, false, false}, 1, 1},
+    {{"marker", DrawMarker, true, false, false}, 1, 4},
+    {{"glow", DrawGlow, true, false, false}, 1, 4},
+    {{"fx", DrawFx, true, false, false}, 1, 4},
+    {{"person", DrawPerson, true, false, false}, 0, 4},
+    {{"blinks", DrawBlinks, true, false, false}, 0, 4},
+    {{"path", DrawTravelPath, true, false, false}, 1, 1},
+    {{"card", DrawCard, true, false, false}, 1, 1},
+    {{"trophy", DrawTrophy, true, false, false}, 0, 9},
+    {{"stars", DrawStars, true, false, false}, 0, 4},
+    {{"materials", DrawMaterials, true, false, false}, 1, 4},
+    {{"hire", DrawHire, true, false, false}, 1, 4},
+    {{"mail", DrawMail, true, false, false}, 1, 2},
+};
+
+const KindRow* FindKindRow(const std::string& name) {
+  for (const KindRow& k : kKinds)
+    if (name == k.kind.name) return &k;
+  return nullptr;
+}
+
 // The lower-case extension of path, with its dot ("" when it has none).
-std::string LowerExtension(const char* path) {
-  const char* dot = std::strrchr(path, '.');
-  std::string ext = dot && !std::strchr(dot, '/') ? dot : "";
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  std::string ext = dot != std::string::npos && path.find('/', dot) == std::string::npos ? path.substr(dot) : "";
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
 
-bool WriteJpeg(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
-  FILE* file = std::fopen(path, "wb");
+// --- Writing ----------------------------------------------------------------------------------------
+
+bool WriteJpeg(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    std::fprintf(stderr, "artgen: cannot write %s\n", path);
+    std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
     return false;
   }
   jpeg_compress_struct cinfo;
@@ -87,13 +191,13 @@ bool WriteJpeg(const char* path, int width, int height, const std::vector<uint8_
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
   if (std::fclose(file) != 0) {
-    std::fprintf(stderr, "artgen: cannot write %s\n", path);
+    std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
     return false;
   }
   return true;
 }
 
-bool WriteJpeg2000(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool WriteJpeg2000(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
   opj_image_cmptparm_t planes[3];
   std::memset(planes, 0, sizeof(planes));
   for (auto& p : planes) {
@@ -121,102 +225,16 @@ bool WriteJpeg2000(const char* path, int width, int height, const std::vector<ui
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
   opj_stream_t* stream = nullptr;
   bool ok = codec && opj_setup_encoder(codec, &params, image);
-  if (ok) ok = (stream = opj_stream_create_default_file_stream(path, OPJ_FALSE)) != nullptr;
+  if (ok) ok = (stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE)) != nullptr;
   if (ok) ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) && opj_end_compress(codec, stream);
   if (stream) opj_stream_destroy(stream);
   if (codec) opj_destroy_codec(codec);
   opj_image_destroy(image);
-  if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path);
+  if (!ok) std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
   return ok;
 }
 
-// The name written on every frame (empty: none), and the font file it is written in.
-std::string g_nameText;
-const char* g_nameFont = nullptr;
-
-// Writes g_nameText into the bottom-left corner of rgb with the game's text engine, without smoothing, in
-// dark or light ink against what lies under each pixel. Ink goes only on pixels whose four neighbours
-// are opaque too, so the outline of the transparent area and the key colour stay exactly as drawn.
-void WriteName(int width, int height, std::vector<uint8_t>& rgb) {
-  if (g_nameText.empty() || !g_nameFont || width < 24 || height < 10) return;
-  static CZekText engine;
-  static bool loaded = false;
-  if (!loaded) {
-    engine.Init(nullptr, nullptr, "", false);
-    if (!engine.LoadFont(g_nameFont, "Name", false, 0, true, false, 0)) {
-      std::fprintf(stderr, "artgen: cannot load the font %s\n", g_nameFont);
-      g_nameFont = nullptr;
-      return;
-    }
-    loaded = true;
-  }
-  CDibImage mask;
-  if (!mask.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24)) return;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) mask.SetPixelColor(x, y, DibRgbQuad{0, 0, 0, 0});
-  // The biggest size from 12 pixels down to 7 at which the text fits: the whole path and number, else
-  // the set's own name and number, else the number alone. Inset from a screen's border.
-  const std::string number = g_nameText.substr(g_nameText.rfind(' ') + 1);
-  const std::string path = g_nameText.substr(0, g_nameText.rfind(' '));
-  const std::string texts[] = {g_nameText, path.substr(path.rfind('/') + 1) + " " + number, number};
-  const LONG inset = std::min(10, std::min(width, height) / 20 + 1);
-  const DWORD flags = kTextLeft | kTextBottom | kTextNoWrap | kTextNoAntialias | kTextLineMetrics;
-  std::string text;
-  long size26 = 0;
-  for (const std::string& candidate : texts) {
-    for (int px = std::min(12, height - 2 * static_cast<int>(inset)); px >= 7 && size26 == 0; --px) {
-      LONG l = inset, t = inset, r = width - 1 - inset, b = height - 1 - inset;
-      if (engine.DrawText(nullptr, candidate.c_str(), l, t, r, b, "Name", 0, px * 64, 0, 255, 0, 0, 0, 0, 0,
-                          flags | kTextMeasure, 0) &&
-          r - l <= width - 1 - 2 * inset && b - t <= height - 1 - 2 * inset)
-        size26 = px * 64;
-    }
-    if (size26 != 0) {
-      text = candidate;
-      break;
-    }
-  }
-  if (size26 == 0) return;
-  LONG l = inset, t = inset, r = width - 1 - inset, b = height - 1 - inset;
-  if (!engine.DrawText(&mask, text.c_str(), l, t, r, b, "Name", 0, size26, 0xFFFFFF, 255, 0, 0, 0, 0, 0,
-                       flags | kTextClip, 0))
-    return;
-  auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; };
-  auto opaque = [&](int x, int y) {
-    const uint8_t* p = at(x, y);
-    return !(p[0] == kTransparent.r && p[1] == kTransparent.g && p[2] == kTransparent.b);
-  };
-  std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
-  for (int y = 1; y + 1 < height; ++y)
-    for (int x = 1; x + 1 < width; ++x)
-      ink[static_cast<size_t>(y) * width + x] = mask.GetPixelColor(x, height - 1 - y, false).rgbRed > 127 &&
-                                                 opaque(x, y) && opaque(x - 1, y) && opaque(x + 1, y) &&
-                                                 opaque(x, y - 1) && opaque(x, y + 1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (!ink[static_cast<size_t>(y) * width + x]) continue;
-      uint8_t* p = at(x, y);
-      const bool light = p[0] * 3 + p[1] * 6 + p[2] > 1280;
-      p[0] = light ? 20 : 250;
-      p[1] = light ? 20 : 250;
-      p[2] = light ? 30 : 240;
-    }
-  }
-}
-
-template <typename PixelFn>
-bool WritePng(const char* path, int width, int height, PixelFn pixel) {
-  std::vector<png_byte> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      ArtRgb c = pixel(x, y);
-      png_byte* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-    }
-  }
-  WriteName(width, height, rgb);
+bool WritePicture(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
   const std::string ext = LowerExtension(path);
   if (ext == ".jpg") return WriteJpeg(path, width, height, rgb);
   if (ext == ".jp2") return WriteJpeg2000(path, width, height, rgb);
@@ -226,457 +244,67 @@ bool WritePng(const char* path, int width, int height, PixelFn pixel) {
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path, 0, rgb.data(), width * 3, nullptr)) {
-    std::fprintf(stderr, "artgen: cannot write %s: %s\n", path, image.message);
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
+    std::fprintf(stderr, "artgen: cannot write %s: %s\n", path.c_str(), image.message);
     return false;
   }
   return true;
 }
 
-bool ParseFrame(const char* text, int* frame) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < 0 || v >= kMessageBoxFrames) return false;
-  *frame = static_cast<int>(v);
-  return true;
-}
-
-
-// --- Manifest frames ----------------------------------------------------------------------------------
-
-// Base colours the labels pick from: none of them near the key colour, even lightened or darkened.
-constexpr ArtRgb kLabelColours[] = {{46, 94, 58},  {60, 110, 190}, {200, 120, 40}, {40, 140, 140},
-                                    {150, 60, 40}, {90, 90, 150},  {120, 150, 40}, {30, 80, 120}};
-
-ArtRgb LabelColour(const char* label) {
-  uint32_t hash = 2166136261u;
-  for (const char* p = label; *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
-  return kLabelColours[hash % (sizeof(kLabelColours) / sizeof(kLabelColours[0]))];
-}
-
-ArtRgb Mix(ArtRgb a, ArtRgb b, int percentB) {
-  auto m = [percentB](int x, int y) { return static_cast<uint8_t>((x * (100 - percentB) + y * percentB) / 100); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
-// The label in the tiny font, scaled, centred on (cx, cy): whether pixel (x, y) is ink.
-struct LabelText {
-  const char* text;
-  int scale;
-  int cx, cy;
-  bool Ink(int x, int y) const {
-    const int len = static_cast<int>(std::strlen(text));
-    if (len == 0 || scale <= 0) return false;
-    const int advance = (kTinyGlyphWidth + 1) * scale;
-    const int left = cx - (len * advance - scale) / 2;
-    const int top = cy - kTinyGlyphHeight * scale / 2;
-    if (x < left || y < top) return false;
-    const int i = (x - left) / advance;
-    if (i >= len) return false;
-    return TinyGlyphPixel(text[i], (x - left - i * advance) / scale, (y - top) / scale);
-  }
-};
-
-// The biggest scale at which the label fits the box with a margin on every side (at least 1).
-int FitScale(const char* label, int width, int height, int margin, int most) {
-  const int len = static_cast<int>(std::strlen(label));
-  int scale = most;
-  while (scale > 1 && (len * (kTinyGlyphWidth + 1) * scale > width - 2 * margin ||
-                       kTinyGlyphHeight * scale > height - 2 * margin))
-    --scale;
-  return scale;
-}
-
-// A placeholder house on the plot: its anchor box is the frame's lower part below 2 x depth, so with the
-// hot spot in the frame's centre the box lies `depth` below the plot's position. Frame 0 the city's, 1
-// the player's, 2 and 3 the same run down. Kinds: "house" (walls and a roof), "lot" (a fenced empty lot),
-// "park" (a lawn with trees).
-bool WriteHouseFrame(const char* kind, int width, int height, int depth, int frame, const char* label,
-                     const char* out) {
-  const int boxTop = 2 * depth;
-  const int boxHeight = height - boxTop;
-  if (boxHeight < 16 || width < 16) return false;
-  const bool player = (frame & 1) != 0;
-  const bool rundown = frame >= 2;
-  const ArtRgb own = player ? LabelColour(label) : ArtRgb{120, 110, 100};
-  auto worn = [rundown](ArtRgb c) { return rundown ? Mix(c, ArtRgb{70, 60, 40}, 45) : c; };
-  const LabelText text{label, FitScale(label, width - 8, boxHeight / 3, 2, 3), width / 2, boxTop + boxHeight * 3 / 4};
-  const ArtRgb ink{250, 250, 240};
-  return WritePng(out, width, height, [&](int x, int y) -> ArtRgb {
-    if (y < boxTop) return kTransparent;
-    const int by = y - boxTop;
-    // Cracks across a run-down picture.
-    const bool crack = rundown && ((x + by) % 23 == 0 || (x - by + 1000) % 31 == 0);
-    if (std::strcmp(kind, "house") == 0) {
-      const int wallTop = boxHeight * 2 / 5;
-      const int inset = width / 10;
-      if (by >= wallTop && x >= inset && x < width - inset) {
-        if (text.Ink(x, y)) return ink;
-        if (crack) return ArtRgb{50, 40, 30};
-        const bool edge = by == wallTop || by == boxHeight - 1 || x == inset || x == width - inset - 1;
-        return edge ? ArtRgb{60, 50, 45} : worn(ArtRgb{225, 215, 190});
-      }
-      // The roof: a triangle from the wall's top up to the box's top.
-      const int half = (width / 2) * (by + 1) / std::max(1, wallTop);
-      if (by < wallTop && std::abs(x - width / 2) <= half) return crack ? ArtRgb{50, 40, 30} : worn(own);
-      return kTransparent;
-    }
-    const int lotTop = boxHeight / 3;
-    if (by < lotTop) {
-      // The player's lots and parks carry a small flag in their colour.
-      if (player && x >= width / 2 - 1 && x <= width / 2 && by >= lotTop - 14) return ArtRgb{60, 50, 45};
-      if (player && x > width / 2 && x <= width / 2 + 10 && by >= lotTop - 14 && by < lotTop - 7) return own;
-      return kTransparent;
-    }
-    if (text.Ink(x, y)) return ink;
-    const bool fence = by == lotTop || by == boxHeight - 1 || x == 0 || x == width - 1;
-    if (fence) return player ? own : ArtRgb{90, 80, 70};
-    if (crack) return ArtRgb{50, 40, 30};
-    if (std::strcmp(kind, "park") == 0) {
-      const int cell = std::max(12, width / 4);
-      const int cx = (x / cell) * cell + cell / 2, cy = lotTop + ((by - lotTop) / cell) * cell + cell / 2;
-      const int r = cell / 3;
-      if ((x - cx) * (x - cx) + (by - cy) * (by - cy) <= r * r) return worn(ArtRgb{30, 110, 40});
-      return worn(ArtRgb{90, 170, 80});
-    }
-    return worn(ArtRgb{170, 140, 95});
-  });
-}
-
-// The pixel function with the four corner pixels keyed out: every picture of the play screen's image
-// folders starts and ends on the transparent key.
-template <typename PixelFn>
-auto KeyedCorners(int width, int height, PixelFn pixel) {
-  return [=](int x, int y) {
-    if ((x == 0 || x == width - 1) && (y == 0 || y == height - 1)) return kTransparent;
-    return pixel(x, y);
+// The developers' label: the set's name and the frame number, in dark or light ink by what lies under
+// it, only on pixels whose neighbours are drawn too, so the clear outline stays as it was; at the
+// bottom-left corner, else where the picture has most room for it (the middle, the top-left corner).
+// Only with --labels.
+void StampLabel(const std::string& text, int width, int height, std::vector<uint8_t>& rgb) {
+  if (text.empty() || width < 24 || height < 10 || !HaveArtFonts()) return;
+  auto at = [&](int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; };
+  auto drawn = [&](int x, int y) {
+    const uint8_t* p = at(x, y);
+    return !(p[0] == kTransparent.r && p[1] == kTransparent.g && p[2] == kTransparent.b);
   };
+  const int inset = std::min(10, std::min(width, height) / 20 + 1);
+  // The whole name, else the set's last part, else the number alone, at the biggest size that fits.
+  const std::string number = text.substr(text.rfind(' ') + 1);
+  const std::string path = text.substr(0, text.rfind(' '));
+  const std::string candidates[] = {text, path.substr(path.rfind('/') + 1) + " " + number, number};
+  std::vector<uint8_t> best;
+  size_t bestCount = 0;
+  for (int place = 0; place < 3 && bestCount == 0; ++place) {
+    ArtCanvas mask(width, height, true);
+    const double y = place == 0 ? height - inset - 6 : place == 1 ? height / 2.0 : inset + 6;
+    for (const std::string& candidate : candidates) {
+      double size = 0;
+      for (double px = std::min(12, height - 2 * inset); px >= 7 && size == 0; --px)
+        if (mask.TextWidth(candidate, px, false) <= width - 2 * inset) size = px;
+      if (size == 0) continue;
+      mask.Text(candidate, inset, y, size, false, ArtRgb{255, 255, 255}, ArtCanvas::kLeft);
+      break;
+    }
+    const uint32_t* m = mask.Argb();
+    const int stride = mask.Stride() / 4;
+    std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
+    size_t count = 0;
+    for (int yy = 1; yy + 1 < height; ++yy)
+      for (int x = 1; x + 1 < width; ++x) {
+        const bool on = (m[yy * stride + x] >> 24) > 127 && drawn(x, yy) && drawn(x - 1, yy) && drawn(x + 1, yy) &&
+                        drawn(x, yy - 1) && drawn(x, yy + 1);
+        ink[static_cast<size_t>(yy) * width + x] = on;
+        count += on;
+      }
+    if (count > bestCount) bestCount = count, best = std::move(ink);
+  }
+  for (int y = 0; y < height && bestCount > 0; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!best[static_cast<size_t>(y) * width + x]) continue;
+      uint8_t* p = at(x, y);
+      const bool light = p[0] * 3 + p[1] * 6 + p[2] > 1280;
+      p[0] = light ? 20 : 250;
+      p[1] = light ? 20 : 250;
+      p[2] = light ? 30 : 240;
+    }
 }
 
-bool WriteManifestFrame(const char* kind, int width, int height, int frame, const char* label, const char* out) {
-  const ArtRgb base = LabelColour(label);
-  if (std::strcmp(kind, "screen") == 0) {
-    // A full-screen backdrop: a light border, the label large in the middle and the bar's strip below 600.
-    const LabelText text{label, FitScale(label, width, height / 2, 32, 12), width / 2, height / 3};
-    const ArtRgb dark = Mix(base, ArtRgb{0, 0, 0}, 40);
-    return WritePng(out, width, height, [&](int x, int y) {
-      if (x < 8 || y < 8 || x >= width - 8 || y >= height - 8) return Mix(base, ArtRgb{255, 255, 255}, 50);
-      if (text.Ink(x, y)) return ArtRgb{255, 255, 255};
-      return y >= 600 ? dark : base;
-    });
-  }
-  if (std::strcmp(kind, "button") == 0) {
-    // Frames 1 normal, 2 pressed, 3 disabled, 4 hover: a rounded panel on the key colour.
-    ArtRgb fill = base;
-    if (frame == 2) fill = Mix(base, ArtRgb{0, 0, 0}, 35);
-    if (frame == 3) fill = ArtRgb{140, 140, 140};
-    if (frame == 4) fill = Mix(base, ArtRgb{255, 255, 255}, 35);
-    const int radius = std::min(8, std::min(width, height) / 4);
-    const ArtPanel panel{width, height, radius, 2, fill, {250, 250, 240}};
-    const LabelText text{label, FitScale(label, width, height, 4, 4), width / 2, height / 2};
-    return WritePng(out, width, height, [&](int x, int y) {
-      const ArtRgb p = PanelPixel(panel, x, y);
-      if (p == kTransparent || p == panel.edge) return p;
-      return text.Ink(x, y) ? ArtRgb{250, 250, 240} : p;
-    });
-  }
-  if (std::strcmp(kind, "arrow") == 0) {
-    // A tip arrow: the label is its direction as on a numeric keypad (2 points down, 7 up-left); frames
-    // alternate two yellows so a cycling animation shimmers. A black rim keeps it readable on any map.
-    const int direction = label[0] - '0';
-    const int col = (direction - 1) % 3, row = (direction - 1) / 3;
-    double dx = col == 0 ? -1 : (col == 2 ? 1 : 0), dy = row == 0 ? 1 : (row == 2 ? -1 : 0);
-    if (direction < 1 || direction > 9 || direction == 5) dx = 0, dy = 1;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    dx /= len;
-    dy /= len;
-    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
-    const double r = std::min(width, height) / 2.0 - 2;
-    const ArtRgb fill = frame % 2 == 0 ? ArtRgb{255, 200, 40} : ArtRgb{255, 230, 90};
-    auto inside = [&](double u, double v, double grow) {
-      const double head = r * 0.45;
-      if (u > r + grow || u < -r + 2 - grow) return false;
-      if (u >= r - head) return std::abs(v) <= (r - u) * 1.1 + grow;
-      return std::abs(v) <= r * 0.18 + grow;
-    };
-    return WritePng(out, width, height, [&](int x, int y) {
-      const double px = x - cx, py = y - cy;
-      const double u = px * dx + py * dy, v = -px * dy + py * dx;
-      if (inside(u, v, 0)) return fill;
-      if (inside(u, v, 2)) return ArtRgb{20, 20, 20};
-      return kTransparent;
-    });
-  }
-  if (std::strcmp(kind, "map") == 0) {
-    // Grass in 64-pixel squares of two greens, a grey band along the bottom where the bar lies, the label
-    // in the top-left corner.
-    const LabelText text{label, 4, 24 + static_cast<int>(std::strlen(label)) * 12, 32};
-    return WritePng(out, width, height, [&](int x, int y) {
-      return text.Ink(x, y) ? ArtRgb{250, 250, 240} : MapPixel(x, y);
-    });
-  }
-  if (std::strcmp(kind, "person") == 0 || std::strcmp(kind, "blinks") == 0) {
-    // A face for the people of the play screen, one frame per mood (0 normal, 1 looking, 2 happy,
-    // 3 concerned, 4 surprised); "blinks" is its twin with closed eyes on skin patches and nothing else.
-    const int cx = width / 2, cy = height / 2;
-    const int radius = std::max(4, std::min(width, height) / 2 - 4);
-    const int eyeDx = radius / 3, eyeY = cy - radius / 5, eyeR = std::max(2, radius / 9);
-    const int look = frame == 1 ? eyeR / 2 + 1 : 0;
-    const ArtRgb skin{236, 196, 150};
-    const ArtRgb ink{40, 30, 30};
-    const ArtRgb hair = Mix(base, ArtRgb{0, 0, 0}, 30);
-    const bool blinks = kind[0] == 'b';
-    auto inCircle = [](int x, int y, int ox, int oy, int r) { return (x - ox) * (x - ox) + (y - oy) * (y - oy) <= r * r; };
-    return WritePng(out, width, height, [&](int x, int y) {
-      for (int side : {-1, 1}) {
-        const int ex = cx + side * eyeDx;
-        if (blinks) {
-          // A patch of skin over the open eye, with the closed lid across its middle.
-          if (std::abs(x - ex) <= eyeR + 2 && std::abs(y - eyeY) <= eyeR + 2)
-            return std::abs(y - eyeY) <= 1 && std::abs(x - ex) <= eyeR + 1 ? ink : skin;
-        } else if (inCircle(x, y, ex + look, eyeY, eyeR)) {
-          return ink;
-        }
-      }
-      if (blinks) return kTransparent;
-      if (!inCircle(x, y, cx, cy, radius)) return kTransparent;
-      if (!inCircle(x, y, cx, cy, radius - 3)) return hair;
-      if (y < cy - radius / 2) return hair;
-      // The mouth: a line, a smile, a frown or an open "o".
-      const int my = cy + radius / 2, half = radius / 3, dx = x - cx;
-      if (std::abs(dx) <= half) {
-        const int curve = dx * dx / std::max(1, half);
-        int mouthY = my;
-        if (frame == 2) mouthY = my + half / 2 - curve / 2;
-        if (frame == 3) mouthY = my - half / 2 + curve / 2;
-        if (frame == 4) return inCircle(x, y, cx, my, half / 2) ? ink : skin;
-        if (std::abs(y - mouthY) <= 1) return ink;
-      }
-      return skin;
-    });
-  }
-  if (std::strcmp(kind, "dialog") == 0) {
-    // A dialog background: a light rounded panel with a border of the label's colour and the label small
-    // along the top, leaving the middle free for the controls the dialog draws.
-    // LABEL is the title, then optional "/X,Y,TEXT" captions whose left end stands at (X, Y) ("_" is a
-    // blank), for the parts of the picture that name the dialog's controls.
-    std::vector<std::string> parts;
-    for (const char* p = label;; ++p) {
-      const char* end = std::strchr(p, '/');
-      parts.emplace_back(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-      if (!end) break;
-      p = end;
-    }
-    const ArtPanel panel{width, height, std::min(24, std::min(width, height) / 6), 4, {248, 244, 232}, base};
-    // A title "-" leaves the top free: a board whose own header is drawn over that band (the level signs).
-    if (parts[0] == "-") parts[0].clear();
-    std::vector<LabelText> texts;
-    texts.push_back(LabelText{parts[0].c_str(), FitScale(parts[0].c_str(), width, 40, 6, 3), width / 2, 26});
-    for (size_t i = 1; i < parts.size(); ++i) {
-      int x = 0, y = 0, used = 0;
-      if (std::sscanf(parts[i].c_str(), "%d,%d,%n", &x, &y, &used) != 2 || used <= 0) return false;
-      const char* caption = parts[i].c_str() + used;
-      const int len = static_cast<int>(std::strlen(caption));
-      texts.push_back(LabelText{caption, 2, x + (len * (kTinyGlyphWidth + 1) * 2 - 2) / 2, y});
-    }
-    const ArtRgb ink = Mix(base, ArtRgb{0, 0, 0}, 30);
-    return WritePng(out, width, height, [&](int x, int y) {
-      const ArtRgb p = PanelPixel(panel, x, y);
-      if (p == kTransparent || p == panel.edge) return p;
-      for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i].Ink(x, y)) return i == 0 ? base : ink;
-      return p;
-    });
-  }
-  if (std::strcmp(kind, "blank") == 0) {
-    // Nothing to see: every pixel the key colour, and no name written over it (a sprite the layout places
-    // where no picture may show, such as the plot tab on the screen's left edge).
-    g_nameText.clear();
-    return WritePng(out, width, height, [](int, int) { return kTransparent; });
-  }
-  if (std::strcmp(kind, "bar") == 0) {
-    // A profile bar: a flat strip of the label's colour (frame 4 lighter) under the name the game writes.
-    const ArtRgb fill = frame == 4 ? Mix(base, ArtRgb{255, 255, 255}, 30) : base;
-    const ArtPanel panel{width, height, std::min(8, height / 4), 2, fill, Mix(base, ArtRgb{0, 0, 0}, 40)};
-    return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
-  }
-  if (std::strcmp(kind, "sign") == 0) {
-    // A flat rounded plaque for the level signs' pictures, particles and stars: the label (a "#" in it
-    // stands for the frame number) in light ink; a label naming a colour (RED, GOLD, ...) fills it with
-    // that colour.
-    static const struct {
-      const char* name;
-      ArtRgb rgb;
-    } kNamed[] = {{"RED", {210, 40, 40}},      {"GREEN", {40, 170, 60}},   {"BLUE", {40, 80, 210}},
-                  {"YELLOW", {230, 210, 40}},  {"ORANGE", {240, 140, 30}}, {"WHITE", {245, 245, 245}},
-                  {"BLACK", {20, 20, 20}},     {"GOLD", {230, 180, 40}},   {"MONEY", {60, 150, 70}}};
-    ArtRgb fill = base;
-    bool named = false;
-    for (const auto& n : kNamed)
-      if (std::strcmp(label, n.name) == 0) fill = n.rgb, named = true;
-    std::string text = named ? "" : label;
-    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#'))
-      text.replace(at, 1, std::to_string(frame));
-    const int radius = std::min(10, std::min(width, height) / 4);
-    const ArtPanel panel{width, height, radius, std::min(3, std::min(width, height) / 6), fill,
-                         Mix(fill, ArtRgb{0, 0, 0}, 40)};
-    const LabelText ink{text.c_str(), FitScale(text.c_str(), width, height, 4, 6), width / 2, height / 2};
-    return WritePng(out, width, height, [&](int x, int y) {
-      const ArtRgb p = PanelPixel(panel, x, y);
-      if (p == kTransparent || p == panel.edge) return p;
-      return ink.Ink(x, y) ? ArtRgb{250, 250, 240} : p;
-    });
-  }
-  if (std::strcmp(kind, "bubble") == 0) {
-    // A speech bubble beside its speaker: the frame's centre is the speaker's place, the bubble fills the
-    // left part of the frame up to 55 pixels before that centre, and the rest stays transparent.
-    const int panelWidth = width / 2 - 55;
-    if (panelWidth < 16) return false;
-    const ArtPanel panel{panelWidth, height, std::min(14, height / 4), 2, {255, 255, 250}, Mix(base, ArtRgb{0, 0, 0}, 30)};
-    return WritePng(out, width, height, [&](int x, int y) { return PanelPixel(panel, x, y); });
-  }
-  if (std::strcmp(kind, "digit") == 0) {
-    // A character of the number displays: frame N shows "0123456789S,$-:"[N] (frame 12 is the currency
-    // sign the displays' "P" stands for), white, or green and red for the labels POS and NEG, with a dark
-    // edge, on transparent ground.
-    static const char kChars[] = "0123456789S,$-:";
-    if (frame < 0 || frame >= static_cast<int>(sizeof(kChars)) - 1) return false;
-    const char text[2] = {kChars[frame], '\0'};
-    ArtRgb ink{250, 250, 240};
-    if (std::strcmp(label, "POS") == 0) ink = ArtRgb{90, 230, 90};
-    if (std::strcmp(label, "NEG") == 0) ink = ArtRgb{240, 80, 70};
-    const int scale = std::max(1, std::min(2, height / (kTinyGlyphHeight + 1)));
-    const LabelText glyph{text, scale, width / 2, height / 2};
-    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
-      if (glyph.Ink(x, y)) return ink;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (glyph.Ink(x + dx, y + dy)) return ArtRgb{30, 30, 40};
-      return kTransparent;
-    }));
-  }
-  if (std::strcmp(kind, "strip") == 0) {
-    // The top bar's strip: a dark band shading down, with a light rule along its bottom edge.
-    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
-      if (y >= height - 2) return ArtRgb{200, 190, 150};
-      return Mix(Mix(base, ArtRgb{0, 0, 0}, 55), ArtRgb{0, 0, 0}, y * 40 / std::max(1, height));
-    }));
-  }
-  if (std::strcmp(kind, "topicon") == 0) {
-    // The top bar's icons: 1 a coin, 2 to 4 smileys (happy, neutral, sad), 5 and 6 an empty and a ticked
-    // check box, 7 a clock face.
-    const int cx = width / 2, cy = height / 2, r = std::min(width, height) / 2 - 1;
-    auto d2 = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
-    const ArtRgb ink{30, 30, 30};
-    const LabelText coin{"$", std::max(1, r / 5), cx, cy};
-    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
-      if (frame == 5 || frame == 6) {
-        const bool edge = x <= 1 || y <= 1 || x >= width - 2 || y >= height - 2;
-        if (edge) return ArtRgb{250, 250, 240};
-        // The tick: two strokes from the lower middle.
-        if (frame == 6 && ((std::abs((y - cy) - (x - cx / 2)) <= 1 && x <= cx && y >= cy - 2) ||
-                           (std::abs((cy + cy / 2 - y) - (x - cx) * 2) <= 1 && x >= cx - 1)))
-          return ArtRgb{60, 200, 60};
-        return ArtRgb{40, 40, 60};
-      }
-      if (d2(x, y) > r * r) return kTransparent;
-      if (d2(x, y) > (r - 2) * (r - 2)) return ink;
-      if (frame == 1) return coin.Ink(x, y) ? ink : ArtRgb{240, 200, 60};
-      if (frame == 7) {
-        if ((x == cx && y <= cy && y >= cy - r + 3) || (y == cy && x >= cx && x <= cx + r / 2)) return ink;
-        return ArtRgb{240, 240, 230};
-      }
-      const ArtRgb face = frame == 2 ? ArtRgb{120, 220, 90} : (frame == 4 ? ArtRgb{235, 90, 70} : ArtRgb{240, 210, 70});
-      const int eyeY = cy - r / 3, eyeDx = r / 3;
-      if (std::abs(y - eyeY) <= 1 && (std::abs(x - cx - eyeDx) <= 1 || std::abs(x - cx + eyeDx) <= 1)) return ink;
-      const int dx = x - cx, half = r / 2;
-      if (std::abs(dx) <= half) {
-        const int curve = dx * dx / std::max(1, half);
-        int mouthY = cy + r / 3;
-        if (frame == 2) mouthY = cy + r / 2 - curve / 2;
-        if (frame == 4) mouthY = cy + r / 4 + curve / 2;
-        if (std::abs(y - mouthY) <= 0) return ink;
-      }
-      return face;
-    }));
-  }
-  if (std::strcmp(kind, "meter") == 0) {
-    // The deadline meter: 1 the frame, 2, 4 and 5 the bar in green, yellow and red, 3 the expert notch.
-    return WritePng(out, width, height, KeyedCorners(width, height, [&](int x, int y) {
-      const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-      switch (frame) {
-        case 1:
-          return edge ? ArtRgb{230, 230, 220} : ArtRgb{25, 25, 35};
-        case 2:
-          return ArtRgb{80, 200, 80};
-        case 4:
-          return ArtRgb{230, 200, 50};
-        case 5:
-          return ArtRgb{225, 60, 50};
-        default:
-          return ArtRgb{250, 250, 250};
-      }
-    }));
-  }
-  if (std::strcmp(kind, "fx") == 0) {
-    // Effect sprites on transparent ground: FLAKE a white flake, DROP a rain streak leaning right as it
-    // falls, TREE a tree top (cover cut-outs), SPOT a pale light cone, RING the appeal radius circle; any other label a ball in its
-    // colour, lighter towards the middle (frame N turns it a little lighter, so animations show).
-    const int cx = width / 2, cy = height / 2;
-    const int r = std::max(1, std::min(width, height) / 2 - 1);
-    auto d2 = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy); };
-    if (std::strcmp(label, "DROP") == 0) {
-      // Three pixels wide in one colour, clear of the corners.
-      return WritePng(out, width, height, [&](int x, int y) {
-        const int lineX = 1 + y * std::max(0, width - 5) / std::max(1, height - 1);
-        return x >= lineX && x <= lineX + 2 ? ArtRgb{170, 190, 230} : kTransparent;
-      });
-    }
-    if (std::strcmp(label, "FLAKE") == 0) {
-      return WritePng(out, width, height,
-                      [&](int x, int y) { return d2(x, y) > r * r ? kTransparent : ArtRgb{245, 248, 255}; });
-    }
-    if (std::strcmp(label, "TREE") == 0) {
-      const int crown = std::max(1, std::min(width, height * 3 / 4) / 2 - 1);
-      return WritePng(out, width, height, [&](int x, int y) {
-        const int dy = y - crown - 1, dx = x - cx;
-        if (dx * dx + dy * dy <= crown * crown) {
-          const bool light = (dx + crown / 3) * (dx + crown / 3) + (dy + crown / 3) * (dy + crown / 3) < crown * crown / 3;
-          return light ? ArtRgb{90, 170, 70} : ArtRgb{40, 110, 45};
-        }
-        if (std::abs(dx) <= std::max(1, width / 16) && y > crown) return ArtRgb{110, 75, 40};
-        return kTransparent;
-      });
-    }
-    if (std::strcmp(label, "RING") == 0) {
-      // The appeal radius circle: an ellipse ring filling the frame, frame 0 white, 1 green, 2 red, over a
-      // faint tint of the same colour.
-      const ArtRgb ink = frame == 1 ? ArtRgb{60, 210, 80} : (frame == 2 ? ArtRgb{230, 60, 50} : ArtRgb{240, 240, 240});
-      const double ax = std::max(1, width / 2 - 1), ay = std::max(1, height / 2 - 1);
-      return WritePng(out, width, height, [&](int x, int y) {
-        const double ex = (x - cx) / ax, ey = (y - cy) / ay;
-        const double e = ex * ex + ey * ey;
-        if (e > 1.0) return kTransparent;
-        return e > 0.93 ? ink : Mix(ink, ArtRgb{90, 90, 90}, 70);
-      });
-    }
-    if (std::strcmp(label, "SPOT") == 0) {
-      return WritePng(out, width, height, [&](int x, int y) {
-        const int half = x * std::max(0, height / 2 - 3) / std::max(1, width);
-        return std::abs(y - cy) <= half ? Mix(ArtRgb{255, 250, 200}, ArtRgb{255, 255, 255}, frame * 5 % 60)
-                                        : kTransparent;
-      });
-    }
-    const ArtRgb ring = Mix(base, ArtRgb{255, 255, 255}, std::min(60, 10 + frame * 3));
-    return WritePng(out, width, height, [&](int x, int y) {
-      if (d2(x, y) > r * r) return kTransparent;
-      return d2(x, y) * 3 < r * r ? Mix(ring, ArtRgb{255, 255, 255}, 50) : ring;
-    });
-  }
-  return false;
-}
-
-// WIDTHxHEIGHT, with "@DEPTH" after it when depth is asked for (the house kinds).
+// WIDTHxHEIGHT, with "@DEPTH" after it when depth is asked for.
 bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) {
   char* end = nullptr;
   long w = std::strtol(text, &end, 10);
@@ -697,64 +325,96 @@ bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) 
   return true;
 }
 
-const char* const kFixedKinds[] = {"loading", "logo", "messagebox", "header"};
-const char* const kHouseKinds[] = {"house", "lot", "park"};
-const char* const kSizedKinds[] = {"screen", "button", "map",   "person", "blinks",  "bubble", "dialog", "bar",
-                                   "digit",  "strip",  "topicon", "meter", "sign", "fx",     "arrow", "blank"};
-
-template <size_t N>
-bool IsOneOf(const std::string& word, const char* const (&list)[N]) {
-  return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return word == k; });
+// Draws one frame and returns its RGB rows; false when the recipe refuses it.
+bool Render(ArtRequest& r, std::vector<uint8_t>* rgb) {
+  const KindRow* row = FindKindRow(r.kind);
+  if (!row) return false;
+  if (row->kind.fixedSize && !FixedArtSize(r, &r.width, &r.height)) return false;
+  if (r.width <= 0 || r.height <= 0) return false;
+  ArtCanvas canvas(r.width, r.height, row->kind.keyed);
+  if (!row->kind.draw(canvas, r)) return false;
+  *rgb = canvas.Finish();
+  return true;
 }
 
-// artgen frame KIND SIZE N LABEL OUT: the start-up kinds keep their own pictures (SIZE "-").
-int RunFrame(int argc, char** argv) {
-  if (argc == 9) {
-    g_nameText = std::string(argv[7]) + " " + argv[4];
-    g_nameFont = argv[8];
+bool DrawToFile(ArtRequest& r, const std::string& out, const std::string& name) {
+  // The folder is made when missing: the build makes them, but a lone run need not.
+  const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  std::vector<uint8_t> rgb;
+  if (!Render(r, &rgb)) {
+    std::fprintf(stderr, "artgen: cannot draw %s frame %d (%s %s)\n", out.c_str(), r.frame, r.kind.c_str(),
+                 r.label.c_str());
+    return false;
   }
-  const char* kind = argv[2];
-  const char* size = argv[3];
-  const char* label = argv[5];
-  const char* out = argv[6];
-  char* end = nullptr;
-  const long frame = std::strtol(argv[4], &end, 10);
-  if (!*argv[4] || *end || frame < 0 || frame > 9999) return Usage();
-  // The start-up pictures keep their documented pixels: the checks of presented frames probe them.
-  if (IsOneOf(kind, kFixedKinds)) g_nameText.clear();
-  if (std::strcmp(kind, "loading") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
-  if (std::strcmp(kind, "logo") == 0) return WritePng(out, kScreenWidth, kScreenHeight, LogoPixel) ? 0 : 1;
-  if (std::strcmp(kind, "messagebox") == 0 || std::strcmp(kind, "header") == 0) {
-    if (frame >= kMessageBoxFrames) return Usage();
-    const ArtPanel& panel = kind[0] == 'm' ? kMessageBoxPanels[frame] : kHeaderPanels[frame];
-    return WritePng(out, panel.width, panel.height, [&panel](int x, int y) { return PanelPixel(panel, x, y); }) ? 0
-                                                                                                              : 1;
-  }
-  int width = 0, height = 0, depth = 0;
-  if (std::strcmp(kind, "house") == 0 || std::strcmp(kind, "lot") == 0 || std::strcmp(kind, "park") == 0) {
-    if (!ParseSize(size, &width, &height, &depth)) return Usage();
-    return WriteHouseFrame(kind, width, height, depth, static_cast<int>(frame), label, out) ? 0 : 1;
-  }
-  if (!ParseSize(size, &width, &height)) return Usage();
-  if (!IsOneOf(kind, kSizedKinds)) return Usage();
-  return WriteManifestFrame(kind, width, height, static_cast<int>(frame), label, out) ? 0 : 1;
+  if (g_options.labels && !name.empty()) StampLabel(name + " " + std::to_string(r.frame), r.width, r.height, rgb);
+  return WritePicture(out, r.width, r.height, rgb);
 }
 
-// artgen frames KIND SIZE FIRST LAST LABEL OUTDIR NAME FONT: frames FIRST..LAST of one set as
-// OUTDIR/n.PNG in one run (a process per frame costs more than drawing it).
-int RunFrames(char** argv) {
+bool ParseFrameNumber(const char* text, long* value) {
   char* end = nullptr;
-  const long first = std::strtol(argv[4], &end, 10);
-  if (!*argv[4] || *end) return Usage();
-  const long last = std::strtol(argv[5], &end, 10);
-  if (!*argv[5] || *end || first < 0 || last < first || last > 9999) return Usage();
+  *value = std::strtol(text, &end, 10);
+  return *text && !*end && *value >= 0 && *value <= 9999;
+}
+
+// Fills the request's kind, size and label from the words of a frame command; false when they are bad.
+bool SetUp(ArtRequest& r, const char* kind, const char* size, const char* label) {
+  const KindRow* row = FindKindRow(kind);
+  if (!row) return false;
+  r.kind = kind;
+  r.label = label;
+  r.dataDir = g_options.data;
+  if (row->kind.fixedSize) return std::strcmp(size, "-") == 0;
+  return ParseSize(size, &r.width, &r.height, row->kind.houseSize ? &r.depth : nullptr);
+}
+
+// frame KIND SIZE N LABEL OUT [NAME [FONT]]
+int RunFrame(const std::vector<std::string>& a) {
+  if (a.size() < 6 || a.size() > 8) return Usage();
+  ArtRequest r;
+  long frame = 0;
+  if (!SetUp(r, a[1].c_str(), a[2].c_str(), a[4].c_str()) || !ParseFrameNumber(a[3].c_str(), &frame)) return Usage();
+  r.frame = static_cast<int>(frame);
+  const KindRow* row = FindKindRow(r.kind);
+  r.first = row->first;
+  r.last = row->last;
+  r.path = a.size() >= 7 ? a[6] : "";
+  return DrawToFile(r, a[5], r.path) ? 0 : 1;
+}
+
+// frames KIND SIZE FIRST LAST LABEL OUTDIR [NAME [FONT]]: one run draws the whole set (a process per frame
+// costs more than drawing it).
+int RunFrames(const std::vector<std::string>& a) {
+  if (a.size() < 7 || a.size() > 9) return Usage();
+  ArtRequest r;
+  long first = 0, last = 0;
+  if (!SetUp(r, a[1].c_str(), a[2].c_str(), a[5].c_str()) || !ParseFrameNumber(a[3].c_str(), &first) ||
+      !ParseFrameNumber(a[4].c_str(), &last) || last < first)
+    return Usage();
+  r.first = static_cast<int>(first);
+  r.last = static_cast<int>(last);
+  r.path = a.size() >= 8 ? a[7] : "";
   for (long n = first; n <= last; ++n) {
-    std::string number = std::to_string(n);
-    std::string out = std::string(argv[7]) + "/" + number + ".PNG";
-    char* frameArgv[] = {argv[0], argv[1], argv[2], argv[3], number.data(), argv[6], out.data(), argv[8], argv[9]};
-    if (const int status = RunFrame(9, frameArgv); status != 0) return status;
+    r.frame = static_cast<int>(n);
+    if (!DrawToFile(r, a[6] + "/" + std::to_string(n) + ".PNG", r.path)) return 1;
   }
   return 0;
+}
+
+// --- The manifest -----------------------------------------------------------------------------------
+
+// One image line of the manifest, read.
+struct ImageLine {
+  std::string path, frames, size, kind, label;
+  int first = -1, last = -1;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string word; in >> word;) w.push_back(word);
+  return w;
 }
 
 // What is wrong with the fields of one image line (without its "dormant" mark); empty when nothing is.
@@ -763,16 +423,15 @@ std::string CheckImageLine(const std::vector<std::string>& w) {
   const std::string& path = w[1];
   const std::string& frames = w[2];
   const std::string& size = w[3];
-  const std::string& kind = w[4];
-  const bool fixed = IsOneOf(kind, kFixedKinds), house = IsOneOf(kind, kHouseKinds);
-  if (!fixed && !house && !IsOneOf(kind, kSizedKinds)) return "unknown kind \"" + kind + "\"";
+  const KindRow* row = FindKindRow(w[4]);
+  if (!row) return "unknown kind \"" + w[4] + "\"";
   if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find("//") != std::string::npos)
     return "PATH is not a relative path with \"/\"";
-  const std::string ext = LowerExtension(path.c_str());
+  const std::string ext = LowerExtension(path);
   if (frames == "-") {
     if (ext != ".png" && ext != ".jpg" && ext != ".jp2") return "a one-file PATH ends in .PNG, .JPG or .JP2";
     // JPEG has no exact key colour: only the pictures that never show one may use it.
-    if (ext != ".png" && kind != "map" && kind != "screen") return "only map and screen pictures may be JPEG";
+    if (ext != ".png" && row->kind.keyed) return "only map and screen pictures may be JPEG";
   } else {
     int first = -1, last = -1, used = 0;
     if (std::sscanf(frames.c_str(), "%d-%d%n", &first, &last, &used) != 2 ||
@@ -780,13 +439,13 @@ std::string CheckImageLine(const std::vector<std::string>& w) {
       return "FRAMES is neither \"-\" nor FIRST-LAST within 0..9999";
     if (ext == ".png" || ext == ".jpg" || ext == ".jp2") return "a frame range names a folder, not a picture";
   }
-  if (fixed) return size == "-" ? "" : "the start-up kinds take SIZE \"-\"";
+  if (row->kind.fixedSize) return size == "-" ? "" : "the start-up kinds take SIZE \"-\"";
   int width = 0, height = 0, depth = 0;
   long w0 = 0, h0 = 0;
   if (std::sscanf(size.c_str(), "%ldx%ld", &w0, &h0) == 2 && (w0 > 4096 || h0 > 4096)) return "size above 4096";
-  if (!ParseSize(size.c_str(), &width, &height, house ? &depth : nullptr))
-    return house ? "SIZE is not WIDTHxHEIGHT@DEPTH" : "SIZE is not WIDTHxHEIGHT";
-  if (house && 2 * depth + 16 > height) return "DEPTH leaves the house no room";
+  if (!ParseSize(size.c_str(), &width, &height, row->kind.houseSize ? &depth : nullptr))
+    return row->kind.houseSize ? "SIZE is not WIDTHxHEIGHT[@DEPTH]" : "SIZE is not WIDTHxHEIGHT";
+  if (row->kind.houseSize && 2 * depth + 16 > height) return "DEPTH leaves the house no room";
   if (w[5].empty()) return "no LABEL";
   return "";
 }
@@ -803,9 +462,7 @@ int CheckManifest(const char* path) {
   int number = 0, bad = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+    std::vector<std::string> w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
     std::string problem;
     if (w[0] == "image") {
@@ -813,7 +470,8 @@ int CheckManifest(const char* path) {
       problem = CheckImageLine(w);
     } else if (w[0] == "optional") {
       if (w.size() != 3) problem = "wants optional NAME KIND";
-      else if (!IsOneOf(w[2], kMissKinds)) problem = "unknown kind \"" + w[2] + "\"";
+      else if (std::none_of(std::begin(kMissKinds), std::end(kMissKinds), [&](const char* k) { return w[2] == k; }))
+        problem = "unknown kind \"" + w[2] + "\"";
     } else if (w[0] != "tone") {
       problem = "unknown verb \"" + w[0] + "\"";
     }
@@ -825,23 +483,255 @@ int CheckManifest(const char* path) {
   return bad == 0 ? 0 : 1;
 }
 
+std::vector<ImageLine> ReadImageLines(const std::string& path) {
+  std::vector<ImageLine> lines;
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::vector<std::string> w = Words(text);
+    if (w.empty() || w[0] != "image") continue;
+    if (w.back() == "dormant") w.pop_back();
+    if (!CheckImageLine(w).empty()) continue;
+    ImageLine l{w[1], w[2], w[3], w[4], w[5]};
+    if (l.frames != "-") std::sscanf(l.frames.c_str(), "%d-%d", &l.first, &l.last);
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// --- Contact sheets ---------------------------------------------------------------------------------
+
+bool SheetWants(const std::string& what, const std::string& kind) {
+  static const char* const kHouses[] = {"house",    "construct",   "demolish",      "restore",     "paint",
+                                        "paintglow", "landscape",  "landscapeglow", "upgradeglow", "houseani",
+                                        "hover",    "selected",    "portrait",      "modelbutton", "blueprint",
+                                        "blueprintlocked", "blueprintowned", "upgradepic", "damagepic"};
+  static const char* const kButtons[] = {"button", "action", "checkbox", "slider",    "swatch", "winbutton", "tab",
+                                         "marker", "gift",   "bar",      "stamp",     "materials", "hire"};
+  static const char* const kIcons[] = {"icon",   "menupic", "popicon", "topicon", "appeal", "appealring",
+                                       "workers", "truck",  "digit",   "arrow",   "flag",   "glow",
+                                       "fx",     "jobmeter", "meter",  "barmeter", "person", "blinks",
+                                       "trophy", "stars"};
+  auto in = [&](const auto& list) { return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return kind == k; }); };
+  if (what == "houses") return in(kHouses);
+  if (what == "buttons") return in(kButtons);
+  if (what == "icons") return in(kIcons);
+  if (what == "other") return !in(kHouses) && !in(kButtons) && !in(kIcons) && kind != "map" && kind != "screen" &&
+                              kind != "loading" && kind != "logo";
+  return what == "kinds";
+}
+
+// One page of a contact sheet: frames side by side on a checkerboard (the clear pixels), a row per set
+// with the set's name above it.
+class SheetPage {
+ public:
+  static constexpr int kWidth = 1800, kMaxHeight = 2400;
+  void Add(const std::string& title, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (m_x + width + 8 > kWidth || m_title != title) NewRow(title);
+    m_items.push_back({m_x, m_y + 16, width, height, rgb});
+    m_x += width + 8;
+    m_rowHeight = std::max(m_rowHeight, height + 20);
+  }
+  bool Full() const { return m_y + m_rowHeight > kMaxHeight; }
+  bool Empty() const { return m_items.empty(); }
+  bool Write(const std::string& path) const {
+    const int height = m_y + m_rowHeight + 8;
+    ArtCanvas sheet(kWidth, height, false);
+    sheet.RoundedRect(0, 0, kWidth, height, 0);
+    sheet.Fill(ArtRgb{70, 74, 84});
+    cairo_new_path(sheet.cr());
+    for (const auto& t : m_titles) sheet.Text(t.text, 8, t.y + 7, 11, false, ArtRgb{240, 240, 240}, ArtCanvas::kLeft);
+    uint32_t* px = sheet.Argb();
+    const int stride = sheet.Stride() / 4;
+    for (const Item& it : m_items)
+      for (int y = 0; y < it.height && it.y + y < height; ++y)
+        for (int x = 0; x < it.width && it.x + x < kWidth; ++x) {
+          const uint8_t* p = &it.rgb[(static_cast<size_t>(y) * it.width + x) * 3];
+          uint32_t c = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+          if (p[0] == 255 && p[1] == 0 && p[2] == 255) c = ((x / 6 + y / 6) % 2) ? 0xFFB8B8C0u : 0xFFD8D8E0u;
+          px[(it.y + y) * stride + it.x + x] = c;
+        }
+    sheet.Touched();
+    const std::vector<uint8_t> rgb = sheet.Finish();
+    return WritePicture(path, kWidth, height, rgb);
+  }
+
+ private:
+  struct Item {
+    int x, y, width, height;
+    std::vector<uint8_t> rgb;
+  };
+  struct Title {
+    std::string text;
+    int y;
+  };
+  void NewRow(const std::string& title) {
+    m_y += m_rowHeight;
+    m_x = 8;
+    m_rowHeight = 0;
+    m_title = title;
+    m_titles.push_back({title, m_y});
+  }
+  std::vector<Item> m_items;
+  std::vector<Title> m_titles;
+  std::string m_title;
+  int m_x = 8, m_y = 4, m_rowHeight = 0;
+};
+
+int RunSheet(const std::string& what, const std::string& out) {
+  if (g_options.manifest.empty()) {
+    std::fprintf(stderr, "artgen: sheet needs --manifest\n");
+    return 2;
+  }
+  std::vector<ImageLine> lines = ReadImageLines(g_options.manifest);
+  if (what == "houses") {
+    // By model, so each model's frames stand together.
+    std::stable_sort(lines.begin(), lines.end(), [](const ImageLine& a, const ImageLine& b) {
+      return LabelNumber(a.label) < LabelNumber(b.label);
+    });
+  }
+  // "kinds": one frame of the first line of each kind, on one page: every recipe drawn once.
+  std::set<std::string> kindsSeen;
+  int page = 1, drawn = 0;
+  SheetPage sheet;
+  auto flush = [&]() {
+    if (sheet.Empty()) return true;
+    const std::string stem = out.size() > 4 ? out.substr(0, out.size() - 4) : out;
+    const std::string name = page == 1 ? out : stem + "-" + std::to_string(page) + ".png";
+    ++page;
+    const bool ok = sheet.Write(name);
+    sheet = SheetPage();
+    return ok;
+  };
+  for (const ImageLine& l : lines) {
+    if (!SheetWants(what, l.kind)) continue;
+    if (what == "kinds" && !kindsSeen.insert(l.kind).second) continue;
+    const int first = l.first < 0 ? 1 : l.first, last = what == "kinds" ? first : l.last < 0 ? 1 : l.last;
+    for (int n = first; n <= last; ++n) {
+      ArtRequest r;
+      if (!SetUp(r, l.kind.c_str(), l.size.c_str(), l.label.c_str())) continue;
+      r.path = l.path;
+      r.first = l.first < 0 ? FindKindRow(l.kind)->first : first;
+      r.last = l.last < 0 ? FindKindRow(l.kind)->last : last;
+      r.frame = n;
+      std::vector<uint8_t> rgb;
+      if (!Render(r, &rgb)) {
+        std::fprintf(stderr, "artgen: cannot draw %s frame %d\n", l.path.c_str(), n);
+        continue;
+      }
+      sheet.Add(l.path + "  (" + l.kind + " " + l.label + ")", r.width, r.height, rgb);
+      ++drawn;
+      if (what != "kinds" && sheet.Full() && !flush()) return 1;
+    }
+  }
+  if (!flush()) return 1;
+  std::printf("artgen: %d frames on %d page(s)\n", drawn, page - 1);
+  return drawn > 0 ? 0 : 1;
+}
+
 }  // namespace
 
+// --- Shared by the recipes ------------------------------------------------------------------------------
+
+const ArtKind* FindArtKind(const std::string& name) {
+  const KindRow* row = FindKindRow(name);
+  return row ? &row->kind : nullptr;
+}
+
+bool FixedArtSize(const ArtRequest& r, int* width, int* height) {
+  if (r.kind == "loading" || r.kind == "logo") {
+    *width = kScreenWidth;
+    *height = kScreenHeight;
+    return true;
+  }
+  if (r.frame < 0 || r.frame >= kMessageBoxFrames) return false;
+  const ArtSize s = r.kind == "messagebox" ? kMessageBoxSizes[r.frame] : kHeaderSizes[r.frame];
+  *width = s.width;
+  *height = s.height;
+  return r.kind == "messagebox" || r.kind == "header";
+}
+
+std::string CaptionOf(const std::string& label) {
+  // Words a player reads: "-" and "_" are blanks, the first letter stays a capital and the rest is small
+  // ("OK" stays as it is).
+  if (label == "OK") return label;
+  std::string text;
+  bool first = true;
+  for (size_t i = 0; i < label.size(); ++i) {
+    char c = label[i];
+    if (c == '-' || c == '_') {
+      text += ' ';
+      continue;
+    }
+    const bool wordStart = i == 0 || label[i - 1] == '-' || label[i - 1] == '_';
+    if (std::isalpha(static_cast<unsigned char>(c)) && !(first && wordStart))
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    first = false;
+    text += c;
+  }
+  return text;
+}
+
+uint32_t LabelHash(const std::string& label) {
+  uint32_t hash = 2166136261u;
+  for (char c : label) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+int LabelNumber(const std::string& label) {
+  size_t i = 0;
+  while (i < label.size() && !std::isdigit(static_cast<unsigned char>(label[i]))) ++i;
+  if (i == label.size()) return -1;
+  return std::atoi(label.c_str() + i);
+}
+
+double Progress(const ArtRequest& r) {
+  if (r.last <= r.first) return 0;
+  return std::clamp(static_cast<double>(r.frame - r.first) / (r.last - r.first), 0.0, 1.0);
+}
+
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return CheckManifest(argv[2]);
-  if ((argc == 7 || argc == 9) && std::strcmp(argv[1], "frame") == 0) return RunFrame(argc, argv);
-  if (argc == 10 && std::strcmp(argv[1], "frames") == 0) return RunFrames(argv);
-  if (argc == 3 && std::strcmp(argv[1], "loading") == 0)
-    return WritePng(argv[2], kScreenWidth, kScreenHeight, LoadingPixel) ? 0 : 1;
-  if (argc == 3 && std::strcmp(argv[1], "logo") == 0)
-    return WritePng(argv[2], kScreenWidth, kScreenHeight, LogoPixel) ? 0 : 1;
-  int frame = 0;
-  if (argc == 4 && (std::strcmp(argv[1], "messagebox") == 0 || std::strcmp(argv[1], "header") == 0)) {
-    if (!ParseFrame(argv[2], &frame)) return Usage();
-    const ArtPanel& panel = argv[1][0] == 'm' ? kMessageBoxPanels[frame] : kHeaderPanels[frame];
-    return WritePng(argv[3], panel.width, panel.height, [&panel](int x, int y) { return PanelPixel(panel, x, y); })
-               ? 0
-               : 1;
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 2 && a[0] == "--check") return CheckManifest(a[1].c_str());
+  // Options first.
+  while (!a.empty() && a[0].rfind("--", 0) == 0) {
+    const std::string option = a[0];
+    if (option == "--labels") {
+      g_options.labels = true;
+      a.erase(a.begin());
+      continue;
+    }
+    if (a.size() < 2) return Usage();
+    if (option == "--font") g_options.font = a[1];
+    else if (option == "--bold") g_options.bold = a[1];
+    else if (option == "--data") g_options.data = a[1];
+    else if (option == "--manifest") g_options.manifest = a[1];
+    else return Usage();
+    a.erase(a.begin(), a.begin() + 2);
+  }
+  if (a.empty()) return Usage();
+  // A font after the name (the older form of the frame commands) is the regular face.
+  const size_t fontArg = a[0] == "frame" ? 7 : a[0] == "frames" ? 8 : 0;
+  if (fontArg && a.size() == fontArg + 1 && g_options.font.empty()) g_options.font = a[fontArg];
+  if (!g_options.font.empty() && g_options.bold.empty()) {
+    const size_t dot = g_options.font.rfind('.');
+    const std::string sibling = g_options.font.substr(0, dot) + "-Bold" + g_options.font.substr(dot);
+    if (std::ifstream(sibling).good()) g_options.bold = sibling;
+  }
+  SetArtFonts(ArtFonts{g_options.font, g_options.bold});
+  if (a[0] == "frame") return RunFrame(a);
+  if (a[0] == "frames") return RunFrames(a);
+  if (a[0] == "sheet" && a.size() == 3) return RunSheet(a[1], a[2]);
+  ArtRequest r;
+  if (a.size() == 2 && (a[0] == "loading" || a[0] == "logo")) {
+    r.kind = a[0];
+    return DrawToFile(r, a[1], "") ? 0 : 1;
+  }
+  long frame = 0;
+  if (a.size() == 3 && (a[0] == "messagebox" || a[0] == "header") && ParseFrameNumber(a[1].c_str(), &frame)) {
+    r.kind = a[0];
+    r.frame = static_cast<int>(frame);
+    return DrawToFile(r, a[2], "") ? 0 : 1;
   }
   return Usage();
 }

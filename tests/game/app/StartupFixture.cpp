@@ -30,8 +30,10 @@ namespace startup_test {
 namespace fs = std::filesystem;
 
 fs::path ShippedData() {
-  const char* source = std::getenv("ZEK_SOURCE_DIR");
-  return fs::path(source ? source : ".") / "data" / "TYCORAMAFRAMEWICK.rez";
+  // The folder the build assembles (ZEK_DATA_REZ in every test's environment), else the one beside the
+  // executable of the build that holds this test.
+  if (const char* built = std::getenv("ZEK_DATA_REZ")) return fs::path(built);
+  return BuildGameFolder() / "TYCORAMAFRAMEWICK.rez";
 }
 
 fs::path BuildGameFolder() {

@@ -11,7 +11,7 @@
 
 namespace startup_test {
 
-// The shipped data set (ZEK_SOURCE_DIR/data/TYCORAMAFRAMEWICK.rez).
+// The shipped data set as the build assembles it (ZEK_DATA_REZ: the folder beside the executable).
 std::filesystem::path ShippedData();
 // The build tree's game folder (the executable's, with the staged data link), found from this test
 // program's own path (<build>/tests/game/app/<test>).

@@ -38,31 +38,22 @@ struct Frame {
   }
 };
 
-bool ShowsLogo(const Frame& frame) {
-  const int points[][2] = {{64, 100}, {200, 100}, {330, 300}, {600, 40}, {700, 400}, {900, 200}, {32, 540}, {96, 540}};
-  for (const auto& p : points)
-    if (!frame.Shows(p[0], p[1], LogoPixel(p[0], p[1]))) return false;
+// Whether every probe of a picture shows its colour.
+template <size_t N>
+bool ShowsProbes(const Frame& frame, const ArtProbe (&probes)[N]) {
+  for (const ArtProbe& p : probes)
+    if (!frame.Shows(p.x, p.y, p.colour)) return false;
   return true;
 }
 
-// The title's town picture (a map picture) at points no button, text or sprite covers: grass above the
-// band and the band above the maker's picture, all left of x 1000 (a tile dissolve leaves the strip right
-// of it to the next present).
-// Probed above the title town's houses (their anchors lie at y 230 and below, none taller than 149 px),
-// clear of the map's name and the logo, so the town running behind the title does not hide them.
-bool ShowsTitle(const Frame& frame) {
-  const int points[][2] = {{300, 30}, {600, 60}, {980, 40}, {450, 75}, {160, 70}};
-  for (const auto& p : points)
-    if (!frame.Shows(p[0], p[1], MapPixel(p[0], p[1]))) return false;
-  return true;
-}
+bool ShowsLogo(const Frame& frame) { return ShowsProbes(frame, kLogoProbes); }
 
-bool ShowsLoading(const Frame& frame) {
-  const int points[][2] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
-  for (const auto& p : points)
-    if (!frame.Shows(p[0], p[1], kLoadingColour)) return false;
-  return true;
-}
+// The title's town picture at points of its grass that no button, text or sprite covers: above the
+// town's houses (their anchors lie at y 130 and below, none taller than 149 px), clear of the map's
+// name and the logo, so the town running behind the title does not hide them.
+bool ShowsTitle(const Frame& frame) { return ShowsProbes(frame, kTitleTownProbes); }
+
+bool ShowsLoading(const Frame& frame) { return ShowsProbes(frame, kLoadingProbes); }
 
 // Every frame the game presents is read back as it is shown and named: "LOADING", "LOGO" or "other".
 std::vector<std::string> g_shown;

@@ -1,5 +1,6 @@
-// artgen: the manifest check that stops the data step at a bad line, and map backgrounds written as
-// JPEG and JPEG 2000 that the game's decoders read at full size.
+// artgen: the manifest check that stops the data step at a bad line, map backgrounds written as JPEG and
+// JPEG 2000 that the game's decoders read at full size, the same bytes from the same line every time,
+// and the developers' labels written only when asked for.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ class ArtGenTest : public ::testing::Test {
     std::ifstream(status) >> code;
     return code;
   }
+  // The shipped faces, as the data step passes them.
+  static std::string Fonts() { return std::string("--font \"") + ZEK_FONT_REGULAR + "\" --bold \"" + ZEK_FONT_BOLD + "\" "; }
   fs::path m_dir;
   std::string m_err;
 };
@@ -52,7 +56,8 @@ TEST_F(ArtGenTest, ManifestCheckNamesEachBadLine) {
       {"image A/DORMANT 1-4 84x40 button OK dormant", nullptr},
       {"image A/MAP.JPG - 1024x768 map M", nullptr},
       {"image A/MAP.JP2 - 1024x768 map M", nullptr},
-      {"image A/H 0-3 84x136@26 house H", nullptr},
+      {"image A/H 0-3 84x136@26 house H1", nullptr},
+      {"image A/C 1-8 84x136@26 construct H1", nullptr},
       {"optional ZIS_GOAL_*_LEVEL_* text", nullptr},
       {"tone A/B.WAV 440 100", nullptr},
       {"image A/BIG.PNG - 4097x10 screen X", "size above 4096"},
@@ -118,18 +123,60 @@ TEST_F(ArtGenTest, BlankFramesAndUntitledDialogsLeaveTheirPixelsFree) {
       const DibRgbQuad p = image.GetPixelColor(x, y, false);
       ASSERT_TRUE(p.rgbRed == 255 && p.rgbGreen == 0 && p.rgbBlue == 255) << x << "," << y;
     }
-  // The band where a title would stand holds one colour across the panel's middle (the decoded rows run
-  // from the bottom up).
+  // The band where a title would stand is plain panel: its shading changes smoothly, with no edge of a
+  // letter in it (the decoded rows run from the bottom up).
   const fs::path plate = m_dir / "plate.PNG";
-  ASSERT_EQ(Run("frame dialog 200x120 0 - \"" + plate.string() + "\""), 0) << m_err;
+  ASSERT_EQ(Run(Fonts() + "frame dialog 200x120 0 - \"" + plate.string() + "\""), 0) << m_err;
   ASSERT_TRUE(decode(plate, &image));
-  const DibRgbQuad ground = image.GetPixelColor(100, 60, false);
   for (uint32_t y = 120 - 45; y < 120 - 10; ++y)
     for (uint32_t x = 30; x < 170; ++x) {
-      const DibRgbQuad p = image.GetPixelColor(x, y, false);
-      ASSERT_TRUE(p.rgbRed == ground.rgbRed && p.rgbGreen == ground.rgbGreen && p.rgbBlue == ground.rgbBlue)
+      const DibRgbQuad p = image.GetPixelColor(x, y, false), q = image.GetPixelColor(x + 1, y, false);
+      ASSERT_LE(std::abs(p.rgbRed - q.rgbRed) + std::abs(p.rgbGreen - q.rgbGreen) + std::abs(p.rgbBlue - q.rgbBlue), 6)
           << x << "," << y;
     }
+}
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every recipe of the manifest drawn twice, in two runs: the contact sheet of one frame of each kind (the
+// first line of each, the maps around their plots files) comes out the same to the byte.
+TEST_F(ArtGenTest, TheSameLinesGiveTheSameBytesEveryRun) {
+  std::vector<uint8_t> runs[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path out = m_dir / ("kinds" + std::to_string(run) + ".png");
+    ASSERT_EQ(Run(Fonts() + "--data \"" + ZEK_DATA_SOURCE + "\" --manifest \"" + ZEK_DATA_MANIFEST +
+                  "\" sheet kinds \"" + out.string() + "\""),
+              0)
+        << m_err;
+    runs[run] = Bytes(out);
+  }
+  EXPECT_GT(runs[0].size(), 100000u);
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The set's name and frame number are written on a picture only with --labels: without it, naming the
+// set changes nothing; with it, the picture differs.
+TEST_F(ArtGenTest, LabelsAreWrittenOnlyWhenAskedFor) {
+  const struct {
+    const char* args;
+    const char* name;
+  } kCases[] = {{"frame button 140x40 1 CONTINUE", "GAME/IMAGES/BUTTONS/CONTINUE"},
+                {"frame house 132x112 1 H11", "MAPS/HOUSES/NORMAL/HOUSE11"},
+                {"frame dialog 320x400 3 MENU", "GAME/IMAGES/MESSAGEBOXES"},
+                {"frame screen 1024x768 1 TRAVEL", "TRAVEL/IMAGES/SCREENS"},
+                {"frame popicon 40x40 20 SOLD", "GAME/IMAGES/HOUSES/ICONS/SOLD"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const fs::path plain = m_dir / "plain.PNG", named = m_dir / "named.PNG", labelled = m_dir / "labelled.PNG";
+    ASSERT_EQ(Run(Fonts() + c.args + " \"" + plain.string() + "\""), 0) << m_err;
+    ASSERT_EQ(Run(Fonts() + c.args + " \"" + named.string() + "\" " + c.name), 0) << m_err;
+    ASSERT_EQ(Run(Fonts() + "--labels " + c.args + " \"" + labelled.string() + "\" " + c.name), 0) << m_err;
+    EXPECT_EQ(Bytes(plain), Bytes(named));
+    EXPECT_NE(Bytes(plain), Bytes(labelled));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The house models as artgen draws them: one row per model with the look of its class and the box its
+// drawing keeps to. Plain data, so the data checks can hold it to the manifest without drawing.
+#pragma once
+
+enum class HouseLook {
+  kLot, kBungalow, kFarmhouse, kTownhome, kModern, kHacienda, kPalace, kBank, kWorkshop, kSawmill, kOffice,
+  kLibrary, kWaterWorks, kMuseum, kIceRink, kSurfShop, kCinema, kMarina, kCostMart, kRecycling, kGardenCenter,
+  kRefinery, kBusiness, kPlayPark, kPicnicPark, kZenPark, kFormalPark, kCoffee, kFlorist, kBookstore, kCafe,
+  kUtilityCo, kNone, kOpenAirCinema, kParkSpace, kJazzVenue, kStatue, kInn, kChalet, kGrandHotel,
+  kTrainStation, kServiceStation
+};
+
+// A model's row: its look and the box its drawing keeps to around the plot's position: halfWidth to
+// either side and top above it (from the model's outline frames), base the ground line its front stands
+// on below it (the foot of the landscaping strip). HouseRows.cpp holds the rows.
+struct HouseRow {
+  int model;
+  HouseLook look;
+  int halfWidth, top, base;
+  bool paintable;  // a house or hotel: its walls take the paint colours
+  bool park;       // drawn as grounds (parks and landmarks) rather than a building
+};
+
+inline constexpr int kHouseModels = 42;
+// The row of a model 0..41 (model 32, which has no catalogue entry, gets a plain row of its own).
+const HouseRow& HouseRowOf(int model);
+// The model a label names: "H12" gives 12; -1 when the label names none.
+int HouseModelOfLabel(const char* label);
