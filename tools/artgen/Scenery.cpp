@@ -578,7 +578,8 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
       c.Fill(i % 2 ? kPanel : kPanelShade);
       cairo_new_path(c.cr());
     }
-    c.RoundedRect(2, 2, w - 4, h - 4, 12);
+    // Square corners: the page is no keyed picture, so round ones would leave the panel showing past them.
+    c.RoundedRect(2, 2, w - 4, h - 4, 0);
     c.Stroke(band, 4);
     cairo_new_path(c.cr());
     return true;
@@ -608,16 +609,9 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
   cairo_close_path(cr);
   c.LitFill(kGrass, 0.6);
   cairo_new_path(cr);
-  StreetOfHouses(c, h * 0.76, 40, w - 40);
-  if (r.label == "SCORES") {
-    // A podium in the middle of the scores' backdrop.
-    const double base = h * 0.9;
-    const double heights[] = {60, 90, 40};
-    for (int i = 0; i < 3; ++i) {
-      c.RoundedRect(w / 2 - 150 + i * 100, base - heights[i], 100, heights[i], 4);
-      c.Solid(i == 1 ? kGold : i == 0 ? ArtRgb{200, 200, 210} : ArtRgb{200, 130, 80}, 2.0);
-    }
-  }
+  // The scores' table and colour buttons cover the middle and the left of their backdrop: only the
+  // other backdrops get the little town.
+  if (r.label != "SCORES") StreetOfHouses(c, h * 0.76, 40, w - 40);
   return true;
 }
 

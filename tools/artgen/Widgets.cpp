@@ -107,6 +107,13 @@ bool DrawButton(ArtCanvas& c, const ArtRequest& r) {
     Caption(c, text, x + h * 0.8, y, w - h * 0.8, h, r.frame, kCaptionMax);
     return true;
   }
+  if (h < 16) {
+    // A low button (a profile or About button): the caption may reach over the border, or it would be
+    // too small to read.
+    const double rim = (c.Height() - h) / 2 - 1;
+    Caption(c, text, x, y - rim, w, h + 2 * rim, r.frame, (h + 2 * rim) * 0.62);
+    return true;
+  }
   Caption(c, text, x, y, w, h, r.frame, std::min(kCaptionMax + 6, h * 0.55));
   return true;
 }
