@@ -80,10 +80,37 @@ void CopyBounded(char* out, size_t limit, const char* begin, const char* end) {
   out[n] = '\0';
 }
 
+// The path as the part-by-part walk below spells it when every part exists as written: "/" between
+// parts, empty parts dropped, a leading separator kept as "/" and a trailing one as one "/".
+std::string JoinedAsWritten(const char* path) {
+  std::string joined;
+  const char* p = path;
+  if (*p == '/' || *p == '\\') {
+    joined = "/";
+    while (*p == '/' || *p == '\\') ++p;
+  }
+  while (*p) {
+    const char* start = p;
+    while (*p && *p != '/' && *p != '\\') ++p;
+    const bool trailingSeparator = (*p != '\0');
+    const std::string part(start, p);
+    while (*p == '/' || *p == '\\') ++p;
+    if (part.empty()) continue;
+    joined = JoinPath(joined, part);
+    if (trailingSeparator && *p == '\0') joined += '/';
+  }
+  return joined;
+}
+
 }  // namespace
 
 std::string PlatformResolvePath(const char* path) {
   if (!path) return std::string();
+  // Nearly every path the game opens is spelt as on disk: one look at the whole path then settles it,
+  // where the walk would look at each of its parts (a dozen for a picture of the data set).
+  std::string written = JoinedAsWritten(path);
+  struct stat st;
+  if (!written.empty() && lstat(written.c_str(), &st) == 0) return written;
   std::string resolved;
   const char* p = path;
   bool absolute = (*p == '/' || *p == '\\');

@@ -10,6 +10,8 @@
 #include "game/play/CityMap.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMeterSprite.h"
@@ -63,10 +65,12 @@ public:
   }
 
   // A goal's count can move ("(1 to go)") without its tick changing, and the goal manager asks for a
-  // rebuild only on a tick: the open panel is drawn again whenever the lines it would show differ from
-  // the ones it shows.
+  // rebuild only on a tick: while the level is played (the goals updated), the open panel is drawn again
+  // whenever the lines it would show differ from the ones it shows. Once the level is over the goals stand
+  // still, and the next level's number may already be set, whose wording is not these goals'.
   void UpdateHover() override {
     CBarMenu::UpdateHover();
+    if (g_nPlayStateValue != kSubPlaying || g_bLevelOver) return;
     if (ShownGoals() != m_sDrawnGoals) Redraw();
   }
 

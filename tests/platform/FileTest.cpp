@@ -77,6 +77,9 @@ TEST_F(FileTest, ResolvesAnyCaseAndEitherSeparator) {
       {"\\data\\x.txt", "/data/x.txt"},
       {"\\DATA\\NEW\\File.Txt", "/Data/NEW/File.Txt"},  // missing parts keep their spelling
       {"\\Data\\Info\\", "/Data/Info/"},
+      // Spelt as on disk, doubled separators and all: the one-look path gives what the walk gives.
+      {"\\Data\\\\Info//Build.zif", "/Data/Info/Build.zif"},
+      {"/Data//Info\\\\", "/Data/Info/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(root_ + c.onDisk, PlatformResolvePath((root_ + c.given).c_str())) << c.given;
