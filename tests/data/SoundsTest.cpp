@@ -273,7 +273,7 @@ TEST(Sounds, EveryManifestSoundDecodesInItsFormatBelowFullScale) {
     int peak = 0;
     for (int16_t v : d.samples) peak = std::max(peak, std::abs(int{v}));
     EXPECT_LT(peak, 32000) << e.path << ": at full scale";
-    EXPECT_GT(peak, 1000) << e.path << ": silent";
+    EXPECT_GT(peak, 500) << e.path << ": silent";
   }
   EXPECT_GT(sounds, 100u);
 }
@@ -298,18 +298,31 @@ TEST(Sounds, LoopsJoinWithoutAStep) {
 }
 
 // One loudness scale: the music tracks at one level, the ambience (ambients and the job and progress loops)
-// well below it, the cues above it.
+// well below it, the cues above it. The game's mixer adds its voices and clips the sum, so the loudest cue
+// over the loudest music and the loudest ambience still stays below full scale.
 TEST(Sounds, LevelsFollowOneScale) {
   std::map<std::string, double> music, ambience, cues;
+  int musicPeak = 0, ambiencePeak = 0, cuePeak = 0;
   for (const ManifestEntry& e : ReadManifest()) {
     if (!e.tone) continue;
     const Decoded d = DecodeSound(e.path);
     ASSERT_FALSE(d.samples.empty()) << e.path;
     const double db = GatedLoudnessDb(d.samples, d.rate);
-    if (e.path.rfind("MUSIC/", 0) == 0) music[e.path] = db;
-    else if (PlayedLooped(e.path) && e.path != "GAME/SOUNDS/GOALSCOMPLETED.WAV") ambience[e.path] = db;
-    else cues[e.path] = db;
+    int peak = 0;
+    for (int16_t v : d.samples) peak = std::max(peak, std::abs(int{v}));
+    if (e.path.rfind("MUSIC/", 0) == 0) {
+      music[e.path] = db;
+      musicPeak = std::max(musicPeak, peak);
+    } else if (PlayedLooped(e.path) && e.path != "GAME/SOUNDS/GOALSCOMPLETED.WAV") {
+      ambience[e.path] = db;
+      ambiencePeak = std::max(ambiencePeak, peak);
+    } else {
+      cues[e.path] = db;
+      cuePeak = std::max(cuePeak, peak);
+    }
   }
+  EXPECT_LT(musicPeak + ambiencePeak + cuePeak, 32767)
+      << "music " << musicPeak << ", ambience " << ambiencePeak << ", cue " << cuePeak << ": the mix clips";
   ASSERT_EQ(music.size(), 15u);
   std::vector<double> levels;
   for (const auto& [path, db] : music) levels.push_back(db);

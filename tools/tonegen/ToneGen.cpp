@@ -297,13 +297,15 @@ std::vector<double> Render(const Sound& s) {
 // The one loudness scale of the data set: every recipe and score is brought to the loudness of its
 // class, in dB below full scale, unless its peak would then pass the ceiling, which no sample crosses.
 // Music sits at one level, the cues a few dB above it so they are heard over it, the ambience (city sounds,
-// weather, the job and progress loops) below it.
+// weather, the job and progress loops) below it. The game's mixer adds its voices and clips the sum, so the
+// scale leaves room: a cue at the ceiling over the loudest music peaks and the ambience stays below full scale
+// (6 dB higher, the title town's cues over its music and a level's last cues over the fanfare clipped).
 enum class Level { kNone, kMusic, kCue, kAmbience };
 constexpr struct {
-  double music = -20.0;
-  double cue = -16.0;
-  double ambience = -27.0;
-  double ceiling = -1.0;
+  double music = -26.0;
+  double cue = -22.0;
+  double ambience = -33.0;
+  double ceiling = -7.0;
 } kLevels;
 
 // Loudness as the data tests measure it too: the mean power of the 50 ms blocks within 20 dB of the

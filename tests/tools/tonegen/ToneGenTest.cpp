@@ -284,8 +284,8 @@ int Peak(const std::vector<int>& v) {
   return peak;
 }
 
-// The recipes: cues at the cue level (-16 dB) unless their peak holds them at the ceiling (-1 dB), loops
-// at the ambience level (-27 dB) that join their end to their start as smoothly as they step anywhere.
+// The recipes: cues at the cue level (-22 dB) unless their peak holds them at the ceiling (-7 dB), loops
+// at the ambience level (-33 dB) that join their end to their start as smoothly as they step anywhere.
 TEST_F(ToneGenTest, RecipesSitOnTheLoudnessScaleAndLoopsJoin) {
   const struct {
     const char* args;
@@ -301,16 +301,16 @@ TEST_F(ToneGenTest, RecipesSitOnTheLoudnessScaleAndLoopsJoin) {
     const std::vector<int> v = ReadWave16(Read(out), &rate);
     ASSERT_GT(v.size(), 100u);
     const int peak = Peak(v);
-    EXPECT_LE(peak, 29205) << "the ceiling, -1 dB";
+    EXPECT_LE(peak, 14636) << "the ceiling, -7 dB";
     const double db = LoudnessDb(v, rate);
     if (c.loop) {
-      EXPECT_NEAR(db, -27.0, 0.3);
+      EXPECT_NEAR(db, -33.0, 0.3);
       std::vector<int> steps;
       for (size_t i = 1; i < v.size(); ++i) steps.push_back(std::abs(v[i] - v[i - 1]));
       std::sort(steps.begin(), steps.end());
       EXPECT_LE(std::abs(v.front() - v.back()), steps[steps.size() * 99 / 100]);
     } else {
-      EXPECT_TRUE(std::abs(db + 16.0) < 0.3 || (db < -16.0 && peak >= 29000)) << db << " dB, peak " << peak;
+      EXPECT_TRUE(std::abs(db + 22.0) < 0.3 || (db < -22.0 && peak >= 14500)) << db << " dB, peak " << peak;
       EXPECT_LT(std::abs(v.back()), peak / 8) << "ends quietly";
     }
   }
@@ -389,7 +389,7 @@ TEST_F(ToneGenTest, RefusesScoresItCannotReadNamingTheLine) {
 }
 
 // A score's sound from a rendering (32-bit float stereo): a loop keeps exactly its second pass, levelled to
-// the music's loudness (-20 dB); a cue is cut soon after its sound dies away.
+// the music's loudness (-26 dB); a cue is cut soon after its sound dies away.
 TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   const fs::path score = m_dir / "piece.txt";
   const fs::path raw = m_dir / "piece.raw";
@@ -418,7 +418,7 @@ TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   int crossings = 0;
   for (size_t i = 1; i < v.size(); ++i) crossings += (v[i - 1] < 0) != (v[i] < 0);
   EXPECT_NEAR(crossings, 1600, 4);
-  EXPECT_NEAR(LoudnessDb(v, got), -20.0, 0.3);
+  EXPECT_NEAR(LoudnessDb(v, got), -26.0, 0.3);
   // The wrapped ring adds to the start in phase: it is louder there than at the end.
   EXPECT_GT(Peak(std::vector<int>(v.begin(), v.begin() + rate / 50)), Peak(std::vector<int>(v.end() - rate / 50, v.end())) * 3 / 2);
   EXPECT_LE(std::abs(v.front() - v.back()), 2000);
@@ -432,7 +432,7 @@ TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   v = ReadWave16(Read(out), &got);
   EXPECT_GT(v.size(), static_cast<size_t>(rate / 4));
   EXPECT_LT(v.size(), static_cast<size_t>(rate)) << "cut where it has died away";
-  EXPECT_LE(Peak(v), 29205);
+  EXPECT_LE(Peak(v), 14636) << "the ceiling, -7 dB";
 
   // Without the rendering there is nothing to write.
   EXPECT_NE(Run(m_dir / "none.wav", "score \"" + score.string() + "\""), 0);
