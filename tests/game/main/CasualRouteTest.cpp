@@ -1,21 +1,29 @@
 // The casual route of the walkthrough, end to end on the shipped data through posted input: a profile that
-// passed the three tutorial levels, the title's casual button, the mode select's new casual game, map 1 on
-// the map picker, then map 1 played through bar clicks only (build on the empty lots, buy what the city
-// lists, upgrade and landscape, answer trouble and cards, and once the houses are worth the cash goal,
-// sell one house at a time) until both goals are met; the sign continued, a name typed for the score
-// table, Enter; the scores screen with the entry on its first row; its menu button back to the title.
-// The settings then hold map 1 won, map 2 open and the entry in the local table.
+// passed the first two tutorial levels picks career level 3 in the level dialog and wins it by following
+// the tutorial and then building and selling on its own; the passed sign leads to the globe and its menu
+// button to the title. In the same run of the game the title's casual button, the mode select's new
+// casual game and map 1 on the map picker start map 1 itself (not the career's next level), which is then
+// played through bar clicks only (build on the empty lots, buy what the city lists, upgrade and landscape,
+// answer trouble and cards, and once the houses are worth the cash goal, sell one house at a time) until
+// both goals are met; the sign continued, a name typed for the score table, Enter; the scores screen with
+// the entry on its first row; its menu button back to the title. The settings then hold level 3 passed,
+// map 1 won, map 2 open and the entry in the local table, and the game missed nothing it looked up.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MissCheck.h"
 #include "RouteDriver.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/GameStateMgr.h"
 #include "game/app/LocalScores.h"
 #include "game/app/StateFactory.h"
 #include "game/play/CityMap.h"
@@ -23,10 +31,14 @@
 #include "game/play/HighScoreMgr.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/play/PlayState.h"
+#include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
+#include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuMaterials.h"
 #include "game/playui/BarMenuOffer.h"
@@ -36,8 +48,10 @@
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
-#include "game/app/GameStateMgr.h"
+#include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
 #include "game/screens/MailState.h"
 #include "game/screens/ModeState.h"
 #include "game/screens/PopupTipState.h"
@@ -50,16 +64,24 @@ namespace {
 
 constexpr int kMap = 1;
 constexpr int64_t kCashGoal = 1000000;
+constexpr int64_t kMapStartMoney = 100000;
+constexpr int32_t kAppealGoal = 55;
 constexpr const char* kScoreName = "Casey";
 constexpr int kFirstHouseButton = 3061;
 constexpr int kGoalCash = 1;
 constexpr int kGoalAppeal = 22;
 
-// A profile that passed the three tutorial levels (status 2) with level 4 open; no server is asked.
+// A profile that passed the first two tutorial levels (status 2) with level 3 open; no server is asked.
 const char kSeededProfile[] =
     "[Net]\nNoCommunication=1\n"
     "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-00000000ca5e\n"
-    "[User0]\nName=Casey\nScoreName=\nGuid=5eed0000-0000-4000-8000-00000000ca5e\nAllLevelStatus=02221\n";
+    "[User0]\nName=Casey\nScoreName=\nGuid=5eed0000-0000-4000-8000-00000000ca5e\nAllLevelStatus=0221\n";
+constexpr int kCareerLevel = 3;
+constexpr int kButtonConstruct = 3045;
+constexpr int kMenuPlot = 9;
+constexpr int kMenuConstructHouse = 10;
+constexpr int kMenuHouse = 13;
+constexpr int kMenuOffer = 18;
 
 bool Mine(const CPlot& p) { return p.Property.Owner == kOwnerPlayer; }
 bool Idle(const CPlot& p) { return !p.Job.IsActive(); }
@@ -210,6 +232,95 @@ protected:
     return false;
   }
 
+  // The plot index of the first player's plot that holds a house in the state, idle; -1 when none.
+  static int PlayerHouse(int state) {
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      const CPlot& p = *g_CityMap.GetPlot(i);
+      if (Mine(p) && IsHouse(p) && Idle(p) && p.State == state) return i;
+    }
+    return -1;
+  }
+  static int Running(int kind) {
+    int n = 0;
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
+      if (Mine(*g_CityMap.GetPlot(i)) && g_CityMap.GetPlot(i)->Job.Kind == kind) ++n;
+    return n;
+  }
+  // One move of a player on career level 3: the tutorial's asks while it waits for them, then two houses
+  // built and two sold (the sales bring the cash goal) on the player's own.
+  void PlayLevelThree() {
+    if (idle < 10) return;
+    if (SignShowing(kSignGoals)) {
+      if (idle >= 20) ClickControl(kCmdSignGoalsContinue);
+      return;
+    }
+    if (SubState() != kSubPlaying) return;
+    const char* asked = CTipMgr::GetTutorialTopic(kCareerLevel, TutorialStep());
+    const std::string topic = asked != nullptr ? asked : "";
+    const bool waits = g_TipMgr.AreTipsOn() && g_TipMgr.GetStep(kStepTutorialPhase) == 1;
+    const int menu = OpenMenu();
+    const int offer = PlayerHouse(kPlotOfferToBuy);
+    if (waits) {
+      if (topic == "TutReviewGoals0" || topic == "TutUpdatedGoals0") {
+        ClickTab(kBarTabMoney);
+      } else if ((topic == "TutConstructHouse0" || topic == "TutConstructHouse12") && FirstEmptyPlayerPlot() >= 0) {
+        ClickPlot(FirstEmptyPlayerPlot());
+      } else if (topic == "TutConstructHouse2" || topic == "TutConstructHouse14") {
+        ClickControl(kButtonConstruct);
+      } else if (topic == "TutConstructHouse4") {
+        // The tutorial keeps the house buttons locked while it asks the player to rest the cursor on the
+        // first one: the cursor goes to where that button is drawn.
+        CZekGuiMgr* gui = CBarMenu::GetPlayGui();
+        const CZekGuiCtrl* house = gui != nullptr ? gui->FindControl(kFirstHouseButton) : nullptr;
+        if (house != nullptr)
+          MoveTo((house->m_rect.left + house->m_rect.right) / 2, (house->m_rect.top + house->m_rect.bottom) / 2);
+      } else if (topic == "TutConstructHouse6") {
+        ClickTab(kBarTabMaterials);
+      } else if (topic == "TutConstructHouse8") {
+        ClickControl(kMaterialsCmdFirst);
+      } else if (topic == "TutConstructHouse16") {
+        ClickControl(kFirstHouseButton);
+      } else if (topic == "TutSellHouse0" && PlayerHouse(kPlotNormal) >= 0) {
+        ClickPlot(PlayerHouse(kPlotNormal));
+      } else if (topic == "TutSellHouse2") {
+        ClickControl(kCmdHouseSell);
+      } else if (topic == "TutSellHouse6" && offer >= 0) {
+        if (menu != kMenuOffer || !ClickControl(kCmdOfferAccept)) ClickPlot(offer);
+      } else if (g_Mayor.IsTalking() && idle >= 40) {
+        Key(SDLK_SPACE);
+      }
+      return;
+    }
+    // Between the tutorial's asks the player waits for the next one (hurrying the mayor): a move of
+    // its own there (the construct button pressed before the tutorial asks for it) would leave the
+    // tutorial waiting for a menu that is no longer open.
+    if (g_TipMgr.AreTipsOn()) {
+      if (g_Mayor.IsTalking() && idle >= 40) Key(SDLK_SPACE);
+      return;
+    }
+    // On the player's own: offers first, then the houses still to build, then the houses still to sell.
+    if (offer >= 0) {
+      if (menu != kMenuOffer || !ClickControl(kCmdOfferAccept)) ClickPlot(offer);
+      return;
+    }
+    if (menu == kMenuConstructHouse && ClickControl(kFirstHouseButton)) return;
+    if (menu == kMenuPlot && ClickControl(kButtonConstruct)) return;
+    if (g_LevelStats.Get(kCountConstructions) + Running(kJobConstruct) < 2) {
+      if (g_Player.GetMaterials() < 100 && !g_Player.GetDeliveryTimer().IsActive()) {
+        if (!ClickControl(kMaterialsCmdFirst)) ClickTab(kBarTabMaterials);
+      } else if (FirstEmptyPlayerPlot() >= 0) {
+        ClickPlot(FirstEmptyPlayerPlot());
+      }
+      return;
+    }
+    int listed = 0;
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
+      if (Mine(*g_CityMap.GetPlot(i)) && g_CityMap.GetPlot(i)->State == kPlotForSale) ++listed;
+    if (g_LevelStats.Get(kCountHousesSold) + listed < 2 && PlayerHouse(kPlotNormal) >= 0) {
+      if (menu != kMenuHouse || !ClickControl(kCmdHouseSell)) ClickPlot(PlayerHouse(kPlotNormal));
+    }
+  }
+
   // One frame's worth of the player on map 1.
   void PlayMap() {
     if (idle < 6) return;
@@ -252,7 +363,7 @@ protected:
   std::vector<std::string> notes;
 };
 
-TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
+TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScoreIsKept) {
   ASSERT_TRUE(Launch(kSeededProfile)) << "the game did not start";
   const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
   ASSERT_TRUE(Until("the title", 600, in(kStateTitle), [this] {
@@ -262,6 +373,29 @@ TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
     else
       Key(SDLK_SPACE);
   }));
+  // Career level 3 from the level dialog, won by hand.
+  ASSERT_TRUE(Until("the career's mode select", 600, in(kStateMode), [this] {
+    if (idle >= 20) ClickControl(kCmdTitleCareer);
+  }));
+  ASSERT_TRUE(Until("the level dialog", 600, in(kStateLevel), [this] {
+    if (idle >= 20) ClickControl(kCmdModeSelectLevel);
+  }));
+  ASSERT_TRUE(Until("career level 3", 2400, [this] { return CurrentStateId() == kStatePlay && g_nCurrentLevel == 3; },
+                    [this] {
+                      if (idle < 20) return;
+                      // The level, then Yes (the Y key) to the question whether a saved game may be replaced.
+                      if (CurrentStateId() == kStateLevel) ClickControl(kCmdLevelSlotBase + kCareerLevel);
+                      if (CurrentStateId() == kStateMessageBox) Key(SDLK_y);
+                    }));
+  ASSERT_TRUE(Until("career level 3 won", 30000, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); },
+                    [this] { PlayLevelThree(); }));
+  ASSERT_TRUE(Until("the globe", 2400, in(kStateGlobe), [this] {
+    if (idle >= 20 && SignShowing(kSignPassed)) ClickControl(kCmdSignPassedContinue);
+  }));
+  ASSERT_TRUE(Until("the title again", 2400, in(kStateTitle), [this] {
+    if (idle >= 40) ClickControl(kCmdGlobeMenu);
+  }));
+  // Casual map 1 in the same run: the map chosen, not the career's next level.
   ASSERT_TRUE(Until("the mode select", 600, in(kStateMode), [this] {
     if (idle >= 20) ClickControl(kCmdTitleCasual);
   }));
@@ -271,6 +405,20 @@ TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
   ASSERT_TRUE(Until("the play screen", 2400, in(kStatePlay), [this] {
     if (idle >= 20) ClickControl(kCmdEndlessPlayFirst + kMap - 1);
   }));
+  ASSERT_TRUE(Until("map 1 set up", 600, [] { return SubState() != kSubNone && SubState() != kSubReset; }));
+  EXPECT_EQ(g_LevelMgr.GetMode(), 1);
+  EXPECT_EQ(g_nCurrentLevel, kMap);
+  EXPECT_STREQ(g_LevelMgr.GetParams().mapName, "Level51");
+  // Map 1's own start and goals: $100,000, then $1,000,000 in cash and an appeal of 55.
+  EXPECT_EQ(g_Player.GetMoney(), kMapStartMoney);
+  int32_t cash = 0, appeal = 0;
+  for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
+    const CGoal* goal = g_GoalMgr.GetGoal(i);
+    if (goal != nullptr && goal->GetType() == kGoalCash) goal->GetData(&cash, nullptr, nullptr, nullptr);
+    if (goal != nullptr && goal->GetType() == kGoalAppeal) goal->GetData(&appeal, nullptr, nullptr, nullptr);
+  }
+  EXPECT_EQ(cash, kCashGoal);
+  EXPECT_EQ(appeal, kAppealGoal);
   const bool won = Until("both goals of map 1", 30000,
                         [] {
                           const int sub = SubState();
@@ -303,7 +451,10 @@ TEST_F(CasualRoute, MapOneIsWonThroughPostedInputAndTheScoreIsKept) {
   }));
   ExpectNoMisses("the casual route");
   CloseWindow();
+  // For comparing two runs by hand: the settings the route left behind.
+  if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) WriteFile(std::filesystem::path(dump) / "casual.ini", ReadFile(SettingsFile()));
   // Two digits a map, from map 0.
+  EXPECT_GE(Setting("User0", "AllLevelStatus").substr(3, 1), "2") << "career level 3";
   const std::string status = Setting("User0", "AllCasualLevelStatus");
   ASSERT_GE(status.size(), 6u) << status;
   EXPECT_EQ(status.substr(2, 2), "02") << "map 1: " << status;

@@ -33,6 +33,7 @@
 #include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
 #include "game/screens/MailState.h"
 #include "game/screens/MessageBoxState.h"
 #include "game/screens/ScoresState.h"
@@ -123,6 +124,7 @@ CZekGuiMgr* ScreenGui() {
   if (auto* s = dynamic_cast<CScoresState*>(state)) return &s->GetGuiMgr();
   if (auto* s = dynamic_cast<CMessageBoxState*>(state)) return &s->GetGuiMgr();
   if (auto* s = dynamic_cast<CMailState*>(state)) return &s->GetGuiMgr();
+  if (auto* s = dynamic_cast<CLevelState*>(state)) return &s->GetGuiMgr();
   if (auto* s = dynamic_cast<CPlayState*>(state)) return s->GetGuiMgr();
   return nullptr;
 }
