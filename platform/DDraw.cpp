@@ -496,6 +496,8 @@ void PlatformDDrawSetRgb555(bool rgb555) { GetSeams().rgb555 = rgb555; }
 
 int PlatformDDrawPresentCount() { return GetSeams().presentCount; }
 
+void PlatformDDrawSetPresentObserver(void (*observer)()) { GetSeams().presentObserver = observer; }
+
 void PlatformDDrawSimulateWindowSystem(int width, int height, bool honoursResize) {
   zekdd::Seams& s = zekdd::GetSeams();
   s.windowWidth = width > 0 && height > 0 ? width : 0;
@@ -508,6 +510,8 @@ std::vector<RECT> PlatformDDrawWindowResizeRequests() { return zekdd::GetSeams()
 
 void PlatformDDrawResetTestSeams() {
   const int presents = GetSeams().presentCount;
+  void (*observer)() = GetSeams().presentObserver;
   GetSeams() = Seams();
   GetSeams().presentCount = presents;
+  GetSeams().presentObserver = observer;
 }

@@ -453,6 +453,8 @@ void PlatformDDrawSetRgb555(bool rgb555);
 bool PlatformDDrawReadPresentedFrame(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
 // The number of frames shown so far, over every window.
 int PlatformDDrawPresentCount();
+// `observer` is called after every frame shown, over every window (null: none).
+void PlatformDDrawSetPresentObserver(void (*observer)());
 // Full screen on a window system that may keep the window's size (an X server without a window manager):
 // while width and height are above 0, the window's real drawable size is answered as width x height, and
 // each request of the presenter to move and resize the window is recorded and, when honoursResize,

@@ -242,6 +242,8 @@ struct Seams {
   int desktopDepth = 32;
   bool rgb555 = false;
   int presentCount = 0;
+  // Called after every frame shown (the start-up benchmark times its frames by it); kept like the count.
+  void (*presentObserver)() = nullptr;
   // PlatformDDrawSimulateWindowSystem: the window's real size while simulated (0: not simulated),
   // whether a resize request is honoured, and the requests made.
   int windowWidth = 0;

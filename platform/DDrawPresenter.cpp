@@ -229,6 +229,7 @@ void Presenter::Render() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
   SDL_RenderPresent(renderer_);
   ++GetSeams().presentCount;
+  if (GetSeams().presentObserver) GetSeams().presentObserver();
   // Mouse positions come in the window's own coordinates, from its top.
   const PlatformClientMapping mapping{destX_, destY_ - areaY, destW_, destH_, textureWidth_, textureHeight_};
   PlatformSetClientMapping(window_, &mapping);
