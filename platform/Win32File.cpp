@@ -163,6 +163,32 @@ bool PlatformListFolder(const char* path, std::vector<std::string>* names) {
   return ListSorted(PlatformResolvePath(path), names);
 }
 
+bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry>* entries) {
+  if (!path || !entries) return false;
+  const std::string real = PlatformResolvePath(path);
+  DIR* dir = opendir(real.empty() ? "." : real.c_str());
+  if (!dir) return false;
+  entries->clear();
+  const int fd = dirfd(dir);
+  while (struct dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(fd, e->d_name, &st, 0) != 0) continue;
+    PlatformFolderEntry entry;
+    entry.name = e->d_name;
+    entry.info.isFolder = S_ISDIR(st.st_mode);
+    entry.info.size = (uint64_t)st.st_size;
+    entry.info.device = (uint64_t)st.st_dev;
+    entry.info.inode = (uint64_t)st.st_ino;
+    entry.info.modifiedSeconds = (int64_t)st.st_mtime;
+    entries->push_back(std::move(entry));
+  }
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(),
+            [](const PlatformFolderEntry& a, const PlatformFolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
 bool PlatformSyncFile(FILE* file) {
   if (!file) return false;
   if (std::fflush(file) != 0) return false;

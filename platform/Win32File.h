@@ -43,6 +43,15 @@ bool PlatformStatPath(const char* path, PlatformFileInfo* info);
 // The names in a folder (not "." and ".."), sorted by byte order; false when it cannot be listed.
 bool PlatformListFolder(const char* path, std::vector<std::string>* names);
 
+// The entries of a folder (not "." and ".."), sorted by name in byte order, each with what
+// PlatformStatPath tells of it (links followed); an entry that cannot be looked at is left out. One look
+// at the folder's path for all its entries. False when the folder cannot be listed.
+struct PlatformFolderEntry {
+  std::string name;
+  PlatformFileInfo info;
+};
+bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry>* entries);
+
 // Writes a file's buffered data through to the disk; false on failure.
 bool PlatformSyncFile(FILE* file);
 // Replaces 'to' by 'from' in one step where the system allows it.

@@ -412,8 +412,8 @@ bool CRezMgr::ReadFolder(CRezFolderStream* folderStream, CRezDir* dir, const cha
 bool CRezMgr::ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, const char* folderPath, bool replace,
                               std::vector<std::pair<uint64_t, uint64_t>>* chain, bool mustList) {
   PlatformFileInfo info;
-  std::vector<std::string> names;
-  if (!PlatformStatPath(folderPath, &info) || !info.isFolder || !PlatformListFolder(folderPath, &names)) {
+  std::vector<PlatformFolderEntry> entries;
+  if (!PlatformStatPath(folderPath, &info) || !info.isFolder || !PlatformListFolderEntries(folderPath, &entries)) {
     return !mustList;
   }
   // A folder already on the path is reached again through a link: reading it would never end.
@@ -425,12 +425,12 @@ bool CRezMgr::ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, cons
 
   std::string base = folderPath;
   if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
-  for (const std::string& name : names) {
+  for (const PlatformFolderEntry& listed : entries) {
+    const std::string& name = listed.name;
     // Hidden files (".gitkeep") would become resources with empty names; "\" would split the path.
     if (name.empty() || name[0] == '.' || name.find('\\') != std::string::npos) continue;
     std::string full = base + name;
-    PlatformFileInfo entry;
-    if (!PlatformStatPath(full.c_str(), &entry)) continue;
+    const PlatformFileInfo& entry = listed.info;
 
     if (entry.isFolder) {
       std::string subName = name;

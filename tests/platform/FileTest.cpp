@@ -117,6 +117,34 @@ TEST_F(FileTest, OpensStatsAndListsThroughResolvedPaths) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((root_ + "\\nothing").c_str()));
 }
 
+// One listing with each entry's facts, as PlatformStatPath gives them: links followed, a dangling link
+// left out, names in byte order.
+TEST_F(FileTest, ListsAFoldersEntriesWithWhatStatTellsOfEach) {
+  std::filesystem::create_symlink("a.wav", root_ + "/Data/Sound/link.wav");
+  std::filesystem::create_symlink("gone.wav", root_ + "/Data/Sound/dangling.wav");
+  std::filesystem::create_directory_symlink("../Info", root_ + "/Data/Sound/Info");
+  std::vector<PlatformFolderEntry> entries;
+  ASSERT_TRUE(PlatformListFolderEntries((root_ + "\\DATA\\SOUND").c_str(), &entries));
+  std::vector<std::string> names;
+  for (const PlatformFolderEntry& e : entries) names.push_back(e.name);
+  EXPECT_EQ((std::vector<std::string>{"Info", "a.wav", "link.wav"}), names);
+  for (const PlatformFolderEntry& e : entries) {
+    PlatformFileInfo stat;
+    ASSERT_TRUE(PlatformStatPath((root_ + "/Data/Sound/" + e.name).c_str(), &stat)) << e.name;
+    EXPECT_EQ(stat.isFolder, e.info.isFolder) << e.name;
+    EXPECT_EQ(stat.size, e.info.size) << e.name;
+    EXPECT_EQ(stat.device, e.info.device) << e.name;
+    EXPECT_EQ(stat.inode, e.info.inode) << e.name;
+    EXPECT_EQ(stat.modifiedSeconds, e.info.modifiedSeconds) << e.name;
+  }
+  EXPECT_TRUE(entries[0].info.isFolder);
+  EXPECT_EQ(4u, entries[2].info.size);
+  EXPECT_FALSE(PlatformListFolderEntries((root_ + "\\nothing").c_str(), &entries));
+  EXPECT_FALSE(PlatformListFolderEntries((root_ + "/Data/Sound/a.wav").c_str(), &entries));
+  // The links go before the tree's removal, which follows links.
+  for (const char* link : {"link.wav", "dangling.wav", "Info"}) std::filesystem::remove(root_ + "/Data/Sound/" + link);
+}
+
 TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
   FILE* f = PlatformOpenFile((root_ + "\\DATA\\SOUND\\New.tmp").c_str(), "wb");
   ASSERT_NE(nullptr, f);
