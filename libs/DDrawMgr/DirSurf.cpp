@@ -422,6 +422,37 @@ bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* pale
   uint8_t* base = BeginRowWrite(&toShadow, &pitch);
   if (!base) return false;
   const auto* src = static_cast<const uint8_t*>(source);
+  if (target == 16 && sourceDepth != 16) {
+    // Every picture the game loads on a 16-bit display comes this way: each channel's packed bits are
+    // looked up once per value instead of being computed for every pixel.
+    DWORD red[256], green[256], blue[256];
+    for (int v = 0; v < 256; ++v) {
+      red[v] = PackColour(v, 0, 0);
+      green[v] = PackColour(0, v, 0);
+      blue[v] = PackColour(0, 0, v);
+    }
+    for (int i = 0; i < height; ++i) {
+      const int row = order == 2 ? height - 1 - i : i;
+      const uint8_t* in = src + i * stride;
+      uint8_t* out = base + static_cast<ptrdiff_t>(row) * pitch;
+      if (sourceDepth == 8) {
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* rgb = paletteRgb + in[x] * 3;
+          const DWORD p = red[rgb[0]] | green[rgb[1]] | blue[rgb[2]];
+          out[x * 2] = static_cast<uint8_t>(p);
+          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
+        }
+      } else {
+        for (int x = 0; x < width; ++x) {
+          const DWORD p = red[in[x * 3 + 2]] | green[in[x * 3 + 1]] | blue[in[x * 3]];
+          out[x * 2] = static_cast<uint8_t>(p);
+          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
+        }
+      }
+    }
+    EndRowWrite(toShadow);
+    return true;
+  }
   for (int i = 0; i < height; ++i) {
     const int row = order == 2 ? height - 1 - i : i;
     const uint8_t* in = src + i * stride;

@@ -262,6 +262,46 @@ TEST_F(Windowless, ConvertRowsOnePixelPerPairAndRefusals) {
   EXPECT_FALSE(s8->ConvertRows(bgrRed, 24, nullptr, 1));
 }
 
+// Whole pictures onto a 16-bit display, each pixel as the display packs its colour, rows in either order,
+// with a stride, from 24-bit rows and through a palette.
+TEST_F(Windowless, ConvertRowsPacksEveryPixelOfAPictureOntoA16BitDisplay) {
+  PlatformDDrawSetDesktopDepth(16);
+  Start();
+  constexpr int kWidth = 5, kHeight = 3, kStride = kWidth * 3 + 2;
+  std::vector<uint8_t> bgr(kStride * kHeight);
+  std::vector<uint8_t> indices(kWidth * kHeight);
+  uint8_t palette[768];
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) bgr[y * kStride + x * 3 + c] = static_cast<uint8_t>(y * 71 + x * 53 + c * 97 + 5);
+      indices[y * kWidth + x] = static_cast<uint8_t>(y * 90 + x * 31);
+    }
+  for (int order : {1, 2}) {
+    CDirSurf* fromBgr = mgr.CreateSurface(kWidth, kHeight, 16, 0, -1);
+    CDirSurf* fromIndex = mgr.CreateSurface(kWidth, kHeight, 16, 0, -1);
+    ASSERT_NE(fromBgr, nullptr);
+    ASSERT_NE(fromIndex, nullptr);
+    fromBgr->SetImportStride(kStride);
+    ASSERT_TRUE(fromBgr->ConvertRows(bgr.data(), 24, nullptr, order));
+    ASSERT_TRUE(fromIndex->ConvertRows(indices.data(), 8, palette, order));
+    std::vector<uint8_t> expectBgr, expectIndex;
+    for (int row = 0; row < kHeight; ++row) {
+      const int y = order == 2 ? kHeight - 1 - row : row;
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = &bgr[y * kStride + x * 3];
+        const DWORD a = PackColour(p[2], p[1], p[0]);
+        const uint8_t* q = &palette[indices[y * kWidth + x] * 3];
+        const DWORD b = PackColour(q[0], q[1], q[2]);
+        expectBgr.insert(expectBgr.end(), {static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8)});
+        expectIndex.insert(expectIndex.end(), {static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8)});
+      }
+    }
+    EXPECT_EQ(Bytes(fromBgr), expectBgr) << order;
+    EXPECT_EQ(Bytes(fromIndex), expectIndex) << order;
+  }
+}
+
 TEST(NearestPalette, ExactMatchStopsAndTiesGoToTheLowerIndex) {
   uint8_t palette[768] = {};
   for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
