@@ -22,3 +22,12 @@ using ZekMissHook = void (*)(ZekMissKind kind, const char* name, int number);
 ZekMissHook SetZekMissHook(ZekMissHook hook);
 // Calls the hook when one is set and name is not null.
 void ReportZekMiss(ZekMissKind kind, const char* name, int number = -1);
+
+// Loads the program has put off (the game leaves some of its start-up to the time its logo shows). A lookup
+// about to report a miss runs them first and looks again, so nothing is missed for being asked early.
+// One setting for the process, used from the main thread; null: nothing is pending.
+using ZekPendingLoads = void (*)();
+void SetZekPendingLoads(ZekPendingLoads run);
+// Runs the pending loads when there are any (the setting is cleared first, so they run once); true when
+// they ran and the lookup should look again.
+bool RunZekPendingLoads();

@@ -56,6 +56,7 @@ CZekImageSet* CZekImageSetMgr::PeekSet(const char* name) const {
 
 CZekImageSet* CZekImageSetMgr::FindSet(const char* name) const {
   CZekImageSet* set = PeekSet(name);
+  if (!set && name && RunZekPendingLoads()) set = PeekSet(name);
   if (!set) ReportZekMiss(ZekMissKind::kImageSet, name);
   return set;
 }

@@ -139,6 +139,7 @@ void CZekSprite::StepBackBy(int count) {
 
 bool CZekSprite::SetAnimation(const char* name, bool advance) {
   CZekAniItem* item = m_pScene && m_pScene->m_pAniMgr ? m_pScene->m_pAniMgr->Find(name) : nullptr;
+  if (!item && m_pScene && m_pScene->m_pAniMgr && name && RunZekPendingLoads()) item = m_pScene->m_pAniMgr->Find(name);
   if (!item && m_pScene && m_pScene->m_pAniMgr) ReportZekMiss(ZekMissKind::kAnimation, name);
   if (!item || !m_player.SetAnimation(item)) return false;
   if (advance) m_player.Update(g_zekSpriteFrameDelta);
@@ -147,6 +148,8 @@ bool CZekSprite::SetAnimation(const char* name, bool advance) {
 
 bool CZekSprite::SetSound(const char* name) {
   CSoundBankItem* item = m_pScene && m_pScene->m_pSoundBank ? m_pScene->m_pSoundBank->FindSound(name) : nullptr;
+  if (!item && m_pScene && m_pScene->m_pSoundBank && name && RunZekPendingLoads())
+    item = m_pScene->m_pSoundBank->FindSound(name);
   if (!item && m_pScene && m_pScene->m_pSoundBank) ReportZekMiss(ZekMissKind::kSound, name);
   if (!item) return false;
   m_pSound = item;

@@ -20,6 +20,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MissRecord.h"
 #include "game/app/ScreenPainter.h"
+#include "game/app/StartupLoader.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
@@ -83,6 +84,8 @@ void CGameMgr::RunTwoFrames() {
 bool CGameMgr::Update() {
   Sleep(0);
   if (g_bDeveloperPause && g_bDeveloperMode) return true;
+  // Start-up's last loads take the time the frame would otherwise wait for its turn.
+  if (g_StartupLoader.Pending()) g_StartupLoader.RunFor(CStartupLoader::kSliceMs);
   CZekGameMgr::Update();
   g_GameHooks.UpdateMusicLoader();
 
@@ -377,6 +380,7 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
 
 void CGameMgr::Term() {
   Log("CGameMgr::Term() - Enter\n");
+  g_StartupLoader.Clear();
   Log("Terminating the state manager...\n");
   g_GameStateMgr.Term();
   if (g_pPlayState) {

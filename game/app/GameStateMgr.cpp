@@ -1,6 +1,7 @@
 #include "game/app/GameStateMgr.h"
 
 #include "game/app/GameState.h"
+#include "game/app/StartupLoader.h"
 #include "game/app/StateFactory.h"
 
 CGameStateMgr g_GameStateMgr;
@@ -10,7 +11,15 @@ CZekState* CGameStateMgr::CreateState(int id) {
   return CreateGameState(id, 0, 0, 0);
 }
 
-bool CGameStateMgr::ChangeState(int id, DWORD a, DWORD b, DWORD c) { return CZekStateMgr::ChangeState(id, a, b, c); }
+bool CGameStateMgr::ChangeState(int id, DWORD a, DWORD b, DWORD c) {
+  if (!RunsBeforeStartupLoads(id)) g_StartupLoader.Finish();
+  return CZekStateMgr::ChangeState(id, a, b, c);
+}
+
+bool CGameStateMgr::PushDialog(int id, DWORD a, DWORD b, DWORD c) {
+  g_StartupLoader.Finish();
+  return CZekStateMgr::PushDialog(id, a, b, c);
+}
 
 CGameState* CGameStateMgr::GetCurrentGameState() const { return static_cast<CGameState*>(m_pCurrentState); }
 

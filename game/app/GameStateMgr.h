@@ -11,7 +11,9 @@ public:
   // The state of the id from the factory given to Init when there is one, else from the game's table;
   // null for ids without a state.
   CZekState* CreateState(int id) override;
+  // Every screen but the logos and the loading screen, and every dialog, starts with start-up's loads done.
   bool ChangeState(int id, DWORD a, DWORD b, DWORD c) override;
+  bool PushDialog(int id, DWORD a, DWORD b, DWORD c) override;
 
   // The current and the suspended state as game states (every state the table makes is one).
   CGameState* GetCurrentGameState() const;

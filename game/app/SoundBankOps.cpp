@@ -7,6 +7,7 @@
 CSoundBankItem* FindBankSound(const char* name) {
   CSoundBank* bank = GetMainSoundBank();
   CSoundBankItem* item = bank && name ? bank->FindSound(name) : nullptr;
+  if (!item && bank && name && RunZekPendingLoads()) item = bank->FindSound(name);
   // Without a sound device the bank loads nothing and finds nothing: that is no gap in the data set.
   if (!item && bank && name && !bank->IsDisabled()) ReportZekMiss(ZekMissKind::kSound, name);
   return item;

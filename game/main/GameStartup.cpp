@@ -7,9 +7,12 @@
 #include <cstring>
 #include <ctime>
 #include <cctype>
+#include <memory>
+#include <string>
 
 #include "engine/core/CharRemap.h"
 #include "engine/core/LogFile.h"
+#include "engine/core/RezDir.h"
 #include "engine/core/RezFileSource.h"
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekInfo.h"
@@ -39,6 +42,7 @@
 #include "game/app/ScreenPainter.h"
 #include "game/app/SpriteLogics.h"
 #include "game/app/MissRecord.h"
+#include "game/app/StartupLoader.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
@@ -252,17 +256,24 @@ CRezDir* GlobalFolder(const char* path) {
   return archive ? archive->GetDirFromPath(path) : nullptr;
 }
 
-void LoadGlobalFolders(CZekScene* scene) {
-  DebugPrintf("Loading global images...\n");
-  if (CRezDir* dir = GlobalFolder("GAME_IMAGES")) {
-    int count = scene->m_pImageSetMgr ? scene->m_pImageSetMgr->LoadDirTree(dir, "GAME", "_") : 0;
-    DebugTrace("Added %i global game image sets\n", count);
-  } else {
-    DebugTrace("No GAME_IMAGES sub-dir found in the rez file\n");
-  }
+// Step 34's image sets, one loader step each, named and ordered as a folder-tree load names and orders them
+// (the sets of the subfolders first, then the folder's own), each reporting its progress as that load does.
+void QueueImageSets(CZekScene* scene, CRezDir* dir, const std::string& name, const std::shared_ptr<int>& count) {
+  for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub))
+    QueueImageSets(scene, sub, name + "_" + sub->GetName(), count);
+  g_StartupLoader.Add([scene, dir, name, count] {
+    CZekImageSetMgr* sets = scene->m_pImageSetMgr;
+    if (!sets) return;
+    sets->LoadSet(dir, name.c_str());
+    if (sets->PeekSet(name.c_str())) ++*count;
+    if (scene->m_pLoadProgress) {
+      scene->m_pLoadItem = nullptr;
+      scene->m_pLoadProgress(scene);
+    }
+  });
+}
 
-  if (!g_pMapCoverGroup) g_pMapCoverGroup = new CSpriteGroup(scene, true);
-
+void LoadGlobalSounds(CZekScene* scene) {
   DebugPrintf("Loading global sounds...\n");
   if (CRezDir* dir = GlobalFolder("GAME_SOUNDS")) {
     int count = scene->m_pSoundBank ? scene->m_pSoundBank->AddSoundsFromRezDir(dir, "GAME", "_") : 0;
@@ -270,7 +281,9 @@ void LoadGlobalFolders(CZekScene* scene) {
   } else {
     DebugTrace("No GAME_SOUNDS sub-dir found in the rez file\n");
   }
+}
 
+void LoadGlobalAnimations(CZekScene* scene) {
   DebugPrintf("Loading global animations...\n");
   if (CRezDir* dir = GlobalFolder("GAME_ANIS")) {
     int count = scene->m_pAniMgr ? scene->m_pAniMgr->LoadDirectory(dir, "GAME", "_") : 0;
@@ -292,6 +305,43 @@ void SetSoundIntervals(CSoundBank* bank) {
   };
   for (const auto& entry : kIntervals)
     if (CSoundBankItem* item = bank->FindSound(entry.name)) item->SetInterval(entry.ms);
+}
+
+// Steps 34 to 39: global images, the map cover, sounds and animations; the message-box drawing statics;
+// the primary sound format and the repeat intervals; the music loader and the house images.
+void QueueStartupLoads(CZekScene* scene) {
+  g_StartupLoader.Clear();
+  g_StartupLoader.Add([] { DebugPrintf("Loading global images...\n"); });
+  auto count = std::make_shared<int>(0);
+  if (CRezDir* dir = GlobalFolder("GAME_IMAGES")) {
+    if (scene->m_pImageSetMgr) QueueImageSets(scene, dir, "GAME", count);
+    g_StartupLoader.Add([count] { DebugTrace("Added %i global game image sets\n", *count); });
+  } else {
+    g_StartupLoader.Add([] { DebugTrace("No GAME_IMAGES sub-dir found in the rez file\n"); });
+  }
+  g_StartupLoader.Add([scene] {
+    if (!g_pMapCoverGroup) g_pMapCoverGroup = new CSpriteGroup(scene, true);
+  });
+  g_StartupLoader.Add([scene] { LoadGlobalSounds(scene); });
+  g_StartupLoader.Add([scene] { LoadGlobalAnimations(scene); });
+  g_StartupLoader.Add([scene] {
+    DebugPrintf("Initializing message box draw statics...\n");
+    CreateMessageBoxStatics(scene);
+  });
+  g_StartupLoader.Add([scene] {
+    CSoundBank* bank = scene->m_pSoundBank;
+    if (bank && bank->SetPrimaryFormatFromFirstSound(true, false))
+      DebugPrintf("Successfully set primary audio buffer format to first sound's settings\n");
+    else
+      DebugPrintf("WARNING - Unable to set the primary buffer format for the sounds!\n");
+    SetSoundIntervals(bank);
+  });
+  g_StartupLoader.Add([] {
+    DebugPrintf("Initializing the music loader...\n");
+    g_MusicLoader.Clear();
+    DebugPrintf("Initializing the house image manager...\n");
+    g_HouseImageMgr.Init();
+  });
 }
 
 }  // namespace
@@ -659,26 +709,9 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   if (!g_GameStateMgr.Init(nullptr)) return false;
   g_GameStateMgr.ChangeState(kStateLoading, 0, 0, 0);
 
-  // 34. Global images, the map cover, sounds and animations.
-  LoadGlobalFolders(scene);
-
-  // 35. Message-box drawing statics.
-  DebugPrintf("Initializing message box draw statics...\n");
-  CreateMessageBoxStatics(scene);
-
-  // 36, 37. Primary sound format and the repeat intervals.
-  CSoundBank* bank = scene->m_pSoundBank;
-  if (bank && bank->SetPrimaryFormatFromFirstSound(true, false))
-    DebugPrintf("Successfully set primary audio buffer format to first sound's settings\n");
-  else
-    DebugPrintf("WARNING - Unable to set the primary buffer format for the sounds!\n");
-  SetSoundIntervals(bank);
-
-  // 38, 39. Music loader and house images.
-  DebugPrintf("Initializing the music loader...\n");
-  g_MusicLoader.Clear();
-  DebugPrintf("Initializing the house image manager...\n");
-  g_HouseImageMgr.Init();
+  // 34 to 39 run while the logo shows (the loader's steps, in this order); a screen after the logos, or a
+  // lookup of what they load, finishes them first.
+  QueueStartupLoads(scene);
 
   // 40. Starting state.
   int first = v.skipLogo1 ? kStateTitle : kStateLogo;

@@ -11,11 +11,18 @@
 #include <vector>
 
 #include "StartupFixture.h"
+#include "engine/core/RezDir.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/RezType.h"
+#include "engine/graphics/ZekImageSetMgr.h"
+#include "engine/graphics/ZekScene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/StartupLoader.h"
 #include "game/app/StateFactory.h"
 #include "platform/DDraw.h"
 #include "platform/Win32Window.h"
@@ -66,6 +73,24 @@ bool PresentAndWatch() {
   return presented;
 }
 
+// The folders under the archive's GAME_IMAGES that hold resources but have no image set of their name
+// ("GAME_" and the folder path joined by "_"), as a load of the whole folder names them.
+void CollectFoldersWithoutSet(CZekImageSetMgr* sets, CRezDir* dir, const std::string& name,
+                              std::vector<std::string>* missing) {
+  for (CRezDir* sub = dir->GetFirstSubDir(); sub; sub = dir->GetNextSubDir(sub))
+    CollectFoldersWithoutSet(sets, sub, name + "_" + sub->GetName(), missing);
+  const bool holdsResources = dir->GetFirstType() && dir->GetFirstType()->GetFirstItem();
+  if (holdsResources && !sets->PeekSet(name.c_str())) missing->push_back(name);
+}
+std::vector<std::string> GlobalImageFoldersWithoutSet() {
+  CRezDir* dir = GetMainArchive() ? GetMainArchive()->GetDirFromPath("GAME_IMAGES") : nullptr;
+  CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
+  if (!dir || !sets) return {"(no archive or scene)"};
+  std::vector<std::string> missing;
+  CollectFoldersWithoutSet(sets, dir, "GAME", &missing);
+  return missing;
+}
+
 // Dispatches every queued message (and those the handlers queue meanwhile).
 void Pump() {
   MSG msg;
@@ -105,6 +130,8 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   HWND window = g_hMainWnd;
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(kStateLogo, CurrentStateId());
+  // The global folders load in the logo's time, not before its first frame.
+  EXPECT_TRUE(g_StartupLoader.Pending());
 
   // The loading picture was presented while start-up loaded; the logo's transition has revealed its
   // picture on the visible page, straight from the back buffer.
@@ -121,6 +148,8 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
   PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
   Pump();
   EXPECT_EQ(kStateTitle, CurrentStateId());
+  EXPECT_FALSE(g_StartupLoader.Pending());
+  EXPECT_EQ(GlobalImageFoldersWithoutSet(), std::vector<std::string>{});
   ASSERT_TRUE(frame.Read(window));
   EXPECT_TRUE(ShowsTitle(frame));
   // A new profile's casual button is locked: its command opens the casual-locked box.
@@ -174,6 +203,9 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
       "Adding logics...\n",
       "Setting up house data...\n",
       "Initializing the State manager...\n",
+      "Setting starting state (1)...\n",
+      "CGameMgr::Init() - Exit\n",
+      // Run at the latest before the title starts.
       "Loading global images...\n",
       "Loading global sounds...\n",
       "Loading global animations...\n",
@@ -181,8 +213,6 @@ TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInO
       "Successfully set primary audio buffer format to first sound's settings\n",
       "Initializing the music loader...\n",
       "Initializing the house image manager...\n",
-      "Setting starting state (1)...\n",
-      "CGameMgr::Init() - Exit\n",
       "CGameMgr::Term() - Enter\n",
       "Terminating the state manager...\n",
       "Saving options...\n",
