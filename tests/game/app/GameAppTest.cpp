@@ -13,6 +13,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameStartup.h"
 #include "game/app/GameWindow.h"
+#include "game/app/StartupLoader.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -70,6 +71,9 @@ TEST_F(GameApp, RunsCappedFramesAndEndsWithOneAfterTheWindowCloses) {
   EXPECT_EQ(1024, client.right - client.left);
   EXPECT_EQ(768, client.bottom - client.top);
 
+  // The loads start-up leaves to the logo's frames read the clock seldom: they run first, so the frames
+  // judged below are the capped frames alone.
+  g_StartupLoader.Finish();
   const DWORD start = 0xFFFFFF00u;
   PlatformSetFakeTickClock(true, start, 1);
   g_GameMgr.ResetFrameClock();
