@@ -38,8 +38,9 @@ constexpr int kTransitionTileRows = kTransitionScreenHeight / kTransitionTileHei
 constexpr DWORD kTransitionTileDelayMs = 100;
 // A step's own time is at most this much of the wanted step time.
 constexpr DWORD kTransitionMaxStepCreditMs = 60;
-// The visible page is presented when this long has passed since the last present.
-constexpr DWORD kTransitionPresentIntervalMs = 10;
+// The visible page is presented when this long has passed since the last present: once a frame of a
+// 60 Hz display. More presents are never seen, and each one's time lengthens the wipe.
+constexpr DWORD kTransitionPresentIntervalMs = 16;
 
 // Plays a transition of durationMs: Sleep (10), Sleep (0), then the pattern (kTransitionRandom draws one
 // with RandomRange (1, 7)). A pattern outside 0..7 plays nothing.

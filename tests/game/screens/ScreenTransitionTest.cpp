@@ -88,7 +88,7 @@ TEST_F(ScreenTransitionTest, EveryPatternEndsOnTheBackBufferShowingOnlyItsRegion
     PlayScreenTransition(650, row.pattern);
     s_onWait = nullptr;
     EXPECT_EQ(s_waited, row.waits650);
-    // One present every 10 ms while the wipe copies (the dissolve copies nothing in its first 100 ms),
+    // One present every 16 ms while the wipe copies (the dissolve copies nothing in its first 100 ms),
     // and one after the last step.
     const int presents = PlatformDDrawPresentCount() - presentsBefore;
     const DWORD copying = row.waits650 - (row.pattern == kTransitionTileDissolve ? kTransitionTileDelayMs : 0);
