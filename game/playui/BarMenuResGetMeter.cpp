@@ -38,15 +38,20 @@ uint32_t BarMenuResGetMeterLogic(CZekSprite* sprite) {
   if (logic->m_state != kBarMeterLogicReady) return 1;
   const auto* timer = static_cast<const CCountdownTimer*>(logic->Owner);
   if (timer == nullptr) return 1;
+  // A timer at rest has no progress to show. The materials menu keeps its delivery meter while no order
+  // runs, on the very place of its order buttons, so a meter left drawn there would cover them.
+  bool shown = timer->IsActive();
   if (timer == &g_Player.GetPaydayTimer()) {
     const bool rents = g_CityMap.CountOwnedPlotsOfCategory(kCategoryHouse) > 0 ||
                        g_CityMap.CountOwnedPlotsOfCategory(kCategoryHotel) > 0;
-    if (rents)
-      sprite->m_drawFlags &= ~kDrawHidden;
-    else
-      sprite->m_drawFlags |= kDrawHidden;
+    shown = shown && rents;
   }
-  if (timer->IsActive()) ClipMeterToProgress(sprite, timer->GetProgress());
+  if (!shown) {
+    sprite->m_drawFlags |= kDrawHidden;
+    return 1;
+  }
+  sprite->m_drawFlags &= ~kDrawHidden;
+  ClipMeterToProgress(sprite, timer->GetProgress());
   return 1;
 }
 

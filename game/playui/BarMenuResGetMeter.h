@@ -13,9 +13,9 @@ constexpr int32_t kBarMeterDepth = 100;
 constexpr uint32_t kBarMeterLogicReady = 15;
 
 // The first run takes "GAME_BAR_METERS" when the sprite has no image yet. While the owner timer is active
-// the image is clipped to the timer's progress (0 % shows nothing, 100 % all of it); an inactive timer
-// leaves the last clip. The payday timer's meter is hidden while the player owns no house and no hotel.
-// A sprite without an owner does nothing.
+// the image is shown clipped to the timer's progress (0 % shows nothing, 100 % all of it); while it is
+// not, the sprite is hidden. The payday timer's meter is also hidden while the player owns no house and
+// no hotel. A sprite without an owner does nothing.
 uint32_t BarMenuResGetMeterLogic(CZekSprite* sprite);
 
 // Clips the sprite's current image to percent (0..100, clamped) of its width from the left edge, full

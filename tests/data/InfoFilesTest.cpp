@@ -1,5 +1,6 @@
 // The info files of the main archive read as they are written: paths with "/", values that no escape
-// or comment cuts, each block type in the one file where it answers, and every text start-up asks for.
+// or comment cuts, each block type in the one file where it answers, no key twice in one file, and every
+// text start-up asks for.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "engine/core/RezFileSource.h"
@@ -28,6 +31,19 @@ std::string Trim(const std::string& s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
   return s.substr(b, e - b);
+}
+
+// A file's lines without their "\n", in order: line n at index n - 1.
+std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
 }
 
 // The info files start-up merges: those of the INFO folder (maps and talks are read on their own).
@@ -78,16 +94,10 @@ TEST_F(InfoFiles, ValuesReadBackAsWritten) {
     ASSERT_FALSE(bytes.empty()) << file;
     CZekInfo info;
     ASSERT_TRUE(Load(&info, file.c_str())) << file;
-    const std::string text(bytes.begin(), bytes.end());
     std::map<std::string, int> blocksSeen;
     CZekInfoBlock* block = nullptr;
-    size_t pos = 0;
     int lineNo = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(pos, end - pos);
-      pos = end + 1;
+    for (std::string line : Lines(bytes)) {
       ++lineNo;
       const std::string where = file + ":" + std::to_string(lineNo);
       EXPECT_EQ(line.find('\r'), std::string::npos) << where;
@@ -126,6 +136,67 @@ TEST_F(InfoFiles, ValuesReadBackAsWritten) {
       EXPECT_EQ(entry->GetValue(), expected) << where << ": an earlier entry of the same name wins";
     }
   }
+}
+
+// The line of each block header in the file, by the block's type (lower case, trimmed) and place among
+// that type's blocks: a line whose first byte after blanks is "[" with a "]" before any "#".
+std::map<std::string, std::vector<int>> BlockHeaderLines(const std::vector<uint8_t>& bytes) {
+  std::map<std::string, std::vector<int>> lines;
+  int lineNo = 0;
+  for (std::string line : Lines(bytes)) {
+    ++lineNo;
+    line = line.substr(0, line.find('#'));
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] != '[') continue;
+    const size_t close = line.find(']', first + 1);
+    if (close == std::string::npos) continue;
+    lines[Lower(Trim(line.substr(first + 1, close - first - 1)))].push_back(lineNo);
+  }
+  return lines;
+}
+
+// A lookup by ID takes the first block of the type whose ID matches (trimmed, any case), so a second
+// block of the same type and ID in one file is never read: its text is dead, and an edit made to it
+// changes nothing on screen. Every info file of the data set is checked, not only the language file.
+TEST_F(InfoFiles, NoFileDefinesAKeyTwice) {
+  int files = 0;
+  for (const std::string& file : ListDataPaths(false)) {
+    if (UpperExtension(file) != "ZIF") continue;
+    ++files;
+    const std::vector<uint8_t> bytes = ReadDataFile(file);
+    CZekInfo info;
+    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())))
+        << file;
+    const std::map<std::string, std::vector<int>> headers = BlockHeaderLines(bytes);
+    struct Key {
+      std::string id;          // as the first block writes it
+      std::vector<int> lines;  // the header line of each block, in file order
+    };
+    std::map<std::pair<std::string, std::string>, Key> keys;  // by type and ID, both lower case
+    for (CZekInfoType* type = info.GetFirstType(); type; type = type->GetNext()) {
+      const std::string name = Lower(Trim(type->GetName()));
+      const auto found = headers.find(name);
+      ASSERT_NE(found, headers.end()) << file << ": [" << name << "]";
+      ASSERT_EQ(found->second.size(), type->m_nBlocks) << file << ": [" << name << "] headers and blocks differ";
+      size_t index = 0;
+      for (CZekInfoBlock* block = type->GetFirstBlock(); block; block = block->GetNext(), ++index) {
+        const CZekInfoEntry* id = block->FindEntry("ID");
+        if (id == nullptr) continue;
+        Key& key = keys[{name, Lower(Trim(id->GetValue()))}];
+        if (key.lines.empty()) key.id = Trim(id->GetValue());
+        key.lines.push_back(found->second[index]);
+      }
+    }
+    for (const auto& [typeAndId, key] : keys) {
+      if (key.lines.size() < 2) continue;
+      std::string where;
+      for (size_t i = 0; i < key.lines.size(); ++i)
+        where += "\n  " + file + ":" + std::to_string(key.lines[i]) + (i == 0 ? " (the one read)" : " (never read)");
+      ADD_FAILURE() << "[" << typeAndId.first << "] ID=" << key.id << " is defined " << key.lines.size()
+                    << " times:" << where;
+    }
+  }
+  EXPECT_GT(files, 100);
 }
 
 TEST_F(InfoFiles, BuildFileShowsOnlyTheFirstLogo) {

@@ -379,6 +379,13 @@ class Builder {
     }
   }
 
+  // What a building's yard shows besides the building, on the ground line: the player's pennant at
+  // flagX, flagDrop below it, and when run down the litter across -half..half, litterDrop below it.
+  void Yard(double flagX, double flagDrop, double half, double litterDrop) {
+    Pennant(flagX, B() + flagDrop);
+    Neglect(-half, half, B() + litterDrop);
+  }
+
   // A sign board with a pictogram, standing on the front or hung on a post.
   void SignBoard(double cx, double cy, double w, double h, ArtRgb colour, Emblem emblem) {
     m_c.RoundedRect(cx - w / 2, cy - h / 2, w, h, std::min(w, h) * 0.2);
@@ -640,8 +647,7 @@ void DrawBungalow(Builder& b) {
   b.Chimney(2, base - 24, 4, 8);
   b.Hip(-21, base, 32, 20, 20, kRoofTile, 11);
   b.Flowers(-20, -12, base + 2);
-  b.Pennant(30, base + 10);
-  b.Neglect(-36, 36, base + 8);
+  b.Yard(30, 10, 36, 8);
 }
 
 void DrawFarmhouse(Builder& b) {
@@ -657,8 +663,7 @@ void DrawFarmhouse(Builder& b) {
   b.Windows(-18, base, 12, 13, 1, 1);
   b.Door(3, base, 6, 11);
   b.FrontGable(-18, base, 26, 26, 20, kRoofTile, 13, b.Wall(kWall));
-  b.Pennant(30, base + 14);
-  b.Neglect(-30, 30, base + 10);
+  b.Yard(30, 14, 30, 10);
 }
 
 void DrawTownhome(Builder& b) {
@@ -676,8 +681,7 @@ void DrawTownhome(Builder& b) {
   b.Gable(x, base, w, h, d, kRoofSlate, 12);
   for (int unit = 0; unit < 3; ++unit) b.Chimney(x + unit * w / 3 + 20, base - h - 8, 4, 8);
   b.Bush(x - 2, base + 2, 4);
-  b.Pennant(48, base + 12);
-  b.Neglect(-50, 50, base + 10);
+  b.Yard(48, 12, 50, 10);
 }
 
 void DrawModern(Builder& b) {
@@ -695,8 +699,7 @@ void DrawModern(Builder& b) {
   b.Quad(36, base + 1, 54, base + 1, 56, base - 4, 38, base - 4);
   b.Shape(kAlert, 1.0, 1.0);
   b.Bush(-66, base + 4, 5);
-  b.Pennant(64, base + 14);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(64, 14, 60, 12);
 }
 
 void DrawHacienda(Builder& b) {
@@ -714,20 +717,18 @@ void DrawHacienda(Builder& b) {
   b.Hip(-46, base, 90, 26, 28, kRoofTile, 13, 4);
   b.Palm(56, base + 6, 34);
   b.Bush(-30, base + 4, 4, kLeafLight);
-  b.Pennant(48, base + 16);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(48, 16, 60, 12);
 }
 
 void DrawPalace(Builder& b) {
   const double base = b.B();
   b.Shadow(-64, base, 124, 56, 24);
   // Two wings, the hall between them with its columns, pediment and dome.
-  b.Block(-66, base - 2, 32, 36, 20, b.Wall(kWall), Mat::kStone);
-  b.Windows(-66, base - 4, 32, 30, 2, 2, Win::kTall);
-  b.Hip(-66, base - 2, 32, 36, 20, kRoofSlate, 9);
-  b.Block(26, base - 2, 32, 36, 20, b.Wall(kWall), Mat::kStone);
-  b.Windows(26, base - 4, 32, 30, 2, 2, Win::kTall);
-  b.Hip(26, base - 2, 32, 36, 20, kRoofSlate, 9);
+  for (double x : {-66.0, 26.0}) {
+    b.Block(x, base - 2, 32, 36, 20, b.Wall(kWall), Mat::kStone);
+    b.Windows(x, base - 4, 32, 30, 2, 2, Win::kTall);
+    b.Hip(x, base - 2, 32, 36, 20, kRoofSlate, 9);
+  }
   b.Block(-34, base, 60, 48, 26, b.Wall(kWall), Mat::kStone);
   b.Windows(-34, base - 22, 60, 24, 1, 4, Win::kArched);
   b.Door(-4, base - 4, 10, 16, kDoor);
@@ -738,8 +739,7 @@ void DrawPalace(Builder& b) {
   b.Shape(b.Wall(kWall), 0.7);
   b.Dome(2, base - 62, 13, kRoofGreen);
   b.Tree(-60, base + 20, 6);
-  b.Pennant(64, base + 18);
-  b.Neglect(-64, 64, base + 14);
+  b.Yard(64, 18, 64, 14);
 }
 
 void DrawBank(Builder& b) {
@@ -754,8 +754,7 @@ void DrawBank(Builder& b) {
   b.Quad(-56, base - 40, 48, base - 40, 48, base - 34, -56, base - 34);
   b.Shape(b.Tone(kWallStone), 0.5);
   b.SignBoard(-4, base - 42, 14, 8, kMoney, Emblem::kDollar);
-  b.Pennant(56, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(56, 14, 56, 12);
 }
 
 void DrawWorkshop(Builder& b) {
@@ -776,8 +775,7 @@ void DrawWorkshop(Builder& b) {
   for (int i = 1; i < 6; ++i) b.Line(-36, base - i * 3.3, -8, base - i * 3.3, Darker(kSteel, 0.3), 0.8);
   b.Windows(4, base - 6, 34, 14, 1, 2);
   b.SignBoard(20, base - 22, 16, 10, kAccent, Emblem::kGear);
-  b.Pennant(56, base + 12);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(56, 12, 56, 12);
 }
 
 void DrawSawmill(Builder& b) {
@@ -795,8 +793,7 @@ void DrawSawmill(Builder& b) {
       b.Line(36 + i * 8 + row * 4, base + 8 - row * 6, 58 + i * 2 + row * 4, base + 2 - row * 6, kInk, 6.0);
       b.Line(36 + i * 8 + row * 4, base + 8 - row * 6, 58 + i * 2 + row * 4, base + 2 - row * 6, b.Tone(kWood), 4.4);
     }
-  b.Pennant(62, base + 16);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(62, 16, 56, 12);
 }
 
 void DrawOffice(Builder& b) {
@@ -807,8 +804,7 @@ void DrawOffice(Builder& b) {
   b.Door(-7, base, 8, 13, kBorder);
   b.FlatRoof(-38, base, 62, 34, 18, kRoofFlat);
   b.SignBoard(-7, base - 34, 26, 9, kBorder, Emblem::kEnvelope);
-  b.Pennant(38, base + 8);
-  b.Neglect(-40, 40, base + 8);
+  b.Yard(38, 8, 40, 8);
 }
 
 void DrawCivic(Builder& b, ArtRgb wall, ArtRgb roof, Emblem emblem, bool dome) {
@@ -822,8 +818,7 @@ void DrawCivic(Builder& b, ArtRgb wall, ArtRgb roof, Emblem emblem, bool dome) {
   b.Gable(-52, base, 96, 38, 24, roof, 12);
   if (dome) b.Dome(0, base - 52, 14, kRoofGreen);
   b.SignBoard(-4, base - 44, 16, 9, kBorder, emblem);
-  b.Pennant(52, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(52, 14, 56, 12);
 }
 
 void DrawWaterWorks(Builder& b) {
@@ -838,8 +833,7 @@ void DrawWaterWorks(Builder& b) {
   b.Windows(-56, base - 4, 60, 18, 1, 4);
   b.Door(-26, base, 10, 14, kSteel);
   b.FlatRoof(-56, base, 60, 26, 22, kRoofFlat);
-  b.Pennant(60, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(60, 14, 56, 12);
 }
 
 void DrawIceRink(Builder& b) {
@@ -851,8 +845,7 @@ void DrawIceRink(Builder& b) {
   b.Windows(-58, base - 4, 40, 14, 1, 3);
   b.Windows(20, base - 4, 26, 14, 1, 2);
   b.SignBoard(-6, base - 30, 18, 12, kBorder, Emblem::kSnow);
-  b.Pennant(58, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(58, 14, 56, 12);
 }
 
 void DrawSurfShop(Builder& b) {
@@ -872,8 +865,7 @@ void DrawSurfShop(Builder& b) {
   }
   b.Palm(40, base + 8, 40);
   b.SignBoard(-7, base - 34, 16, 9, kBorder, Emblem::kWave);
-  b.Pennant(58, base + 16);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(58, 16, 56, 12);
 }
 
 void DrawCinema(Builder& b) {
@@ -893,8 +885,7 @@ void DrawCinema(Builder& b) {
   b.Windows(-54, base - 2, 14, 14, 1, 1, Win::kShop);
   b.Windows(32, base - 2, 14, 14, 1, 1, Win::kShop);
   b.SignBoard(-4, base - 33, 18, 12, kInk, Emblem::kReel);
-  b.Pennant(56, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(56, 14, 56, 12);
 }
 
 void DrawMarina(Builder& b) {
@@ -945,8 +936,7 @@ void DrawCostMart(Builder& b) {
   b.SignBoard(-5, base - 30, 20, 10, kAlert, Emblem::kCart);
   if (!b.State().blueprint)
     for (double x = -54; x < 50; x += 10) b.Line(x, base + 18, x + 3, base + 6, kFlowerWhite, 1.0);
-  b.Pennant(58, base + 14);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(58, 14, 56, 12);
 }
 
 void DrawRecycling(Builder& b) {
@@ -960,8 +950,7 @@ void DrawRecycling(Builder& b) {
   for (int i = 0; i < 3; ++i) {
     b.Block(40 + i * 9, base + 6 - i * 2, 8, 9, 6, bins[i]);
   }
-  b.Pennant(66, base + 18);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(66, 18, 60, 12);
 }
 
 void DrawGardenCenter(Builder& b) {
@@ -973,8 +962,7 @@ void DrawGardenCenter(Builder& b) {
   for (int i = 0; i < 5; ++i) b.Bush(36 + (i % 3) * 9, base + 8 - (i / 3) * 8, 4, i % 2 ? kLeaf : kLeafLight);
   b.Flowers(-56, -20, base + 4);
   b.SignBoard(-14, base - 30, 16, 10, kLeaf, Emblem::kFlower);
-  b.Pennant(62, base + 14);
-  b.Neglect(-58, 58, base + 12);
+  b.Yard(62, 14, 58, 12);
 }
 
 void DrawRefinery(Builder& b) {
@@ -991,8 +979,7 @@ void DrawRefinery(Builder& b) {
   for (double y : {base - 20, base - 36}) b.Line(-4, y, 34, y, kInk, 3.0), b.Line(-4, y, 34, y, kAccent, 1.6);
   b.EmblemAt(21, base - 64, 4, Emblem::kFlame);
   b.Block(46, base + 4, 18, 14, 10, b.Tone(kWallStone));
-  b.Pennant(62, base + 18);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(62, 18, 60, 12);
 }
 
 void DrawBusiness(Builder& b) {
@@ -1007,8 +994,7 @@ void DrawBusiness(Builder& b) {
   b.Block(32, base + 2, 26, 20, 18, b.Tone(kWallStone), Mat::kStone);
   b.Windows(32, base, 26, 16, 1, 2);
   b.FlatRoof(32, base + 2, 26, 20, 18, kRoofFlat);
-  b.Pennant(64, base + 14);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(64, 14, 60, 12);
 }
 
 void DrawUtilityCo(Builder& b) {
@@ -1024,8 +1010,7 @@ void DrawUtilityCo(Builder& b) {
   b.Door(-19, base, 10, 13, kSteel);
   b.FlatRoof(-52, base, 66, 28, 22, kRoofFlat);
   b.SignBoard(-19, base - 32, 18, 10, kInk, Emblem::kLightning);
-  b.Pennant(50, base + 14);
-  b.Neglect(-52, 52, base + 10);
+  b.Yard(50, 14, 52, 10);
 }
 
 void DrawInn(Builder& b) {
@@ -1044,8 +1029,7 @@ void DrawInn(Builder& b) {
   b.Line(38, base - 24, 48, base - 24, kInk, 1.4);
   b.SignBoard(46, base - 16, 12, 10, kRoofGreen, Emblem::kBed);
   b.Tree(-58, base + 10, 6);
-  b.Pennant(56, base + 16);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(56, 16, 56, 12);
 }
 
 void DrawChalet(Builder& b) {
@@ -1062,8 +1046,7 @@ void DrawChalet(Builder& b) {
   b.FrontGable(-48, base - 20, 84, 18, 26, kRoofBrown, 26, b.Wall(kWall), 6);
   b.Pine(-56, base + 10, 6);
   b.Pine(52, base + 6, 5);
-  b.Pennant(58, base + 16);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(58, 16, 56, 12);
 }
 
 void DrawGrandHotel(Builder& b) {
@@ -1086,8 +1069,7 @@ void DrawGrandHotel(Builder& b) {
     b.Shape(x < 0 ? kBorder : kAlert, 0.6, 0.7);
   }
   b.SignBoard(2, base - 56, 24, 9, kGold, Emblem::kStar);
-  b.Pennant(56, base + 16);
-  b.Neglect(-56, 56, base + 12);
+  b.Yard(56, 16, 56, 12);
 }
 
 void DrawTrainStation(Builder& b) {
@@ -1106,8 +1088,7 @@ void DrawTrainStation(Builder& b) {
   b.Block(40, base, 14, 52, 12, b.Tone(kBrick), Mat::kBrick);
   b.FrontGable(40, base, 14, 52, 12, kRoofSlate, 10, b.Tone(kBrick));
   b.EmblemAt(47, base - 42, 5, Emblem::kClock);
-  b.Pennant(62, base + 14);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(62, 14, 60, 12);
 }
 
 void DrawServiceStation(Builder& b) {
@@ -1122,8 +1103,7 @@ void DrawServiceStation(Builder& b) {
   for (int i = 0; i < 2; ++i) b.Block(-44 + i * 18, base + 2, 7, 12, 5, i == 0 ? kAlert : kBorder);
   b.Block(-58, base - 30, 46, 5, 24, b.Tone(kAlert));
   b.FlatRoof(-58, base - 30, 46, 5, 24, kFlowerWhite);
-  b.Pennant(62, base + 16);
-  b.Neglect(-60, 60, base + 12);
+  b.Yard(62, 16, 60, 12);
 }
 
 // Parks and landmarks: grounds first, then what stands on them from the back to the front.
@@ -1151,8 +1131,7 @@ void DrawPlayPark(Builder& b) {
   b.Line(30, base + 12, 50, base - 14, b.Tone(kFlowerYellow), 2.8);
   b.Line(50, base - 14, 50, base + 10, kInk, 1.6);
   b.Bench(-20, base + 18);
-  b.Pennant(54, base + 18);
-  b.Neglect(-50, 50, base);
+  b.Yard(54, 18, 50, 0);
 }
 
 void DrawPicnicPark(Builder& b) {
@@ -1170,8 +1149,7 @@ void DrawPicnicPark(Builder& b) {
     b.Quad(x - 6, y - 4, x + 6, y - 4, x + 7, y - 7, x - 5, y - 7);
     b.Shape(b.Tone(kFlowerRed), 0.4, 0.6);
   }
-  b.Pennant(56, base + 20);
-  b.Neglect(-50, 50, base);
+  b.Yard(56, 20, 50, 0);
 }
 
 void DrawZenPark(Builder& b) {
@@ -1191,8 +1169,7 @@ void DrawZenPark(Builder& b) {
   b.Shape(b.Tone(kAlert), 0.5, 1.0);
   b.Pine(-10, base - 24, 7);
   b.Pine(50, base - 28, 6);
-  b.Pennant(58, base + 16);
-  b.Neglect(-50, 50, base);
+  b.Yard(58, 16, 50, 0);
 }
 
 void DrawFormalPark(Builder& b) {
@@ -1208,8 +1185,7 @@ void DrawFormalPark(Builder& b) {
       b.Flowers(cx - 12, cx + 12, cy);
     }
   b.Fountain(3, base - 8, 10);
-  b.Pennant(60, base + 16);
-  b.Neglect(-50, 50, base);
+  b.Yard(60, 16, 50, 0);
 }
 
 void DrawOpenAirCinema(Builder& b) {
@@ -1230,8 +1206,7 @@ void DrawOpenAirCinema(Builder& b) {
       b.Quad(x - 7, y, x + 7, y, x + 6, y - 5, x - 5, y - 5);
       b.Shape(i % 2 ? kAlert : kBorder, 1.0, 1.0);
     }
-  b.Pennant(60, base + 18);
-  b.Neglect(-50, 50, base);
+  b.Yard(60, 18, 50, 0);
 }
 
 void DrawParkSpace(Builder& b) {
@@ -1248,8 +1223,7 @@ void DrawParkSpace(Builder& b) {
   b.Shape(b.Tone(kRoofGreen));
   b.Bench(-30, base + 14);
   b.Bench(28, base + 14);
-  b.Pennant(60, base + 14);
-  b.Neglect(-50, 50, base);
+  b.Yard(60, 14, 50, 0);
 }
 
 void DrawJazzVenue(Builder& b) {
@@ -1265,8 +1239,7 @@ void DrawJazzVenue(Builder& b) {
   b.EmblemAt(-40, base - 4, 5, Emblem::kNote);
   b.EmblemAt(40, base - 8, 5, Emblem::kNote);
   for (int i = 0; i < 5; ++i) b.Bench(-36 + i * 18, base + 18 - (i % 2) * 3);
-  b.Pennant(62, base + 18);
-  b.Neglect(-50, 50, base);
+  b.Yard(62, 18, 50, 0);
 }
 
 void DrawStatue(Builder& b) {
@@ -1287,8 +1260,7 @@ void DrawStatue(Builder& b) {
   b.Shape(Darker(bronze, 0.3), 1.0, 0.9);
   b.Line(3, base - 28, 8, base - 38, kInk, 2.2);
   b.Line(3, base - 28, 8, base - 38, bronze, 1.2);
-  b.Pennant(62, base + 12);
-  b.Neglect(-50, 50, base);
+  b.Yard(62, 12, 50, 0);
 }
 
 }  // namespace
@@ -1360,14 +1332,14 @@ void DrawBuildingAt(ArtCanvas& c, const HouseRow& row, const HouseState& state) 
       return DrawFormalPark(b);
     case HouseLook::kCoffee:
       DrawShopFront(b, ArtRgb{226, 204, 170}, ArtRgb{120, 76, 50}, kFlowerWhite, Emblem::kCup, 70, 1);
-      return b.Pennant(52, b.B() + 14), b.Neglect(-56, 56, b.B() + 12);
+      return b.Yard(52, 14, 56, 12);
     case HouseLook::kFlorist:
       DrawShopFront(b, ArtRgb{240, 226, 230}, kLeaf, kFlowerWhite, Emblem::kFlower, 74, 2);
       b.Flowers(-44, -10, b.B() + 6);
-      return b.Pennant(52, b.B() + 14), b.Neglect(-56, 56, b.B() + 12);
+      return b.Yard(52, 14, 56, 12);
     case HouseLook::kBookstore:
       DrawShopFront(b, ArtRgb{214, 200, 176}, kBorder, kFlowerWhite, Emblem::kBook, 80, 2);
-      return b.Pennant(54, b.B() + 14), b.Neglect(-56, 56, b.B() + 12);
+      return b.Yard(54, 14, 56, 12);
     case HouseLook::kCafe:
       DrawShopFront(b, ArtRgb{250, 236, 210}, kAlert, kFlowerWhite, Emblem::kCup, 84, 2);
       for (int i = 0; i < 3; ++i) {
@@ -1376,7 +1348,7 @@ void DrawBuildingAt(ArtCanvas& c, const HouseRow& row, const HouseState& state) 
         b.Polygon_({x - 9, y - 14, x + 9, y - 14, x, y - 20});
         b.Shape(i % 2 ? kFlowerYellow : kAlert, 0.8, 1.0);
       }
-      return b.Pennant(60, b.B() + 18), b.Neglect(-56, 56, b.B() + 12);
+      return b.Yard(60, 18, 56, 12);
     case HouseLook::kUtilityCo:
       return DrawUtilityCo(b);
     case HouseLook::kOpenAirCinema:

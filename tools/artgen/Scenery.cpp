@@ -486,6 +486,37 @@ void TravelMap(ArtCanvas& c) {
 // --- Title cards ---------------------------------------------------------------------------------------
 
 // A row of little houses in the paint colours along the foot of a card.
+// The whole picture in one flat colour.
+void FillAll(ArtCanvas& c, ArtRgb colour) {
+  c.RoundedRect(0, 0, c.Width(), c.Height(), 0);
+  c.Fill(colour);
+  cairo_new_path(c.cr());
+}
+
+// A cloud of three white puffs of radii rx and ry, spread apart from x, the middle one lift higher.
+void Cloud(ArtCanvas& c, double x, double y, double spread, double lift, double rx, double ry) {
+  for (int k = 0; k < 3; ++k) {
+    c.Ellipse(x + k * spread, y - (k == 1 ? lift : 0), rx, ry);
+    c.Fill(ArtRgb{250, 252, 255});
+    cairo_new_path(c.cr());
+  }
+}
+
+// A hill across the whole picture, lit from the upper left: its crest runs from the left edge at
+// height `left` to the right edge at `right` along a curve through the two control points, and it is
+// filled down to the bottom. Every figure is a fraction of the picture's width or height.
+void Hill(ArtCanvas& c, double left, double x1, double y1, double x2, double y2, double right, ArtRgb grass) {
+  const double w = c.Width(), h = c.Height();
+  cairo_t* cr = c.cr();
+  cairo_move_to(cr, 0, h * left);
+  cairo_curve_to(cr, w * x1, h * y1, w * x2, h * y2, w, h * right);
+  cairo_line_to(cr, w, h);
+  cairo_line_to(cr, 0, h);
+  cairo_close_path(cr);
+  c.LitFill(grass, 0.6);
+  cairo_new_path(cr);
+}
+
 void StreetOfHouses(ArtCanvas& c, double y, double x0, double x1) {
   int i = 0;
   for (double x = x0; x + 50 < x1; x += 58, ++i) {
@@ -527,21 +558,8 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
     // right at x 740, rows 130 apart from y 286).
     VerticalGradient(c, 0, h, kSkyHigh, kSky);
     cairo_t* cr = c.cr();
-    for (int i = 0; i < 4; ++i) {
-      const double x = 380 + i * 180, y = 60 + (i % 2) * 40;
-      for (int k = 0; k < 3; ++k) {
-        c.Ellipse(x + k * 26, y - (k == 1 ? 10 : 0), 28, 18);
-        c.Fill(ArtRgb{250, 252, 255});
-        cairo_new_path(cr);
-      }
-    }
-    cairo_move_to(cr, 0, h * 0.3);
-    cairo_curve_to(cr, w * 0.3, h * 0.22, w * 0.6, h * 0.36, w, h * 0.27);
-    cairo_line_to(cr, w, h);
-    cairo_line_to(cr, 0, h);
-    cairo_close_path(cr);
-    c.LitFill(kGrass, 0.6);
-    cairo_new_path(cr);
+    for (int i = 0; i < 4; ++i) Cloud(c, 380 + i * 180, 60 + (i % 2) * 40, 26, 10, 28, 18);
+    Hill(c, 0.3, 0.3, 0.22, 0.6, 0.36, 0.27, kGrass);
     for (int map = 1; map <= 8; ++map) {
       const double cx = map <= 4 ? 84 : 551, cy = 286 + ((map - 1) % 4) * 130;
       const double cw = 144, ch = 108;
@@ -567,9 +585,7 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
   if (r.label == "TABLE") {
     // A score table's page: a panel with a coloured band for the board the frame stands for.
     const ArtRgb band = kPaints[(r.frame + 7) % 8];
-    c.RoundedRect(0, 0, w, h, 0);
-    c.Fill(kPanel);
-    cairo_new_path(c.cr());
+    FillAll(c, kPanel);
     c.RoundedRect(0, 0, w, 56, 0);
     c.LitFill(band, 0.6);
     cairo_new_path(c.cr());
@@ -586,29 +602,9 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
   }
   // A backdrop: sky over hills and a little town, light from the upper left.
   VerticalGradient(c, 0, h, kSkyHigh, kSky);
-  cairo_t* cr = c.cr();
-  for (int i = 0; i < 5; ++i) {
-    const double x = 120 + i * 210, y = 90 + (i % 2) * 50;
-    for (int k = 0; k < 3; ++k) {
-      c.Ellipse(x + k * 28, y - (k == 1 ? 12 : 0), 32, 20);
-      c.Fill(ArtRgb{250, 252, 255});
-      cairo_new_path(cr);
-    }
-  }
-  cairo_move_to(cr, 0, h * 0.62);
-  cairo_curve_to(cr, w * 0.3, h * 0.48, w * 0.6, h * 0.7, w, h * 0.56);
-  cairo_line_to(cr, w, h);
-  cairo_line_to(cr, 0, h);
-  cairo_close_path(cr);
-  c.LitFill(Darker(kGrass, 0.05), 0.6);
-  cairo_new_path(cr);
-  cairo_move_to(cr, 0, h * 0.74);
-  cairo_curve_to(cr, w * 0.35, h * 0.66, w * 0.7, h * 0.8, w, h * 0.72);
-  cairo_line_to(cr, w, h);
-  cairo_line_to(cr, 0, h);
-  cairo_close_path(cr);
-  c.LitFill(kGrass, 0.6);
-  cairo_new_path(cr);
+  for (int i = 0; i < 5; ++i) Cloud(c, 120 + i * 210, 90 + (i % 2) * 50, 28, 12, 32, 20);
+  Hill(c, 0.62, 0.3, 0.48, 0.6, 0.7, 0.56, Darker(kGrass, 0.05));
+  Hill(c, 0.74, 0.35, 0.66, 0.7, 0.8, 0.72, kGrass);
   // The scores' table and colour buttons cover the middle and the left of their backdrop: only the
   // other backdrops get the little town.
   if (r.label != "SCORES") StreetOfHouses(c, h * 0.76, 40, w - 40);
@@ -618,10 +614,8 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
 bool DrawLoading(ArtCanvas& c, const ArtRequest&) {
   // The loading card: the game's name over a row of houses, the maker's name below; the sky stays the
   // flat colour the checks of presented frames probe.
-  const double w = c.Width(), h = c.Height();
-  c.RoundedRect(0, 0, w, h, 0);
-  c.Fill(kLoadingColour);
-  cairo_new_path(c.cr());
+  const double w = c.Width();
+  FillAll(c, kLoadingColour);
   Stars(c, 3, 80, 60, w - 80, 300);
   c.Panel(212, 200, 600, 190, 30, ArtRgb{255, 250, 236}, kBorder, 5, 6);
   for (int i = 0; i < 7; ++i) {
@@ -646,10 +640,7 @@ bool DrawLoading(ArtCanvas& c, const ArtRequest&) {
 bool DrawLogo(ArtCanvas& c, const ArtRequest&) {
   // The maker's card: the maker's name and mark on the flat ground the checks probe, the game's name
   // below it.
-  const double w = c.Width(), h = c.Height();
-  c.RoundedRect(0, 0, w, h, 0);
-  c.Fill(kLogoColour);
-  cairo_new_path(c.cr());
+  FillAll(c, kLogoColour);
   // The mark: a roof over a V.
   c.Polygon({432, 300, 512, 214, 592, 300, 570, 300, 512, 238, 454, 300});
   c.Solid(kAccent, 3);
@@ -658,8 +649,6 @@ bool DrawLogo(ArtCanvas& c, const ArtRequest&) {
   c.Text("Vantrel", 512, 460, 64, true, kBorder);
   c.Text("presents", 512, 520, 24, false, Darker(kLogoColour, 0.45));
   c.Text("Tycorama Framewick Edition", 512, 600, 30, true, kAccent);
-  (void)w;
-  (void)h;
   return true;
 }
 

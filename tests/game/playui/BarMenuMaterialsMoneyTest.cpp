@@ -220,6 +220,49 @@ TEST_F(BarMenuMaterialsMoneyTest, OrderHandsOverToTheDeliverMenuAndBackWhenTheDe
   EXPECT_EQ(TakeMenuRequests(), std::vector<int>{kMaterialsMenu});
 }
 
+// The materials menu keeps the delivery meter while no order runs, where its own order buttons stand: the
+// meter, drawn above them, shows nothing until an order is on its way and nothing once it has arrived.
+TEST_F(BarMenuMaterialsMoneyTest, DeliveryMeterShowsOnlyWhileAnOrderIsOnItsWay) {
+  CBarMenu* menu = Open(kMaterialsMenu);
+  ASSERT_NE(menu, nullptr);
+  CZekSprite* meter = MeterSprite(kMaterialsMeterSpriteId);
+  ASSERT_NE(meter, nullptr);
+  ASSERT_NE(meter->m_pFrameImage, nullptr);
+  const int left = meter->m_x - meter->m_pFrameImage->m_hotX, top = meter->m_y - meter->m_pFrameImage->m_hotY;
+  const RECT area{left, top, left + meter->m_pFrameImage->m_width - 1, top + meter->m_pFrameImage->m_height - 1};
+  int covered = 0;
+  for (int option = 0; option < 6; ++option) {
+    const CZekGuiCtrl* button = Button(3008 + option);
+    ASSERT_NE(button, nullptr);
+    const RECT& r = button->m_rect;
+    if (r.left <= area.right && area.left <= r.right && r.top <= area.bottom && area.top <= r.bottom) ++covered;
+    const CZekSprite* face = static_cast<const CZekGuiSpriteButton*>(button)->FindSprite();
+    ASSERT_NE(face, nullptr);
+    EXPECT_LT(face->m_z, meter->m_z);
+  }
+  EXPECT_GE(covered, 2);
+  const auto hidden = [](const CZekSprite* s) { return (s->m_drawFlags & kDrawHidden) != 0; };
+  RunSpriteLogic(meter);
+  EXPECT_TRUE(hidden(meter));
+
+  ASSERT_TRUE(menu->OnCommand(3008));
+  ASSERT_TRUE(g_Bar.GetMenuMgr().OnCommand(kBarCmdMaterialsTab));
+  ASSERT_EQ(g_Bar.GetMenuMgr().GetMenu()->GetId(), kDeliverMenu);
+  meter = MeterSprite(kMaterialsMeterSpriteId);
+  ASSERT_NE(meter, nullptr);
+  RunSpriteLogic(meter);
+  EXPECT_FALSE(hidden(meter));
+  for (int frame = 0; frame < 1000 && g_Player.GetDeliveryTimer().IsActive(); ++frame) {
+    g_nFrameTime = 100;
+    g_Player.Update();
+    RunSpriteLogic(meter);
+    if (g_Player.GetDeliveryTimer().IsActive()) EXPECT_FALSE(hidden(meter)) << frame;
+  }
+  ASSERT_FALSE(g_Player.GetDeliveryTimer().IsActive());
+  RunSpriteLogic(meter);
+  EXPECT_TRUE(hidden(meter));
+}
+
 TEST_F(BarMenuMaterialsMoneyTest, DeliverySoundFadesSlowlyWhileRunningAndQuicklyOnceArrived) {
   ASSERT_TRUE(g_Player.BuyMaterials(0));
   for (bool running : {true, false}) {

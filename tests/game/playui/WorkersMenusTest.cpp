@@ -277,14 +277,20 @@ TEST_F(WorkersMenusTest, MeterLogicClipsToTheTimersProgress) {
     EXPECT_EQ(ClipWidth(meter), width) << elapsed;
     EXPECT_EQ(meter->m_clip.bottom, 768);
   }
+  EXPECT_EQ(meter->m_drawFlags & kDrawHidden, 0u);
   g_nFrameTime = 0;
   timer.Reset();
   RunSpriteLogic(meter);
-  EXPECT_EQ(ClipWidth(meter), 200);  // an idle timer leaves the last clip
+  EXPECT_NE(meter->m_drawFlags & kDrawHidden, 0u);  // an idle timer shows nothing
+  timer.Start(0, 1000);
+  RunSpriteLogic(meter);
+  EXPECT_EQ(meter->m_drawFlags & kDrawHidden, 0u);
+  EXPECT_EQ(ClipWidth(meter), 0);
 
-  // The payday meter hides while the player owns no house and no hotel.
+  // The payday meter hides while the player owns no house and no hotel, and while no payday runs.
   ASSERT_TRUE(AttachResourceMeter(40001, 330, 699, "T_METER", &g_Player.GetPaydayTimer()));
   CZekSprite* payday = Meter(40001);
+  g_Player.StartPaydayTimer();
   RunSpriteLogic(payday);
   EXPECT_NE(payday->m_drawFlags & kDrawHidden, 0u);
   for (int model : {1, 37}) {
@@ -294,6 +300,10 @@ TEST_F(WorkersMenusTest, MeterLogicClipsToTheTimersProgress) {
     EXPECT_EQ(payday->m_drawFlags & kDrawHidden, 0u) << model;
   }
   GivePlayerPlot(8);
+  RunSpriteLogic(payday);
+  EXPECT_NE(payday->m_drawFlags & kDrawHidden, 0u);
+  GivePlayerPlot(1);
+  g_Player.Reset();
   RunSpriteLogic(payday);
   EXPECT_NE(payday->m_drawFlags & kDrawHidden, 0u);
 }
