@@ -20,16 +20,29 @@ namespace {
 constexpr DWORD kMaxValueBytes = 393215;  // twice that in hex digits still fits a settings line
 
 std::mutex g_lock;
-std::string g_fileOverride;
+// The file named by PlatformSetRegistryFile. A plain array, not a std::string: a value written while the
+// process exits (a shut-down run from a global's destructor after exit()) must still find the name, and
+// a string destroyed before that caller read freed memory and wrote a file with a garbage name into the
+// working folder.
+char g_fileOverride[kMaxRegistryPath] = "";
+// A name that was refused (too long, or relative): every call fails rather than write elsewhere.
+bool g_fileRefused = false;
 
 // Mended fault: the file lived under the XDG configuration folder whatever XDG_DATA_HOME said, so a run
 // with its own data folder still changed the player's own registry. It now sits in the same application
-// data folder as the game's settings; empty when there is none (every call then fails).
+// data folder as the game's settings; empty when there is none (every call then fails). Only an absolute
+// name is used: a relative one would put the file in the working folder.
 std::string RegistryFile() {
-  if (!g_fileOverride.empty()) return g_fileOverride;
-  char data[MAX_PATH] = "";
-  if (!SHGetSpecialFolderPathA(nullptr, data, CSIDL_COMMON_APPDATA, FALSE)) return std::string();
-  return std::string(data) + "/TycoramaFramewick/Registry.ini";
+  if (g_fileRefused) return std::string();
+  std::string file;
+  if (g_fileOverride[0] != '\0') {
+    file = g_fileOverride;
+  } else {
+    char data[MAX_PATH] = "";
+    if (!SHGetSpecialFolderPathA(nullptr, data, CSIDL_COMMON_APPDATA, FALSE)) return std::string();
+    file = std::string(data) + "/TycoramaFramewick/Registry.ini";
+  }
+  return file[0] == '/' ? file : std::string();
 }
 
 // Creates the folders above the file, one by one.
@@ -298,5 +311,13 @@ LONG RegCloseKey(HKEY key) {
 
 void PlatformSetRegistryFile(const char* path) {
   std::lock_guard<std::mutex> hold(g_lock);
-  g_fileOverride = path != nullptr ? path : "";
+  g_fileOverride[0] = '\0';
+  g_fileRefused = false;
+  if (path == nullptr) return;
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= sizeof g_fileOverride || path[0] != '/') {
+    g_fileRefused = true;
+    return;
+  }
+  std::memcpy(g_fileOverride, path, length + 1);
 }

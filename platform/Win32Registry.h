@@ -11,6 +11,7 @@
 // - A key exists once one of its values has been written; RegCreateKeyA alone writes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Win32Types.h"
@@ -58,5 +59,9 @@ LONG RegCloseKey(HKEY key);
 // The registry file: by default "Registry.ini" in the folder "TycoramaFramewick" of the application data
 // folder (SHGetSpecialFolderPathA folder 35: $XDG_DATA_HOME, else ~/.local/share), so it follows
 // XDG_DATA_HOME like the game's settings; without that folder every call fails. The game names the file
-// in its own data folder at start-up; tests name their own. Null goes back to the default.
+// in its own data folder at start-up; tests name their own. Null goes back to the default. The name is
+// kept in static storage that no destructor clears, so it holds for writes made while the process exits.
+// An empty, relative or too long name (kMaxRegistryPath bytes or more with its zero) makes every call
+// fail until another name is set: no file is ever written in the working folder.
+constexpr size_t kMaxRegistryPath = 1024;
 void PlatformSetRegistryFile(const char* path);

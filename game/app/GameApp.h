@@ -20,3 +20,9 @@ public:
 };
 
 extern CGameApp g_GameApp;
+
+// Makes a process that exit() ends while the game runs (the X library does so when the display goes
+// away) shut the game down, saving what a closed window saves, before the globals of the game and the
+// platform are destroyed. Call it once the game is up; later calls do nothing. After a normal end the
+// shut-down finds nothing left to do.
+void ArmGameShutdownOnExit();

@@ -147,6 +147,7 @@ int GameWinMain(HINSTANCE instance, HINSTANCE /*previous*/, const char* commandL
     return 0;
   }
   v.mainWindow = g_GameApp.GetWindow() ? g_GameApp.GetWindow()->GetHandle() : nullptr;
+  ArmGameShutdownOnExit();
   int result = static_cast<int>(g_GameApp.Run());
   g_GameApp.Term();
   PlatformReleaseSingleInstance();

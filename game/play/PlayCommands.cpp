@@ -228,8 +228,7 @@ void CPlayState::SkipToLevelFour() {
   g_CurrentUser.RaiseLevelStatus(2, 2);
   g_CurrentUser.RaiseLevelStatus(3, 2);
   g_nCurrentLevel = kTipsFirstLevelAfterTutorial;
-  if (m_pGuiMgr != nullptr) m_pGuiMgr->RemoveControlById(kCmdSkipTutorial);
-  RemoveSpritesById(kCmdSkipTutorial, false);
+  RemoveSkipTutorialButton();
   g_bBetweenLevels = 1;
   g_bToGlobe = 1;
   if (!CLevelMgr::IsLevelOpen(kTipsFirstLevelAfterTutorial)) g_bNewCity = 1;

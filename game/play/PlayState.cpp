@@ -345,6 +345,11 @@ void CPlayState::RemovePlayButtons() {
   m_pGuiMgr = nullptr;
 }
 
+void CPlayState::RemoveSkipTutorialButton() {
+  if (m_pGuiMgr != nullptr) m_pGuiMgr->RemoveControlById(kCmdSkipTutorial);
+  RemoveSpritesById(kCmdSkipTutorial, false);
+}
+
 void CPlayState::AddSkipTutorialButton() {
   if (m_pGuiMgr == nullptr || g_pMainScene == nullptr || !IsMainSceneReady()) return;
   if (m_pGuiMgr->FindControl(kCmdSkipTutorial) != nullptr) return;
@@ -382,6 +387,9 @@ bool CPlayState::SetSub_Reset() {
   g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
   g_nLevelTimeRemainingMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelTimeSecs);
   g_nLevelElapsedMs = 0;
+  // Mended fault: the button an ended tutorial had hidden and disabled stayed in the play screen, so the
+  // next tutorial level, started in the same play screen, found it and added no button of its own.
+  RemoveSkipTutorialButton();
   g_nLastPopupTime = g_nGameClock;
   m_nLevelStarted = 1;
   if (!ResetPlayModules(*this)) {

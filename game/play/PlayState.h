@@ -187,6 +187,8 @@ private:
   void RunSchedules();
   void AddPlayButtons();
   void AddSkipTutorialButton();
+  // Removes the skip-tutorial button, control and sprite, wherever the tutorial left it.
+  void RemoveSkipTutorialButton();
   void RemovePlayButtons();
   void StartNewGame();
   bool ResumeSavedGame();

@@ -54,7 +54,6 @@ constexpr int kHeaderMax = 253;
 constexpr int kBodyMax = 1022;
 constexpr int kNameTextSize = 18;
 constexpr int kButtonRowAbove = 41;
-constexpr int kCheckBoxX = 58, kCheckBoxY = 303, kCheckBoxWiden = 200;
 constexpr int kDownloadFirst = 8;
 
 CZekImageSet* FindSet(const char* name) {
@@ -460,11 +459,11 @@ void CScoreNameState::CreateButtons() {
     delete button;
   if (m_nMode == kModeError) {
     auto* box = new CGameCheckBox();
-    if (box->InitByName(kCmdStayOffline, m_nDialogLeft + kCheckBoxX, m_nDialogTop + kCheckBoxY, kCmdStayOnline, kCmdStayOffline,
-                        g_pMainScene, kCheckBoxSet, 0, kGuiHoverable) &&
+    if (box->InitByName(kCmdStayOffline, m_nDialogLeft + kErrorCheckBoxX, m_nDialogTop + kErrorCheckBoxY,
+                        kCmdStayOnline, kCmdStayOffline, g_pMainScene, kCheckBoxSet, 0, kGuiHoverable) &&
         m_guiMgr.AddControl(box, true)) {
       // The label beside the box answers clicks too.
-      box->SetRect(box->m_rect.left, box->m_rect.top, box->m_rect.right + kCheckBoxWiden, box->m_rect.bottom, false);
+      box->SetRect(box->m_rect.left, box->m_rect.top, box->m_rect.right + kErrorCheckBoxWiden, box->m_rect.bottom, false);
       box->SetChecked(g_GameOptions.noCommunication ? 1 : 0);
       if (g_StartupValues.noCommunicationLocked) box->m_flags |= kGuiDisabled;
     } else {

@@ -28,6 +28,9 @@ public:
   static constexpr DWORD kAnimationMs = 250;
   static constexpr int kAnimationFrames = 5;
   static constexpr int kAnimationX = 408, kAnimationY = 373;
+  // The error box's check box: its centre from the box's top-left corner, and how far its clickable area
+  // reaches right past the box to take in the label the box's picture writes beside it.
+  static constexpr int kErrorCheckBoxX = 58, kErrorCheckBoxY = 303, kErrorCheckBoxWiden = 200;
 
   CScoreNameState();
   ~CScoreNameState() override;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/DataSet.h"
+#include "game/screens/ScoreNameState.h"
 #include "tools/artgen/HouseRows.h"
 #include "tools/artgen/Placeholders.h"
 
@@ -256,6 +257,30 @@ TEST(Pictures, HeadersFitTheirMessageBoxes) {
     // The body starts 60 pixels down and the buttons sit 38 pixels above the bottom.
     EXPECT_GE(box.height, 200) << frame;
   }
+}
+
+// The no-connection box (frame 12) writes the label of its check box where the score upload's error box
+// puts that box: level with it, just right of it, within the clickable area that takes the label in.
+TEST(Pictures, TheNoConnectionBoxLabelsItsCheckBox) {
+  const std::vector<uint8_t> bytes = ReadDataFile("GAME/IMAGES/MESSAGEBOXES/12.ZIM");
+  std::istringstream script(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool found = false;
+  while (std::getline(script, line)) {
+    std::istringstream words(line);
+    std::string verb, key;
+    words >> verb >> key;
+    if (verb == "text" && key == "OFFLINE_BOX_CHECK") found = static_cast<bool>(words >> left >> top >> right >> bottom);
+  }
+  ASSERT_TRUE(found) << "no label line in 12.ZIM";
+  constexpr int kHalfBox = 12;  // the check boxes are 24 pixels square, placed by their centre
+  const int boxRight = CScoreNameState::kErrorCheckBoxX + kHalfBox;
+  EXPECT_LE(top, CScoreNameState::kErrorCheckBoxY);
+  EXPECT_GE(bottom, CScoreNameState::kErrorCheckBoxY);
+  EXPECT_GT(left, boxRight);
+  EXPECT_LT(left, boxRight + 20) << "the label stands apart from its box";
+  EXPECT_LT(left, boxRight + CScoreNameState::kErrorCheckBoxWiden);
 }
 
 // The bar menus' plate is drawn centred at (512, 708) and its frame 1 is the menu picture: at 120 pixels

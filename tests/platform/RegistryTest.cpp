@@ -11,6 +11,27 @@
 
 namespace {
 
+// A value written from a global's destructor that runs after every ordinary global of the program is
+// gone, as a shut-down started by exit() (a lost display) writes the game's registry values. Built
+// before the ordinary globals, so destroyed after them.
+struct LateRegistryWriter {
+  std::string folder;  // empty: nothing to do
+  ~LateRegistryWriter() {
+    if (folder.empty()) return;
+    const std::string file = folder + "/data/Registry.ini";
+    HKEY h = nullptr;
+    if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Late", &h) != ERROR_SUCCESS) std::_Exit(2);
+    const char text[] = "written at exit";
+    const LONG r = RegSetValueExA(h, "Value", 0, REG_SZ, (const BYTE*)text, sizeof text - 1);
+    RegCloseKey(h);
+    std::ifstream in(file, std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool workEmpty = std::filesystem::is_empty(folder + "/work");
+    std::_Exit(r == ERROR_SUCCESS && back.find("sz:written at exit") != std::string::npos && workEmpty ? 0 : 3);
+  }
+};
+__attribute__((init_priority(101))) LateRegistryWriter g_lateWriter;
+
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -172,6 +193,44 @@ TEST_F(RegistryTest, BinaryGarbageFileGivesNoValues) {
   EXPECT_NE(Query("Software\\Vantrel\\Ravelport", "Version", &type, &back), ERROR_SUCCESS);
   EXPECT_EQ(SetText("Software\\Vantrel\\Ravelport", "Version", "v1.0"), ERROR_SUCCESS);
   EXPECT_EQ(Query("Software\\Vantrel\\Ravelport", "Version", &type, &back), ERROR_SUCCESS);
+}
+
+// The file named at start-up still takes values written while the process exits, and nothing lands in
+// the working folder.
+TEST_F(RegistryTest, ValueWrittenWhileTheProcessExitsReachesTheNamedFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string root = folder.string();
+  EXPECT_EXIT(
+      {
+        std::filesystem::create_directories(root + "/work");
+        std::filesystem::current_path(root + "/work");
+        const std::string file = root + "/data/Registry.ini";
+        PlatformSetRegistryFile(file.c_str());
+        g_lateWriter.folder = root;
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A name the registry cannot use makes every call fail instead of writing into the working folder.
+TEST_F(RegistryTest, UnusableFileNamesWriteNothing) {
+  const std::filesystem::path work = folder / "work";
+  std::filesystem::create_directories(work);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  const std::string tooLong = (folder / std::string(kMaxRegistryPath, 'x')).string();
+  for (const char* name : {"Registry.ini", "sub/Registry.ini", "", tooLong.c_str()}) {
+    PlatformSetRegistryFile(name);
+    EXPECT_EQ(SetText("Software\\A", "Value", "text"), ERROR_WRITE_FAULT) << name;
+    HKEY h = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND) << name;
+    if (h != nullptr) RegCloseKey(h);
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_empty(work));
+  // A usable name afterwards works again.
+  PlatformSetRegistryFile(path.c_str());
+  EXPECT_EQ(SetText("Software\\A", "Value", "text"), ERROR_SUCCESS);
 }
 
 }  // namespace

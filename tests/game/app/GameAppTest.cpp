@@ -5,6 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "StartupFixture.h"
@@ -18,6 +22,25 @@
 #include "platform/Win32Window.h"
 
 namespace {
+
+// Built before the ordinary globals and so destroyed after them: once the process that exit() ended has
+// destroyed everything else, it tells by the exit status whether the game's settings and registry values
+// were saved (0) or not (3).
+struct SavedAtExitCheck {
+  std::string dataFolder;  // empty: nothing to check
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  ~SavedAtExitCheck() {
+    if (dataFolder.empty()) return;
+    const std::string settings = Read(dataFolder + "/TycoramaFramewick.ini");
+    const std::string registry = Read(dataFolder + "/Registry.ini");
+    const bool saved = settings.find("[Info]") != std::string::npos && registry.find("Version=sz:") != std::string::npos;
+    std::_Exit(saved ? 0 : 3);
+  }
+};
+__attribute__((init_priority(101))) SavedAtExitCheck g_savedAtExitCheck;
 
 // Game time the run lasts before the window is closed: about this many capped frames of 16 ms.
 constexpr DWORD kFrames = 30;
@@ -140,6 +163,23 @@ TEST_F(GameApp, FailedStartLeavesTheGlobalsTerminatedAndReusable) {
   started = true;
   EXPECT_TRUE(g_GameMgr.IsInitialised());
   EXPECT_NE(nullptr, g_GameApp.GetWindow());
+}
+
+// A process that exit() ends while the game runs (as the X library ends it when the display goes away)
+// saves what a closed window saves and ends with that status, instead of shutting the game down after
+// the platform's globals are gone.
+TEST_F(GameApp, ExitWhileRunningSavesAndEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!g_GameApp.Init(GetModuleHandleA(nullptr), CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags,
+                            WindowWidth(), WindowHeight()))
+          std::_Exit(4);
+        ArmGameShutdownOnExit();
+        g_savedAtExitCheck.dataFolder = DataFolder().string();
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -8,14 +8,19 @@
 #include <string>
 
 #include "StartupFixture.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekSprite.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipArrow.h"
 #include "game/playui/TipMgr.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -111,6 +116,45 @@ TEST_P(PlayAcceptance, NewGameReachesPlayAndAClosedGameResumesWhereItWas) {
   EXPECT_GE(g_nLevelElapsedMs, 3000);
   // The saved time, plus at most the one clamped frame that ran after the load.
   EXPECT_LE(g_nLevelElapsedMs, saved + 100);
+  Close();
+}
+
+using TutorialAcceptance = PlayAcceptance;
+
+// The skip-tutorial button as the player sees it: there, enabled and its picture not hidden.
+bool SkipButtonShown() {
+  auto* play = static_cast<CPlayState*>(g_pPlayState);
+  CZekGuiMgr* gui = play != nullptr ? play->GetGuiMgr() : nullptr;
+  auto* button = gui ? dynamic_cast<CZekGuiSpriteButton*>(gui->FindControl(kCmdSkipTutorial)) : nullptr;
+  if (button == nullptr || (button->m_flags & kGuiDisabled) != 0) return false;
+  const CZekSprite* sprite = button->FindSprite();
+  return sprite != nullptr && (sprite->m_drawFlags & kDrawHidden) == 0;
+}
+
+// A new player's first two levels in one play screen: the first level's tutorial ends (which hides and
+// disables its skip button), the level is won, and the second tutorial level that follows at once shows
+// its own skip button and, once the mayor has talked a while, the arrow pointing at it.
+TEST_F(TutorialAcceptance, TheSecondTutorialLevelAfterTheFirstShowsItsSkipButtonAndArrow) {
+  WriteSettings("[Display]\nFullScreen=0\n");
+  StartOnShippedData();
+  g_nGameMode = 0;
+  ASSERT_TRUE(RunUntil([this] { return CurrentStateId() == kStateTitle; }, 400));
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
+  ASSERT_TRUE(RunUntil(PlayingPastTheGoals, 600));
+  ASSERT_EQ(g_nCurrentLevel, 1);
+  EXPECT_TRUE(SkipButtonShown());
+  g_TipMgr.SkipTutorial();
+  EXPECT_FALSE(SkipButtonShown());
+  g_bLevelOver = 1;
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdPlayJumpSubState, kSubGoalsMet);
+  ASSERT_TRUE(RunUntil([] { return g_LevelSignMgr.IsShowing() && g_LevelSignMgr.GetKind() == kSignPassed; }, 2000));
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdSignPassedContinue, 0);
+  ASSERT_TRUE(RunUntil([] { return g_nCurrentLevel == 2 && PlayingPastTheGoals(); }, 2000))
+      << "level " << g_nCurrentLevel << ", sub-state " << (Play() ? Play()->GetSubState() : -1);
+  EXPECT_TRUE(g_TipMgr.AreTipsOn());
+  EXPECT_TRUE(SkipButtonShown());
+  EXPECT_TRUE(RunUntil([] { return SpriteIdExists(kTipArrowSpriteId) && SkipButtonShown(); }, 400))
+      << "no tip arrow on the second tutorial level";
   Close();
 }
 
