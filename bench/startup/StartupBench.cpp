@@ -74,6 +74,7 @@ void TimeStartup(benchmark::State& state, int slot) {
   TheSetup();
   PlatformDDrawSetPresentObserver(&NoteFrame);
   int passes = 0;
+  double firstMs = -1;
   for (auto _ : state) {
     g_seen[0] = g_seen[1] = false;
     g_StartupValues = CStartupValues();
@@ -99,11 +100,16 @@ void TimeStartup(benchmark::State& state, int slot) {
       break;
     }
     passes += pass;
-    state.SetIterationTime(std::chrono::duration<double>(g_firstFrame[slot] - start).count());
+    const double seconds = std::chrono::duration<double>(g_firstFrame[slot] - start).count();
+    if (firstMs < 0) firstMs = seconds * 1000;
+    state.SetIterationTime(seconds);
     StopGame();
   }
   PlatformDDrawSetPresentObserver(nullptr);
   state.counters["passes"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
+  // The first start in the process also pays what a process pays once (the display and sound systems'
+  // start, memory touched for the first time), as a player's launch does: its time in ms, apart.
+  state.counters["first_ms"] = firstMs;
 }
 
 void BM_StartupToLogoFrame(benchmark::State& state) { TimeStartup(state, 0); }
