@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <set>
+#include <thread>
 #include <cstring>
 #include <mutex>
 
@@ -163,9 +167,10 @@ bool PlatformListFolder(const char* path, std::vector<std::string>* names) {
   return ListSorted(PlatformResolvePath(path), names);
 }
 
-bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry>* entries) {
-  if (!path || !entries) return false;
-  const std::string real = PlatformResolvePath(path);
+namespace {
+
+// The entries of the folder at the on-disk path `real`, as PlatformListFolderEntries gives them.
+bool ListEntriesAt(const std::string& real, std::vector<PlatformFolderEntry>* entries) {
   DIR* dir = opendir(real.empty() ? "." : real.c_str());
   if (!dir) return false;
   entries->clear();
@@ -186,6 +191,82 @@ bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry
   closedir(dir);
   std::sort(entries->begin(), entries->end(),
             [](const PlatformFolderEntry& a, const PlatformFolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+// One folder still to list: its key (the caller's spelling), its on-disk path, its depth and its facts.
+struct TreeTask {
+  std::string key;
+  std::string real;
+  int depth;
+  PlatformFileInfo info;
+};
+
+std::string JoinKey(const std::string& parent, const std::string& name) {
+  if (!parent.empty() && parent.back() != '/' && parent.back() != '\\') return parent + "/" + name;
+  return parent + name;
+}
+
+}  // namespace
+
+bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry>* entries) {
+  if (!path || !entries) return false;
+  return ListEntriesAt(PlatformResolvePath(path), entries);
+}
+
+bool PlatformListFolderTree(const char* path, int maxDepth,
+                            std::unordered_map<std::string, PlatformListedFolder>* folders) {
+  if (!path || !folders) return false;
+  PlatformListedFolder top;
+  const std::string real = PlatformResolvePath(path);
+  if (!PlatformStatPath(path, &top.info) || !top.info.isFolder || !ListEntriesAt(real, &top.entries)) return false;
+  folders->clear();
+
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<TreeTask> tasks;
+  std::set<std::pair<uint64_t, uint64_t>> seen{{top.info.device, top.info.inode}};
+  int busy = 0;
+  // Files the folder's subfolders as tasks; called with the lock held.
+  auto queueSubfolders = [&](const TreeTask& parent, const PlatformListedFolder& listed) {
+    if (parent.depth >= maxDepth) return;
+    for (const PlatformFolderEntry& e : listed.entries) {
+      if (!e.info.isFolder || !seen.insert({e.info.device, e.info.inode}).second) continue;
+      tasks.push_back({JoinKey(parent.key, e.name), JoinPath(parent.real, e.name), parent.depth + 1, e.info});
+    }
+  };
+  {
+    const TreeTask root{path, real, 0, top.info};
+    queueSubfolders(root, top);
+    (*folders)[root.key] = std::move(top);
+  }
+  auto work = [&] {
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+      changed.wait(held, [&] { return !tasks.empty() || busy == 0; });
+      if (tasks.empty()) return;
+      TreeTask task = std::move(tasks.front());
+      tasks.pop_front();
+      ++busy;
+      held.unlock();
+      PlatformListedFolder listed;
+      listed.info = task.info;
+      const bool ok = ListEntriesAt(task.real, &listed.entries);
+      held.lock();
+      --busy;
+      if (ok) {
+        queueSubfolders(task, listed);
+        (*folders)[task.key] = std::move(listed);
+      }
+      changed.notify_all();
+    }
+  };
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned helpers = std::min(7u, cores > 1 ? cores - 1 : 0u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Win32Types.h"
@@ -51,6 +52,18 @@ struct PlatformFolderEntry {
   PlatformFileInfo info;
 };
 bool PlatformListFolderEntries(const char* path, std::vector<PlatformFolderEntry>* entries);
+
+// A folder and every folder below it, each listed as PlatformListFolderEntries lists one, by several
+// threads at once. Each folder listed is filed under its path: the given path for the top one, and below
+// it the parent's path, a "/" unless that ends in "/" or "\\", and the entry's name. A folder reached
+// again through a link is listed once, and none more than maxDepth levels below the top; a folder left
+// out is simply not filed (its reader lists it itself). False when the top folder cannot be listed.
+struct PlatformListedFolder {
+  PlatformFileInfo info;
+  std::vector<PlatformFolderEntry> entries;
+};
+bool PlatformListFolderTree(const char* path, int maxDepth,
+                            std::unordered_map<std::string, PlatformListedFolder>* folders);
 
 // Writes a file's buffered data through to the disk; false on failure.
 bool PlatformSyncFile(FILE* file);

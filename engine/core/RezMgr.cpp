@@ -406,14 +406,25 @@ bool CRezMgr::Close() {
 bool CRezMgr::ReadFolder(CRezFolderStream* folderStream, CRezDir* dir, const char* folderPath, bool replace) {
   if (!folderStream || !dir || !folderPath) return false;
   std::vector<std::pair<uint64_t, uint64_t>> chain;
-  return ReadFolderLevel(folderStream, dir, folderPath, replace, &chain, true);
+  // The whole tree is listed first, on several threads: an archive folder holds thousands of files, and
+  // each one's facts cost a call to the file system. A folder the listing left out is listed on its own.
+  std::unordered_map<std::string, PlatformListedFolder> listing;
+  PlatformListFolderTree(folderPath, kMaxDirDepth + 1, &listing);
+  return ReadFolderLevel(folderStream, dir, folderPath, replace, &chain, true, &listing);
 }
 
 bool CRezMgr::ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, const char* folderPath, bool replace,
-                              std::vector<std::pair<uint64_t, uint64_t>>* chain, bool mustList) {
+                              std::vector<std::pair<uint64_t, uint64_t>>* chain, bool mustList,
+                              std::unordered_map<std::string, PlatformListedFolder>* listing) {
   PlatformFileInfo info;
   std::vector<PlatformFolderEntry> entries;
-  if (!PlatformStatPath(folderPath, &info) || !info.isFolder || !PlatformListFolderEntries(folderPath, &entries)) {
+  const auto listed = listing->find(folderPath);
+  if (listed != listing->end()) {
+    info = listed->second.info;
+    entries = std::move(listed->second.entries);
+    listing->erase(listed);
+  } else if (!PlatformStatPath(folderPath, &info) || !info.isFolder ||
+             !PlatformListFolderEntries(folderPath, &entries)) {
     return !mustList;
   }
   // A folder already on the path is reached again through a link: reading it would never end.
@@ -437,7 +448,7 @@ bool CRezMgr::ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, cons
       if (!m_bCaseSensitive) UpperAscii(&subName);
       CRezDir* sub = dir->FindSubDir(subName.c_str());
       if (!sub) sub = NewDir(dir, subName.c_str(), 0, 0, (uint32_t)std::time(nullptr));
-      if (sub) ReadFolderLevel(folderStream, sub, full.c_str(), replace, chain, false);
+      if (sub) ReadFolderLevel(folderStream, sub, full.c_str(), replace, chain, false, listing);
       continue;
     }
 

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/Win32File.h"
 #include "platform/Win32Types.h"
 
 class CRezDir;
@@ -106,7 +109,8 @@ private:
   bool OpenStream(CRezStream* stream, uint64_t length);
   bool ReadDirBlock(CRezDir* dir, uint32_t pos, uint32_t size, BlockRead& read, int depth);
   bool ReadFolderLevel(CRezFolderStream* folderStream, CRezDir* dir, const char* folderPath, bool replace,
-                       std::vector<std::pair<uint64_t, uint64_t>>* chain, bool mustList);
+                       std::vector<std::pair<uint64_t, uint64_t>>* chain, bool mustList,
+                       std::unordered_map<std::string, PlatformListedFolder>* listing);
   CRezDir* NewDir(CRezDir* parent, const char* name, uint32_t pos, uint32_t size, uint32_t time);
   CRezType* FindOrAddType(CRezDir* dir, uint32_t code);
   bool AddItem(CRezDir* dir, CRezType* type, const char* name, uint32_t size, uint32_t pos, uint32_t time,

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Win32File.h"
@@ -143,6 +145,45 @@ TEST_F(FileTest, ListsAFoldersEntriesWithWhatStatTellsOfEach) {
   EXPECT_FALSE(PlatformListFolderEntries((root_ + "/Data/Sound/a.wav").c_str(), &entries));
   // The links go before the tree's removal, which follows links.
   for (const char* link : {"link.wav", "dangling.wav", "Info"}) std::filesystem::remove(root_ + "/Data/Sound/" + link);
+}
+
+// The whole tree at once: every folder filed under the path its reader would spell, each with its own
+// facts and the entries a one-folder listing gives; a folder reached again through a link, or deeper
+// than asked, is not filed.
+TEST_F(FileTest, ListsAWholeTreeAsItsFoldersListOneByOne) {
+  ASSERT_TRUE(CreateDirectoryA((root_ + "/Data/Sound/Deep").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((root_ + "/Data/Sound/Deep/Deeper").c_str(), nullptr));
+  WriteFile(root_ + "/Data/Sound/Deep/Deeper/b.wav", "bb");
+  std::filesystem::create_directory_symlink("../../Data", root_ + "/Data/Sound/Loop");
+  std::unordered_map<std::string, PlatformListedFolder> tree;
+  for (const std::string top : {root_ + "\\DATA", root_ + "/Data/"}) {
+    SCOPED_TRACE(top);
+    ASSERT_TRUE(PlatformListFolderTree(top.c_str(), 8, &tree));
+    const std::string join = top.back() == '/' ? top : top + "/";
+    std::vector<std::string> keys;
+    for (const auto& [key, folder] : tree) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{top, join + "Info", join + "Sound", join + "Sound/Deep",
+                                              join + "Sound/Deep/Deeper"}));
+    for (const auto& [key, folder] : tree) {
+      PlatformFileInfo info;
+      std::vector<PlatformFolderEntry> entries;
+      ASSERT_TRUE(PlatformStatPath(key.c_str(), &info)) << key;
+      ASSERT_TRUE(PlatformListFolderEntries(key.c_str(), &entries)) << key;
+      EXPECT_TRUE(folder.info.isFolder) << key;
+      EXPECT_EQ(folder.info.inode, info.inode) << key;
+      ASSERT_EQ(folder.entries.size(), entries.size()) << key;
+      for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(folder.entries[i].name, entries[i].name) << key;
+        EXPECT_EQ(folder.entries[i].info.size, entries[i].info.size) << key;
+      }
+    }
+  }
+  ASSERT_TRUE(PlatformListFolderTree((root_ + "/Data").c_str(), 1, &tree));
+  EXPECT_EQ(tree.size(), 3u);  // Data, Info and Sound
+  EXPECT_FALSE(PlatformListFolderTree((root_ + "/nothing").c_str(), 8, &tree));
+  EXPECT_FALSE(PlatformListFolderTree((root_ + "/Data/Sound/a.wav").c_str(), 8, &tree));
+  std::filesystem::remove(root_ + "/Data/Sound/Loop");
 }
 
 TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
