@@ -41,6 +41,11 @@ void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user);
 typedef void (*PlatformDestroyHandler)(HWND hwnd, SDL_Window* window, void* user);
 void PlatformSetDestroyHandler(PlatformDestroyHandler handler, void* user);
 
+// Starts SDL's subsystems, video among them, as the windows do: a display that does not answer yet is
+// tried again for about 1.5 s, and one without a screen that nobody asked for counts as none (see
+// GetSystemMetrics). False, with the reason written to the error stream, when there is no display.
+bool PlatformStartVideo(Uint32 subsystems);
+
 // Dialog controls and the dialog window of a running dialog (Win32DialogBox.cpp): ShowWindow and
 // SetWindowTextA hand their handles over; false for a handle that is not one.
 bool PlatformDialogShowControl(HWND control, bool show, BOOL* wasVisible);

@@ -731,7 +731,8 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
   Dialog dialog;
   dialog.proc = proc;
   if (!BuildDialog(templateName, &dialog)) return -1;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+  // A dialog on a display nobody sees could never be answered.
+  if (!PlatformStartVideo(SDL_INIT_VIDEO)) return -1;
   g_active = &dialog;
   INT_PTR result = RunDialog(&dialog, owner, param);
   g_active = nullptr;

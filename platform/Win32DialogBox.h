@@ -6,8 +6,9 @@
 //   a window of the template's size titled with its caption, sends WM_INITDIALOG (wParam the first
 //   control that takes focus, lParam the caller's value) before the window shows, and then runs its
 //   own event loop until the dialog procedure calls EndDialog; it returns that result. It returns -1
-//   without calling the procedure when the template is missing or malformed, no window can be opened,
-//   or another dialog is already running; and -1 when a scripted run (below) runs out of input.
+//   without calling the procedure when the template is missing or malformed, no window can be opened
+//   (no display, also one without a screen as GetSystemMetrics tells), or another dialog is already
+//   running; and -1 when a scripted run (below) runs out of input.
 // - Input: a left click on a tick box toggles it, on a radio ticks it and clears the other radios of
 //   its group (consecutive radios in the template), on a push button sends WM_COMMAND with the button's
 //   id; a click on an edit gives it the focus. Tab and Shift+Tab move the focus through the controls

@@ -173,6 +173,20 @@ bool Mapped(const PlatformClientMapping& m) { return m.destWidth > 0 && m.destHe
 int ClientWidth(const Window& w) { return Mapped(w.mapping) ? w.mapping.clientWidth : w.width; }
 int ClientHeight(const Window& w) { return Mapped(w.mapping) ? w.mapping.clientHeight : w.height; }
 
+// When no window system answers, SDL starts a driver without a screen (a 1024x768 desktop nobody sees)
+// instead of failing. Such a start counts as failed unless that driver was asked for by name (the tests
+// name the dummy one): otherwise a display that is not up yet reads as a small desktop.
+bool StartedWithoutScreen() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && asked[0] != '\0') return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  for (const char* screenless : {"offscreen", "dummy"}) {
+    if (SDL_strcasecmp(driver, screenless) == 0) return true;
+  }
+  return false;
+}
+
 // A display server that has only just come up may refuse its first connections: the video start is
 // tried a few times, a little longer apart each time (about 1.5 s in all), before it counts as failed.
 // The last failure's words go to the error stream, so a start that fails says why.
@@ -180,7 +194,13 @@ bool InitVideoSubsystem(Uint32 subsystems) {
   constexpr int kAttempts = 5;
   Uint32 waitMs = 100;
   for (int attempt = 1;; ++attempt) {
-    if (SDL_InitSubSystem(subsystems) == 0) return true;
+    if (SDL_InitSubSystem(subsystems) == 0) {
+      if (!StartedWithoutScreen()) return true;
+      const std::string driver = SDL_GetCurrentVideoDriver();
+      SDL_QuitSubSystem(subsystems);
+      SDL_SetError("no window system answered (only SDL's \"%s\" driver, which has no screen, started)",
+                   driver.c_str());
+    }
     if (attempt == kAttempts) break;
     SDL_Delay(waitMs);
     waitMs *= 2;
@@ -456,6 +476,8 @@ void Activate(Window* w) {
 }
 
 }  // namespace
+
+bool PlatformStartVideo(Uint32 subsystems) { return InitVideoSubsystem(subsystems); }
 
 HINSTANCE GetModuleHandleA(LPCSTR moduleName) {
   static char module;

@@ -344,7 +344,8 @@ HGDIOBJ GetStockObject(int object);
 // Input state and metrics. SM_CXSCREEN and SM_CYSCREEN give the desktop size, or 0 when the display
 // cannot be reached (as the system answers a failed query: 0 is never a size; the display start is
 // retried for about 1.5 s first and its failure written to the error stream); frames, captions and
-// menus measure 0.
+// menus measure 0. A display with no screen (SDL's offscreen or dummy driver, which SDL falls back on
+// when no window system answers) counts as unreachable unless SDL_VIDEODRIVER names it.
 // SM_SWAPBUTTON answers 0: the mouse events already carry the logical buttons (a test setting below
 // makes it answer 1).
 int GetSystemMetrics(int index);

@@ -240,9 +240,16 @@ void SetUpServerScoreTables() {
   }
 }
 
-// Step 27's questions: true for Yes (go to full screen). Anything but Yes counts as No.
+// Step 27's questions: true for Yes (go to full screen); any other answer counts as No. A question that
+// could not be shown at all (answer 0) was answered by nobody: rather than ending as if the player had
+// said No, the start goes on in full screen, the game's own default and what the question offers.
 bool AskSwitchToFullScreen(const char* key, HWND window) {
-  return ShowLocalisedSystemBox(key, "GAME_TITLE", window, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  const int answer = ShowLocalisedSystemBox(key, "GAME_TITLE", window, MB_YESNO | MB_ICONQUESTION);
+  if (answer == 0) {
+    DebugPrintf("The question %s could not be shown: starting in full screen\n", key);
+    return true;
+  }
+  return answer == IDYES;
 }
 
 bool InitScene(CZekScene* scene, HWND window, int depth, uint32_t flags) {

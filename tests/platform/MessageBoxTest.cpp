@@ -22,7 +22,7 @@ TEST(MessageBoxTest, ScriptedBoxesAreRecordedAndAnsweredInTurnThenAnswerZero) {
   PlatformStopScriptingMessageBoxes();
 }
 
-// The game ends after a question nobody could see: its words must not be lost with it.
+// A box nobody could see is no answer, and its words must not be lost with it.
 TEST(MessageBoxTest, ABoxWithNoDisplayAnswersZeroAndWritesItsWordsToTheErrorStream) {
   // No window system to reach, whatever the machine running the test has.
   SDL_setenv("DISPLAY", "", 1);

@@ -392,6 +392,37 @@ const StartupCase kCases[] = {
        EXPECT_EQ(std::string::npos, log.find("Saving options"));
        EXPECT_EQ(kLoggingWindowed, ReadFile(t.SettingsFile()));
      }},
+    // A question nobody could see (the box answers 0) is no No: the start goes on in full screen.
+    {"WindowOnA768HighDesktopWhoseQuestionCannotBeShownStartsInFullScreen",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(1024, 768);
+     },
+     "", true,
+     [](StartupTest& t) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(LocText("ERROR_DESKTOP_RESOLUTION"), PlatformScriptedMessageBoxes()[0].text);
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
+       ASSERT_NE(nullptr, g_pMainScene);
+       EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
+       EXPECT_NE(std::string::npos,
+                 ReadFile(t.LogFile())
+                     .find("The question ERROR_DESKTOP_RESOLUTION could not be shown: starting in full screen\n"));
+     }},
+    {"WindowOnAPaletteDesktopWhoseQuestionCannotBeShownStartsInFullScreen",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       PlatformSetDesktopSize(1024, 768);
+       PlatformSetPaletteDesktop(true);
+     },
+     "", true,
+     [](StartupTest&) {
+       ASSERT_EQ(1u, PlatformScriptedMessageBoxes().size()) << Boxes();
+       EXPECT_EQ(LocText("ERROR_DESKTOP_BITDEPTH"), PlatformScriptedMessageBoxes()[0].text);
+       EXPECT_EQ(1u, g_GameMgr.m_nFullScreen);
+       ASSERT_NE(nullptr, g_pMainScene);
+       EXPECT_EQ(0u, g_pMainScene->m_flags & kSceneWindowed);
+     }},
     {"WindowOnAPaletteDesktopAnsweredYesAsksNothingMoreAndStartsInFullScreen",
      [](StartupTest& t) {
        t.WriteSettings(kLoggingWindowed);
