@@ -76,10 +76,6 @@ CRezDir* ArchiveDir(const char* path) {
 
 bool SceneWindowed() { return g_pMainScene && (g_pMainScene->m_flags & kSceneWindowed); }
 
-bool IsLogoState(int id) {
-  return id == kStateLogo || id == kStateLogo2 || id == kStateLogo3 || id == kStateLogo4 || id == kStateLogo5;
-}
-
 // The message box of command 42077 shows the key's text.
 void ShowPendingMessage(const char* key) {
   std::snprintf(g_szPendingMessageKey, sizeof(g_szPendingMessageKey), "%s", key);

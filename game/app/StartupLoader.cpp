@@ -51,14 +51,4 @@ void CStartupLoader::Clear() {
   SetZekPendingLoads(nullptr);
 }
 
-bool RunsBeforeStartupLoads(int stateId) {
-  switch (stateId) {
-    case kStateLoading:
-    case kStateLogo:
-    case kStateLogo2:
-    case kStateLogo3:
-    case kStateLogo4:
-    case kStateLogo5: return true;
-    default: return false;
-  }
-}
+bool RunsBeforeStartupLoads(int stateId) { return stateId == kStateLoading || IsLogoState(stateId); }

@@ -44,6 +44,11 @@ enum GameStateId : int {
   kStateMoreGames = 54,
 };
 
+// The five logo screens.
+inline bool IsLogoState(int id) {
+  return id == kStateLogo || id == kStateLogo2 || id == kStateLogo3 || id == kStateLogo4 || id == kStateLogo5;
+}
+
 // The upper-case name of a state id; "Unknown" for an id without one.
 const char* GetStateName(int id);
 // A new state for the id, constructed and Reset, not yet initialised; null for the ids that have a name
