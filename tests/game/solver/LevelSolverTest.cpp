@@ -1,14 +1,17 @@
 // Levels won by a small player that runs the real play state on the shipped data, headless on the fake
-// tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
-// acts through the calls the bar menus make when their buttons are clicked (plot jobs, trading, the
-// resource purchases) or the map makes when a plot is clicked (selecting it, opening its menu); the
-// donation is the building menu's own button, posted to the open menu. Every move has its menu call; the
-// only other input is the Space key that hurries a held speech. Frames are the application's own frame
-// (messages, then the game manager's update with its drawing) on the fake clock, at the 100 ms step the
-// engine allows a frame, with the game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the
-// LevelSolver/SameResultUndrawn test shows both give the same record). One strategy per goal type picks
-// the next action for the goals still open; a level must reach sub-state 7 (passed) within its own time,
-// a casual map (which has no time limit) within 60 game minutes.
+// tick clock. It does not walk the globe or the casual map list to a level: it writes the level globals
+// those screens leave (game mode, level to play, casual map) and posts the new-game command they post,
+// so any level can be played without a profile that has opened it. In play it skips the tutorial scripts
+// (45233), answers the signs and mail by their commands and acts through the calls the bar menus make
+// when their buttons are clicked (plot jobs, trading, the resource purchases) or the map makes when a plot
+// is clicked (selecting it, opening its menu); the donation is the building menu's own button, posted to
+// the open menu. Every move in play has its menu call; the only other input is the Space key that
+// hurries a held speech. Frames are the application's own frame (messages, then the game manager's
+// update with its drawing) on the fake clock, at the 100 ms step the engine allows a frame, with the
+// game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the LevelSolver/SameResultUndrawn test shows
+// both give the same record). One strategy per goal type picks the next action for the goals still open;
+// a level must reach sub-state 7 (passed) within its own time, a casual map (which has no time limit)
+// within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -1036,6 +1039,7 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
     *verdict = CaseName(c) + ": the title never came back, state " + std::to_string(CurrentStateId());
     return false;
   }
+  // The level as the globe or the casual map list leaves it chosen, and their new-game command.
   g_nGameMode = static_cast<DWORD>(c.mode);
   g_nCurrentCasualMap = c.level;
   g_nLevelToPlay = c.level;
