@@ -1,7 +1,7 @@
 // The shipped English texts give every goal type and compound id a long and a short text whose
 // conversions all take their values (a missing key would show nothing, a conversion of the wrong kind
 // would show as "%s" or "%i"), the mayor has a new-goal topic for every goal slot, and every career level
-// words each of its goals in its own text, which takes the same values.
+// words each of its goals, and no more, in its own text, which takes the same values.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -105,6 +105,12 @@ TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
       EXPECT_TRUE(goal->GetLevelText(text)) << "no ZIS_GOAL_" << i + 1 << "_LEVEL_" << level;
       ASSERT_TRUE(goal->GetDescription(text));
       EXPECT_EQ(std::string(text).find('%'), std::string::npos) << "goal " << i + 1 << ": " << text;
+    }
+    // A wording for a place the level holds no goal in is left from goals the level no longer has.
+    for (int place = g_GoalMgr.GetCount() + 1; place <= 4; ++place) {
+      const std::string key = "ZIS_GOAL_" + std::to_string(place) + "_LEVEL_" + std::to_string(level);
+      char text[kGoalTextSize] = "";
+      EXPECT_EQ(GetLocText(key.c_str(), text, sizeof(text), ""), 0) << key << " words no goal: " << text;
     }
   }
   g_GoalMgr.Term();

@@ -1009,18 +1009,21 @@ TEST_F(PlayStateTest, AMissingMapLeavesNoRunningLevel) {
   EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).back(), "city map");
 }
 
-// A goal row the goal manager refuses (a house goal of model 99) is skipped with a log line; the reset
-// goes on with the other rows.
+// A goal row the goal manager refuses (a house goal of model 99) is skipped with a log line, and an empty
+// row adds nothing; the reset goes on with the other rows, which take the places left free.
 TEST_F(PlayStateTest, ARefusedGoalRowIsSkipped) {
   StartLog();
-  const std::string level = "[Goals]\nGoal1_Type=2\nGoal1_Data1=99\nGoal2_Type=1\nGoal2_Data1=500\n";
+  const std::string level = "[Goals]\nGoal1_Type=2\nGoal1_Data1=99\nGoal2_Type=1\nGoal2_Data1=500\n"
+                            "Goal3_Type=0\nGoal4_Type=8\nGoal4_Data1=2\n";
   Write("MAPS/LEVELS/CAREER01.ZIF", fixtures::Bytes(level.begin(), level.end()));
   OpenArchive();
   CPlayState* play = Start(0);
   EXPECT_EQ(play->GetSubState(), kSubIntro);
-  ASSERT_EQ(g_GoalMgr.GetCount(), 1);
+  ASSERT_EQ(g_GoalMgr.GetCount(), 2);
   EXPECT_EQ(g_GoalMgr.GetGoal(0)->GetType(), 1);
+  EXPECT_EQ(g_GoalMgr.GetGoal(1)->GetType(), 8);
   EXPECT_NE(ReadLog().find("Goal 1 (type 2) refused, skipped"), std::string::npos);
+  EXPECT_EQ(ReadLog().find("Goal 3"), std::string::npos);
 }
 
 // --- Level signs ----------------------------------------------------------------------------------
