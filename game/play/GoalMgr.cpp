@@ -293,9 +293,10 @@ bool CGoalMgr::LoadTriggers() {
       DebugPrintf("CGoalMgr::LoadTriggers: trigger %i of type %i left out\n", n, type);
       continue;
     }
-    // A reveal timer outside 0..kMaxRevealMs refuses the row like data the goal refuses.
+    // A timer below 1 (a negative one too) reveals the goal as soon as its trigger is complete; one longer
+    // than the longest level refuses the row like data the goal refuses.
     const int32_t timer = value("RevealTimer");
-    if (timer < 0 || timer > kMaxRevealMs) {
+    if (timer > kMaxRevealMs) {
       DebugPrintf("CGoalMgr::LoadTriggers: trigger %i with reveal timer %i left out\n", n, timer);
       continue;
     }
