@@ -160,6 +160,10 @@ int64_t InterpolateInt64(int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t
   return static_cast<int64_t>(static_cast<uint64_t>(y0) - static_cast<uint64_t>(dx * dy / span));
 }
 
+int ClockInterpolate(int32_t t0, int32_t t1, int y0, int y1, int32_t now) {
+  return InterpolateInt(0, ClockSince(t1, t0), y0, y1, ClockSince(now, t0));
+}
+
 bool CountdownElapsed(DWORD& counter, DWORD period) {
   if (counter > g_nFrameTime) {
     counter -= g_nFrameTime;
