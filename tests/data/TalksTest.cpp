@@ -355,6 +355,7 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
       {"TALKS/LEVELS/LEVEL1.ZIF", "TutMoneyMenu", "next payday", "earned"},
       {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouse6", nullptr, "more rent"},
       {"TALKS/LEVELS/LEVEL1.ZIF", "TutUpdatedGoals2", "one more", "goal is done"},
       {"TALKS/LEVELS/LEVEL1.ZIF", "TutUpdatedGoals3", "another", "other empty lot,"},
       {"TALKS/LEVELS/LEVEL2.ZIF", "TutUpgradeOneMore", nullptr, "goal is met"},
