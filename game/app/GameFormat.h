@@ -59,6 +59,10 @@ constexpr int32_t ClockSince(int32_t now, int32_t then) {
 constexpr bool ClockReached(int32_t now, int32_t time) { return ClockSince(now, time) >= 0; }
 // InterpolateInt over the clock's span t0..t1 at now, measured from t0.
 int ClockInterpolate(int32_t t0, int32_t t1, int y0, int y1, int32_t now);
+// The clock in 64 bits, carried on across its wraps for something that follows it as long as a player
+// plays: last and laps keep the clock read last and how often its signed form has turned over since. From
+// 0 and 0 the result is now itself; read at least once every 2^31 ms, it never jumps back.
+int64_t ClockRunOn(int32_t now, int32_t& last, int32_t& laps);
 
 // Counts counter down by the frame time and returns false while counter is larger than it; otherwise
 // reloads counter with period (the remainder dropped) and returns true.

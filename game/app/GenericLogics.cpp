@@ -38,6 +38,10 @@ constexpr int32_t kPlaying = 2;
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 int32_t FrameTime() { return static_cast<int32_t>(g_nFrameTime); }
 
+// Where the motion-driven logics carry the clock on (MotionClock).
+constexpr int kMotionClockLast = 12;
+constexpr int kMotionClockLaps = 13;
+
 int Interp(int32_t t0, int32_t t1, int a, int b) { return ClockInterpolate(t0, t1, a, b, Now()); }
 
 void SetAlpha(CZekSprite* s, int alpha) {
@@ -273,6 +277,13 @@ uint32_t AlphaCycle(CZekSprite* s) {
   return 1;
 }
 
+void StartMotionClock(CZekLogic* l) {
+  l->Time[kMotionClockLast] = Now();
+  l->Time[kMotionClockLaps] = 0;
+}
+
+int64_t MotionClock(CZekLogic* l) { return ClockRunOn(Now(), l->Time[kMotionClockLast], l->Time[kMotionClockLaps]); }
+
 uint32_t FlyingObjectLogic(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   auto* motion = static_cast<CZekJumpMotion*>(l->Owner);
@@ -284,17 +295,19 @@ uint32_t FlyingObjectLogic(CZekSprite* s) {
   }
   if (l->m_state == 0) {
     l->Time[3] = 0;
+    StartMotionClock(l);
     l->m_state = kStateMoving;
     s->m_flags |= kSpriteNoticeRemoval;
   }
   if (l->m_state != kStateMoving) return 1;
   const int32_t now = Now();
+  const int64_t flown = MotionClock(l);
   // Without an image set only the frame step is left out; the flight still moves, ends and posts.
   if (l->Param[17] == 1 || l->Param[18] == 1) StepFrameOverTime(s, l->Param[18] == 1);
   int x = s->m_x;
   int y = s->m_y;
-  const bool placed = motion->GetPositionI(now, x, y);
-  if (now * 0.001 - motion->GetShiftedStart() <= motion->GetDuration()) {
+  const bool placed = motion->GetPositionIAt(static_cast<double>(flown), x, y);
+  if (static_cast<double>(flown) * 0.001 - motion->GetShiftedStart() <= motion->GetDuration()) {
     if (placed) {
       s->m_x = x;
       s->m_y = y;
@@ -551,15 +564,17 @@ uint32_t GenericZekFuncBaseTXYLogic(CZekSprite* s) {
     return 1;
   }
   if (l->m_state == 0) {
+    StartMotionClock(l);
     l->m_state = kStateMoving;
     s->m_flags |= kSpriteNoticeRemoval;
   }
   if (l->m_state != kStateMoving) return 1;
+  const int64_t moved = MotionClock(l);
   if (!ClockReached(Now(), l->Time[0])) {
     // The motion works on the sprite's initial position, so an orbit turns a fixed point.
     int x = s->m_initX;
     int y = s->m_initY;
-    if (motion->GetPositionI(Now(), x, y)) {
+    if (motion->GetPositionIAt(static_cast<double>(moved), x, y)) {
       s->m_x = x;
       s->m_y = y;
     }

@@ -19,6 +19,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/GenericLogics.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
@@ -212,8 +213,10 @@ bool ExplodeImage(const char* name, std::span<const int32_t> xOffsets, std::span
     if (endY < y + 5) endY = y + 5;
     auto* paths = new PiecePaths();
     auto* arc = new CZekArcMotion();
-    if (!paths->x.Init(start, durationMs, x, targetX, true) || !paths->y.Init(10, true) ||
-        !arc->Init(start, durationMs, y, y - rise, endY, true, true, false, 1) || !paths->y.AddMotion(arc)) {
+    // The paths run from 0: the piece asks them at the time since its start, which no wrap of the clock
+    // breaks.
+    if (!paths->x.Init(0, durationMs, x, targetX, true) || !paths->y.Init(10, true) ||
+        !arc->Init(0, durationMs, y, y - rise, endY, true, true, false, 1) || !paths->y.AddMotion(arc)) {
       delete arc;
       delete paths;
       continue;
@@ -244,9 +247,10 @@ uint32_t ExplodeImagePiecesLogic(CZekSprite* s) {
   if (l->m_state != kStateRunning) return 1;
   const int32_t now = Now();
   if (auto* paths = static_cast<PiecePaths*>(l->m_pExtension)) {
+    const double since = ClockSince(now, l->Time[0]);
     double v = 0;
-    if (paths->x.GetValue(now, v)) s->m_x = static_cast<int32_t>(v);
-    if (paths->y.GetValue(now, v)) s->m_y = static_cast<int32_t>(v);
+    if (paths->x.GetValue(since, v)) s->m_x = static_cast<int32_t>(v);
+    if (paths->y.GetValue(since, v)) s->m_y = static_cast<int32_t>(v);
   }
   const int32_t fadeFrom = ClockAdd(l->Time[1], -l->Time[2]);
   if (l->Time[2] > 0 && ClockReached(now, fadeFrom)) SetAlpha(s, ClockInterpolate(fadeFrom, l->Time[1], 0, 255, now));
@@ -277,16 +281,17 @@ uint32_t FireworksBallLogic(CZekSprite* s) {
     l->Param[1] = 1;
     ++s_nFireworksBalls;
     l->Param[2] = s->m_y;
+    StartMotionClock(l);
     l->m_state = kStateRunning;
   }
   if (l->m_state != kStateRunning) return 1;
   s->m_player.Update(g_zekSpriteFrameDelta);
   if (path == nullptr) return 1;
-  const int32_t now = Now();
+  const int64_t flown = MotionClock(l);
   int x = s->m_x;
   int y = s->m_y;
-  const bool placed = path->GetPositionI(now, x, y);
-  const bool over = now * 0.001 - path->GetShiftedStart() > path->GetDuration();
+  const bool placed = path->GetPositionIAt(static_cast<double>(flown), x, y);
+  const bool over = static_cast<double>(flown) * 0.001 - path->GetShiftedStart() > path->GetDuration();
   if (over || (placed && y > l->Param[2])) {
     BurstBall(s);
     return 1;
@@ -359,16 +364,18 @@ uint32_t SpotlightLogic(CZekSprite* s) {
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide | kSpriteNoticeRemoval;
     s->SetImageSetFirstFrame("GAME_SPOTLIGHT");
+    StartMotionClock(l);
     StartSpotlightRun(s);
   }
   if (scores)
     s->m_clip = {kSpriteUnset, 0, 0, 0};
   else
     s->m_clip = {0, 0, 1023, 128};
+  const int64_t moved = MotionClock(l);
   if (path != nullptr) {
     double x = 0;
     double y = 0;
-    if (path->GetPosition(Now(), x, y)) {
+    if (path->GetPosition(static_cast<double>(moved), x, y)) {
       s->m_x = static_cast<int32_t>(x) + 350;
       s->m_y = static_cast<int32_t>(y) + (scores ? 56 : 68);
     }

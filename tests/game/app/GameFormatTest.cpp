@@ -201,6 +201,29 @@ TEST_F(GameFormatTest, ClockArithmeticOrdersAcrossBothWraps) {
   }
 }
 
+// A clock read now and then runs on in 64 bits through many wraps of both kinds: its first reading plus
+// the time gone by, from frame-sized steps to the largest step a reading may miss.
+TEST_F(GameFormatTest, ClockRunsOnAcrossItsWraps) {
+  const struct {
+    int64_t step;
+    int reads;
+  } paces[] = {{16, 200}, {7919, 400}, {(int64_t{1} << 29) + 3, 40}, {INT32_MAX, 12}};
+  for (uint32_t start : {12345u, 0x80000000u - 1000, 0xFFFFFFFFu - 1000}) {
+    for (const auto& pace : paces) {
+      int32_t last = 0;
+      int32_t laps = 0;
+      const int64_t first = static_cast<int32_t>(start);
+      EXPECT_EQ(ClockRunOn(static_cast<int32_t>(start), last, laps), first) << start;
+      int64_t gone = 0;
+      for (int i = 0; i < pace.reads; ++i) {
+        gone += pace.step;
+        const auto now = static_cast<int32_t>(start + static_cast<uint32_t>(gone));
+        ASSERT_EQ(ClockRunOn(now, last, laps), first + gone) << start << " step " << pace.step << " read " << i;
+      }
+    }
+  }
+}
+
 TEST_F(GameFormatTest, CountdownsAndPercentages) {
   DWORD counter = 10;
   g_nFrameTime = 10;
