@@ -407,6 +407,9 @@ bool CPlayState::SetSub_Reset() {
 
 void CPlayState::RemoveLevelSprites() {
   for (int id : kSpriteRemovedAtReset) RemoveSpritesById(id, false);
+  // A restart clears every effect of the play before it: fireworks, pop-ups and splashes of the old
+  // plots would otherwise play on over the new map.
+  g_CityMap.ClearEffects();
   const int mode = IsCareer() ? 0 : 1;
   g_GameMgr.m_nLastLevel[mode] = g_nCurrentLevel;
   g_GameMgr.m_nHighestLevel[mode] = std::max(g_GameMgr.m_nHighestLevel[mode], g_nCurrentLevel);
