@@ -4,6 +4,8 @@
 // presented frames look at holding their colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,6 +17,7 @@
 
 #include "data/DataSet.h"
 #include "game/screens/ScoreNameState.h"
+#include "game/screens/UserNameState.h"
 #include "tools/artgen/HouseRows.h"
 #include "tools/artgen/Placeholders.h"
 
@@ -368,6 +371,36 @@ TEST(Pictures, EveryImageScriptNamesPicturesAndTextsTheDataSetHas) {
     EXPECT_TRUE(started) << path << " starts from no picture";
   }
   EXPECT_GT(scripts, 0);
+}
+
+
+// The new-profile box writes the name in white (light grey unfocused) across the middle of its field: the
+// field's picture there is dark enough for either to read (a contrast of at least 4.5 to 1).
+TEST(Pictures, TheNewProfileFieldLetsItsLightNameRead) {
+  auto luminance = [](uint32_t rgb) {
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+      const double v = ((rgb >> (8 * c)) & 0xFF) / 255.0;
+      sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  for (int frame : {1, 2}) {
+    const std::string path = "USERNAME/IMAGES/EDIT/" + std::to_string(frame) + ".PNG";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+    const COLORREF text = frame == 2 ? CUserNameState::kFocusedText : CUserNameState::kUnfocusedText;
+    double worst = 1e9;
+    // The band the name's line takes: inside the border, the middle third of the height.
+    for (int y = picture.height / 3; y < picture.height * 2 / 3; ++y)
+      for (int x = 12; x < picture.width - 12; ++x) {
+        const uint8_t* p = picture.At(x, y);
+        const double under = luminance(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        worst = std::min(worst, (luminance(text) + 0.05) / (under + 0.05));
+      }
+    EXPECT_GE(worst, 4.5) << path;
+  }
 }
 
 }  // namespace
