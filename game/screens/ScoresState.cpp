@@ -47,8 +47,8 @@ constexpr int kTextSize = 12 * 64;
 constexpr int kTitleTop = 154, kTitleBottom = 184, kTitleSize = 20 * 64;
 constexpr int kHeadingTop = 188;
 constexpr int kEmptyTop = 416, kEmptyBottom = 446, kEmptySize = 14 * 64;
-constexpr COLORREF kBandText = RGB(255, 255, 255), kBandShadow = RGB(0, 0, 0), kEmptyText = RGB(90, 78, 64);
-constexpr int kBandShadowAlpha = 160;
+constexpr COLORREF kBandText = RGB(255, 255, 255), kBandOutline = RGB(40, 30, 20), kEmptyText = RGB(90, 78, 64);
+constexpr int kBandOutlineAlpha = 200;
 
 struct Tab {
   int y;
@@ -118,10 +118,17 @@ void DrawCell(CDirSurf* surface, const char* text, const Column& column, int y) 
                     column.align | kTextNoWrap | kTextClip, 0);
 }
 
-// White on the table's coloured band, with a shadow so that it reads on every band colour.
+// White on the table's coloured band, outlined in dark so that it reads on the light bands (yellow, pink,
+// light blue) as on the dark ones.
 void DrawOnBand(CDirSurf* surface, const char* text, const RECT& rect, const char* font, int size, DWORD align) {
-  DrawTextOnSurface(surface, text, &rect, font, size, size, kBandText, 255, 1, 1, kBandShadow, kBandShadowAlpha, 0,
-                    align | kTextNoWrap | kTextClip, 0);
+  const DWORD flags = align | kTextNoWrap | kTextClip;
+  static constexpr POINT kOutline[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 1}};
+  for (const POINT& d : kOutline) {
+    const RECT moved{rect.left + d.x, rect.top + d.y, rect.right + d.x, rect.bottom + d.y};
+    DrawTextOnSurface(surface, text, &moved, font, size, size, kBandOutline, kBandOutlineAlpha, 0, 0, 0, 0, 0, flags,
+                      0);
+  }
+  DrawTextOnSurface(surface, text, &rect, font, size, size, kBandText, 255, 0, 0, 0, 0, 0, flags, 0);
 }
 
 }  // namespace
