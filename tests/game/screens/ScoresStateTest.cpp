@@ -6,8 +6,6 @@
 #include <png.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -244,17 +242,12 @@ struct ScoresTextTest : ScoresTest {
 
   void SetUp() override {
     ScoresTest::SetUp();
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    Write("FONTS/FACE.TTF", fixtures::Bytes(bytes.begin(), bytes.end()));
+    Write("FONTS/FACE.TTF", DejaVuSansBytes());
     OpenArchive();
-    source.SetRezMgr(&archive);
-    ASSERT_TRUE(InitFreeType());
-    const std::string fonts =
-        "[font]\nname=Primary\nfile=FONTS/FACE.TTF\ndefault=true\n[font]\nname=Tahoma\nfile=FONTS/FACE.TTF\n";
-    ASSERT_TRUE(fontInfo.Load(fonts.c_str(), static_cast<int32_t>(fonts.size())));
-    ASSERT_TRUE(text.Init(&fontInfo, &source, (root / "sys").string().c_str(), true));
+    ASSERT_TRUE(StartTextEngine(text, fontInfo, source, archive,
+                                "[font]\nname=Primary\nfile=FONTS/FACE.TTF\ndefault=true\n"
+                                "[font]\nname=Tahoma\nfile=FONTS/FACE.TTF\n",
+                                (root / "sys").string()));
     g_MainSceneLinks.m_pTextEngine = &text;
     for (CZekImage* image : {&back, &background}) {
       image->Release();
