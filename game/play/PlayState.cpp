@@ -10,6 +10,8 @@
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekImage.h"
+#include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
@@ -405,6 +407,9 @@ bool CPlayState::SetSub_Reset() {
 
 void CPlayState::RemoveLevelSprites() {
   for (int id : kSpriteRemovedAtReset) RemoveSpritesById(id, false);
+  // A restart clears every effect of the play before it: fireworks, pop-ups and splashes of the old
+  // plots would otherwise play on over the new map.
+  g_CityMap.ClearEffects();
   const int mode = IsCareer() ? 0 : 1;
   g_GameMgr.m_nLastLevel[mode] = g_nCurrentLevel;
   g_GameMgr.m_nHighestLevel[mode] = std::max(g_GameMgr.m_nHighestLevel[mode], g_nCurrentLevel);
@@ -778,6 +783,13 @@ bool CPlayState::Draw(DWORD) {
   // The strip of the top bar goes onto the fresh background after them.
   PlayView().RedrawBars();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
+  // The bar's plate and the top bar's strip are stamps: a dialog opening over the play screen takes the
+  // screen as this leaves it, so they go onto it now rather than with the next frame.
+  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+  if (back == nullptr || g_bDrawingOff || !IsMainSceneReady()) return true;
+  if (g_pMainScene->m_pImageSpriteList != nullptr)
+    g_pMainScene->m_pImageSpriteList->DrawAll(back, g_GameHooks.GetScreenImage(kImageBackground));
+  if (g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->DrawAll(back);
   return true;
 }
 

@@ -274,7 +274,7 @@ uint32_t PlotFireworkLogic(CZekSprite* s) {
     l->m_state = kPhaseRunA;
     return 1;
   }
-  if (s->m_player.m_stopped != 0) End(s);
+  if (RunAnimation(s)) End(s);
   return 1;
 }
 

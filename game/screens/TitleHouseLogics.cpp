@@ -69,6 +69,7 @@ using spritefade::Hide;
 using spritefade::Interp;
 using spritefade::IsHidden;
 using spritefade::Now;
+using spritefade::RunAnimation;
 using spritefade::Reached;
 using spritefade::ShowAlpha;
 using spritefade::Sprites;
@@ -500,7 +501,7 @@ uint32_t TitlePlotFireworkLogic(CZekSprite* s) {
     l->m_state = kRun;
     return 1;
   }
-  if (s->m_player.m_stopped != 0) End(s);
+  if (RunAnimation(s)) End(s);
   return 1;
 }
 

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/RezFileSource.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
@@ -71,6 +74,20 @@ fixtures::Bytes SmallWave() {
   std::memcpy(b.data() + 36, "data", 4);
   fixtures::Put32(b, 40, frames * 2);
   return b;
+}
+
+fixtures::Bytes DejaVuSansBytes() {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  return fixtures::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool StartTextEngine(CZekText& engine, CZekInfo& fontInfo, CRezFileSource& source, CRezMgr& archive,
+                     const std::string& fonts, const std::string& sysFolder) {
+  source.SetRezMgr(&archive);
+  engine.Term();
+  fontInfo.Free();
+  return InitFreeType() && fontInfo.Load(fonts.c_str(), static_cast<int32_t>(fonts.size())) &&
+         engine.Init(&fontInfo, &source, sysFolder.c_str(), true);
 }
 
 namespace {

@@ -19,6 +19,17 @@ fixtures::Bytes Jp2Bytes(int w, int h, uint8_t red, uint8_t green, uint8_t blue)
 // A canonical 16-bit mono WAVE.
 fixtures::Bytes SmallWave();
 
+class CRezFileSource;
+class CRezMgr;
+class CZekInfo;
+class CZekText;
+// The installed DejaVu Sans, for tests that draw real text (empty when it cannot be read).
+fixtures::Bytes DejaVuSansBytes();
+// A text engine on the faces that `fonts` (its "[font]" blocks) names in the archive, read through
+// `source` set on it; its folder for system fonts is `sysFolder`. False when any step fails.
+bool StartTextEngine(CZekText& engine, CZekInfo& fontInfo, CRezFileSource& source, CRezMgr& archive,
+                     const std::string& fonts, const std::string& sysFolder);
+
 struct GameStateFixture : SpriteFixture {
   static constexpr int kScreenSize = 8;
 

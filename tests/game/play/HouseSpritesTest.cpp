@@ -3,6 +3,7 @@
 // house image manager's saved theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -452,6 +453,28 @@ TEST_F(HouseSpritesTest, LaunchersMakeTheirCounts) {
     EXPECT_GE(starts[i] - starts[i - 1], 100);
     EXPECT_LE(starts[i] - starts[i - 1], 500);
   }
+}
+
+// A firework runs its animation to the set's last frame and ends with it: none stays over the plot.
+TEST_F(HouseSpritesTest, FireworksRunTheirAnimationAndEnd) {
+  CPlot& plot = Add(1);
+  // As the shipped GAME_FORWARD100: the first frame, a step every 100 ms up to the last, then a stop.
+  ASSERT_NE(AddAni("GAME_FORWARD100", BuildAni({{.command = 4, .duration = 100},
+                                                {.command = 1, .condition = 3, .duration = 100},
+                                                {.condition = 9}})),
+            nullptr);
+  for (const char* colour : {"RED", "PURPLE", "YELLOW"})
+    MakeSet((std::string("GAME_PARTICLES_FIREWORKS_") + colour).c_str(), {1, 2, 3, 4, 5, 6, 7, 8});
+  LaunchFireworks(plot, true);
+  ASSERT_EQ(CountSpritesById(kPlotEffectId), 7);
+  int highest = 0;
+  for (int step = 0; step < 120 && CountSpritesById(kPlotEffectId) > 0; ++step) {
+    Step(50);
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      if (s->m_id == kPlotEffectId && Shown(s)) highest = std::max(highest, s->m_frameIndex);
+  }
+  EXPECT_EQ(highest, 8) << "the fireworks burst through their frames";
+  EXPECT_EQ(CountSpritesById(kPlotEffectId), 0);
 }
 
 TEST_F(HouseSpritesTest, EarningsFlyToTheCareerNumberAndEnd) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <set>
@@ -768,6 +769,28 @@ TEST_F(TitleLogicsTownTest, EffectsPopHoldRiseAndFadeAndGlowsHold) {
     EXPECT_EQ(s->m_clip.right, 1023);
     EXPECT_EQ(s->m_clip.bottom, 664);
   }
+}
+
+// A title firework runs its animation through the set's frames and ends with it.
+TEST_F(TitleLogicsTownTest, FireworksBurstThroughTheirFramesAndEnd) {
+  // As the shipped GAME_FORWARD100: the first frame, a step every 100 ms up to the last, then a stop.
+  ASSERT_NE(AddAni("GAME_FORWARD100", BuildAni({{.command = 4, .duration = 100},
+                                                {.command = 1, .condition = 3, .duration = 100},
+                                                {.condition = 9}})),
+            nullptr);
+  for (const char* colour : {"PURPLE", "YELLOW"})
+    MakeSet((std::string("GAME_PARTICLES_FIREWORKS_") + colour).c_str(), {1, 2, 3, 4, 5, 6});
+  const int made = g_TitleMap.LaunchFireworks(*plot);
+  ASSERT_GT(made, 0);
+  int highest = 0;
+  for (int frame = 0; frame < 200 && CountSpritesById(kTitleParticleSpriteId) > 0; ++frame) {
+    Frame(50);
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      if (s->m_id == kTitleParticleSpriteId && (s->m_drawFlags & kDrawHidden) == 0)
+        highest = std::max(highest, s->m_frameIndex);
+  }
+  EXPECT_EQ(highest, 6);
+  EXPECT_EQ(CountSpritesById(kTitleParticleSpriteId), 0);
 }
 
 // --- Speed-up, long run, bad input ---------------------------------------------------------------
