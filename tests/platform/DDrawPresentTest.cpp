@@ -1,6 +1,7 @@
 // What the display device shows in its window: 8-bit pages through the primary's palette, the front
 // page again on expose, the letterboxed picture and the mouse mapping it gives the window, and the
-// renderer's lifetime whichever goes first, the window or the device.
+// renderer's lifetime whichever goes first, the window or the device; a frame equal to the one shown is
+// not drawn again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "TestWindow.h"
 #include "platform/DDraw.h"
+#include "platform/DDrawPresenter.h"
 #include "platform/PlatformWindowInternal.h"
 #include "platform/Win32Window.h"
 
@@ -254,6 +256,63 @@ TEST_F(PresentFixture, ExposeShowsTheFrontPageAgain) {
   EXPECT_EQ(TestWindow::Seen(WM_PAINT).size(), 1u);
   page->Release();
   primary->Release();
+}
+
+// A frame nobody could tell from the one on screen is not drawn again; a frame that differs in one row
+// is drawn whole, the rows sent before kept.
+TEST_F(PresentFixture, AnUnchangedFrameLeavesTheWindowAloneAndAChangedRowIsDrawn) {
+  PlatformSetDesktopSize(640, 480);
+  TestWindow window(0, WS_POPUP | WS_VISIBLE, 6, 3);
+  ASSERT_EQ(dd->SetCooperativeLevel(window.hwnd, DDSCL_NORMAL), DD_OK);
+  IDirectDrawSurface* primary = MakePrimary(0);
+  ASSERT_NE(primary, nullptr);
+  IDirectDrawSurface* page = Make(6, 3, 32);
+  ASSERT_NE(page, nullptr);
+  std::vector<uint8_t> bytes(6 * 3 * 4);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(i * 11);
+  WriteBytes(page, bytes, 6 * 4);
+  RECT wr{};
+  GetWindowRect(window.hwnd, &wr);
+  RECT dest{wr.left, wr.top, wr.left + 6, wr.top + 3};
+  ASSERT_EQ(primary->Blt(&dest, page, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  const Frame drawn = Shown(window.hwnd);
+  ASSERT_EQ(drawn.pixels.size(), 18u);
+
+  WipeRenderer(window.hwnd);
+  const int presents = PlatformDDrawPresentCount();
+  const int draws = PlatformDDrawWindowDrawCount();
+  ASSERT_EQ(primary->Blt(&dest, page, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PlatformDDrawPresentCount(), presents + 1);
+  EXPECT_EQ(PlatformDDrawWindowDrawCount(), draws);
+  EXPECT_EQ(Shown(window.hwnd).pixels, std::vector<uint32_t>(18, 0));
+
+  bytes[6 * 4 + 2 * 4 + 1] ^= 0xFF;  // row 1, pixel 2, green
+  WriteBytes(page, bytes, 6 * 4);
+  ASSERT_EQ(primary->Blt(&dest, page, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(PlatformDDrawPresentCount(), presents + 2);
+  EXPECT_EQ(PlatformDDrawWindowDrawCount(), draws + 1);
+  std::vector<uint32_t> expected = drawn.pixels;
+  expected[6 + 2] ^= 0xFF00u;
+  EXPECT_EQ(Shown(window.hwnd).pixels, expected);
+  page->Release();
+  primary->Release();
+}
+
+TEST(PresenterTest, OpenGlDriversThatDrawOnTheProcessorArePassedOver) {
+  const struct {
+    const char* name;
+    bool processor;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 Software Rasterizer", true},
+      {"GDI Generic Software", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zekdd::IsProcessorRasterizer(c.name), c.processor) << (c.name ? c.name : "null");
 }
 
 TEST_F(PresentFixture, ExposeInFullScreenShowsTheFrontPageNotTheBackBuffer) {
