@@ -106,8 +106,7 @@ bool CEditField::Init(uint32_t id, uint32_t x, uint32_t y, uint32_t maxLength, u
   return true;
 }
 
-// A field filled to the buffer's 511 bytes has no room for the caret: the text is shown whole without it
-// rather than losing its last character to the caret.
+// A field filled to the buffer's 511 bytes has no room for the caret: the text is shown without it.
 const char* CEditField::GetDisplayText() {
   if (Focused && CaretVisible) {
     const int length = std::snprintf(DisplayText, sizeof(DisplayText), "%s_", Text);
