@@ -1,6 +1,9 @@
 # Project-wide helpers: one call adds a library folder, a test, a benchmark or a fuzz target.
 
 set(ZEK_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(ZEK_WERROR)
+  list(APPEND ZEK_WARNINGS -Werror)
+endif()
 
 if(ZEK_SANITIZE)
   set(ZEK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -89,10 +89,15 @@ bool EqualsNoCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Copies at most the buffer's size minus one, always terminated.
+// Copies the text whole; false, out unchanged, when it does not fit (a cut path, host or name names
+// something else).
 template <size_t N>
-void CopyText(char (&out)[N], const char* text) {
-  std::snprintf(out, N, "%s", text ? text : "");
+bool CopyWhole(char (&out)[N], const char* text) {
+  if (!text) text = "";
+  const size_t length = std::strlen(text);
+  if (length >= N) return false;
+  std::memcpy(out, text, length + 1);
+  return true;
 }
 
 // The block lookups of the build parameters: each key defaults to its current value.
@@ -103,11 +108,11 @@ void ReadBuildInt(const char* key, int* value) { *value = g_GameInfo.GetInt("BUI
 template <size_t N>
 void ReadBuildString(const char* type, const char* key, char (&value)[N]) {
   char current[N];
-  CopyText(current, value);
-  // Strings keep at most 1023 characters, and never more than their field holds.
-  char read[1024];
-  std::snprintf(read, sizeof(read), "%s", g_GameInfo.GetString(type, nullptr, nullptr, key, current));
-  CopyText(value, read);
+  std::memcpy(current, value, N);
+  // Strings keep at most 1023 characters (an info file's line holds no more); one longer than its field
+  // leaves the field's value as it was.
+  if (!CopyWhole(value, g_GameInfo.GetString(type, nullptr, nullptr, key, current)))
+    DebugPrintf("Build parameter %s is longer than its %zu characters: kept \"%s\"\n", key, N - 1, value);
 }
 
 void ReadBuildParameters() {
@@ -160,8 +165,8 @@ void AddOverlay(CRezMgr& archive, const char* label, const char* resourceName) {
 // a bare name would read the working folder, and a file there must not override the shipped values.
 bool LooseFilePath(char* out, size_t size, const char* name) {
   if (!g_StartupValues.exeFolder[0]) return false;
-  std::snprintf(out, size, "%s%s", g_StartupValues.exeFolder, name);
-  return true;
+  const int length = std::snprintf(out, size, "%s%s", g_StartupValues.exeFolder, name);
+  return length >= 0 && static_cast<size_t>(length) < size;
 }
 
 // Step 11: the loose file beside the executable, else the archive's copy under "info\".
@@ -176,25 +181,30 @@ void LoadMergedInfoFile(CRezFileSource* source, const char* name) {
 // Step 14: the language's texts, through its meta file when there is one.
 void LoadLanguageTexts(CRezFileSource* source) {
   CStartupValues& v = g_StartupValues;
-  char langFile[1088];
-  char archivePath[1088];
-  char metaName[1088];
-  std::snprintf(langFile, sizeof(langFile), "lang-%s.zif", v.language);
+  const int languageMax = static_cast<int>(sizeof(v.language) - 1);
+  char langFile[sizeof(v.language) + 16];
+  char archivePath[sizeof(langFile) + 8];
+  char metaName[sizeof(v.language) + 16];
+  std::snprintf(langFile, sizeof(langFile), "lang-%.*s.zif", languageMax, v.language);
   std::snprintf(archivePath, sizeof(archivePath), "info\\%s", langFile);
-  std::snprintf(metaName, sizeof(metaName), "meta-%s.zif", v.language);
+  std::snprintf(metaName, sizeof(metaName), "meta-%.*s.zif", languageMax, v.language);
 
   // Loose files are read from the executable's folder only; the meta file keeps that full path, so the
-  // later loads of localised info files read the same file.
-  char looseMeta[MAX_PATH + 1088];
-  if (LooseFilePath(looseMeta, sizeof(looseMeta), metaName) && g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
-    CopyText(v.metaFileName, looseMeta);
-    v.metaFileFromDisk = true;
-    DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
-    return;
+  // later loads of localised info files read the same file. A path too long to keep is not used at all.
+  char looseMeta[MAX_PATH + sizeof(metaName)];
+  if (LooseFilePath(looseMeta, sizeof(looseMeta), metaName)) {
+    if (std::strlen(looseMeta) >= sizeof(v.metaFileName)) {
+      DebugPrintf("meta file %s in exe directory not used: its path is too long to keep\n", metaName);
+    } else if (g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
+      CopyWhole(v.metaFileName, looseMeta);
+      v.metaFileFromDisk = true;
+      DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
+      return;
+    }
   }
-  std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%s.zif", v.language);
+  std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%.*s.zif", languageMax, v.language);
   v.metaFileFromDisk = false;
-  char looseLang[MAX_PATH + 1088];
+  char looseLang[MAX_PATH + sizeof(langFile)];
   if (LooseFilePath(looseLang, sizeof(looseLang), langFile) && g_GameInfo.Load(looseLang, nullptr, nullptr)) {
     DebugPrintf("loaded %s from file in exe directory\n", langFile);
     return;
@@ -426,7 +436,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   v.windowsVersion = static_cast<DWORD>(GetOsVersionCode());
   char exePath[256] = "";
   GetModuleFileNameA(nullptr, exePath, sizeof(exePath));
-  CopyText(v.exePath, exePath);
+  CopyWhole(v.exePath, exePath);
   GetExecutableFolder(v.exeFolder, sizeof(v.exeFolder));
 
   // 2, 3. Data folder and settings file. Without a folder there is nowhere to keep settings, saves and
@@ -437,10 +447,20 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
                   MB_OK | MB_ICONERROR);
     return false;
   }
-  std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  // A data folder too long for the settings file's path is no folder to keep anything in either.
+  const int settingsLength =
+      std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  if (settingsLength < 0 || static_cast<size_t>(settingsLength) >= sizeof(v.settingsFile)) {
+    v.settingsFile[0] = '\0';
+    OutputDebugStringA("ERROR - The data folder's path is too long for the settings file\n");
+    ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", window ? window->GetHandle() : nullptr,
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
   // The registry values live beside the settings, in the same data folder.
   char registryFile[sizeof(v.dataFolder) + 16];
-  std::snprintf(registryFile, sizeof(registryFile), "%sRegistry.ini", v.dataFolder);
+  std::snprintf(registryFile, sizeof(registryFile), "%.*sRegistry.ini", static_cast<int>(sizeof(v.dataFolder) - 1),
+                v.dataFolder);
   PlatformSetRegistryFile(registryFile);
   const char* settings = v.settingsFile;
   // A settings or registry write whose process was killed midway left its temporary beside the file.
@@ -495,10 +515,11 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   archive.Close();
   bool opened = archive.OpenFromResource(nullptr, "MAIN", "REZFILE");
   char mainPath[MAX_PATH + 32];
-  std::snprintf(mainPath, sizeof(mainPath), "%s%s.rez", v.exeFolder, kAppName);
+  std::snprintf(mainPath, sizeof(mainPath), "%.*s%s.rez", static_cast<int>(sizeof(v.exeFolder) - 1), v.exeFolder,
+                kAppName);
   if (!opened) opened = archive.Open(mainPath);
   if (!opened) {
-    char line[MAX_PATH + 64];
+    char line[sizeof(mainPath) + 64];
     std::snprintf(line, sizeof(line), "ERROR - Can't open MAIN rez file: %s\n", mainPath);
     OutputDebugStringA(line);
     DebugPrintf("Unable to add external main rez file.\n");
@@ -567,7 +588,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // 19. Channel id from the registry.
   DebugPrintf("Loading build parameter overrides from the registry...\n");
   char channel[129];
-  if (ReadRegString("ChannelID", v.registryFolder, channel, sizeof(channel))) CopyText(v.channelId, channel);
+  if (ReadRegString("ChannelID", v.registryFolder, channel, sizeof(channel))) CopyWhole(v.channelId, channel);
 
   // 20. Version texts.
   BuildVersionText(v.versionText, sizeof(v.versionText), v.partnerVersionSuffix, v.versionSuffix,

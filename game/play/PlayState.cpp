@@ -652,7 +652,7 @@ bool CPlayState::Update() {
     char remaining[32];
     FormatTime(elapsed, static_cast<DWORD>(g_nLevelElapsedMs));
     FormatTime(remaining, static_cast<DWORD>(g_nLevelTimeRemainingMs));
-    char suffix[96];
+    char suffix[128];  // room for both times at their longest (31 characters each)
     std::snprintf(suffix, sizeof(suffix), " (level time = %s (time remaining = %s)", elapsed, remaining);
     DrawFpsOverlay(suffix);
   }

@@ -100,7 +100,8 @@ bool CUserNameState::OnCommand(WORD, WORD id, LPARAM) {
   DWORD answer = kCmdCancel;
   if (id == kCmdOk) {
     char name[CUser::kNameSize];
-    std::snprintf(name, sizeof(name), "%s", m_field.GetText());
+    static_assert(kMaxName < CUser::kNameSize, "the field's text always fits a profile name");
+    std::snprintf(name, sizeof(name), "%.*s", kMaxName, m_field.GetText());
     if (IsNameNotBlank(name)) {
       if (CUser* existing = g_UserMgr.FindUserByName(name)) {
         g_UserMgr.MakeCurrent(existing);

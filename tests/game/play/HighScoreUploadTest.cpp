@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int64_t kNow = 133000000000000000LL;  // the fake UTC clock below, in time-stamp units
 constexpr int64_t kDay = CHighScoreMgr::kOneDay;
 
 typedef std::vector<std::pair<std::string, std::string>> Fields;
