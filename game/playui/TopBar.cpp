@@ -41,9 +41,6 @@ constexpr const char* kMeterSet = "GAME_BAR_OPP_METER";
 constexpr const char* kFont = "Primary";
 // One line, centred, clipped to the box.
 constexpr DWORD kLabelFlags = CTopBar::kLabelFlags;
-constexpr int kLabelSize = CTopBar::kLabelSize;
-constexpr int kLabelHeight = CTopBar::kLabelHeight;
-constexpr int kLabelWidth = CTopBar::kLabelWidth;
 constexpr int kMaxLabelChars = 60;
 // The smiley's place, where the appeal splash and the appeal flights end.
 constexpr int kSmileyX = 364;
