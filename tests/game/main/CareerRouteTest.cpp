@@ -3,7 +3,7 @@
 // level 1's goals sign, the tutorial followed (the money tab, an empty lot, construct, the first house;
 // then the second house alone), the passed sign, the window closed. The settings then hold level 1 passed
 // and level 2 open. The route runs twice, each on a fresh data folder: both write the same files, the
-// settings and the saved games byte for byte.
+// settings and the saved games byte for byte; and once more against the files kept in the test's data.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,6 +30,7 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
+#include "platform/Win32User.h"
 #include "platform/Win32Window.h"
 
 namespace startup_test {
@@ -170,6 +171,39 @@ TEST_F(CareerRoute, TheTutorialLevelIsWonThroughPostedInputAndTheSameTwice) {
       WriteFile(fs::path(dump) / ("2-" + name), other->second);
     }
   }
+}
+
+// The files the first level leaves, kept in the test's data: its saved game and the settings file that
+// holds the profile. A change of a byte of either is a change of what players keep; it fails here and is
+// looked at. ZEK_ROUTE_STORE=1 writes the files of this run over the stored ones.
+TEST_F(CareerRoute, TheFirstLevelsSaveAndProfileKeepTheirBytes) {
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "no source folder";
+  const fs::path stored = fs::path(source) / "tests" / "fixtures" / "career-route";
+  // The first profile takes the login name: the same one on every machine.
+  PlatformSetLoginNameOverride(true, "Marlow");
+  const std::map<std::string, std::string> written = RunRoute();
+  PlatformSetLoginNameOverride(false, nullptr);
+  ASSERT_FALSE(HasFailure());
+  if (const char* store = std::getenv("ZEK_ROUTE_STORE"); store != nullptr && store[0] == '1') {
+    fs::remove_all(stored);
+    for (const auto& [name, bytes] : written) WriteFile(stored / name, bytes);
+  }
+  std::map<std::string, std::string> expected;
+  for (const auto& entry : fs::directory_iterator(stored))
+    expected[entry.path().filename().string()] = ReadFile(entry.path());
+  ASSERT_TRUE(expected.count("TycoramaFramewick.ini"));
+  ASSERT_GE(expected.size(), 2u) << "no stored saved game";
+  for (const auto& [name, bytes] : expected) {
+    auto got = written.find(name);
+    ASSERT_NE(got, written.end()) << name << " was not written";
+    if (bytes == got->second) continue;
+    size_t at = 0;
+    while (at < bytes.size() && at < got->second.size() && bytes[at] == got->second[at]) ++at;
+    ADD_FAILURE() << name << " differs from the stored file from byte " << at << " (" << got->second.size()
+                  << " bytes written, " << bytes.size() << " stored)";
+  }
+  EXPECT_EQ(written.size(), expected.size());
 }
 
 }  // namespace
