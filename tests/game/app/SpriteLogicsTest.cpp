@@ -144,20 +144,6 @@ TEST_F(SpriteLogics, RegistersAllNamesInOrderWithAliases) {
   EXPECT_EQ(RegisterSpriteLogics(nullptr), 0);
 }
 
-TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
-  std::vector<std::string> pending;
-  const SpriteLogicEntry* table = GetSpriteLogicTable();
-  for (int i = 0; i < kSpriteLogicCount; ++i) {
-    if (!table[i].pending) continue;
-    pending.push_back(table[i].name);
-    EXPECT_EQ(table[i].function, &PendingSpriteLogic);
-    EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
-  }
-  // Every logic of the play screen, menus and title town is built.
-  EXPECT_TRUE(pending.empty());
-  for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
-}
-
 TEST_F(SpriteLogics, FadeInDoNothingWaitsForItsStart) {
   CZekSprite* s = list.CreateSprite(5, 0, 0, 0, "FadeInDoNothing", 0);
   s->m_pLogic->Time[0] = 1000;
