@@ -63,6 +63,19 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(status, 1, out)
                 self.assertIn(f'{path}:3: includes "{include}": {why}', out)
 
+    def test_an_angle_bracket_include_is_read_from_the_include_folders(self):
+        cases = [
+            ("game/play/Rules.cpp", "game/screens/Menu.h", "game/screens lies above game/play"),
+            ("game/app/Options.h", "game/playui/Bar.h", "game/playui lies above game/app"),
+            ("tests/game/app/Driver.cpp", "game/play/SimFixture.h", "game/play lies above game/app"),
+        ]
+        for path, include, why in cases:
+            with self.subTest(path=path, include=include):
+                status, out = run({path: f"#include <cstdio>\n#include <{include}>\n"})
+                self.assertEqual(status, 1, out)
+                self.assertIn(f"{path}:2: includes <{include}>", out)
+                self.assertIn(why, out)
+
     def test_a_folder_relative_include_is_read_as_the_file_it_names(self):
         status, out = run({"game/app/Scores.cpp": '#include "../play/Sim.h"\n'})
         self.assertEqual(status, 1, out)
