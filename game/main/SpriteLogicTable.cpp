@@ -1,6 +1,6 @@
 // The table of every named sprite logic in registration order, and its registration. Its rows come from
 // every folder of the game, so it stands above them all.
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 
 #include "engine/graphics/ZekLogicMgr.h"
 #include "engine/graphics/ZekScene.h"

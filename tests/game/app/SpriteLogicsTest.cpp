@@ -13,7 +13,7 @@
 #include "engine/graphics/ZekImageSprite.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GenericLogics.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "MissCheck.h"
 #include "RouteDriver.h"
@@ -37,6 +38,26 @@ namespace startup_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+// Each file of `a` that `b` lacks or holds other bytes of, with the first byte that differs and both sizes.
+std::vector<std::string> Differences(const Files& a, const Files& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : a) {
+    auto other = b.find(name);
+    if (other == b.end()) {
+      out.push_back(name + " is missing from the second");
+      continue;
+    }
+    if (bytes == other->second) continue;
+    size_t at = 0;
+    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+    out.push_back(name + " differs from byte " + std::to_string(at) + " (" + std::to_string(bytes.size()) + " and " +
+                  std::to_string(other->second.size()) + " bytes)");
+  }
+  return out;
+}
 
 constexpr int kMenuMoney = 1;
 constexpr int kMenuPlot = 9;
@@ -158,15 +179,11 @@ TEST_F(CareerRoute, TheTutorialLevelIsWonThroughPostedInputAndTheSameTwice) {
   // follows the fake clocks and the posted input alone, so a change of the play rules shows as a diff here.
   EXPECT_EQ(first.size(), second.size());
   EXPECT_GE(first.size(), 2u) << "no saved game was written";
-  for (const auto& [name, bytes] : first) {
-    auto other = second.find(name);
-    ASSERT_NE(other, second.end()) << name << " was written only by the first run";
-    if (bytes == other->second) continue;
-    size_t at = 0;
-    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
-    ADD_FAILURE() << name << " differs between the runs from byte " << at << " (" << bytes.size() << " and "
-                  << other->second.size() << " bytes)";
-    if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) {
+  for (const std::string& difference : Differences(first, second)) ADD_FAILURE() << "between the runs: " << difference;
+  if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) {
+    for (const auto& [name, bytes] : first) {
+      auto other = second.find(name);
+      if (other == second.end() || other->second == bytes) continue;
       WriteFile(fs::path(dump) / ("1-" + name), bytes);
       WriteFile(fs::path(dump) / ("2-" + name), other->second);
     }
@@ -194,15 +211,8 @@ TEST_F(CareerRoute, TheFirstLevelsSaveAndProfileKeepTheirBytes) {
     expected[entry.path().filename().string()] = ReadFile(entry.path());
   ASSERT_TRUE(expected.count("TycoramaFramewick.ini"));
   ASSERT_GE(expected.size(), 2u) << "no stored saved game";
-  for (const auto& [name, bytes] : expected) {
-    auto got = written.find(name);
-    ASSERT_NE(got, written.end()) << name << " was not written";
-    if (bytes == got->second) continue;
-    size_t at = 0;
-    while (at < bytes.size() && at < got->second.size() && bytes[at] == got->second[at]) ++at;
-    ADD_FAILURE() << name << " differs from the stored file from byte " << at << " (" << got->second.size()
-                  << " bytes written, " << bytes.size() << " stored)";
-  }
+  for (const std::string& difference : Differences(expected, written))
+    ADD_FAILURE() << "stored and written: " << difference;
   EXPECT_EQ(written.size(), expected.size());
 }
 

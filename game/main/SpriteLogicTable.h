@@ -1,6 +1,6 @@
 // The registration of every named sprite logic of the game with a scene's logic registry, in one fixed
 // order, so that any code can create a sprite by naming its behaviour. The table names logics of every
-// folder, so it lies above them all, in game/main/SpriteLogicTable.cpp.
+// folder, so it lies above them all; start-up registers it with the main scene.
 #pragma once
 
 #include <cstdint>
