@@ -24,15 +24,15 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SaveGame.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "game/main/GameWiring.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
@@ -45,6 +45,7 @@
 #include "platform/Win32Debug.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
+#include "tests/engine/graphics/HeadlessScreen.h"
 #include "tests/engine/graphics/ImageFixtures.h"
 
 class FuzzPlayWorld {
@@ -188,11 +189,8 @@ private:
       image->m_pScene = &m_scene;
       image->Create(8, 8, 32, 0);
     }
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
-    g_GameHooks.GetScreenImage = [](int which) { return which == kImageBackground ? &Get().m_background : &Get().m_back; };
-    g_GameHooks.PresentScreen = [] { return true; };
-    g_GameHooks.SceneReady = [] { return true; };
+    m_screen.Attach(m_scene, m_back, m_background);
+    WireGame();
     PlatformSetDebugOutputHook([](const char*, void*) {}, nullptr);
     g_MainSceneLinks = CMainSceneLinks{};
     g_MainSceneLinks.m_pMainArchive = &m_archive;
@@ -226,5 +224,6 @@ private:
   CSoundBank m_bank{nullptr, 0, 0};
   CZekImage m_back;
   CZekImage m_background;
+  HeadlessScreen m_screen;
   CRezMgr m_archive;
 };

@@ -1,5 +1,7 @@
-// The game manager's start-up sequence (CGameMgr::Init) and the objects it makes for the whole run. It
-// brings up every module of every folder in one fixed order, so it stands above them all.
+// The game's start-up sequence, which CGameMgr::Init runs through the game hooks' StartUp. It brings up
+// every module of every folder in one fixed order, so it stands above them all.
+#include "game/main/GameWiring.h"
+
 #include "game/app/GameStartup.h"
 
 #include <cstdio>
@@ -40,18 +42,18 @@
 #include "game/app/MusicLoader.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/MissRecord.h"
 #include "game/app/StartupLoader.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
-#include "game/play/ScoreTables.h"
-#include "game/playui/SpriteGroup.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/SpriteGroup.h"
 #include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/LoaderSwitches.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
@@ -68,11 +70,6 @@
 #include "platform/WinRand.h"
 
 namespace {
-
-CRezMgr g_StartupArchive;
-CZekScene* g_pStartupScene = nullptr;
-CZekText g_StartupTextEngine;
-StartupSceneInit g_SceneInitOverride = nullptr;
 
 constexpr const char* kAppName = "TYCORAMAFRAMEWICK";
 constexpr int kScreenWidth = 1024;
@@ -263,8 +260,7 @@ bool AskSwitchToFullScreen(const char* key, HWND window) {
 }
 
 bool InitScene(CZekScene* scene, HWND window, int depth, uint32_t flags) {
-  if (g_SceneInitOverride) return g_SceneInitOverride(scene, window, kScreenWidth, kScreenHeight, depth, flags);
-  return scene->Init(window, kScreenWidth, kScreenHeight, depth, flags);
+  return InitStartupScene(scene, window, kScreenWidth, kScreenHeight, depth, flags);
 }
 
 // Step 34: one global folder; the count loaded, or -1 when the archive has no such folder.
@@ -363,69 +359,8 @@ void QueueStartupLoads(CZekScene* scene) {
 
 }  // namespace
 
-CRezMgr& GetStartupArchive() { return g_StartupArchive; }
-
-CZekScene& GetStartupScene() {
-  // Made on first use and kept for the process: the scene's constructor resets process-wide clocks.
-  if (!g_pStartupScene) g_pStartupScene = new CZekScene();
-  return *g_pStartupScene;
-}
-
-CZekText& GetStartupTextEngine() { return g_StartupTextEngine; }
-
-void SetStartupSceneInitForTest(StartupSceneInit init) { g_SceneInitOverride = init; }
-
-bool HasDeveloperSwitch(const char* commandLine) {
-  return commandLine && std::strstr(commandLine, kDeveloperSwitch) != nullptr;
-}
-
-void BuildVersionText(char* out, size_t size, const char* partnerSuffix, const char* buildSuffix,
-                      const char* localizeSuffix) {
-  if (!out || size == 0) return;
-  std::snprintf(out, size, "%s", kBaseVersionText);
-  for (const char* suffix : {partnerSuffix, buildSuffix, localizeSuffix}) {
-    if (!suffix || !suffix[0]) continue;
-    size_t used = std::strlen(out);
-    std::snprintf(out + used, size - used, ".%s", suffix);
-  }
-}
-
-const char* GetBuildTimeStamp() {
-  static char stamp[64] = "";
-  if (stamp[0]) return stamp;
-  static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  char month[4] = "";
-  int day = 1, year = 1970, hour = 0, minute = 0, second = 0;
-  std::sscanf(__DATE__, "%3s %d %d", month, &day, &year);
-  std::sscanf(__TIME__, "%d:%d:%d", &hour, &minute, &second);
-  const char* found = std::strstr(kMonths, month);
-  std::tm when{};
-  when.tm_year = year - 1900;
-  when.tm_mon = found ? static_cast<int>((found - kMonths) / 3) : 0;
-  when.tm_mday = day;
-  when.tm_hour = hour;
-  when.tm_min = minute;
-  when.tm_sec = second;
-  when.tm_isdst = -1;
-  std::mktime(&when);  // fills in the weekday
-  std::strftime(stamp, sizeof(stamp), "%a %b %d %H:%M:%S %Y", &when);
-  return stamp;
-}
-
-bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix) {
-  if (!storedSuffix || !storedSuffix[0]) return false;
-  const char* build = buildSuffix ? buildSuffix : "";
-  if (EqualsNoCase(storedSuffix, build)) return false;
-  for (const char* kept : {"zek", "int"})
-    if (EqualsNoCase(storedSuffix, kept) || EqualsNoCase(build, kept)) return false;
-  return true;
-}
-
-bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
+bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) {
   CStartupValues& v = g_StartupValues;
-
-  // Whatever happens from here, shut-down releases what was started.
-  m_bReleasePending = true;
 
   // 1. Logging off; images keep their alpha channels; the Windows version; the executable folder.
   v.loggingOn = false;
@@ -481,22 +416,22 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 6. The engine frame base.
   DebugPrintf("CGameMgr::Init() - Enter\n");
-  if (!CZekGameMgr::Init(window, commandLine)) return false;
+  if (!mgr.InitFrame(window, commandLine)) return false;
 
   // 7. Frame timing, the main window, the start time and the desktop.
-  SetUseSleep(GetPrivateProfileIntA("Internal", "EnableSleep", 0, settings) != 0);
+  mgr.SetUseSleep(GetPrivateProfileIntA("Internal", "EnableSleep", 0, settings) != 0);
   HWND mainWindow = window->GetHandle();
   g_hMainWnd = mainWindow;
   v.startTime = static_cast<uint64_t>(GetSystemTimeAsInt64());
   v.startTick = GetTickCount();
-  m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
-  m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
-  m_nPaletteDisplay = 0;
+  mgr.m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
+  mgr.m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
+  mgr.m_nPaletteDisplay = 0;
   if (HDC info = CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
-    m_nPaletteDisplay = (GetDeviceCaps(info, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
+    mgr.m_nPaletteDisplay = (GetDeviceCaps(info, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
     DeleteDC(info);
   }
-  SetFrameRate(kFrameRate);
+  mgr.SetFrameRate(CGameMgr::kFrameRate);
   // The game draws from the Windows-compatible generator (music picks, random cues, logic waits), so that
   // is the one seeded; the C library's generator is not used.
   WinSrand(GetTickCount());
@@ -511,7 +446,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 9. Resource archives.
   DebugPrintf("Initializing RezMgr by opening the main rez file...\n");
-  CRezMgr& archive = g_StartupArchive;
+  CRezMgr& archive = GetStartupArchive();
   archive.Close();
   bool opened = archive.OpenFromResource(nullptr, "MAIN", "REZFILE");
   char mainPath[MAX_PATH + 32];
@@ -604,9 +539,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 21. Text engine.
   DebugPrintf("Initializing ZekText...\n");
-  g_StartupTextEngine.Term();
-  g_StartupTextEngine.Init(&g_GameInfo, &source, kSystemFontsFolder, true);
-  g_MainSceneLinks.m_pTextEngine = &g_StartupTextEngine;
+  CZekText& textEngine = GetStartupTextEngine();
+  textEngine.Term();
+  textEngine.Init(&g_GameInfo, &source, kSystemFontsFolder, true);
+  g_MainSceneLinks.m_pTextEngine = &textEngine;
 
   // 22. Translation table.
   LoadTranslationTable(&source);
@@ -624,14 +560,14 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // 25. Options.
   DebugPrintf("Loading option settings...\n");
   g_GameOptions.Load(settings);
-  m_nFullScreen = g_GameOptions.fullScreen ? 1 : 0;
-  m_bMute = g_GameOptions.muteSound ? 1 : 0;
-  m_nNumRuns = static_cast<DWORD>(g_GameOptions.numRuns);
-  m_nNumScoreSubmits = static_cast<DWORD>(g_GameOptions.numScoreSubmits);
+  mgr.m_nFullScreen = g_GameOptions.fullScreen ? 1 : 0;
+  mgr.m_bMute = g_GameOptions.muteSound ? 1 : 0;
+  mgr.m_nNumRuns = static_cast<DWORD>(g_GameOptions.numRuns);
+  mgr.m_nNumScoreSubmits = static_cast<DWORD>(g_GameOptions.numScoreSubmits);
   for (int mode = 0; mode < 2; ++mode) {
-    m_nLastLevel[mode] = g_GameOptions.lastLevel[mode];
-    m_nHighestLevel[mode] = g_GameOptions.maxLevel[mode];
-    m_nRunsPerMode[mode] = static_cast<DWORD>(g_GameOptions.numModeRuns[mode]);
+    mgr.m_nLastLevel[mode] = g_GameOptions.lastLevel[mode];
+    mgr.m_nHighestLevel[mode] = g_GameOptions.maxLevel[mode];
+    mgr.m_nRunsPerMode[mode] = static_cast<DWORD>(g_GameOptions.numModeRuns[mode]);
   }
 
   // 26. Profiles; those of another build's version are dropped.
@@ -645,10 +581,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   }
   // 27. A window needs a true-colour desktop that holds it.
   DebugPrintf("Checking for valid window mode settings...\n");
-  if (!m_nFullScreen) {
-    if (m_nPaletteDisplay) {
+  if (!mgr.m_nFullScreen) {
+    if (mgr.m_nPaletteDisplay) {
       if (AskSwitchToFullScreen("ERROR_DESKTOP_BITDEPTH", mainWindow)) {
-        m_nFullScreen = 1;
+        mgr.m_nFullScreen = 1;
       } else {
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         return false;
@@ -656,33 +592,33 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
     }
     // A desktop of height 0 is one the display could not measure, not a small one: the display start
     // below then says whether the display can be reached at all.
-    if (!m_nFullScreen && m_nDesktopHeight <= 0) DebugPrintf("The desktop's size is unknown\n");
-    if (!m_nFullScreen && m_nDesktopHeight > 0 && m_nDesktopHeight < kMinWindowedDesktopHeight) {
+    if (!mgr.m_nFullScreen && mgr.m_nDesktopHeight <= 0) DebugPrintf("The desktop's size is unknown\n");
+    if (!mgr.m_nFullScreen && mgr.m_nDesktopHeight > 0 && mgr.m_nDesktopHeight < kMinWindowedDesktopHeight) {
       if (AskSwitchToFullScreen("ERROR_DESKTOP_RESOLUTION", mainWindow)) {
-        m_nFullScreen = 1;
+        mgr.m_nFullScreen = 1;
       } else {
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         return false;
       }
     }
-    g_GameOptions.fullScreen = m_nFullScreen != 0;
+    g_GameOptions.fullScreen = mgr.m_nFullScreen != 0;
   }
 
   // 28. Display and sound.
-  uint32_t flags = m_nFullScreen ? kSceneShadowCopies : (kSceneShadowCopies | kSceneWindowed);
+  uint32_t flags = mgr.m_nFullScreen ? kSceneShadowCopies : (kSceneShadowCopies | kSceneWindowed);
   if (g_GameOptions.disableSysMemToVid) flags &= ~static_cast<uint32_t>(kSceneShadowCopies);
   if (g_GameOptions.preLoadAllImages) flags |= kSceneLoadIlFrames;
   flags |= kSceneCapLogicWait | kSceneSoundPriority;
   int depth = g_GameOptions.fullScreen32Bit ? 32 : 16;
   DebugPrintf("Initializing QUILLON with Flags value = %i\n", static_cast<int>(flags));
-  DebugPrintf("StartFullScreen = %s\n", m_nFullScreen ? "true" : "false");
+  DebugPrintf("StartFullScreen = %s\n", mgr.m_nFullScreen ? "true" : "false");
   // The options reader set the effects volume; the sound bank's start puts its own in.
   int effectsVolume = g_soundEffectsVolume;
   CZekScene* scene = &GetStartupScene();
   scene->Term();  // whatever an earlier, failed start-up left
   g_pMainScene = scene;
   bool sceneUp = InitScene(scene, mainWindow, depth, flags);
-  if (!sceneUp && m_nFullScreen && depth != 16) {
+  if (!sceneUp && mgr.m_nFullScreen && depth != 16) {
     DebugPrintf("Trying to initialize QUILLON again but in full-screen 16-bit color this time...\n");
     scene->Term();
     sceneUp = InitScene(scene, mainWindow, 16, flags);
@@ -752,8 +688,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
       (static_cast<int>(v.windowsVersion) < v.enableImeMinVersion && !v.englishLanguage))
     v.savedImeContext = ImmAssociateContext(mainWindow, nullptr);
 
-  // 42. From here on shut-down writes the options and profiles back: they hold what was read.
-  m_bShutdownPending = true;
+  // 42. From here on shut-down writes the options and profiles back (CGameMgr::Init arms it).
   DebugPrintf("CGameMgr::Init() - Exit\n");
   return true;
 }

@@ -860,8 +860,7 @@ void CPlayState::StartChosenLevel() {
 
 bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   const int n = static_cast<int>(lParam);
-  // The bar's routes until the play-state command table is built: bar commands first, then the menu
-  // switch a menu asked for by post.
+  // The play screen's bar and signs take a command first, then the mail, then the play-state command table.
   if (PlayView().OnBarOrSignCommand(id)) return true;
   if (g_GameHooks.HandleMailCommand(id, lParam)) return true;
   if (HandleTableCommand(id, lParam)) return true;

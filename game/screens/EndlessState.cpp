@@ -10,8 +10,8 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MessageBoxes.h"
 #include "game/app/SoundCues.h"
@@ -182,8 +182,8 @@ bool CEndlessState::OnCommand(WORD, WORD id, LPARAM) {
 
 bool CEndlessState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "ENDLESS_SCREENS", 1, 0);
   if (m_pGuiMgr) m_pGuiMgr->Draw(true);

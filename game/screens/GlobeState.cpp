@@ -15,8 +15,8 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
@@ -496,8 +496,8 @@ bool CGlobeState::OnCommand(WORD, WORD id, LPARAM) {
 
 bool CGlobeState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "GLOBE_SCREENS", 1, 0);
   if (m_pGuiMgr) m_pGuiMgr->Draw(true);

@@ -12,16 +12,16 @@
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/GameMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/LocalScores.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/ScoreTables.h"
+#include "game/app/ScoreTables.h"
 #include "game/screens/DialogLayer.h"
 #include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -299,7 +299,7 @@ bool CScoresState::OnCommand(WORD, WORD id, LPARAM) {
 
 void CScoresState::DrawRows() {
   for (int which : {kImageBackground, kImageBackBuffer}) {
-    CZekImage* image = g_GameHooks.GetScreenImage(which);
+    CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     for (const Row& row : m_rows) {
       if (row.highlighted) {
@@ -359,8 +359,8 @@ bool CScoresState::Draw(DWORD) {
   m_rows = BuildRows(m_nView, m_nMap);
   ++m_nDraws;
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList) {
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "SCORES_BACKGROUND", 1, 0);
     g_pMainScene->m_pImageSpriteList->AddImageSprite(kTableX, kTableY, "SCORES_LARGETABS", m_nMap, 0);

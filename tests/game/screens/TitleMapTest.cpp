@@ -15,7 +15,7 @@
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "game/app/GameFrame.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"

@@ -16,7 +16,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/LocalScores.h"
 #include "game/app/StartupValues.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "platform/Win32Net.h"
 #include "platform/Win32Time.h"
 
