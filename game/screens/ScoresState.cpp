@@ -338,7 +338,7 @@ void CScoresState::DrawTableTexts() {
   char empty[kLocTextMax + 1];
   GetLocText("ZIS_SCORES_NONE", empty, sizeof(empty), "No scores are recorded yet.");
   for (int which : {kImageBackground, kImageBackBuffer}) {
-    CZekImage* image = g_GameHooks.GetScreenImage(which);
+    CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     DrawOnBand(image->m_pSurface, title, RECT{kRank.left, kTitleTop, kTime.right, kTitleBottom}, "Primary",
                kTitleSize, 0);
