@@ -50,6 +50,7 @@ uint32_t RunPlotMarker(CZekSprite* s, const CPlot* plot, const char* format) {
   s->m_x = plot->XMap;
   s->m_y = plot->YMap;
   ShowAlpha(s, 0);
+  RunAnimation(s);
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
@@ -535,6 +536,7 @@ uint32_t GlobeButtonGlowLogic(CZekSprite* s) {
       s->SetImageSet(wanted == 2 ? "GLOBE_GLOW_PERFECT" : "GLOBE_GLOW_NORMAL", 1);
   }
   Show(s);
+  spritefade::RunAnimation(s);
   return 1;
 }
 

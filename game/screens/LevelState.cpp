@@ -24,6 +24,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "platform/Win32Window.h"
 
@@ -429,5 +430,6 @@ uint32_t LevelGlowLogic(CZekSprite* s) {
   s->m_y = y;
   s->m_drawFlags = (s->m_drawFlags & ~kDrawHidden) | kDrawAlpha;
   s->m_alpha = panel->m_alpha;
+  spritefade::RunAnimation(s);
   return 1;
 }

@@ -99,9 +99,9 @@ void Place(CZekSprite* s, const CTitlePlot& plot, int dx = 0, int dy = 0) {
   s->m_y = plot.YMap + dy;
 }
 
-// The marker fade on the title logics' slots.
-void RunFade(CZekSprite* s, bool on, int32_t inMs, int32_t outMs) {
-  spritefade::RunFade(s, on, inMs, outMs, {kTitleParamFrom, kTitleParamTo, kTitleTimeFrom, kTitleTimeTo});
+// The marker fade on the title logics' slots; true while the sprite is visible.
+bool RunFade(CZekSprite* s, bool on, int32_t inMs, int32_t outMs) {
+  return spritefade::RunFade(s, on, inMs, outMs, {kTitleParamFrom, kTitleParamTo, kTitleTimeFrom, kTitleTimeTo});
 }
 
 // 0..95 % of the job mapped onto the frames lo..hi.
@@ -332,7 +332,10 @@ uint32_t TitleHouseStateLogic(CZekSprite* s) {
       }
       break;
     case kShown:
-      if (state != l->Param[kTitleParamSeen]) fadeOut();
+      if (state != l->Param[kTitleParamSeen])
+        fadeOut();
+      else if (GetTitleStateReminder(state) != nullptr)
+        RunAnimation(s);
       break;
     case kFadeOut:
       ShowAlpha(s, Interp(l->Time[kTitleTimeFrom], l->Time[kTitleTimeTo], 0, 255));
@@ -393,7 +396,7 @@ uint32_t TitleHouseAniLogic(CZekSprite* s) {
     s->SetImageSetPtr(set, set->GetLowest());
     s->SetAnimation("GAME_CYCLE100", false);
   }
-  RunFade(s, set != nullptr, kAniFadeIn, kAniFadeOut);
+  if (RunFade(s, set != nullptr, kAniFadeIn, kAniFadeOut)) RunAnimation(s);
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "game/app/GameState.h"
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
@@ -559,6 +560,7 @@ uint32_t TravelSpotFlagLogic(CZekSprite* s) {
       l->m_state = 4;
     }
   }
+  if (l->m_state != 4) spritefade::RunAnimation(s);
   return 1;
 }
 

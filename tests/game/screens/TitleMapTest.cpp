@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "game/app/GameFrame.h"
@@ -579,6 +580,9 @@ struct TitleLogicsTownTest : TitleMapTest {
     frames("GAME/IMAGES/HOUSES/ICONS/FORSALE/BLUE", 20, 4, 4);
     frames("GAME/IMAGES/HOUSES/ICONS/DAMAGED", 20, 4, 4);
     frames("GAME/IMAGES/HOUSES/ICONS/DRIVE", 2, 4, 4);
+    frames("MAPS/HOUSES/NORMAL/HOUSE1/ANI", 4, 2, 2);
+    ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+    ASSERT_NE(AddAni("GAME_DAMAGEREMINDER", ReminderAni(1200)), nullptr);
     WriteText("MAPS/PLOTS/TITLE.ZIF", Row(1));
     WriteText("MAPS/LAYOUTS/TITLE.ZIF", "[Player Plots]\nHouseModel1=1\n");
     OpenArchive();
@@ -694,6 +698,29 @@ TEST_F(TitleLogicsTownTest, StateIconPopsPlaysItsReminderAndFadesOnAChange) {
   TitleHouseStateLogic(icon);
   EXPECT_STREQ(icon->m_pImageSet->GetName(), "GAME_HOUSES_ICONS_DAMAGED");
   EXPECT_EQ(icon->m_frameIndex, 1);
+}
+
+// The town's animated house sprites run their animations on the frame clock: the state icon's reminder
+// goes round while the icon shows, the house's own animation for as long as the house stands.
+TEST_F(TitleLogicsTownTest, TheReminderAndTheHouseAnimationGoRound) {
+  const struct {
+    const char* what;
+    int row;
+    int state;
+    std::vector<int> shown;  // frames it shows in turn
+  } rows[] = {
+      {"house animation", 7, kTitleStateIdle, {2, 3, 4, 1, 2}},
+      {"state icon's reminder", 2, 1, {12, 14, 16, 18, 20, 17, 14, 12, 14}},
+  };
+  for (const auto& r : rows) {
+    plot->SetState(r.state);
+    for (int i = 0; i < 10; ++i) Frame(50);  // the icon pops up to its frame 12
+    CZekSprite* s = HouseSprite(plot, r.row);
+    ASSERT_NE(s, nullptr) << r.what;
+    const std::vector<int> shown = ShownFrames(s, 160, [&] { Frame(25); });  // 4 seconds
+    EXPECT_TRUE(ShowsInTurn(shown, r.shown)) << r.what;
+    EXPECT_NE(shown.back(), -1) << r.what;
+  }
 }
 
 TEST_F(TitleLogicsTownTest, PaintIsRevealedFromTheTopWithTheBungalowsMargin) {
