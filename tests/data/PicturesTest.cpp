@@ -24,8 +24,10 @@
 #include "engine/graphics/ZimScript.h"
 #include "engine/imagecodec/DibImage.h"
 #include "game/playui/TopBar.h"
+#include "game/screens/EndlessState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/UserNameState.h"
+#include "tools/artgen/CasualCards.h"
 #include "tools/artgen/HouseRows.h"
 #include "tools/artgen/Placeholders.h"
 
@@ -492,6 +494,62 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
     EXPECT_GE(p.centreY - h / 2, shownTop) << "frame " << p.frame;
     EXPECT_LE(p.centreY - h / 2 + h - 1, shownBottom) << "frame " << p.frame;
   }
+}
+
+
+// The folder of an image set a screen names: its first word, IMAGES, then the other words
+// ("ENDLESS_BUTTONS_MENU" is ENDLESS/IMAGES/BUTTONS/MENU).
+std::string ImageSetFolder(std::string set) {
+  const size_t first = set.find('_');
+  if (first == std::string::npos) return set;
+  std::replace(set.begin(), set.end(), '_', '/');
+  return set.substr(0, first) + "/IMAGES" + set.substr(first);
+}
+
+// The casual map select puts its play buttons (open or locked), its Menu button and its title over the
+// backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
+// inside the screen and clear of all of them.
+TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
+  std::map<std::string, std::pair<int, int>> sizes;  // an image set's folder -> its frames' size
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  struct Cover {
+    std::string what;
+    CasualBox box;
+  };
+  std::vector<Cover> covers;
+  auto place = [&](const std::string& what, const char* set, int x, int y) {
+    const auto found = sizes.find(ImageSetFolder(set));
+    if (found == sizes.end()) {
+      ADD_FAILURE() << set << " is not in the manifest";
+      return;
+    }
+    const auto [w, h] = found->second;
+    covers.push_back({what, {x - w / 2, y - h / 2, w, h}});
+  };
+  for (const CEndlessState::ButtonPlace& b : CEndlessState::kMapButtons)
+    for (const char* set : {CEndlessState::kPlayImage, CEndlessState::kLockedImage})
+      place("map " + std::to_string(b.map) + "'s " + set, set, b.x, b.y);
+  place("the Menu button", CEndlessState::kMenuImage, CEndlessState::kMenuX, CEndlessState::kMenuY);
+  place("the title", CEndlessState::kTitleImage, CEndlessState::kTitleX, CEndlessState::kTitleY);
+  ASSERT_EQ(covers.size(), 2u * CEndlessState::kMaps + 2);
+
+  auto overlap = [](const CasualBox& a, const CasualBox& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+  };
+  for (int map = 1; map <= CEndlessState::kMaps; ++map)
+    for (const auto& [what, box] :
+         {std::pair{"card", CasualCardBox(map)}, std::pair{"number plate", CasualPlateBox(map)}}) {
+      const std::string name = "map " + std::to_string(map) + "'s " + what;
+      EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.left + box.width <= kScreenWidth &&
+                  box.top + box.height <= kScreenHeight)
+          << name << " leaves the screen";
+      for (const Cover& c : covers)
+        EXPECT_FALSE(overlap(box, c.box)) << c.what << " (" << c.box.left << "," << c.box.top << " " << c.box.width
+                                          << "x" << c.box.height << ") covers " << name << " (" << box.left << ","
+                                          << box.top << " " << box.width << "x" << box.height << ")";
+    }
 }
 
 }  // namespace
