@@ -279,9 +279,25 @@ bool CPlayState::ResumeSavedGame() {
   SetSubState(saved);
   ShowLevelMapCover();
   PlayMusicTrack(LevelMusicTrack(), 3000);
+  RevealLevel();
+  return true;
+}
+
+// The transition reveals the level's first frame whole: the sprites of the play before (the old radius
+// circle, the old tabs) are gone, the top bar shows the level's numbers, and every sprite has had the first
+// run of its logic, where the tabs, the top bar's smiley and boxes and the meters take their pictures. The
+// clock stays where it is.
+void CPlayState::RevealLevel() {
+  if (auto update = GetPlayScreenModule(kPlayScreenTopBar).Update) update();
+  if (IsMainSceneReady() && g_pMainScene->m_pSpriteList != nullptr) {
+    // A click that led here is the coming frame's to act on, not this pass's.
+    const BYTE click = g_bLButtonWentDown;
+    g_bLButtonWentDown = 0;
+    g_pMainScene->m_pSpriteList->Update(false);
+    g_bLButtonWentDown = click;
+  }
   Draw(1);
   g_GameHooks.PlayScreenTransition(kPlayTransitionMs);
-  return true;
 }
 
 void CPlayState::Term() {
@@ -398,8 +414,7 @@ bool CPlayState::SetSub_Reset() {
     DebugPrintf("CPlayState::SetSub_Reset() - Level reset failed (Level = %i)\n", g_nCurrentLevel);
     return false;
   }
-  Draw(1);
-  g_GameHooks.PlayScreenTransition(kPlayTransitionMs);
+  RevealLevel();
   SetWaitCursor(false);
   SetSubState(kSubIntro);
   return true;

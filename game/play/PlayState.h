@@ -193,6 +193,8 @@ private:
   void RemovePlayButtons();
   void StartNewGame();
   bool ResumeSavedGame();
+  // Draws the level as its first frame shows it and reveals it with the transition.
+  void RevealLevel();
   void StartChosenLevel();
   void PostCommand(WORD id, LPARAM param) const;
   void LockPlayScreen();
