@@ -1,6 +1,7 @@
 #include "game/app/DrawRoutines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/graphics/ZekDrawTarget.h"
@@ -288,4 +289,19 @@ bool DrawTextToAlpha(CZekFrameImage* image, const char* text, const RECT* rect, 
   }
   mgr->DeleteSurface(carrier);
   return written;
+}
+
+double ColourLuminance(COLORREF colour) {
+  static constexpr double kWeights[3] = {0.2126, 0.7152, 0.0722};
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double v = ((colour >> (8 * i)) & 0xFF) / 255.0;
+    sum += kWeights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+double ColourContrast(COLORREF a, COLORREF b) {
+  const double la = ColourLuminance(a), lb = ColourLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

@@ -40,6 +40,11 @@ using TextDrawListener = bool (*)(CZekFrameImage* image, const char* text, const
                                   const TextStyleRecord& style, int lineSpacing, void* user);
 void SetTextDrawListener(TextDrawListener listener, void* user);
 
+// The relative luminance of a colour (0x00BBGGRR; 0 black to 1 white), and the contrast ratio of two
+// colours (1 to 21): how well a text of one reads on the other.
+double ColourLuminance(COLORREF colour);
+double ColourContrast(COLORREF a, COLORREF b);
+
 // The whole source with its hotspot on (x, y) of the destination, keyed when the source has a colour
 // key; with the first, or (Alt) the second, of two default blit-effects records.
 bool BlitFrameImageAt(CZekDrawTarget* destination, CZekFrameImage* source, int x, int y);

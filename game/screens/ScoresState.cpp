@@ -1,5 +1,6 @@
 #include "game/screens/ScoresState.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "engine/graphics/ZekText.h"
+#include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameState.h"
@@ -38,8 +40,6 @@ constexpr int kMenuX = 418, kPlayX = 618, kBottomButtonY = 748;
 constexpr int kTabX = 95;
 constexpr int kLogoX = 512, kLogoY = 90, kLogoDepth = 1890;
 constexpr int kRaise = 40;
-// The centre of the large tab picture behind the rows.
-constexpr int kTableX = 600, kTableY = 425;
 constexpr int kRowHeight = 17;
 constexpr int kTextSize = 12 * 64;
 // Over the rows, in the coloured band at the top of the table picture: the table's name, then the
@@ -47,8 +47,9 @@ constexpr int kTextSize = 12 * 64;
 constexpr int kTitleTop = 154, kTitleBottom = 184, kTitleSize = 20 * 64;
 constexpr int kHeadingTop = 188;
 constexpr int kEmptyTop = 416, kEmptyBottom = 446, kEmptySize = 14 * 64;
-constexpr COLORREF kBandText = RGB(255, 255, 255), kBandOutline = RGB(40, 30, 20), kEmptyText = RGB(90, 78, 64);
-constexpr int kBandOutlineAlpha = 200;
+constexpr COLORREF kBandWhite = RGB(255, 255, 255), kBandDark = RGB(40, 30, 20), kEmptyText = RGB(90, 78, 64);
+// The outline round the band's texts, in the other ink: a dark one stands firmer than a light one.
+constexpr int kDarkOutlineAlpha = 200, kLightOutlineAlpha = 110;
 
 struct Tab {
   int y;
@@ -118,17 +119,33 @@ void DrawCell(CDirSurf* surface, const char* text, const Column& column, int y) 
                     column.align | kTextNoWrap | kTextClip, 0);
 }
 
-// White on the table's coloured band, outlined in dark so that it reads on the light bands (yellow, pink,
-// light blue) as on the dark ones.
-void DrawOnBand(CDirSurf* surface, const char* text, const RECT& rect, const char* font, int size, DWORD align) {
+// The band's colour under the headings, read from the picture the band is drawn in (white, so the dark
+// ink, when it cannot be read there: a surface of other than 32 bits a pixel).
+COLORREF BandColour(CZekImage* image) {
+  CDirSurf* s = image != nullptr ? image->m_pSurface : nullptr;
+  if (s == nullptr || s->GetBpp() != 32 || CScoresState::kBandProbeX >= s->GetWidth() ||
+      CScoresState::kBandProbeY >= s->GetHeight())
+    return kBandWhite;
+  const auto* p = static_cast<const uint8_t*>(s->Lock(nullptr));
+  if (p == nullptr) return kBandWhite;
+  uint32_t v = 0;
+  std::memcpy(&v, p + CScoresState::kBandProbeY * s->GetDesc().lPitch + CScoresState::kBandProbeX * 4, 4);
+  s->Unlock();
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+// On the table's coloured band, in the ink that stands out from it, outlined in the other.
+void DrawOnBand(CDirSurf* surface, const char* text, const RECT& rect, const char* font, int size, DWORD align,
+                COLORREF ink) {
   const DWORD flags = align | kTextNoWrap | kTextClip;
+  const bool dark = ink != kBandWhite;
   static constexpr POINT kOutline[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 1}};
   for (const POINT& d : kOutline) {
     const RECT moved{rect.left + d.x, rect.top + d.y, rect.right + d.x, rect.bottom + d.y};
-    DrawTextOnSurface(surface, text, &moved, font, size, size, kBandOutline, kBandOutlineAlpha, 0, 0, 0, 0, 0, flags,
-                      0);
+    DrawTextOnSurface(surface, text, &moved, font, size, size, dark ? kBandWhite : kBandDark,
+                      dark ? kLightOutlineAlpha : kDarkOutlineAlpha, 0, 0, 0, 0, 0, flags, 0);
   }
-  DrawTextOnSurface(surface, text, &rect, font, size, size, kBandText, 255, 0, 0, 0, 0, 0, flags, 0);
+  DrawTextOnSurface(surface, text, &rect, font, size, size, ink, 255, 0, 0, 0, 0, 0, flags, 0);
 }
 
 }  // namespace
@@ -332,21 +349,27 @@ void CScoresState::FormatTableName(char* out, int size, int view, int map) {
   FormatCheckedText(out, size, format, args, 2);
 }
 
+COLORREF CScoresState::BandInk(COLORREF band) {
+  return ColourContrast(kBandDark, band) > ColourContrast(kBandWhite, band) ? kBandDark : kBandWhite;
+}
+
 void CScoresState::DrawTableTexts() {
   char title[2 * kLocTextMax + 4];
   FormatTableName(title, sizeof(title), m_nView, m_nMap);
   char empty[kLocTextMax + 1];
   GetLocText("ZIS_SCORES_NONE", empty, sizeof(empty), "No scores are recorded yet.");
+  // The background holds the table's picture without any text yet.
+  const COLORREF ink = BandInk(BandColour(MainScreenImage(kImageBackground)));
   for (int which : {kImageBackground, kImageBackBuffer}) {
     CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     DrawOnBand(image->m_pSurface, title, RECT{kRank.left, kTitleTop, kTime.right, kTitleBottom}, "Primary",
-               kTitleSize, 0);
+               kTitleSize, 0, ink);
     for (const Heading& h : kHeadings) {
       char text[kLocTextMax + 1];
       GetLocText(h.key, text, sizeof(text), h.english);
       DrawOnBand(image->m_pSurface, text, RECT{h.column->left, kHeadingTop, h.column->right, kHeadingTop + kRowHeight},
-                 "tahoma", kTextSize, h.column->align);
+                 "tahoma", kTextSize, h.column->align, ink);
     }
     if (!m_rows.empty()) continue;
     const RECT middle{kRank.left, kEmptyTop, kTime.right, kEmptyBottom};

@@ -28,6 +28,10 @@ public:
   static constexpr int kMaps = 8;
   static constexpr int kMaxRows = 20;
   static constexpr DWORD kMusicFadeMs = 3000;
+  // The centre of the large tab picture behind the rows, and a point of its coloured band (under the
+  // headings' line, clear of their texts) whose colour the band's texts are chosen against.
+  static constexpr int kTableX = 600, kTableY = 425;
+  static constexpr int kBandProbeX = 450, kBandProbeY = 196;
 
   // One drawn row: its top, the five column texts, and whether it is the player's highlighted row.
   struct Row {
@@ -70,6 +74,9 @@ public:
   static std::vector<Row> BuildRows(int view, int map);
   // The name the table is shown under: the map's name and the view's ("Sunny Acres - today's best").
   static void FormatTableName(char* out, int size, int view, int map);
+  // The colour of the texts on a band of that colour (0x00BBGGRR): white, or the dark ink where that
+  // stands out more (the light bands: yellow, pink, light blue...).
+  static COLORREF BandInk(COLORREF band);
 
   int GetView() const { return m_nView; }
   int GetMap() const { return m_nMap; }

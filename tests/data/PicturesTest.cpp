@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +24,11 @@
 #include "engine/graphics/ZekText.h"
 #include "engine/graphics/ZimScript.h"
 #include "engine/imagecodec/DibImage.h"
+#include "game/app/DrawRoutines.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/LevelState.h"
+#include "game/screens/ScoresState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/UserNameState.h"
 #include "tools/artgen/CasualCards.h"
@@ -406,15 +410,6 @@ TEST(Pictures, EveryImageScriptNamesPicturesAndTextsTheDataSetHas) {
 // The new-profile box writes the name in white (light grey unfocused) across the middle of its field: the
 // field's picture there is dark enough for either to read (a contrast of at least 4.5 to 1).
 TEST(Pictures, TheNewProfileFieldLetsItsLightNameRead) {
-  auto luminance = [](uint32_t rgb) {
-    double sum = 0;
-    const double weights[3] = {0.2126, 0.7152, 0.0722};
-    for (int c = 0; c < 3; ++c) {
-      const double v = ((rgb >> (8 * c)) & 0xFF) / 255.0;
-      sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-  };
   for (int frame : {1, 2}) {
     const std::string path = "USERNAME/IMAGES/EDIT/" + std::to_string(frame) + ".PNG";
     RgbaPicture picture;
@@ -425,13 +420,30 @@ TEST(Pictures, TheNewProfileFieldLetsItsLightNameRead) {
     for (int y = picture.height / 3; y < picture.height * 2 / 3; ++y)
       for (int x = 12; x < picture.width - 12; ++x) {
         const uint8_t* p = picture.At(x, y);
-        const double under = luminance(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
-        worst = std::min(worst, (luminance(text) + 0.05) / (under + 0.05));
+        worst = std::min(worst, ColourContrast(text, RGB(p[0], p[1], p[2])));
       }
     EXPECT_GE(worst, 4.5) << path;
   }
 }
 
+
+// The scores screen writes the table's name and headings on the coloured band of each map's table, in
+// the ink that stands out from the band there: on every band it reads at least 4 to 1.
+TEST(Pictures, TheScoreTablesBandsTakeAnInkThatReads) {
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.path != "SCORES/IMAGES/LARGETABS") continue;
+    for (int frame = e.first; frame <= e.last; ++frame) {
+      const std::string path = e.path + "/" + std::to_string(frame) + ".PNG";
+      RgbaPicture picture;
+      ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+      // The table's picture is centred on its place.
+      const uint8_t* p = picture.At(CScoresState::kBandProbeX - (CScoresState::kTableX - picture.width / 2),
+                                    CScoresState::kBandProbeY - (CScoresState::kTableY - picture.height / 2));
+      const COLORREF band = RGB(p[0], p[1], p[2]);
+      EXPECT_GE(ColourContrast(CScoresState::BandInk(band), band), 4.0) << path;
+    }
+  }
+}
 
 // The top bar writes "Deadline" over the deadline meter from the career's fourth level on, both placed by
 // their centres: the meter's frame (a sprite, drawn over the strip the label is written on) shows nothing

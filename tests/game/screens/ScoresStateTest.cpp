@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -310,6 +311,42 @@ TEST_F(ScoresTextTest, TheTableShowsItsNameAndHeadingsAndAnEmptyOneSaysSo) {
       EXPECT_EQ(Drawn(middle), 0) << c.what;
     else
       EXPECT_GT(Drawn(middle), 50) << c.what;
+    g_GameStateMgr.Term();
+  }
+}
+
+// The name and the headings stand out from the table's coloured band: dark on a light band (the yellow
+// one), white on a dark band (the dark blue one).
+TEST_F(ScoresTextTest, TheBandsTextsTakeTheInkThatStandsOutFromTheBand) {
+  const RECT band{291, 154, 908, 205};
+  // Pixels of the band's rectangle in the back buffer: the white ink's (every channel at least 254; a
+  // light outline round dark letters never gets there), and dark ones (no channel above 60).
+  auto count = [this, &band](bool white) {
+    CDirSurf* s = back.m_pSurface;
+    auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+    int n = 0;
+    for (int y = band.top; p != nullptr && y < band.bottom; ++y)
+      for (int x = band.left; x < band.right; ++x) {
+        const uint8_t* px = p + y * s->GetDesc().lPitch + x * 4;
+        const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+        n += white ? (lo >= 254 ? 1 : 0) : (hi <= 60 ? 1 : 0);
+      }
+    s->Unlock();
+    return n;
+  };
+  struct Case {
+    uint32_t fill;  // 0x00RRGGBB
+    bool dark;
+  } cases[] = {{0xF6DB5D, true}, {0x4F76CD, false}};
+  for (const Case& c : cases) {
+    for (CZekImage* image : {&back, &background}) image->m_pSurface->Fill(c.fill);
+    ASSERT_NE(Enter(), nullptr);
+    if (c.dark) {
+      EXPECT_GT(count(false), 50) << std::hex << c.fill;
+      EXPECT_EQ(count(true), 0) << std::hex << c.fill;
+    } else {
+      EXPECT_GT(count(true), 50) << std::hex << c.fill;
+    }
     g_GameStateMgr.Term();
   }
 }
