@@ -174,9 +174,14 @@ bool CTopBar::Init(int32_t layout) {
   return true;
 }
 
+// The level is the level manager's: a saved game's top bar is loaded after the level manager's block but
+// before the play state's own block sets the current level, which until then names the profile's last
+// open level.
+int CTopBar::Level() { return g_LevelMgr.GetLevel(); }
+
 bool CTopBar::CreateSprites() {
   if (MainList() == nullptr || !HasSet(kMainSet) || !HasSet(kIconSet)) return false;
-  const int level = g_nCurrentLevel;
+  const int level = Level();
   const bool career = IsCareerLayout(m_nLayout);
   if (career && level >= kFirstMeterLevel) {
     if (!HasSet(kMeterSet) || !CreateTopBarSprite(kSpriteTopBarMeter, kMeterX, kMeterY, kDepth, "TopBarDeadlineMeterLogic", 0))
@@ -268,7 +273,7 @@ void CTopBar::Draw() {
     redraw = false;
     return;
   }
-  const int level = g_nCurrentLevel;
+  const int level = Level();
   CZekImageSetMgr* sets = MainSets();
   auto icon = [&](int frame, int x, int y) {
     if (CZekFrameImage* image = sets->FindFrame(kIconSet, frame))

@@ -90,6 +90,7 @@ public:
   bool redraw = false;
 
 private:
+  static int Level();
   bool CreateSprites();
   void DrawLabel(const char* key, const char* def, int x, int width);
   void DrawGoalsLine();

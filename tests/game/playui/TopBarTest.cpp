@@ -34,6 +34,7 @@
 #include "game/playui/Bar.h"
 #include "game/playui/SpriteNum.h"
 #include "game/playui/TopBar.h"
+#include "libs/DDrawMgr/DirSurf.h"
 
 namespace {
 
@@ -355,6 +356,46 @@ TEST_F(TopBarTest, AppealFlowFliesFadesAndEnds) {
   RunSpriteLogic(flow);
   EXPECT_EQ(flow->m_alpha, 255);
   EXPECT_TRUE(flow->m_flags & kSpriteRemove);
+}
+
+// The pixels of the strip's working frame (frame 1) in the box that are not the empty strip's colour.
+int LabelPixels(int left, int top, int right, int bottom) {
+  CZekFrameImage* strip = g_pMainScene->m_pImageSetMgr->FindFrame("GAME_TOPBAR_MAIN", 1);
+  CDirSurf* s = strip->m_pSurface;
+  auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+  if (p == nullptr) return -1;
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, p + y * s->GetDesc().lPitch + x * 4, 4);
+      count += (v & 0xFFFFFF) != 0x203040 ? 1 : 0;
+    }
+  s->Unlock();
+  return count;
+}
+
+// A saved career game of level 4 is loaded while the current level still names the profile's last open
+// level (the play state's own block, read last, sets it): the top bar is the one level 4 starts with, the
+// meter and the earnings without the appeal's number, smiley and label.
+TEST_F(TopBarTest, ALoadedGameShowsTheTopBarItsLevelStartsWith) {
+  StartLevel(0, 4);
+  ASSERT_TRUE(g_TopBar.Init(kTopBarCareer));
+  uint8_t buffer[4] = {};
+  CSnapshotCursor writer = CSnapshotCursor::ForWrite(buffer, sizeof(buffer));
+  ASSERT_TRUE(g_TopBar.Save(writer));
+  g_TopBar.Term();
+  g_nCurrentLevel = 9;
+  CSnapshotCursor reader = CSnapshotCursor::ForRead(buffer, sizeof(buffer));
+  ASSERT_TRUE(g_TopBar.Load(reader));
+  EXPECT_EQ(CountSpritesById(kSpriteTopBarMeter), 1);
+  EXPECT_EQ(CountSpritesById(kSpriteTopBarEarnings), 1);
+  EXPECT_EQ(CountSpritesById(kSpriteTopBarAppeal), 0);
+  EXPECT_EQ(CountSpritesById(kSpriteTopBarSmiley), 0);
+  g_TopBar.Draw();
+  // The earnings label stands on x 262, the appeal's would on x 405.
+  EXPECT_GT(LabelPixels(232, 0, 292, 14), 0);
+  EXPECT_EQ(LabelPixels(375, 0, 435, 14), 0);
 }
 
 TEST_F(TopBarTest, SaveAndLoadRecreateTheLayoutAndRefuseBadBlocks) {
