@@ -42,9 +42,6 @@ constexpr const char* kFont = "Primary";
 // One line, centred, clipped to the box.
 constexpr DWORD kLabelFlags = CTopBar::kLabelFlags;
 constexpr int kMaxLabelChars = 60;
-// The smiley's place, where the appeal splash and the appeal flights end.
-constexpr int kSmileyX = 364;
-constexpr int kSmileyY = 16;
 constexpr int kFirstMeterLevel = 4;
 constexpr int kFirstAppealLevel = 5;
 constexpr int32_t kDefaultLevelMs = 600000;
@@ -282,14 +279,14 @@ void CTopBar::Draw() {
   if (IsCareerLayout(m_nLayout)) {
     if (level >= kFirstMeterLevel) {
       DrawLabel("ZIS_TOPBAR_DEADLINE", "Deadline", kDeadlineLabelX, kLabelWidth);
-      DrawLabel("ZIS_TOPBAR_CAREER_EARNINGS", "Career Earnings", 262, kLabelWidth);
-      icon(kIconEarnings, 182, 17);
+      DrawLabel("ZIS_TOPBAR_CAREER_EARNINGS", "Career Earnings", kEarningsLabelX, kLabelWidth);
+      icon(kIconEarnings, kEarningsIconX, kEarningsIconY);
     }
-    if (level >= kFirstAppealLevel) DrawLabel("ZIS_TOPBAR_APPEAL", "Appeal", 405, kLabelWidth);
+    if (level >= kFirstAppealLevel) DrawLabel("ZIS_TOPBAR_APPEAL", "Appeal", kAppealLabelX, kLabelWidth);
   } else {
-    DrawLabel("ZIS_TOPBAR_ELAPSED_TIME", "Elapsed Time", 122, kLabelWidth);
-    icon(kIconElapsed, 59, 16);
-    if (level >= 1) DrawLabel("ZIS_TOPBAR_APPEAL", "Appeal", 405, kLabelWidth);
+    DrawLabel("ZIS_TOPBAR_ELAPSED_TIME", "Elapsed Time", kElapsedLabelX, kLabelWidth);
+    icon(kIconElapsed, kClockIconX, kClockIconY);
+    if (level >= 1) DrawLabel("ZIS_TOPBAR_APPEAL", "Appeal", kAppealLabelX, kLabelWidth);
   }
 
   char heading[kLocTextMax + 1];
@@ -424,8 +421,8 @@ uint32_t TopBarAppealFlowLogic(CZekSprite* sprite) {
     case 0: {
       logic->Param[1] = sprite->m_x;
       logic->Param[2] = sprite->m_y;
-      const double dx = double{kSmileyX} - sprite->m_x;
-      const double dy = double{kSmileyY} - sprite->m_y;
+      const double dx = double{CTopBar::kSmileyX} - sprite->m_x;
+      const double dy = double{CTopBar::kSmileyY} - sprite->m_y;
       const auto pixels = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
       logic->Time[0] = static_cast<int32_t>(now);
       logic->Time[1] = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(pixels * 1.1), INT32_MAX));
@@ -436,11 +433,11 @@ uint32_t TopBarAppealFlowLogic(CZekSprite* sprite) {
     case 1: {
       const auto elapsed = static_cast<int64_t>(static_cast<DWORD>(now - static_cast<DWORD>(logic->Time[0])));
       const int64_t length = logic->Time[1];
-      sprite->m_x = static_cast<int32_t>(InterpolateInt64(0, length, logic->Param[1], kSmileyX, elapsed));
-      sprite->m_y = static_cast<int32_t>(InterpolateInt64(0, length, logic->Param[2], kSmileyY, elapsed));
+      sprite->m_x = static_cast<int32_t>(InterpolateInt64(0, length, logic->Param[1], CTopBar::kSmileyX, elapsed));
+      sprite->m_y = static_cast<int32_t>(InterpolateInt64(0, length, logic->Param[2], CTopBar::kSmileyY, elapsed));
       if (elapsed < length) return 0;
       PlaySoundAppealFlow(logic->Param[0]);
-      ShowBarSplash(kSmileyX, kSmileyY, "_WHITE");
+      ShowBarSplash(CTopBar::kSmileyX, CTopBar::kSmileyY, "_WHITE");
       sprite->m_drawFlags |= kDrawAlpha;
       sprite->m_alpha = 0;
       logic->Time[2] = static_cast<int32_t>(now);

@@ -48,6 +48,17 @@ public:
   static constexpr int kLabelSize = 620;
   static constexpr DWORD kLabelFlags = 2064;
   static constexpr int kDeadlineLabelX = 72;
+  static constexpr int kEarningsLabelX = 262;
+  static constexpr int kElapsedLabelX = 122;
+  static constexpr int kAppealLabelX = 405;
+  // The pictures beside those labels, placed by their centres: the earnings' coin, the elapsed time's
+  // clock and the appeal's smiley (where the appeal's splash and flights end too).
+  static constexpr int kEarningsIconX = 182;
+  static constexpr int kEarningsIconY = 17;
+  static constexpr int kClockIconX = 59;
+  static constexpr int kClockIconY = 16;
+  static constexpr int kSmileyX = 364;
+  static constexpr int kSmileyY = 16;
   // The deadline meter's frame (from level 4 of the career); its bar stands kMeterBarDx right of it and
   // kMeterBarDy lower, its notch one lower.
   static constexpr int kMeterX = 60;

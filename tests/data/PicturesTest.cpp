@@ -509,6 +509,51 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
 }
 
 
+// The top bar writes its labels centred over the numbers, with a picture beside three of them (the
+// earnings' coin, the elapsed time's clock, the appeal's smiley) reaching up into the labels' line: each
+// label's letters, in the shipped face and English text, stand clear of the picture beside it.
+TEST(Pictures, TheTopBarLabelsStandClearOfThePicturesBesideThem) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+  CZekInfo fonts, english;
+  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
+  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  ASSERT_TRUE(InitFreeType());
+  CZekText text;
+  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/topbar_fonts").c_str(), true));
+  std::map<int, std::pair<int, int>> sizes;  // icon frame -> width, height
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == "GAME/IMAGES/TOPBAR/ICONS")
+      for (int f = e.first; f <= e.last; ++f) sizes[f] = {e.width, e.height};
+  const struct {
+    const char* key;
+    int labelX;
+    int frame, iconX, iconY;
+  } rows[] = {
+      {"ZIS_TOPBAR_CAREER_EARNINGS", CTopBar::kEarningsLabelX, 1, CTopBar::kEarningsIconX, CTopBar::kEarningsIconY},
+      {"ZIS_TOPBAR_ELAPSED_TIME", CTopBar::kElapsedLabelX, 7, CTopBar::kClockIconX, CTopBar::kClockIconY},
+      {"ZIS_TOPBAR_APPEAL", CTopBar::kAppealLabelX, 2, CTopBar::kSmileyX, CTopBar::kSmileyY},
+      {"ZIS_TOPBAR_APPEAL", CTopBar::kAppealLabelX, 3, CTopBar::kSmileyX, CTopBar::kSmileyY},
+      {"ZIS_TOPBAR_APPEAL", CTopBar::kAppealLabelX, 4, CTopBar::kSmileyX, CTopBar::kSmileyY},
+  };
+  for (const auto& row : rows) {
+    const char* label = english.GetString("string", "ID", row.key, "val", nullptr);
+    ASSERT_NE(label, nullptr) << row.key;
+    LONG l = row.labelX - CTopBar::kLabelWidth / 2, t = CTopBar::kLabelY - CTopBar::kLabelHeight / 2;
+    LONG r = l + CTopBar::kLabelWidth, b = t + CTopBar::kLabelHeight;
+    ASSERT_TRUE(text.DrawText(nullptr, nullptr, label, l, t, r, b, "Primary", CTopBar::kLabelSize, CTopBar::kLabelSize,
+                              0xFFFFFF, 255, 0, 0, 0, 0, 0, CTopBar::kLabelFlags | kTextMeasure, 0));
+    ASSERT_EQ(sizes.count(row.frame), 1u) << "icon frame " << row.frame;
+    const auto [w, h] = sizes[row.frame];
+    const int left = row.iconX - w / 2, top = row.iconY - h / 2, right = left + w - 1, bottom = top + h - 1;
+    const bool apart = r < left || l > right || b < top || t > bottom;
+    EXPECT_TRUE(apart) << "\"" << label << "\" takes (" << l << ", " << t << ")-(" << r << ", " << b << "); icon frame "
+                       << row.frame << " takes (" << left << ", " << top << ")-(" << right << ", " << bottom << ")";
+  }
+  text.Term();
+}
+
 // The folder of an image set a screen names: its first word, IMAGES, then the other words
 // ("ENDLESS_BUTTONS_MENU" is ENDLESS/IMAGES/BUTTONS/MENU).
 std::string ImageSetFolder(std::string set) {
