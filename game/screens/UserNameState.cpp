@@ -57,7 +57,7 @@ void CUserNameState::DrawField() {
   if (!g_pDialogPainter || !surface || m_contentRect.right <= m_contentRect.left) return;
   const int x = m_nDialogLeft + kFieldX, y = m_nDialogTop + kFieldY;
   if (edit) g_pDialogPainter->DrawImageFrameCentered(x, y + 16, edit, m_field.Focused ? 2 : 1);
-  const RECT rect{x - 186, y - 2, x + 187, y + 38};
+  const RECT rect{x - kNameLeft, y - 2, x + 187, y + 38};
   const COLORREF colour = m_field.Focused ? kFocusedText : kUnfocusedText;
   DrawTextOnSurface(surface, m_field.GetDisplayText(), &rect, "Primary", 1200, 1200, colour, 255, 1, 1,
                     RGB(119, 119, 119), 100, 0, kFieldFormat, 0);

@@ -19,6 +19,8 @@ class CUserNameState : public CMessageBoxState {
 public:
   static constexpr int kFieldX = 225;  // from the dialog's left
   static constexpr int kFieldY = 167;  // from the dialog's top
+  // The name starts this far left of the field picture's centre.
+  static constexpr int kNameLeft = 186;
   static constexpr int kMaxName = 13;
   static constexpr DWORD kCaretBlinkMs = 250;
   // The name's colours, focused and not: the field's picture under it is dark enough for both to read.

@@ -427,6 +427,29 @@ TEST(Pictures, TheNewProfileFieldLetsItsLightNameRead) {
 }
 
 
+// The new-profile box writes the name from a fixed point left of the field picture's centre: the letters
+// start on the field's dark inside, a few pixels clear of its rim.
+TEST(Pictures, TheNewProfileFieldKeepsTheNameOffItsRim) {
+  for (int frame : {1, 2}) {
+    const std::string path = "USERNAME/IMAGES/EDIT/" + std::to_string(frame) + ".PNG";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+    const int y = picture.height / 2;
+    const uint8_t* inside = picture.At(picture.width / 2, y);
+    auto near = [&](const uint8_t* p) {
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - int(inside[c])) > 24) return false;
+      return true;
+    };
+    // The first column of the inside on the middle row, from the left.
+    int first = 0;
+    while (first < picture.width / 2 && !near(picture.At(first, y))) ++first;
+    const int nameStart = picture.width / 2 - CUserNameState::kNameLeft;
+    EXPECT_GE(nameStart - first, 4) << path << ": the inside starts at column " << first << ", the name at "
+                                    << nameStart;
+  }
+}
+
 // The scores screen writes the table's name and headings on the coloured band of each map's table, in
 // the ink that stands out from the band there: on every band it reads at least 4 to 1.
 TEST(Pictures, TheScoreTablesBandsTakeAnInkThatReads) {
