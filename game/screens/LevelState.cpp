@@ -96,6 +96,11 @@ void CLevelState::SlotPosition(int slot, int x, int y, int* outX, int* outY) {
   if (outY) *outY = y + kSlotDy + kSlotStep * (slot - 1);
 }
 
+void CLevelState::FlagPosition(int slot, int anchorX, int* outX, int* outY) {
+  if (outX) *outX = anchorX + kFlagDx;
+  if (outY) *outY = kPaintTop + kSlotStep * (slot - 1) + kFlagDy;
+}
+
 CLevelState::CLevelState() { CLevelState::Reset(); }
 
 CLevelState::~CLevelState() { m_gui.RemoveAll(); }
@@ -216,7 +221,9 @@ void CLevelState::PaintPage() {
     if (status > 0) {
       CZekFrameImage* flag = scene->m_pImageSetMgr->FindFrame("LEVEL_FLAGS", level);
       if (!flag) flag = scene->m_pImageSetMgr->FindFrame("LEVEL_FLAGS", 0);
-      if (flag) BlitFrameImageAt(panel, flag, a + kFlagDx, y + kFlagDy);
+      int x = 0, flagY = 0;
+      FlagPosition(slot, a, &x, &flagY);
+      if (flag) BlitFrameImageAt(panel, flag, x, flagY);
     }
     if (CZekFrameImage* mark = scene->m_pImageSetMgr->FindFrame("LEVEL_STATUS", status))
       BlitFrameImageAt(panel, mark, a + kStatusDx, y);

@@ -73,6 +73,8 @@ public:
   static int LevelStatus(int level);
   // Where a slot's button sits for a panel at (x, y).
   static void SlotPosition(int slot, int x, int y, int* outX, int* outY);
+  // Where a slot's flag is painted into the panel's picture, whose hot spot has the x given.
+  static void FlagPosition(int slot, int anchorX, int* outX, int* outY);
   // The panel's position for the next push (set by ShowLevelDialog, back to the default after Term).
   static void SetPanelPosition(int x, int y);
 

@@ -586,6 +586,37 @@ std::string ImageSetFolder(std::string set) {
   return set.substr(0, first) + "/IMAGES" + set.substr(first);
 }
 
+// The level dialog's panel is centred on its place, the level buttons stand left on it, five rows apart,
+// and each row's flag is painted into the panel's picture beside its button: every button keeps clear of
+// the panel's rim, and each flag stands on its button's row.
+TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
+  std::map<std::string, std::pair<int, int>> sizes;  // path -> width, height
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  ASSERT_EQ(sizes.count("LEVEL/IMAGES/DIALOG"), 1u);
+  ASSERT_EQ(sizes.count("LEVEL/IMAGES/FLAGS"), 1u);
+  const auto [panelW, panelH] = sizes["LEVEL/IMAGES/DIALOG"];
+  constexpr int kRim = 12;
+  for (int level = 1; level <= 30; ++level) {
+    char name[64];
+    CLevelState::LevelButtonImage(level, name, sizeof(name));
+    const std::string path = ImageSetFolder(name);
+    ASSERT_EQ(sizes.count(path), 1u) << path;
+    const auto [w, h] = sizes[path];
+    const int slot = (level - 1) % CLevelState::kSlots + 1;
+    // In the panel picture's own coordinates: the panel's place is its centre.
+    int x = 0, y = 0, flagX = 0, flagY = 0;
+    CLevelState::SlotPosition(slot, panelW / 2, panelH / 2, &x, &y);
+    CLevelState::FlagPosition(slot, panelW / 2, &flagX, &flagY);
+    EXPECT_GE(x - w / 2, kRim) << path;
+    EXPECT_GE(y - h / 2, kRim) << path;
+    EXPECT_LE(x - w / 2 + w, panelW - kRim) << path;
+    EXPECT_LE(y - h / 2 + h, panelH - kRim) << path;
+    EXPECT_NEAR(flagY, y, 1) << "the flag of level " << level;
+    EXPECT_GT(flagX - sizes["LEVEL/IMAGES/FLAGS"].first / 2, x - w / 2 + w) << "the flag of level " << level;
+  }
+}
+
 // The casual map select puts its play buttons (open or locked), its Menu button and its title over the
 // backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
 // inside the screen and clear of all of them.
