@@ -617,6 +617,44 @@ TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
   }
 }
 
+// Each level's button in the level dialog names the level as its title does, the city's name apart:
+// tutorial level 2 is "Tutorial B", career level 4 "Level 1". Artgen writes the caption from the manifest's
+// label, its words divided by "-".
+TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+  CZekInfo english;
+  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  std::map<std::string, std::string> labels;  // path -> label
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) labels[e.path] = e.label;
+  auto words = [](std::string text) {
+    for (char& c : text) c = c == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+  };
+  for (int level = 1; level <= 30; ++level) {
+    char name[64];
+    CLevelState::LevelButtonImage(level, name, sizeof(name));
+    const std::string path = ImageSetFolder(name);
+    ASSERT_EQ(labels.count(path), 1u) << path;
+    const bool tutorial = level <= 3;
+    const char* format = english.GetString("string", "ID", tutorial ? "ZIS_LEVELMGR_TITLE_TUTORIAL"
+                                                                    : "ZIS_LEVELMGR_TITLE_CAREER", "val", nullptr);
+    ASSERT_NE(format, nullptr);
+    // The title without its city ("%s"), the level's letter or number in its place.
+    std::string title = format;
+    const size_t city = title.find("%s");
+    ASSERT_NE(city, std::string::npos) << format;
+    title.erase(city, 2);
+    const size_t number = title.find(tutorial ? "%c" : "%i");
+    ASSERT_NE(number, std::string::npos) << format;
+    title.replace(number, 2, tutorial ? std::string(1, static_cast<char>(level + 64)) : std::to_string(level - 3));
+    EXPECT_EQ(words(labels[path]), words(title)) << "the button of level " << level;
+  }
+}
+
 // The casual map select puts its play buttons (open or locked), its Menu button and its title over the
 // backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
 // inside the screen and clear of all of them.

@@ -666,7 +666,8 @@ bool FixedArtSize(const ArtRequest& r, int* width, int* height) {
 std::string CaptionOf(const std::string& label) {
   // Words a player reads: the first letter stays a capital and the rest is small ("OK" stays as it is).
   // A label with "_" divides its words by "_" and keeps its "-" as hyphens ("NEWS_BY_E-MAIL"); any other
-  // divides them by "-".
+  // divides them by "-". A last word of one letter stays a capital too: it names something, as a tutorial
+  // level's letter does ("TUTORIAL-A").
   if (label == "OK") return label;
   const char blank = label.find('_') != std::string::npos ? '_' : '-';
   std::string text;
@@ -678,7 +679,8 @@ std::string CaptionOf(const std::string& label) {
       continue;
     }
     const bool wordStart = i == 0 || label[i - 1] == '-' || label[i - 1] == '_';
-    if (std::isalpha(static_cast<unsigned char>(c)) && !(first && wordStart))
+    const bool lastLetter = wordStart && i + 1 == label.size();
+    if (std::isalpha(static_cast<unsigned char>(c)) && !(first && wordStart) && !lastLetter)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     first = false;
     text += c;
