@@ -42,13 +42,14 @@ constexpr CValueRange kMetafileRanges[] = {
     {"gradientMode", 0, 2},
 };
 
+bool Holds(const char* field, int64_t value) { return RangeOf(kMetafileRanges, field).Holds(value); }
 bool InRange(const char* field, double value) {
   const CValueRange& r = RangeOf(kMetafileRanges, field);
   return value >= static_cast<double>(r.min) && value <= static_cast<double>(r.max);
 }
 bool Coordinates(const uint8_t* p, int count) {
   for (int i = 0; i < count; ++i) {
-    if (!RangeOf(kMetafileRanges, "coordinate").Holds(LeI32(p + 4 * i))) return false;
+    if (!Holds("coordinate", LeI32(p + 4 * i))) return false;
   }
   return true;
 }
@@ -61,10 +62,8 @@ constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiJp
                    kBiAlphaBitfields = 6;
 constexpr uint32_t kDibPalColors = 1, kDibPalIndices = 2;
 
-// Pen styles whose strokes are dashed: dash, dot, dash-dot, dash-dot-dot, the user's own, alternate.
-bool DashedStyle(uint32_t style) {
-  const uint32_t s = style & 0xF;
-  return (s >= 1 && s <= 4) || s == 7 || s == 8;
+bool KnownBitCount(uint32_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 // What the mapping modes of fixed units measure a logical unit as: the largest is the low-English
@@ -91,7 +90,7 @@ void WmfToComment(uint8_t* record, uint32_t size) {
 
 // ---- Enhanced metafile records ----------------------------------------------------------------------------
 
-// The fixed bytes of each record type (0: only the type and size).
+// The fixed bytes of each record type (8: only the type and size; types past the table: 8).
 constexpr uint16_t kEmfMinBytes[] = {
     8,   88,  28,  28,  28,  28,  28,  32,  32,  16,   // 0-9
     16,  16,  16,  16,  20,  20,  12,  12,  12,  12,   // 10-19
@@ -211,7 +210,7 @@ double BoxOutline(int64_t left, int64_t top, int64_t right, int64_t bottom, bool
 // ---- Mapping --------------------------------------------------------------------------------------------
 
 bool CDibMetafileWalk::SetMapMode(int64_t mode) {
-  if (!RangeOf(kMetafileRanges, "mapMode").Holds(mode)) return false;
+  if (!Holds("mapMode", mode)) return false;
   if (mode >= 2 && mode <= 6) m_fixedModeSeen = true;
   if (mode >= 7) m_extentModeSeen = true;
   return true;
@@ -255,10 +254,12 @@ bool CDibMetafileWalk::SetWorldTransform(const uint8_t* xform, bool multiply) {
   float e[6];
   std::memcpy(e, xform, sizeof(e));
   for (float v : e) {
-    if (!std::isfinite(v) || !InRange("transform", v)) return false;
+    if (!InRange("transform", v)) return false;  // not a number fails too
   }
   // The Frobenius norm bounds how far the transform stretches any length.
-  const double stretch = std::sqrt(double{e[0]} * e[0] + double{e[1]} * e[1] + double{e[2]} * e[2] + double{e[3]} * e[3]);
+  double stretch = 0.0;
+  for (int i = 0; i < 4; ++i) stretch += double{e[i]} * e[i];
+  stretch = std::sqrt(stretch);
   m_worldScale = multiply ? m_worldScale * std::max(1.0, stretch) : std::max(m_worldScale, stretch);
   return true;
 }
@@ -287,7 +288,8 @@ bool CDibMetafileWalk::FitsPicture(int64_t logical, const char* field) const {
 
 bool CDibMetafileWalk::CreateObject(int64_t index, const Object& object) {
   if (index < 0) {  // the lowest free slot
-    const auto free = std::find_if(m_objects.begin(), m_objects.end(), [](const Object& o) { return o.kind == Object::kNone; });
+    const auto free =
+        std::find_if(m_objects.begin(), m_objects.end(), [](const Object& o) { return o.kind == Object::kNone; });
     if (free == m_objects.end()) return false;
     *free = object;
     return true;
@@ -300,7 +302,7 @@ bool CDibMetafileWalk::CreateObject(int64_t index, const Object& object) {
 
 bool CDibMetafileWalk::ObjectIndexValid(int64_t index) const {
   if (m_enhanced && (static_cast<uint32_t>(index) & kStockObject) != 0) {
-    return RangeOf(kMetafileRanges, "stockObject").Holds(static_cast<uint32_t>(index) & ~kStockObject);
+    return Holds("stockObject", static_cast<uint32_t>(index) & ~kStockObject);
   }
   return index >= (m_enhanced ? 1 : 0) && index < static_cast<int64_t>(m_objects.size());
 }
@@ -327,6 +329,14 @@ bool CDibMetafileWalk::DeleteObject(int64_t index) {
   return true;
 }
 
+bool CDibMetafileWalk::CreatePen(int64_t index, uint64_t style, int64_t width) {
+  // Dashed: dash, dot, dash-dot, dash-dot-dot, the user's own, alternate. The null pen draws nothing.
+  const int64_t kind = static_cast<int64_t>(style & 0xF);
+  if (!Holds("penStyle", kind)) return false;
+  if (kind == 5) return CreateObject(index, {.kind = Object::kOther});
+  return CreateObject(index, {.kind = Object::kPen, .dashed = (kind >= 1 && kind <= 4) || kind >= 7, .width = width});
+}
+
 double CDibMetafileWalk::MoveTo(double x, double y) {
   const double d = Distance(m_x, m_y, x, y);
   m_x = x;
@@ -345,14 +355,16 @@ bool CDibMetafileWalk::Stroke(double length) {
     const double units = m_enhanced ? length * OutputScale() / 2.0 : length;
     const double dashes = units / static_cast<double>(std::max<int64_t>(m_pen.width, 1));
     constexpr double kCeiling = static_cast<double>(uint64_t{1} << 40);
-    m_cost.dashes = static_cast<uint64_t>(std::min(static_cast<double>(m_cost.dashes) + dashes, kCeiling));
+    const double total = static_cast<double>(m_cost.dashes) + dashes;
+    m_cost.dashes = static_cast<uint64_t>(total < kCeiling ? total : kCeiling);
   }
   return true;
 }
 
 bool CDibMetafileWalk::Text() const {
-  const Object& font = m_font.kind == Object::kFont ? m_font : Object{.kind = Object::kFont, .height = kDefaultFontHeight};
-  return FitsPicture(font.height, "fontPixels") && FitsPicture(font.width, "fontPixels");
+  const bool selected = m_font.kind == Object::kFont;
+  return FitsPicture(selected ? m_font.height : kDefaultFontHeight, "fontPixels") &&
+         FitsPicture(selected ? m_font.width : 0, "fontPixels");
 }
 
 void CDibMetafileWalk::AddBitmapPixels(uint64_t pixels) {
@@ -369,7 +381,7 @@ void CDibMetafileWalk::AddBitmapPixels(uint64_t pixels) {
 bool CDibMetafileWalk::CheckDib(const uint8_t* header, uint64_t headerBytes, uint64_t bitsBytes, uint64_t maxRows,
                                 uint32_t usage, bool packed, bool& drawable) {
   drawable = true;
-  if (headerBytes < 12 || !RangeOf(kMetafileRanges, "colourUsage").Holds(usage)) return false;
+  if (headerBytes < 12 || !Holds("colourUsage", usage)) return false;
   const uint32_t size = LeU32(header);
   const bool core = size == 12;
   int64_t width, height;
@@ -397,9 +409,10 @@ bool CDibMetafileWalk::CheckDib(const uint8_t* header, uint64_t headerBytes, uin
   if (planes != 1 || !side.Holds(width) || !side.Holds(std::llabs(height))) return false;
   const bool rle = compression == kBiRle8 || compression == kBiRle4;
   const bool masks = compression == kBiBitfields || compression == kBiAlphaBitfields;
-  const bool bitsKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-  if (!bitsKnown || (compression != kBiRgb && !rle && !masks)) return false;
-  if ((compression == kBiRle8 && bitCount != 8) || (compression == kBiRle4 && bitCount != 4) || (rle && height < 0)) return false;
+  if (!KnownBitCount(bitCount) || (compression != kBiRgb && !rle && !masks)) return false;
+  // Run-length coding keeps to its own bit count, and to bottom-up rows.
+  if ((compression == kBiRle8 && bitCount != 8) || (compression == kBiRle4 && bitCount != 4)) return false;
+  if (rle && height < 0) return false;
   if (masks && bitCount != 16 && bitCount != 32) return false;
   // The colour table: as many entries as the header says, else one per value of an index; palette
   // indexes take two bytes an entry, colour values four (three in the core header), none at all.
@@ -428,8 +441,7 @@ bool CDibMetafileWalk::CheckBitmap16(const uint8_t* bitmap, uint64_t bytes, uint
   const uint64_t rowBytes = LeU16(bitmap + 6);
   const uint32_t bitCount = bitmap[9];
   const CValueRange& side = RangeOf(kMetafileRanges, "bitmapSide");
-  const bool bitsKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-  if (bitmap[8] != 1 || !bitsKnown || !side.Holds(width) || !side.Holds(height)) return false;
+  if (bitmap[8] != 1 || !KnownBitCount(bitCount) || !side.Holds(width) || !side.Holds(height)) return false;
   if (rowBytes < (static_cast<uint64_t>(width) * bitCount + 15) / 16 * 2) return false;
   if (rowBytes * static_cast<uint64_t>(height) > bytes - bitsAt) return false;
   AddBitmapPixels(static_cast<uint64_t>(width * height));
@@ -446,7 +458,7 @@ bool EmfTextFits(const uint8_t* record, uint32_t size, uint32_t at, bool wide) {
   if (uint64_t{at} + 40 > size || !Coordinates(record + at, 2) || !Coordinates(record + at + 20, 4)) return false;
   const uint32_t chars = LeU32(record + at + 8), offString = LeU32(record + at + 12);
   const uint32_t options = LeU32(record + at + 16), offDx = LeU32(record + at + 36);
-  if (!RangeOf(kMetafileRanges, "textChars").Holds(chars)) return false;
+  if (!Holds("textChars", chars)) return false;
   if (uint64_t{offString} + uint64_t{chars} * (wide ? 2 : 1) > size) return false;
   if (offDx != 0 && chars != 0) {
     const uint64_t advances = uint64_t{chars} * ((options & kEtoPdy) != 0 ? 2 : 1);
@@ -488,10 +500,14 @@ bool CDibMetafileWalk::CheckEmfHeader(const uint8_t* header, uint32_t size) {
   // The description (UTF-16) and the pixel format lie inside the header record; the library reads a
   // description's first character even when it counts none.
   const uint64_t descChars = LeU32(header + 60), descAt = LeU32(header + 64);
-  if ((descChars != 0 || descAt != 0) && (descAt < 88 || descAt + 2 * std::max<uint64_t>(descChars, 1) > size)) return false;
+  if ((descChars != 0 || descAt != 0) && (descAt < 88 || descAt + 2 * std::max<uint64_t>(descChars, 1) > size)) {
+    return false;
+  }
   if (size >= 100) {
     const uint64_t formatBytes = LeU32(header + 88), formatAt = LeU32(header + 92);
-    if ((formatBytes != 0 || formatAt != 0) && (formatAt < 100 || formatBytes < 40 || formatAt + formatBytes > size)) return false;
+    if ((formatBytes != 0 || formatAt != 0) && (formatAt < 100 || formatBytes < 40 || formatAt + formatBytes > size)) {
+      return false;
+    }
   }
   return true;
 }
@@ -517,6 +533,8 @@ bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPer
     if (size < 8 || (size & 3) != 0 || size > bytes - pos) return false;
     if (pos != 0 && type == 1) return false;  // a second header
     if (!WalkEmfRecord(emf + pos, size)) return false;
+    // A record passed over is a comment by now.
+    if (!Contains(kEmfStateRecords, LeU32(emf + pos))) ++m_cost.painting;
     if (type == 14) break;  // EMR_EOF; what follows is not played
     pos += size;
   }
@@ -650,7 +668,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       break;
     case 36: {  // MODIFYWORLDTRANSFORM
       const int64_t mode = I32(32);
-      ok = RangeOf(kMetafileRanges, "transformMode").Holds(mode) && (mode == 1 || SetWorldTransform(record + 8, mode != 4));
+      ok = Holds("transformMode", mode) && (mode == 1 || SetWorldTransform(record + 8, mode != 4));
       break;
     }
     case 37:  // SELECTOBJECT
@@ -661,27 +679,20 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       ok = (type == 40 ? DeleteObject(U32(8)) : SelectObject(U32(8)));
       break;
     case 38: {  // CREATEPEN
-      const uint64_t style = U32(12);
       const int64_t width = I32(16);
-      ok = RangeOf(kMetafileRanges, "penStyle").Holds(style & 0xF) && RangeOf(kMetafileRanges, "coordinate").Holds(width) &&
-           CreateObject(U32(8), (style & 0xF) == 5 ? Object{.kind = Object::kOther}
-                                                   : Object{.kind = Object::kPen, .dashed = DashedStyle(static_cast<uint32_t>(style)),
-                                                            .width = std::llabs(width)});
+      ok = Holds("coordinate", width) && CreatePen(U32(8), U32(12), std::llabs(width));
       break;
     }
-    case 95: {  // EXTCREATEPEN (its bitmap checked above)
-      const uint64_t style = U32(28), width = U32(32), entries = U32(48);
-      ok = RangeOf(kMetafileRanges, "penStyle").Holds(style & 0xF) && RangeOf(kMetafileRanges, "coordinate").Holds(width) &&
-           RangeOf(kMetafileRanges, "dashEntries").Holds(entries) && 52 + 4 * entries <= size &&
-           Coordinates(record + 52, static_cast<int>(entries)) &&
-           CreateObject(U32(8), (style & 0xF) == 5 ? Object{.kind = Object::kOther}
-                                                   : Object{.kind = Object::kPen, .dashed = DashedStyle(static_cast<uint32_t>(style)),
-                                                            .width = static_cast<int64_t>(width)});
+    case 95: {  // EXTCREATEPEN (its bitmap checked above), with its dash entries
+      const uint64_t width = U32(32), entries = U32(48);
+      ok = Holds("coordinate", static_cast<int64_t>(width)) && Holds("dashEntries", static_cast<int64_t>(entries)) &&
+           52 + 4 * entries <= size && Coordinates(record + 52, static_cast<int>(entries)) &&
+           CreatePen(U32(8), U32(28), static_cast<int64_t>(width));
       break;
     }
     case 39: {  // CREATEBRUSHINDIRECT
       const uint64_t style = U32(12);
-      ok = RangeOf(kMetafileRanges, "brushStyle").Holds(style) && (style != 2 || RangeOf(kMetafileRanges, "hatch").Holds(U32(20))) &&
+      ok = Holds("brushStyle", style) && (style != 2 || Holds("hatch", U32(20))) &&
            CreateObject(U32(8), {.kind = Object::kOther});
       break;
     }
@@ -695,16 +706,16 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
     }
     case 50: {  // SETPALETTEENTRIES
       const uint64_t start = U32(12), entries = U32(16);
-      ok = RangeOf(kMetafileRanges, "paletteEntries").Holds(static_cast<int64_t>(start + entries)) && 20 + 4 * entries <= size;
+      ok = Holds("paletteEntries", static_cast<int64_t>(start + entries)) && 20 + 4 * entries <= size;
       break;
     }
     case 51:  // RESIZEPALETTE
-      ok = RangeOf(kMetafileRanges, "paletteEntries").Holds(static_cast<int64_t>(U32(12)));
+      ok = Holds("paletteEntries", static_cast<int64_t>(U32(12)));
       break;
     case 82: {  // EXTCREATEFONTINDIRECTW
       const int64_t height = I32(12), width = I32(16);
-      ok = RangeOf(kMetafileRanges, "coordinate").Holds(height) && RangeOf(kMetafileRanges, "coordinate").Holds(width) &&
-           RangeOf(kMetafileRanges, "fontWeight").Holds(I32(28)) &&
+      ok = Holds("coordinate", height) && Holds("coordinate", width) &&
+           Holds("fontWeight", I32(28)) &&
            CreateObject(U32(8), {.kind = Object::kFont, .width = std::llabs(width),
                                  .height = height == 0 ? kDefaultFontHeight : std::llabs(height)});
       break;
@@ -715,14 +726,16 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
     case 96: case 97: {  // POLYTEXTOUTA, POLYTEXTOUTW
       const uint64_t strings = U32(36);
       if (40 + 40 * strings > size) return false;
-      for (uint64_t i = 0; i < strings && ok; ++i) ok = EmfTextFits(record, size, static_cast<uint32_t>(40 + 40 * i), type == 97);
+      for (uint64_t i = 0; i < strings && ok; ++i) {
+        ok = EmfTextFits(record, size, static_cast<uint32_t>(40 + 40 * i), type == 97);
+      }
       ok = ok && Text();
       break;
     }
     case 108: {  // SMALLTEXTOUT
       const uint64_t chars = U32(16), options = U32(20);
       const uint64_t textAt = 36 + ((options & kEtoNoRect) != 0 ? 0 : 16);
-      ok = Coordinates(record + 8, 2) && RangeOf(kMetafileRanges, "textChars").Holds(static_cast<int64_t>(chars)) &&
+      ok = Coordinates(record + 8, 2) && Holds("textChars", static_cast<int64_t>(chars)) &&
            textAt + chars * ((options & kEtoSmallChars) != 0 ? 1 : 2) <= size &&
            ((options & kEtoNoRect) != 0 || Coordinates(record + 36, 4)) && Text();
       break;
@@ -731,8 +744,8 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       float angles[2];
       std::memcpy(angles, record + 20, sizeof(angles));
       const uint64_t radius = U32(16);
-      ok = Coordinates(record + 8, 2) && RangeOf(kMetafileRanges, "coordinate").Holds(static_cast<int64_t>(radius)) &&
-           std::isfinite(angles[0]) && std::isfinite(angles[1]) && InRange("angle", angles[0]) && InRange("angle", angles[1]);
+      ok = Coordinates(record + 8, 2) && Holds("coordinate", static_cast<int64_t>(radius)) &&
+           InRange("angle", angles[0]) && InRange("angle", angles[1]);
       if (ok) {
         const double toCentre = MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12)));
         ok = Stroke(toCentre + static_cast<double>(radius) * (1.0 + std::abs(angles[1]) * M_PI / 180.0));
@@ -777,27 +790,29 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
     case 71: case 72: case 73: case 74:  // FILLRGN, FRAMERGN, INVERTRGN, PAINTRGN
       ok = EmfRegionFits(record, size, LeU32(record + 24), type == 72 ? 40 : type == 71 ? 32 : 28) &&
            (type > 72 || ObjectIndexValid(U32(28)));
-      if (ok && type == 72) ok = Coordinates(record + 32, 2) && FitsPicture(I32(32), "penPixels") && FitsPicture(I32(36), "penPixels");
+      if (ok && type == 72) {  // the frame's stroke
+        ok = Coordinates(record + 32, 2) && FitsPicture(I32(32), "penPixels") && FitsPicture(I32(36), "penPixels");
+      }
       break;
     case 75:  // EXTSELECTCLIPRGN
       ok = EmfRegionFits(record, size, LeU32(record + 8), 16);
       break;
     case 118: {  // GRADIENTFILL: vertices, then triangles or rectangles of vertex indexes
       const uint64_t vertices = U32(24), shapes = U32(28), mode = U32(32);
-      if (!RangeOf(kMetafileRanges, "gradientMode").Holds(static_cast<int64_t>(mode))) return false;
+      if (!Holds("gradientMode", static_cast<int64_t>(mode))) return false;
       const uint64_t indexes = mode == 2 ? 3 : 2;
       const uint64_t shapesAt = 36 + 16 * vertices;
       if (shapesAt + 4 * indexes * shapes > size) return false;
       for (uint64_t v = 0; v < vertices && ok; ++v) ok = Coordinates(record + 36 + 16 * v, 2);
-      for (uint64_t i = 0; i < indexes * shapes && ok; ++i) ok = U32(static_cast<uint32_t>(shapesAt + 4 * i)) < vertices;
+      for (uint64_t i = 0; i < indexes * shapes && ok; ++i) {
+        ok = U32(static_cast<uint32_t>(shapesAt + 4 * i)) < vertices;
+      }
       break;
     }
     default:
       break;
   }
-  if (!ok) return false;
-  if (!Contains(kEmfStateRecords, type)) ++m_cost.painting;
-  return true;
+  return ok;
 }
 
 // ---- Windows metafiles -----------------------------------------------------------------------------------
@@ -817,6 +832,7 @@ bool CDibMetafileWalk::WalkWindows(uint8_t* mf, size_t bytes, int32_t inch, doub
     const uint64_t size = uint64_t{LeU32(mf + pos)} * 2;
     if (size < 6 || size > bytes - pos) return false;
     if (!WalkWmfRecord(mf + pos, static_cast<uint32_t>(size))) return false;
+    if (!Contains(kWmfStateRecords, LeU16(mf + pos + 4))) ++m_cost.painting;  // a record passed over is a comment
     m_cost.largestWords = std::max(m_cost.largestWords, static_cast<uint32_t>(size / 2));
     if (LeU16(mf + pos + 4) == 0) break;  // the end record
     pos += static_cast<size_t>(size);
@@ -920,26 +936,21 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     case 0x0817: case 0x081A: case 0x0830:  // ARC, PIE, CHORD (end, start, then the box)
       ok = Stroke(BoxOutline(P(7), P(6), P(5), P(4), true));
       break;
-    case 0x02FA: {  // CREATEPENINDIRECT (style, width, ...)
-      const uint64_t style = U(0);
-      ok = RangeOf(kMetafileRanges, "penStyle").Holds(static_cast<int64_t>(style & 0xF)) &&
-           CreateObject(-1, (style & 0xF) == 5 ? Object{.kind = Object::kOther}
-                                               : Object{.kind = Object::kPen, .dashed = DashedStyle(static_cast<uint32_t>(style)),
-                                                        .width = std::llabs(P(1))});
+    case 0x02FA:  // CREATEPENINDIRECT (style, width, ...)
+      ok = CreatePen(-1, U(0), std::llabs(P(1)));
       break;
-    }
     case 0x02FB: {  // CREATEFONTINDIRECT: height, width, ..., weight, ..., then the face name
       // The face name ends inside the record.
       const uint8_t* face = params + 18;
       const uint32_t faceBytes = std::min<uint32_t>(paramBytes - 18, 32);
-      ok = std::memchr(face, 0, faceBytes) != nullptr && RangeOf(kMetafileRanges, "fontWeight").Holds(P(4)) &&
+      ok = std::memchr(face, 0, faceBytes) != nullptr && Holds("fontWeight", P(4)) &&
            CreateObject(-1, {.kind = Object::kFont, .width = std::llabs(P(1)),
                              .height = P(0) == 0 ? kDefaultFontHeight : std::llabs(P(0))});
       break;
     }
     case 0x02FC: {  // CREATEBRUSHINDIRECT (style, colour, hatch)
       const int64_t style = P(0);
-      ok = RangeOf(kMetafileRanges, "brushStyle").Holds(style) && (style != 2 || RangeOf(kMetafileRanges, "hatch").Holds(P(3))) &&
+      ok = Holds("brushStyle", style) && (style != 2 || Holds("hatch", P(3))) &&
            CreateObject(-1, {.kind = Object::kOther});
       break;
     }
@@ -971,14 +982,14 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       break;
     case 0x0521: {  // TEXTOUT (length, the characters padded to words, y, x)
       const int64_t chars = P(0);
-      ok = RangeOf(kMetafileRanges, "textChars").Holds(chars) && 2 + ((chars + 1) & ~int64_t{1}) + 4 <= paramBytes && Text();
+      ok = Holds("textChars", chars) && 2 + ((chars + 1) & ~int64_t{1}) + 4 <= paramBytes && Text();
       break;
     }
     case 0x0A32: {  // EXTTEXTOUT (y, x, length, options, [rectangle], characters, [advances])
       const int64_t chars = P(2);
       const uint64_t options = U(3);
       const uint64_t textAt = 8 + ((options & (kEtoOpaque | kEtoClipped)) != 0 ? 8 : 0);
-      ok = RangeOf(kMetafileRanges, "textChars").Holds(chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes && Text();
+      ok = Holds("textChars", chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes && Text();
       break;
     }
     case 0x0626:  // ESCAPE (function, bytes, data)
@@ -987,7 +998,5 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     default:
       break;
   }
-  if (!ok) return false;
-  if (!Contains(kWmfStateRecords, function)) ++m_cost.painting;
-  return true;
+  return ok;
 }

@@ -88,6 +88,7 @@ private:
   // Objects: a Windows metafile gives a new one the lowest free slot, an enhanced metafile names it.
   bool ObjectIndexValid(int64_t index) const;
   bool CreateObject(int64_t index, const Object& object);
+  bool CreatePen(int64_t index, uint64_t style, int64_t width);
   bool SelectObject(int64_t index);
   bool DeleteObject(int64_t index);
 
