@@ -33,6 +33,17 @@ constexpr size_t kEmfHeaderBytes = 100;
 // libwmf's progress call after each record: a non-zero escape ends the playback.
 int WmfStatus(void* context, float) { return *static_cast<const volatile int32_t*>(context) != 0 ? 1 : 0; }
 
+// libwmf's own memory stream can end the process formatting a long line once its buffer has filled (a
+// text of 128 characters after some records), so the SVG is written through a stream of ours.
+int AppendSvg(char* text, void* context) {
+  static_cast<std::string*>(context)->append(text);
+  return 0;
+}
+int RestartSvg(void* context) {
+  static_cast<std::string*>(context)->clear();
+  return 0;
+}
+
 // Adds the SVG and XLink namespace declarations that the root element of `svg` lacks.
 void BindSvgNamespaces(std::string& svg) {
   const size_t root = svg.find("<svg ");
@@ -124,21 +135,16 @@ Playback WmfToSvg(std::vector<uint8_t>& file, int32_t boxWidth, int32_t boxHeigh
       device->width = static_cast<unsigned int>(width);
       device->height = static_cast<unsigned int>(height);
       device->flags |= WMF_SVG_INLINE_IMAGES;
-      device->out = wmf_stream_create(api, nullptr);
-      if (device->out) {
-        err = wmf_play(api, 0, &box);
-        char* text = nullptr;
-        unsigned long length = 0;
-        wmf_stream_destroy(api, device->out, &text, &length);
-        device->out = nullptr;
-        if (err == wmf_E_None && text) svg.assign(text, length);
-        // The stream's buffer stays with the library's memory manager, which the destroy below frees.
-        // libwmf declares no namespaces, yet writes its bitmaps with xlink:href, which the XML parser
-        // refuses unbound.
-        BindSvgNamespaces(svg);
-        DropImageTransforms(svg);
-        EscapeTexts(svg);
-      }
+      wmfStream out = {&svg, AppendSvg, RestartSvg};
+      device->out = &out;
+      err = wmf_play(api, 0, &box);
+      device->out = nullptr;
+      if (err != wmf_E_None) svg.clear();
+      // libwmf declares no namespaces, yet writes its bitmaps with xlink:href, which the XML parser
+      // refuses unbound.
+      BindSvgNamespaces(svg);
+      DropImageTransforms(svg);
+      EscapeTexts(svg);
     }
     if (err == wmf_E_UserExit) result = Playback::Cancelled;
     else if (err == wmf_E_None && !svg.empty()) result = Playback::Drawn;
@@ -327,17 +333,22 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     SetLastError("corrupted WMF");
     return false;
   }
-  // Where the records' units land on the picture: a Windows metafile's bounding box (in points) fills
-  // the picture, an enhanced metafile's frame is placed by EnhancedPlacement.
+  // The walk measures sizes on the picture: libwmf draws a Windows metafile's bounding box, in points,
+  // onto the whole picture; an enhanced metafile's frame is placed as GDI places it.
   Placement at = {static_cast<double>(width), static_cast<double>(height), 1.0, 1.0, 0.0, 0.0};
-  if (layout.enhanced) at = EnhancedPlacement(layout.bounds, layout.frame, layout.device, layout.millimetres, width, height);
-  const double pixelsPerPoint =
-      std::max(width / (layout.boxWidth * 72.0 / layout.inch), height / (layout.boxHeight * 72.0 / layout.inch));
   CDibMetafileWalk walk;
-  const bool walked = layout.enhanced
-                          ? walk.WalkEnhanced(file.data(), file.size(), std::max(std::abs(at.scaleX), std::abs(at.scaleY)))
-                          : walk.WalkWindows(file.data() + kPlaceableBytes, file.size() - kPlaceableBytes, layout.inch,
-                                             pixelsPerPoint);
+  bool walked;
+  if (layout.enhanced) {
+    at = EnhancedPlacement(layout.bounds, layout.frame, layout.device, layout.millimetres, width, height);
+    // libemf2svg moves its output by the bounds' corner, and the placement moves it again.
+    const double shift = std::max(std::abs(static_cast<double>(layout.bounds[0])), std::abs(static_cast<double>(layout.bounds[1]))) +
+                         std::max(std::abs(at.offsetX), std::abs(at.offsetY));
+    walked = walk.WalkEnhanced(file.data(), file.size(), std::max(at.scaleX, at.scaleY), shift);
+  } else {
+    const double boxPointsWide = layout.boxWidth * 72.0 / layout.inch, boxPointsHigh = layout.boxHeight * 72.0 / layout.inch;
+    walked = walk.WalkWindows(file.data() + kPlaceableBytes, file.size() - kPlaceableBytes, layout.inch,
+                              std::max(width / boxPointsWide, height / boxPointsHigh));
+  }
   if (!walked) {
     SetLastError("corrupted WMF");
     return false;
@@ -349,10 +360,11 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     uint8_t* largest = file.data() + kPlaceableBytes + 12;
     for (int i = 0; i < 4; ++i) largest[i] = static_cast<uint8_t>(cost.largestWords >> (8 * i));
   }
-  // At most 2^31 records times 2^24 pixels, 2^40 bitmap pixels and 2^40 dashes times their weights stay
-  // far inside 64 bits.
+  // At most 2^31 records times 2^24 pixels, 2^40 bitmap pixels, dashes and glyph pixels and 2^31 glyphs
+  // times their weights stay far inside 64 bits.
   const uint64_t work = cost.painting * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) +
-                        cost.bitmapPixels * kBitmapPixelWork + cost.dashes * kDashWork;
+                        cost.bitmapPixels * kBitmapPixelWork + cost.dashes * kDashWork + cost.glyphs * kGlyphWork +
+                        cost.glyphPixels * kGlyphPixelWork;
   if (work > kMaxPlaybackWork) {
     SetLastError("WMF too complex");
     return false;

@@ -41,6 +41,10 @@ public:
   // A dash of a styled line costs the renderer some microseconds and kilobytes, built whether it lands on
   // the picture or not: a playback makes at most 2^18 of them.
   static constexpr uint64_t kDashWork = uint64_t{1} << 14;
+  // A character costs the renderer tens of microseconds, and more the larger it is on the picture (at
+  // 65535 pixels some 20 ms).
+  static constexpr uint64_t kGlyphWork = uint64_t{1} << 16;
+  static constexpr uint64_t kGlyphPixelWork = uint64_t{1} << 9;
 
 private:
   // What the headers say about the file, kept for the playback.

@@ -19,7 +19,8 @@ constexpr int64_t kCoordinateLimit = int64_t{1} << 27;
 // The numbers the walk accepts; a record holding one outside its row refuses the file. Coordinates,
 // extents and transforms keep to GDI's logical space. Sizes "on the picture" are a logical size times the
 // bound of the scale to the picture's pixels: above 65535 pixels the renderer cannot draw a glyph, it
-// aborts at 2^21, and it takes minutes over a round-joined stroke of 10^12.
+// aborts at 2^21, and it takes minutes over a round-joined stroke of 10^12 or over a path whose
+// positions overflow its fixed-point numbers.
 constexpr CValueRange kMetafileRanges[] = {
     {"coordinate", -kCoordinateLimit, kCoordinateLimit - 1},
     {"extent", 1, kCoordinateLimit},      // an extent's or a scale factor's term, without its sign
@@ -33,7 +34,8 @@ constexpr CValueRange kMetafileRanges[] = {
     {"fontWeight", 0, 1000},
     {"fontPixels", 0, 65535},             // a font's height or width on the picture
     {"penPixels", 0, 65535},              // a pen's width on the picture
-    {"textChars", 0, 32767},
+    {"textChars", 0, 1024},               // one line of a picture: the renderer slows past linear beyond
+    {"coordinatePixels", 0, 1 << 22},     // a position on the picture: the renderer's fixed point ends at 2^23
     {"dashEntries", 0, 16},
     {"paletteEntries", 0, 65535},
     {"bitmapSide", 1, 65535},
@@ -126,25 +128,27 @@ bool Contains(const T (&table)[N], uint32_t value) {
 }
 
 // Enhanced metafile records that carry bitmaps: where each bitmap's four fields (header offset and size,
-// bits offset and size, from the record's start) are, and where its colour usage is.
+// bits offset and size, from the record's start) are, where its colour usage is, and where the record's
+// destination positions and sizes are (offset and count of 32-bit values).
 struct EmfBitmapRecord {
   uint32_t type;
   uint16_t fields[2];     // 0: no second bitmap
   int16_t usageAt[2];     // -1: colour values
   int16_t scanCountAt;    // where the count of stored rows is, or -1 when every row is stored
+  uint16_t places[2][2];
 };
 constexpr EmfBitmapRecord kEmfBitmapRecords[] = {
-    {.type = 76, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1},      // BITBLT
-    {.type = 77, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1},      // STRETCHBLT
-    {.type = 78, .fields = {84, 112}, .usageAt = {80, 108}, .scanCountAt = -1},   // MASKBLT
-    {.type = 79, .fields = {96, 124}, .usageAt = {92, 120}, .scanCountAt = -1},   // PLGBLT
-    {.type = 80, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = 72},      // SETDIBITSTODEVICE
-    {.type = 81, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = -1},      // STRETCHDIBITS
-    {.type = 93, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1},      // CREATEMONOBRUSH
-    {.type = 94, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1},      // CREATEDIBPATTERNBRUSHPT
-    {.type = 95, .fields = {12, 0}, .usageAt = {-1, -1}, .scanCountAt = -1},      // EXTCREATEPEN
-    {.type = 114, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1},     // ALPHABLEND
-    {.type = 116, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1},     // TRANSPARENTBLT
+    {.type = 76, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},     // BITBLT
+    {.type = 77, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},     // STRETCHBLT
+    {.type = 78, .fields = {84, 112}, .usageAt = {80, 108}, .scanCountAt = -1, .places = {{24, 4}}},  // MASKBLT
+    {.type = 79, .fields = {96, 124}, .usageAt = {92, 120}, .scanCountAt = -1, .places = {{24, 6}}},  // PLGBLT
+    {.type = 80, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = 72, .places = {{24, 2}, {40, 2}}},  // SETDIBITSTODEVICE
+    {.type = 81, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = -1, .places = {{24, 2}, {72, 2}}},  // STRETCHDIBITS
+    {.type = 93, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .places = {}},            // CREATEMONOBRUSH
+    {.type = 94, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .places = {}},  // CREATEDIBPATTERNBRUSHPT
+    {.type = 95, .fields = {12, 0}, .usageAt = {-1, -1}, .scanCountAt = -1, .places = {}},           // EXTCREATEPEN
+    {.type = 114, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},    // ALPHABLEND
+    {.type = 116, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},    // TRANSPARENTBLT
 };
 
 // Windows metafile records that carry a bitmap, and where it starts in the record. A bit-block transfer
@@ -157,26 +161,27 @@ struct WmfBitmapRecord {
   int16_t scanCountAt;   // where the count of stored rows is, or -1 when every row is stored
   int16_t usageAt;       // where the colour usage is, or -1 for colour values
   uint16_t bitsAt;       // a device-dependent bitmap's bits, from its start
+  uint16_t placesFrom;   // the first parameter word of the positions and sizes, which run to the bitmap
 };
 constexpr WmfBitmapRecord kWmfBitmapRecords[] = {
     // DIBBITBLT, DIBSTRETCHBLT, STRETCHDIB, SETDIBTODEV, DIBCREATEPATTERNBRUSH
     {.function = 0x0940, .offset = 22, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1,
-     .usageAt = -1, .bitsAt = 0},
+     .usageAt = -1, .bitsAt = 0, .placesFrom = 2},
     {.function = 0x0B41, .offset = 26, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1,
-     .usageAt = -1, .bitsAt = 0},
+     .usageAt = -1, .bitsAt = 0, .placesFrom = 2},
     {.function = 0x0F43, .offset = 28, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1,
-     .usageAt = 10, .bitsAt = 0},
+     .usageAt = 10, .bitsAt = 0, .placesFrom = 3},
     {.function = 0x0D33, .offset = 24, .independent = true, .mayHaveNoSource = false, .scanCountAt = 8,
-     .usageAt = 6, .bitsAt = 0},
+     .usageAt = 6, .bitsAt = 0, .placesFrom = 3},
     {.function = 0x0142, .offset = 10, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1,
-     .usageAt = 8, .bitsAt = 0},
+     .usageAt = 8, .bitsAt = 0, .placesFrom = 2},
     // BITBLT, STRETCHBLT, CREATEPATTERNBRUSH (whose bitmap's header is followed by 18 reserved bytes)
     {.function = 0x0922, .offset = 22, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1,
-     .usageAt = -1, .bitsAt = 10},
+     .usageAt = -1, .bitsAt = 10, .placesFrom = 2},
     {.function = 0x0B23, .offset = 26, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1,
-     .usageAt = -1, .bitsAt = 10},
+     .usageAt = -1, .bitsAt = 10, .placesFrom = 2},
     {.function = 0x01F9, .offset = 6, .independent = false, .mayHaveNoSource = false, .scanCountAt = -1,
-     .usageAt = -1, .bitsAt = 32},
+     .usageAt = -1, .bitsAt = 32, .placesFrom = 0},
 };
 
 // The parameter words each Windows metafile function needs at least (functions not listed: none).
@@ -260,7 +265,17 @@ bool CDibMetafileWalk::SetWorldTransform(const uint8_t* xform, bool multiply) {
   double stretch = 0.0;
   for (int i = 0; i < 4; ++i) stretch += double{e[i]} * e[i];
   stretch = std::sqrt(stretch);
+  const double shift = std::max(std::abs(double{e[4]}), std::abs(double{e[5]}));
   m_worldScale = multiply ? m_worldScale * std::max(1.0, stretch) : std::max(m_worldScale, stretch);
+  m_worldShift = multiply ? m_worldShift * std::max(1.0, stretch) + shift : std::max(m_worldShift, shift);
+  return true;
+}
+
+bool CDibMetafileWalk::SetOrigin(bool viewport, int64_t x, int64_t y, bool offset) {
+  if (!Holds("coordinate", x) || !Holds("coordinate", y)) return false;
+  const double larger = static_cast<double>(std::max(std::llabs(x), std::llabs(y)));
+  double& origin = viewport ? m_viewportOrigin : m_windowOrigin;
+  origin = offset ? origin + larger : std::max(origin, larger);
   return true;
 }
 
@@ -284,14 +299,33 @@ bool CDibMetafileWalk::FitsPicture(int64_t logical, const char* field) const {
   return logical == 0 || InRange(field, std::abs(static_cast<double>(logical)) * PictureScale());
 }
 
+bool CDibMetafileWalk::Placed(double magnitude) const {
+  // The world transform comes before the mapping in GDI and after it in libemf2svg; the bound holds for
+  // either order.
+  const double output = (magnitude + m_windowOrigin + m_worldShift) * OutputScale() + m_viewportOrigin + m_worldShift;
+  return InRange("coordinatePixels", (output * std::max(1.0, m_worldScale) + m_outputShift) * m_pixelsPerOutput);
+}
+
+bool CDibMetafileWalk::Placed(const uint8_t* p, int count, bool wide) const {
+  int64_t largest = 0;
+  for (int i = 0; i < count; ++i) {
+    const int64_t v = wide ? LeI32(p + 4 * i) : LeI16(p + 2 * i);
+    if (!Holds("coordinate", v)) return false;
+    largest = std::max<int64_t>(largest, std::llabs(v));
+  }
+  return Placed(static_cast<double>(largest));
+}
+
 // ---- Objects and drawing --------------------------------------------------------------------------------
 
 bool CDibMetafileWalk::CreateObject(int64_t index, const Object& object) {
-  if (index < 0) {  // the lowest free slot
+  if (index < 0) {  // the lowest free slot; libwmf also selects what a record creates
     const auto free =
         std::find_if(m_objects.begin(), m_objects.end(), [](const Object& o) { return o.kind == Object::kNone; });
     if (free == m_objects.end()) return false;
     *free = object;
+    if (object.kind == Object::kPen) m_pen = object;
+    if (object.kind == Object::kFont) m_font = object;
     return true;
   }
   // Slot 0 of an enhanced metafile is the metafile itself.
@@ -361,10 +395,21 @@ bool CDibMetafileWalk::Stroke(double length) {
   return true;
 }
 
-bool CDibMetafileWalk::Text() const {
+bool CDibMetafileWalk::Text(int64_t x, int64_t y, int64_t chars) {
   const bool selected = m_font.kind == Object::kFont;
-  return FitsPicture(selected ? m_font.height : kDefaultFontHeight, "fontPixels") &&
-         FitsPicture(selected ? m_font.width : 0, "fontPixels");
+  const int64_t height = selected ? m_font.height : kDefaultFontHeight, width = selected ? m_font.width : 0;
+  if (!Holds("textChars", chars) || !FitsPicture(height, "fontPixels") || !FitsPicture(width, "fontPixels")) return false;
+  // A line runs at most two font sizes a character from its reference point, in any direction.
+  const int64_t run = chars * 2 * std::max(height, width);
+  if (!Holds("coordinate", x) || !Holds("coordinate", y) || !Placed(static_cast<double>(std::llabs(x) + run)) ||
+      !Placed(static_cast<double>(std::llabs(y) + run))) {
+    return false;
+  }
+  constexpr double kCeiling = static_cast<double>(uint64_t{1} << 40);
+  const double pixels = static_cast<double>(m_cost.glyphPixels) + static_cast<double>(chars * height) * PictureScale();
+  m_cost.glyphPixels = static_cast<uint64_t>(pixels < kCeiling ? pixels : kCeiling);
+  m_cost.glyphs += static_cast<uint64_t>(chars);
+  return true;
 }
 
 void CDibMetafileWalk::AddBitmapPixels(uint64_t pixels) {
@@ -452,21 +497,6 @@ bool CDibMetafileWalk::CheckBitmap16(const uint8_t* bitmap, uint64_t bytes, uint
 
 namespace {
 
-// A text record's EMRTEXT at `at`: the reference point, the characters (one byte each or two) and the
-// advances (one or, with ETO_PDY, two a character) inside the record.
-bool EmfTextFits(const uint8_t* record, uint32_t size, uint32_t at, bool wide) {
-  if (uint64_t{at} + 40 > size || !Coordinates(record + at, 2) || !Coordinates(record + at + 20, 4)) return false;
-  const uint32_t chars = LeU32(record + at + 8), offString = LeU32(record + at + 12);
-  const uint32_t options = LeU32(record + at + 16), offDx = LeU32(record + at + 36);
-  if (!Holds("textChars", chars)) return false;
-  if (uint64_t{offString} + uint64_t{chars} * (wide ? 2 : 1) > size) return false;
-  if (offDx != 0 && chars != 0) {
-    const uint64_t advances = uint64_t{chars} * ((options & kEtoPdy) != 0 ? 2 : 1);
-    if (uint64_t{offDx} + advances * 4 > size || !Coordinates(record + offDx, static_cast<int>(advances))) return false;
-  }
-  return true;
-}
-
 bool EmfGlyphIndexes(const uint8_t* record, uint32_t size, uint32_t type) {
   switch (type) {
     case 83:
@@ -484,17 +514,34 @@ bool EmfGlyphIndexes(const uint8_t* record, uint32_t size, uint32_t type) {
   }
 }
 
+}  // namespace
+
+// A text record's EMRTEXT at `at`: the reference point, the rectangle when the options use it, the
+// characters (one byte each or two) and the advances (one or, with ETO_PDY, two a character) inside the
+// record, and the text on the picture.
+bool CDibMetafileWalk::CheckEmfText(const uint8_t* record, uint32_t size, uint32_t at, bool wide) {
+  if (uint64_t{at} + 40 > size) return false;
+  const uint32_t chars = LeU32(record + at + 8), offString = LeU32(record + at + 12);
+  const uint32_t options = LeU32(record + at + 16), offDx = LeU32(record + at + 36);
+  if ((options & (kEtoOpaque | kEtoClipped)) != 0 && !Placed(record + at + 20, 4)) return false;
+  if (!Holds("textChars", chars)) return false;
+  if (uint64_t{offString} + uint64_t{chars} * (wide ? 2 : 1) > size) return false;
+  if (offDx != 0 && chars != 0) {
+    const uint64_t advances = uint64_t{chars} * ((options & kEtoPdy) != 0 ? 2 : 1);
+    if (uint64_t{offDx} + advances * 4 > size || !Coordinates(record + offDx, static_cast<int>(advances))) return false;
+  }
+  return Text(LeI32(record + at), LeI32(record + at + 4), chars);
+}
+
 // A region's data at `dataAt`, `bytes` long: its 32-byte header and as many rectangles as it counts.
-bool EmfRegionFits(const uint8_t* record, uint32_t size, uint32_t bytes, uint32_t dataAt) {
+bool CDibMetafileWalk::CheckEmfRegion(const uint8_t* record, uint32_t size, uint32_t bytes, uint32_t dataAt) {
   if (uint64_t{dataAt} + bytes > size) return false;
   if (bytes == 0) return true;
   if (bytes < 32 || LeU32(record + dataAt) != 32) return false;
   const uint64_t rectangles = LeU32(record + dataAt + 8);
-  return 32 + rectangles * 16 <= bytes && Coordinates(record + dataAt + 16, 4) &&
-         Coordinates(record + dataAt + 32, static_cast<int>(rectangles * 4));
+  return 32 + rectangles * 16 <= bytes && Placed(record + dataAt + 16, 4) &&
+         Placed(record + dataAt + 32, static_cast<int>(rectangles * 4));
 }
-
-}  // namespace
 
 bool CDibMetafileWalk::CheckEmfHeader(const uint8_t* header, uint32_t size) {
   // The description (UTF-16) and the pixel format lie inside the header record; the library reads a
@@ -512,9 +559,10 @@ bool CDibMetafileWalk::CheckEmfHeader(const uint8_t* header, uint32_t size) {
   return true;
 }
 
-bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel) {
+bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel, double devicePixelShift) {
   m_enhanced = true;
   m_pixelsPerOutput = pixelsPerDevicePixel;
+  m_outputShift = devicePixelShift;
   if (bytes < 88 || LeU32(emf) != 1) return false;
   const uint32_t headerSize = LeU32(emf + 4);
   if (headerSize < 88 || headerSize > bytes || !CheckEmfHeader(emf, headerSize)) return false;
@@ -553,6 +601,9 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
   }
   for (const EmfBitmapRecord& b : kEmfBitmapRecords) {
     if (b.type != type) continue;
+    for (const auto& place : b.places) {
+      if (!Placed(record + place[0], place[1])) return false;
+    }
     for (int i = 0; i < 2; ++i) {
       const uint16_t at = b.fields[i];
       if (at == 0) continue;
@@ -589,7 +640,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       const auto Y = [&](uint64_t i) -> double {
         return wide ? LeI32(record + pointsAt + 8 * i + 4) : LeI16(record + pointsAt + 4 * i + 2);
       };
-      if (wide && !Coordinates(record + pointsAt, static_cast<int>(points * 2))) return false;
+      if (!Placed(record + pointsAt, static_cast<int>(points * 2), wide)) return false;
       const bool closed = type == 3 || type == 8 || type == 86 || type == 91;
       const bool fromCurrent = type == 5 || type == 6 || type == 88 || type == 89;
       double length = 0.0;
@@ -612,7 +663,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       const bool wide = type == 56;
       const uint64_t points = U32(24), pointBytes = wide ? 8 : 4;
       if (28 + points * (pointBytes + 1) > size) return false;
-      if (wide && !Coordinates(record + 28, static_cast<int>(points * 2))) return false;
+      if (!Placed(record + 28, static_cast<int>(points * 2), wide)) return false;
       // Moves and lines, and curves of three points each.
       const uint8_t* kinds = record + 28 + points * pointBytes;
       double length = 0.0;
@@ -642,8 +693,15 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
     case 11:  // SETVIEWPORTEXTEX
       ok = SetExtent(type == 11, I32(8), I32(12));
       break;
-    case 10: case 12: case 13: case 15: case 26: case 53:  // origins, offsets, pixels, flood fills
+    case 10:  // SETWINDOWORGEX
+    case 12:  // SETVIEWPORTORGEX
+      ok = SetOrigin(type == 12, I32(8), I32(12), false);
+      break;
+    case 13: case 26:  // brush origin, clipping offset
       ok = Coordinates(record + 8, 2);
+      break;
+    case 15: case 53:  // SETPIXELV, EXTFLOODFILL
+      ok = Placed(record + 8, 2);
       break;
     case 14: {  // EOF: its palette
       const uint64_t entries = U32(8), at = U32(12);
@@ -654,11 +712,11 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       ok = SetMapMode(I32(8));
       break;
     case 27:  // MOVETOEX
-      ok = Coordinates(record + 8, 2);
+      ok = Placed(record + 8, 2);
       MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12)));
       break;
     case 29: case 30:  // clipping rectangles
-      ok = Coordinates(record + 8, 4);
+      ok = Placed(record + 8, 4);
       break;
     case 31: case 32:  // SCALEVIEWPORTEXTEX, SCALEWINDOWEXTEX
       ok = ScaleExtent(type == 31, I32(8), I32(12), I32(16), I32(20));
@@ -721,30 +779,29 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       break;
     }
     case 83: case 84:  // EXTTEXTOUTA, EXTTEXTOUTW
-      ok = EmfTextFits(record, size, 36, type == 84) && Text();
+      ok = CheckEmfText(record, size, 36, type == 84);
       break;
     case 96: case 97: {  // POLYTEXTOUTA, POLYTEXTOUTW
       const uint64_t strings = U32(36);
       if (40 + 40 * strings > size) return false;
       for (uint64_t i = 0; i < strings && ok; ++i) {
-        ok = EmfTextFits(record, size, static_cast<uint32_t>(40 + 40 * i), type == 97);
+        ok = CheckEmfText(record, size, static_cast<uint32_t>(40 + 40 * i), type == 97);
       }
-      ok = ok && Text();
       break;
     }
     case 108: {  // SMALLTEXTOUT
       const uint64_t chars = U32(16), options = U32(20);
       const uint64_t textAt = 36 + ((options & kEtoNoRect) != 0 ? 0 : 16);
-      ok = Coordinates(record + 8, 2) && Holds("textChars", static_cast<int64_t>(chars)) &&
-           textAt + chars * ((options & kEtoSmallChars) != 0 ? 1 : 2) <= size &&
-           ((options & kEtoNoRect) != 0 || Coordinates(record + 36, 4)) && Text();
+      ok = Holds("textChars", static_cast<int64_t>(chars)) && textAt + chars * ((options & kEtoSmallChars) != 0 ? 1 : 2) <= size &&
+           ((options & kEtoNoRect) != 0 || Placed(record + 36, 4)) && Text(I32(8), I32(12), chars);
       break;
     }
     case 41: {  // ANGLEARC
       float angles[2];
       std::memcpy(angles, record + 20, sizeof(angles));
       const uint64_t radius = U32(16);
-      ok = Coordinates(record + 8, 2) && Holds("coordinate", static_cast<int64_t>(radius)) &&
+      ok = Holds("coordinate", static_cast<int64_t>(radius)) &&
+           Placed(std::llabs(I32(8)) + static_cast<int64_t>(radius)) && Placed(std::llabs(I32(12)) + static_cast<int64_t>(radius)) &&
            InRange("angle", angles[0]) && InRange("angle", angles[1]);
       if (ok) {
         const double toCentre = MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12)));
@@ -753,10 +810,10 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       break;
     }
     case 42: case 43: case 44:  // ELLIPSE, RECTANGLE, ROUNDRECT
-      ok = Coordinates(record + 8, type == 44 ? 6 : 4) && Stroke(BoxOutline(I32(8), I32(12), I32(16), I32(20), false));
+      ok = Placed(record + 8, type == 44 ? 6 : 4) && Stroke(BoxOutline(I32(8), I32(12), I32(16), I32(20), false));
       break;
     case 45: case 46: case 47: case 55: {  // ARC, CHORD, PIE, ARCTO
-      ok = Coordinates(record + 8, 8);
+      ok = Placed(record + 8, 8);
       if (!ok) break;
       double length = BoxOutline(I32(8), I32(12), I32(16), I32(20), true);
       if (type == 55) length += MoveTo((I32(8) + I32(16)) / 2.0, (I32(12) + I32(20)) / 2.0);
@@ -764,7 +821,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       break;
     }
     case 54:  // LINETO
-      ok = Coordinates(record + 8, 2) && Stroke(MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12))));
+      ok = Placed(record + 8, 2) && Stroke(MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12))));
       break;
     case 59:  // BEGINPATH
       m_inPath = true;
@@ -788,14 +845,14 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       ok = U32(8) <= size - 12;
       break;
     case 71: case 72: case 73: case 74:  // FILLRGN, FRAMERGN, INVERTRGN, PAINTRGN
-      ok = EmfRegionFits(record, size, LeU32(record + 24), type == 72 ? 40 : type == 71 ? 32 : 28) &&
+      ok = CheckEmfRegion(record, size, LeU32(record + 24), type == 72 ? 40 : type == 71 ? 32 : 28) &&
            (type > 72 || ObjectIndexValid(U32(28)));
       if (ok && type == 72) {  // the frame's stroke
         ok = Coordinates(record + 32, 2) && FitsPicture(I32(32), "penPixels") && FitsPicture(I32(36), "penPixels");
       }
       break;
     case 75:  // EXTSELECTCLIPRGN
-      ok = EmfRegionFits(record, size, LeU32(record + 8), 16);
+      ok = CheckEmfRegion(record, size, LeU32(record + 8), 16);
       break;
     case 118: {  // GRADIENTFILL: vertices, then triangles or rectangles of vertex indexes
       const uint64_t vertices = U32(24), shapes = U32(28), mode = U32(32);
@@ -803,7 +860,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       const uint64_t indexes = mode == 2 ? 3 : 2;
       const uint64_t shapesAt = 36 + 16 * vertices;
       if (shapesAt + 4 * indexes * shapes > size) return false;
-      for (uint64_t v = 0; v < vertices && ok; ++v) ok = Coordinates(record + 36 + 16 * v, 2);
+      for (uint64_t v = 0; v < vertices && ok; ++v) ok = Placed(record + 36 + 16 * v, 2);
       for (uint64_t i = 0; i < indexes * shapes && ok; ++i) {
         ok = U32(static_cast<uint32_t>(shapesAt + 4 * i)) < vertices;
       }
@@ -844,11 +901,14 @@ bool CDibMetafileWalk::CheckWmfRegion(const uint8_t* params, uint32_t bytes) {
   // A region's 22-byte header, then its scans: a count of left and right edges (even), the top and the
   // bottom, the edges and the count again.
   const uint64_t scans = LeU16(params + 10);
+  if (!Placed(params + 14, 4, false)) return false;
   uint64_t at = 22;
   for (uint64_t s = 0; s < scans; ++s) {
     if (at + 2 > bytes) return false;
     const uint64_t edges = LeU16(params + at);
-    if ((edges & 1) != 0 || at + 8 + 2 * edges > bytes) return false;
+    if ((edges & 1) != 0 || at + 8 + 2 * edges > bytes || !Placed(params + at + 2, static_cast<int>(2 + edges), false)) {
+      return false;
+    }
     at += 8 + 2 * edges;
   }
   return true;
@@ -867,7 +927,12 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
 
   for (const WmfBitmapRecord& b : kWmfBitmapRecords) {
     if (b.function != function) continue;
-    if (b.mayHaveNoSource && size == 2 * ((function >> 8) + 3u)) break;
+    const bool noSource = b.mayHaveNoSource && size == 2 * ((function >> 8) + 3u);
+    const uint32_t placesEnd = noSource ? paramBytes / 2 : std::min<uint32_t>((b.offset - 6u) / 2, paramBytes / 2);
+    if (placesEnd > b.placesFrom && !Placed(params + 2 * b.placesFrom, static_cast<int>(placesEnd - b.placesFrom), false)) {
+      return false;
+    }
+    if (noSource) break;
     if (size < b.offset) return false;
     const uint64_t rest = size - b.offset;
     if (!b.independent) {
@@ -897,11 +962,30 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     case 0x0412:  // SCALEVIEWPORTEXT
       ok = ScaleExtent(function == 0x0412, P(3), P(2), P(1), P(0));
       break;
+    case 0x020B:  // SETWINDOWORG (y, x)
+    case 0x020D:  // SETVIEWPORTORG
+    case 0x020F:  // OFFSETWINDOWORG
+    case 0x0211:  // OFFSETVIEWPORTORG
+      ok = SetOrigin(function == 0x020D || function == 0x0211, P(1), P(0), function == 0x020F || function == 0x0211);
+      break;
     case 0x0214:  // MOVETO (y, x)
+      ok = Placed(params, 2, false);
       MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0)));
       break;
     case 0x0213:  // LINETO
-      ok = Stroke(MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0))));
+      ok = Placed(params, 2, false) && Stroke(MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0))));
+      break;
+    case 0x0415: case 0x0416:  // clipping rectangles
+      ok = Placed(params, 4, false);
+      break;
+    case 0x041F: case 0x0419:  // SETPIXEL, FLOODFILL (colour, y, x)
+      ok = Placed(params + 4, 2, false);
+      break;
+    case 0x0548:  // EXTFLOODFILL (mode, colour, y, x)
+      ok = Placed(params + 6, 2, false);
+      break;
+    case 0x061D:  // PATBLT (operation, height, width, y, x)
+      ok = Placed(params + 4, 4, false);
       break;
     case 0x0324:    // POLYGON
     case 0x0325:    // POLYLINE
@@ -912,7 +996,7 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       if (2 + 2 * polys > paramBytes) return false;
       for (uint64_t p = 0; p < polys; ++p) points += many ? U(static_cast<uint32_t>(1 + p)) : U(0);
       const uint64_t pointsAt = 2 + (many ? 2 * polys : 0);
-      if (pointsAt + 4 * points > paramBytes) return false;
+      if (pointsAt + 4 * points > paramBytes || !Placed(params + pointsAt, static_cast<int>(2 * points), false)) return false;
       double length = 0.0;
       uint64_t first = 0;
       for (uint64_t p = 0; p < polys; ++p) {
@@ -928,13 +1012,13 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     }
     case 0x041B:  // RECTANGLE (bottom, right, top, left)
     case 0x0418:  // ELLIPSE
-      ok = Stroke(BoxOutline(P(3), P(2), P(1), P(0), false));
+      ok = Placed(params, 4, false) && Stroke(BoxOutline(P(3), P(2), P(1), P(0), false));
       break;
     case 0x061C:  // ROUNDRECT (height, width, bottom, right, top, left)
-      ok = Stroke(BoxOutline(P(5), P(4), P(3), P(2), false));
+      ok = Placed(params, 6, false) && Stroke(BoxOutline(P(5), P(4), P(3), P(2), false));
       break;
     case 0x0817: case 0x081A: case 0x0830:  // ARC, PIE, CHORD (end, start, then the box)
-      ok = Stroke(BoxOutline(P(7), P(6), P(5), P(4), true));
+      ok = Placed(params, 8, false) && Stroke(BoxOutline(P(7), P(6), P(5), P(4), true));
       break;
     case 0x02FA:  // CREATEPENINDIRECT (style, width, ...)
       ok = CreatePen(-1, U(0), std::llabs(P(1)));
@@ -982,14 +1066,17 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       break;
     case 0x0521: {  // TEXTOUT (length, the characters padded to words, y, x)
       const int64_t chars = P(0);
-      ok = Holds("textChars", chars) && 2 + ((chars + 1) & ~int64_t{1}) + 4 <= paramBytes && Text();
+      const uint64_t yAt = 2 + ((static_cast<uint64_t>(std::max<int64_t>(chars, 0)) + 1) & ~uint64_t{1});
+      ok = Holds("textChars", chars) && yAt + 4 <= paramBytes &&
+           Text(LeI16(params + yAt + 2), LeI16(params + yAt), chars);
       break;
     }
     case 0x0A32: {  // EXTTEXTOUT (y, x, length, options, [rectangle], characters, [advances])
       const int64_t chars = P(2);
-      const uint64_t options = U(3);
-      const uint64_t textAt = 8 + ((options & (kEtoOpaque | kEtoClipped)) != 0 ? 8 : 0);
-      ok = Holds("textChars", chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes && Text();
+      const bool rectangle = (U(3) & (kEtoOpaque | kEtoClipped)) != 0;
+      const uint64_t textAt = rectangle ? 16 : 8;
+      ok = Holds("textChars", chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes &&
+           (!rectangle || Placed(params + 8, 4, false)) && Text(P(1), P(0), chars);
       break;
     }
     case 0x0626:  // ESCAPE (function, bytes, data)

@@ -50,6 +50,8 @@ public:
     uint64_t painting = 0;      // records that may paint the whole picture
     uint64_t bitmapPixels = 0;  // pixels of the bitmaps the records carry
     uint64_t dashes = 0;        // dashes of the styled lines the records stroke
+    uint64_t glyphs = 0;        // characters of the texts
+    uint64_t glyphPixels = 0;   // the characters' heights on the picture, summed
     uint32_t largestWords = 0;  // the longest Windows metafile record, in 16-bit words
   };
 
@@ -57,8 +59,8 @@ public:
   // units per inch, drawn at `pixelsPerPoint` (the picture's pixels per point of the bounding box).
   bool WalkWindows(uint8_t* mf, size_t bytes, int32_t inch, double pixelsPerPoint);
   // Walks an enhanced metafile (from its header record, `bytes` long) whose reference-device pixels land
-  // on the picture at `pixelsPerDevicePixel` at most.
-  bool WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel);
+  // on the picture at `pixelsPerDevicePixel` at most, shifted by at most `devicePixelShift` of them.
+  bool WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel, double devicePixelShift);
 
   const Cost& GetCost() const { return m_cost; }
 
@@ -73,6 +75,8 @@ private:
   bool WalkWmfRecord(uint8_t* record, uint32_t size);
   bool WalkEmfRecord(uint8_t* record, uint32_t size);
   bool CheckEmfHeader(const uint8_t* header, uint32_t size);
+  bool CheckEmfText(const uint8_t* record, uint32_t size, uint32_t at, bool wide);
+  bool CheckEmfRegion(const uint8_t* record, uint32_t size, uint32_t bytes, uint32_t dataAt);
   bool CheckWmfRegion(const uint8_t* params, uint32_t bytes);
 
   // Mapping: each record that sets one can only raise the bound of the scale from logical units to the
@@ -81,9 +85,14 @@ private:
   bool SetExtent(bool viewport, int64_t x, int64_t y);
   bool ScaleExtent(bool viewport, int64_t xNum, int64_t xDenom, int64_t yNum, int64_t yDenom);
   bool SetWorldTransform(const uint8_t* xform, bool multiply);
+  bool SetOrigin(bool viewport, int64_t x, int64_t y, bool offset);
   double OutputScale() const;
   double PictureScale() const;  // logical units to picture pixels
   bool FitsPicture(int64_t logical, const char* field) const;
+  // Whether positions of this logical magnitude, or `count` coordinates (32 or 16 bits) at `p`, land
+  // within the renderer's reach on the picture.
+  bool Placed(double magnitude) const;
+  bool Placed(const uint8_t* p, int count, bool wide = true) const;
 
   // Objects: a Windows metafile gives a new one the lowest free slot, an enhanced metafile names it.
   bool ObjectIndexValid(int64_t index) const;
@@ -93,9 +102,10 @@ private:
   bool DeleteObject(int64_t index);
 
   // Drawing: a stroke of `length` logical units with the selected pen (its width on the picture, its
-  // dashes), text in the selected font, a move of the current position (returning how far it went).
+  // dashes), a line of text in the selected font from (x, y), a move of the current position (returning
+  // how far it went).
   bool Stroke(double length);
-  bool Text() const;
+  bool Text(int64_t x, int64_t y, int64_t chars);
   double MoveTo(double x, double y);
   void AddBitmapPixels(uint64_t pixels);
   bool CheckDib(const uint8_t* header, uint64_t headerBytes, uint64_t bitsBytes, uint64_t maxRows, uint32_t usage,
@@ -112,6 +122,9 @@ private:
   bool m_viewportSet = false, m_windowSet = false;
   double m_largestViewport = 0.0, m_smallestWindow = 0.0;
   double m_worldScale = 1.0;
+  // The largest shifts: the window origin (logical units), the viewport origin, the world transforms'
+  // and the placement's (output units).
+  double m_windowOrigin = 0.0, m_viewportOrigin = 0.0, m_worldShift = 0.0, m_outputShift = 0.0;
   double m_pixelsPerOutput = 1.0;
   std::vector<Object> m_objects;
   Object m_pen, m_font;  // selected; a stock object is a solid pen or the default font

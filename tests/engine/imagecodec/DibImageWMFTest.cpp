@@ -319,10 +319,13 @@ uint32_t FloatBits(float f) {
 
 constexpr uint32_t kGlyphIndexes = 0x10;  // ETO_GLYPH_INDEX
 
-// "Hello" in a font `height` logical units high, after the `mapping` records.
-Bytes EmfHello(int32_t height, const Bytes& mapping = {}, uint32_t options = 0) {
-  return builtinfix::WriteEmf(
-      0, 0, 192, 96, Joined({mapping, builtinfix::EmfFontRecord(1, height), EmfRecord(37, {1}), builtinfix::EmfTextRecord("Hello", options)}));
+// `lines` records of `text` in a font `height` logical units high, after the `mapping` records.
+Bytes EmfText(int32_t height, const Bytes& mapping = {}, uint32_t options = 0, const std::string& text = "Hello",
+              int lines = 1) {
+  Bytes records = Joined({mapping, builtinfix::EmfFontRecord(1, height), EmfRecord(37, {1})});
+  const Bytes line = builtinfix::EmfTextRecord(text, options);
+  for (int i = 0; i < lines; ++i) records.insert(records.end(), line.begin(), line.end());
+  return builtinfix::WriteEmf(0, 0, 192, 96, records);
 }
 
 // A polyline of `points` points zigzagging between -reach and reach on both axes.
@@ -387,36 +390,55 @@ Bytes EmfPngBitmap() {
   return builtinfix::WriteBitmapEmf(builtinfix::WriteDib(2, 2, 0, 5, png));
 }
 
+// Three small rectangles, then a line of 300 characters.
+Bytes WmfLongTextAfterRectangles() {
+  Bytes records;
+  for (uint16_t i = 0; i < 3; ++i) {
+    const Bytes r = WmfRecord(0x041B, {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(100 + i), i, i});
+    records.insert(records.end(), r.begin(), r.end());
+  }
+  const Bytes text = builtinfix::WmfTextOutRecord(std::string(300, 'W'), 10, 10);
+  records.insert(records.end(), text.begin(), text.end());
+  return builtinfix::WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, records);
+}
+
 TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
   const struct {
     const char* name;
     Bytes file;
-    const char* message;  // null: drawn, white
+    const char* message;  // null: drawn
+    bool inked = false;   // when drawn: something besides white
   } cases[] = {
       {"EMF header's description past the file", CorpusFile("emf-header-overread.emf"), "corrupted WMF"},
       {"EMF font in a slot beyond the header's count", CorpusFile("emf-font-height-panic.emf"), "corrupted WMF"},
       {"WMF bitmap of 1.7 G colours", CorpusFile("wmf-bitmap-palette-5gb.wmf"), "corrupted WMF"},
       // Text in glyph indexes is not drawn: libemf2svg would shut the font library down under the renderer.
       {"EMF text in glyph indexes (corpus)", CorpusFile("emf-text-font-abort.emf"), nullptr},
-      {"EMF text in glyph indexes", EmfHello(-24, {}, kGlyphIndexes), nullptr},
+      {"EMF text in glyph indexes", EmfText(-24, {}, kGlyphIndexes), nullptr},
       // Fonts whose size on the picture the renderer aborts on.
-      {"EMF font 2^24 units high", EmfHello(-(1 << 24)), "corrupted WMF"},
+      {"EMF font 2^24 units high", EmfText(-(1 << 24)), "corrupted WMF"},
       {"EMF font enlarged 2^20 times by the viewport",
-       EmfHello(-24, Joined({EmfRecord(17, {8}), EmfRecord(9, {1, 1}), EmfRecord(11, {1u << 20, 1u << 20})})),
+       EmfText(-24, Joined({EmfRecord(17, {8}), EmfRecord(9, {1, 1}), EmfRecord(11, {1u << 20, 1u << 20})})),
        "corrupted WMF"},
+      // libwmf draws in the font a record creates even before it is selected.
       {"WMF font of 32768 inches",
        builtinfix::WritePlaceableWmf(0, 0, 40, 20, 1, false,
-                                     Joined({builtinfix::WmfFontRecord(-32768), WmfRecord(0x012D, {0}),
-                                             builtinfix::WmfTextOutRecord("Hello", 3, 1)}),
+                                     Joined({builtinfix::WmfFontRecord(-32768), builtinfix::WmfTextOutRecord("Hello", 3, 1)}),
                                      1),
        "corrupted WMF"},
-      // Pens and dashes the renderer would spend minutes or gigabytes on.
+      // Text the renderer would spend minutes on: a line longer than a picture holds, and large glyphs.
+      {"EMF line of 100000 characters", EmfText(-24, {}, 0, std::string(100000, 'W')), "corrupted WMF"},
+      {"EMF of 100 lines of 1024 characters", EmfText(-24, {}, 0, std::string(1024, 'W'), 100), "WMF too complex"},
+      // Pens, dashes and positions the renderer would spend minutes or gigabytes on.
+      {"EMF polyline past the renderer's fixed point", CorpusFile("emf-polyline-past-fixed-point.emf"), "corrupted WMF"},
       {"EMF pen 10^12 pixels wide", EmfWidePen(), "corrupted WMF"},
       {"WMF pen widened by a scaled viewport", WmfWidePen(), "corrupted WMF"},
       {"EMF dashed zigzag", EmfDashedZigzag(), "WMF too complex"},
       {"WMF dashed zigzag", WmfDashedZigzag(), "WMF too complex"},
       // PNG data in a bitmap record is not drawn: GDI draws it on printers only.
       {"EMF bitmap of PNG data", EmfPngBitmap(), nullptr},
+      // libwmf's own output stream would crash on a long line once it has filled.
+      {"WMF text of 300 characters after three rectangles", WmfLongTextAfterRectangles(), nullptr, true},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.file.empty()) << c.name;
@@ -434,7 +456,7 @@ TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
       for (uint32_t y = 0; y < image.GetHeight(); ++y) {
         for (uint32_t x = 0; x < image.GetWidth(); ++x) coloured += ColourAt(image, x, y) != kWhite;
       }
-      EXPECT_EQ(coloured, 0) << c.name;
+      EXPECT_EQ(coloured > 0, c.inked) << c.name;
     }
   }
 }
