@@ -33,17 +33,6 @@ constexpr size_t kEmfHeaderBytes = 100;
 // libwmf's progress call after each record: a non-zero escape ends the playback.
 int WmfStatus(void* context, float) { return *static_cast<const volatile int32_t*>(context) != 0 ? 1 : 0; }
 
-// libwmf's own memory stream can end the process formatting a long line once its buffer has filled (a
-// text of 128 characters after some records), so the SVG is written through a stream of ours.
-int AppendSvg(char* text, void* context) {
-  static_cast<std::string*>(context)->append(text);
-  return 0;
-}
-int RestartSvg(void* context) {
-  static_cast<std::string*>(context)->clear();
-  return 0;
-}
-
 // Adds the SVG and XLink namespace declarations that the root element of `svg` lacks.
 void BindSvgNamespaces(std::string& svg) {
   const size_t root = svg.find("<svg ");
@@ -135,16 +124,21 @@ Playback WmfToSvg(std::vector<uint8_t>& file, int32_t boxWidth, int32_t boxHeigh
       device->width = static_cast<unsigned int>(width);
       device->height = static_cast<unsigned int>(height);
       device->flags |= WMF_SVG_INLINE_IMAGES;
-      wmfStream out = {&svg, AppendSvg, RestartSvg};
-      device->out = &out;
-      err = wmf_play(api, 0, &box);
-      device->out = nullptr;
-      if (err != wmf_E_None) svg.clear();
-      // libwmf declares no namespaces, yet writes its bitmaps with xlink:href, which the XML parser
-      // refuses unbound.
-      BindSvgNamespaces(svg);
-      DropImageTransforms(svg);
-      EscapeTexts(svg);
+      device->out = wmf_stream_create(api, nullptr);
+      if (device->out) {
+        err = wmf_play(api, 0, &box);
+        char* text = nullptr;
+        unsigned long length = 0;
+        wmf_stream_destroy(api, device->out, &text, &length);
+        device->out = nullptr;
+        if (err == wmf_E_None && text) svg.assign(text, length);
+        // The stream's buffer stays with the library's memory manager, which the destroy below frees.
+        // libwmf declares no namespaces, yet writes its bitmaps with xlink:href, which the XML parser
+        // refuses unbound.
+        BindSvgNamespaces(svg);
+        DropImageTransforms(svg);
+        EscapeTexts(svg);
+      }
     }
     if (err == wmf_E_UserExit) result = Playback::Cancelled;
     else if (err == wmf_E_None && !svg.empty()) result = Playback::Drawn;

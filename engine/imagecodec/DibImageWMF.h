@@ -12,9 +12,9 @@
 // librsvg draws with Cairo. Before either library sees the file, CDibMetafileWalk walks every record: a
 // record, count, offset, bitmap or number it refuses fails as "corrupted WMF" (glyph-index text and
 // JPEG or PNG bitmaps are passed over instead); a file whose drawing records times the picture's pixels,
-// plus its bitmaps' pixels and its dashes at their weights, exceed kMaxPlaybackWork fails as "WMF too
-// complex", so a small hostile file can neither hold the decoder for long nor make a library allocate
-// much. A non-zero `nEscape` seen during playback fails with "Cancelled".
+// plus its bitmaps' pixels, its dashes and its characters at their weights, exceed kMaxPlaybackWork
+// fails as "WMF too complex", so a small hostile file can neither hold the decoder for long nor make a
+// library allocate much. A non-zero `nEscape` seen during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"

@@ -74,6 +74,14 @@ constexpr double kLargestFixedUnitMm = 0.254;
 constexpr double kLargestFixedUnitPoints = 0.72;
 // libwmf starts both extents at 1024 points.
 constexpr double kWmfDefaultExtent = 1024.0;
+// libwmf writes a longer text through a line buffer that it refills from arguments already used up, and
+// writes garbage or crashes: a Windows metafile's lines are cut to this many characters.
+constexpr int64_t kWmfLongestText = 126;
+
+void PutLe16(uint8_t* p, int64_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
 
 // Converts a record into a comment, which playback passes over.
 void EmfToComment(uint8_t* record, uint32_t size) {
@@ -916,7 +924,7 @@ bool CDibMetafileWalk::CheckWmfRegion(const uint8_t* params, uint32_t bytes) {
 
 bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
   const uint16_t function = LeU16(record + 4);
-  const uint8_t* params = record + 6;
+  uint8_t* params = record + 6;
   const uint32_t paramBytes = size - 6;
   for (const WmfMinWords& m : kWmfMinWords) {
     if (m.function == function && paramBytes < 2u * m.words) return false;
@@ -1069,6 +1077,10 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       const uint64_t yAt = 2 + ((static_cast<uint64_t>(std::max<int64_t>(chars, 0)) + 1) & ~uint64_t{1});
       ok = Holds("textChars", chars) && yAt + 4 <= paramBytes &&
            Text(LeI16(params + yAt + 2), LeI16(params + yAt), chars);
+      if (ok && chars > kWmfLongestText) {  // the line is cut, and its position follows the cut
+        std::memmove(params + 2 + kWmfLongestText, params + yAt, 4);
+        PutLe16(params, kWmfLongestText);
+      }
       break;
     }
     case 0x0A32: {  // EXTTEXTOUT (y, x, length, options, [rectangle], characters, [advances])
@@ -1077,6 +1089,13 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       const uint64_t textAt = rectangle ? 16 : 8;
       ok = Holds("textChars", chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes &&
            (!rectangle || Placed(params + 8, 4, false)) && Text(P(1), P(0), chars);
+      if (ok && chars > kWmfLongestText) {  // the line is cut, and its advances follow the cut
+        const uint64_t advancesAt = textAt + ((static_cast<uint64_t>(chars) + 1) & ~uint64_t{1});
+        if (advancesAt + 2 * kWmfLongestText <= paramBytes) {
+          std::memmove(params + textAt + kWmfLongestText, params + advancesAt, 2 * kWmfLongestText);
+        }
+        PutLe16(params + 4, kWmfLongestText);
+      }
       break;
     }
     case 0x0626:  // ESCAPE (function, bytes, data)

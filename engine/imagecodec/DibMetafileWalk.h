@@ -11,11 +11,14 @@
 // - bitmaps: one plane, a known bit count and compression, a colour table of at most 2^bits entries
 //   inside the header's block, and the stored rows of an uncompressed one inside the record;
 // - numbers inside kMetafileRanges: coordinates, extents, scale factors, world transforms, arc angles,
-//   map modes, object indexes (below the header's count), text lengths, dash entries, and fonts and
-//   pens no larger on the picture than the renderer can draw.
-// Sizes on the picture need the scale from a record's logical units to pixels. The libraries follow
-// neither GDI's isotropic adjustment nor its restored states, so the walk keeps an upper bound instead:
-// every mapping a record sets can only raise it.
+//   map modes, object indexes (below the header's count), text lengths, dash entries, fonts and pens no
+//   larger on the picture than the renderer can draw, and positions on the picture (lines of text
+//   included) within the reach of its fixed-point numbers.
+// Sizes and positions on the picture need the mapping from a record's logical units to pixels. The
+// libraries follow neither GDI's isotropic adjustment nor its restored states, and libemf2svg applies the
+// world transform after the mapping, so the walk keeps upper bounds of the scale and the shift instead:
+// every mapping a record sets can only raise them. libwmf draws with the pen or font a record creates as
+// soon as it is created; libemf2svg, as GDI, once it is selected.
 //
 // Two kinds of valid record cannot be drawn safely and are turned into comments, which playback passes
 // over: text whose characters are glyph indexes (libemf2svg looks them up through fontconfig and then
@@ -23,8 +26,9 @@
 // draws on printers only, and whose true size the walk cannot see).
 //
 // What the records may cost to draw is counted as they are walked: records that may paint the whole
-// picture, the pixels of the bitmaps they carry, and the dashes of the styled lines they stroke (the
-// renderer builds every dash of a stroke, on the picture or not, at some kilobytes each).
+// picture, the pixels of the bitmaps they carry, the dashes of the styled lines they stroke (the renderer
+// builds every dash of a stroke, on the picture or not, at some kilobytes each), and the characters of
+// their texts with their sizes on the picture.
 #pragma once
 
 #include <cstddef>

@@ -390,14 +390,14 @@ Bytes EmfPngBitmap() {
   return builtinfix::WriteBitmapEmf(builtinfix::WriteDib(2, 2, 0, 5, png));
 }
 
-// Three small rectangles, then a line of 300 characters.
-Bytes WmfLongTextAfterRectangles() {
+// Three small rectangles, then a line of `chars` characters.
+Bytes WmfTextAfterRectangles(size_t chars) {
   Bytes records;
   for (uint16_t i = 0; i < 3; ++i) {
     const Bytes r = WmfRecord(0x041B, {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(100 + i), i, i});
     records.insert(records.end(), r.begin(), r.end());
   }
-  const Bytes text = builtinfix::WmfTextOutRecord(std::string(300, 'W'), 10, 10);
+  const Bytes text = builtinfix::WmfTextOutRecord(std::string(chars, 'W'), 10, 10);
   records.insert(records.end(), text.begin(), text.end());
   return builtinfix::WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, records);
 }
@@ -437,8 +437,8 @@ TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
       {"WMF dashed zigzag", WmfDashedZigzag(), "WMF too complex"},
       // PNG data in a bitmap record is not drawn: GDI draws it on printers only.
       {"EMF bitmap of PNG data", EmfPngBitmap(), nullptr},
-      // libwmf's own output stream would crash on a long line once it has filled.
-      {"WMF text of 300 characters after three rectangles", WmfLongTextAfterRectangles(), nullptr, true},
+      // libwmf would write a longer line than 126 characters as garbage, or crash.
+      {"WMF text of 300 characters after three rectangles", WmfTextAfterRectangles(300), nullptr, true},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.file.empty()) << c.name;
@@ -459,6 +459,21 @@ TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
       EXPECT_EQ(coloured > 0, c.inked) << c.name;
     }
   }
+}
+
+TEST(DibImageWMF, AWindowsMetafileLineIsCutAt126Characters) {
+  CDibImageWMF cut, whole;
+  ASSERT_TRUE(Decode(cut, WmfTextAfterRectangles(300))) << cut.GetLastError();
+  ASSERT_TRUE(Decode(whole, WmfTextAfterRectangles(126))) << whole.GetLastError();
+  int differing = 0, inked = 0;
+  for (int32_t y = 0; y < 96; ++y) {
+    for (int32_t x = 0; x < 192; ++x) {
+      differing += ColourAt(cut, x, y) != ColourAt(whole, x, y);
+      inked += ColourAt(whole, x, y) != kWhite;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 0);
 }
 
 }  // namespace
