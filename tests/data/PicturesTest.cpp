@@ -33,6 +33,7 @@
 #include "game/screens/UserNameState.h"
 #include "tools/artgen/CasualCards.h"
 #include "tools/artgen/HouseRows.h"
+#include "tools/artgen/LevelNames.h"
 #include "tools/artgen/Placeholders.h"
 
 namespace {
@@ -617,9 +618,10 @@ TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
   }
 }
 
-// Each level's button in the level dialog names the level as its title does, the city's name apart:
-// tutorial level 2 is "Tutorial B", career level 4 "Level 1". Artgen writes the caption from the manifest's
-// label, its words divided by "-".
+// Each level's button in the level dialog, and the pennant beside it, name the level as its title does, the
+// city's name apart: tutorial level 2 is "Tutorial B" (pennant "B"), career level 4 "Level 1" (pennant "1").
+// Artgen writes the caption from the manifest's label, its words divided by "-", and the pennant's text from
+// LevelShownName.
 TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
   CRezMgr rez;
   ASSERT_TRUE(rez.Open(DataFolder()));
@@ -652,6 +654,9 @@ TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
     ASSERT_NE(number, std::string::npos) << format;
     title.replace(number, 2, tutorial ? std::string(1, static_cast<char>(level + 64)) : std::to_string(level - 3));
     EXPECT_EQ(words(labels[path]), words(title)) << "the button of level " << level;
+    // The level's pennant beside the button shows the same letter or number.
+    const std::string shown = words(title);
+    EXPECT_EQ(words(LevelShownName(level)), shown.substr(shown.rfind(' ') + 1)) << "the pennant of level " << level;
   }
 }
 

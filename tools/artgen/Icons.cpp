@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/LevelNames.h"
 #include "tools/artgen/Pictograms.h"
 #include "tools/artgen/Recipes.h"
 
@@ -403,7 +404,8 @@ bool DrawFlag(ArtCanvas& c, const ArtRequest& r) {
     band(x + fw * 0.15, y, fw * 0.08, fh * 5 / 9, white);
     band(x, y + fh * 2 / 9, fw * 0.38, fh / 9, white);
   } else {
-    // A level's pennant: two colours by its number, a star on the plain one.
+    // A level's pennant: two colours by its number, a star on the plain one, else the level's letter or
+    // number as its title gives it.
     const int n = std::max(0, r.frame);
     band(x, y, fw, fh, kPaints[(n * 3) % 8]);
     band(x, y + fh / 2, fw, fh / 2, kPaints[(n * 5 + 1) % 8]);
@@ -412,7 +414,7 @@ bool DrawFlag(ArtCanvas& c, const ArtRequest& r) {
       c.Fill(kGold);
       cairo_new_path(cr);
     } else {
-      c.Text(std::to_string(n), x + fw / 2, y + fh / 2, fh * 0.62, true, kTextLight, ArtCanvas::kCentre, 1.2, kInk);
+      c.Text(LevelShownName(n), x + fw / 2, y + fh / 2, fh * 0.62, true, kTextLight, ArtCanvas::kCentre, 1.2, kInk);
     }
   }
   cairo_restore(cr);
