@@ -53,6 +53,7 @@
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
+#include "game/play/SnapshotCursor.h"
 #include "game/playui/LevelSignMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
@@ -195,6 +196,14 @@ public:
     }
     char line[1024];
     g_GoalMgr.GetVisibleGoalsText(line);
+  }
+
+  // The play stored as the game stores it; false when it refuses (as it does outside the level's play).
+  bool StoreGame() {
+    if (Play() == nullptr) return false;
+    m_store.resize(CSavedGames::kImageSize);
+    CSnapshotCursor cursor = CSnapshotCursor::ForWrite(m_store.data(), m_store.size());
+    return Play()->SaveGame(cursor);
   }
 
   // The play state torn down without a save, the commands it left dropped, the archive put back.
@@ -409,6 +418,7 @@ private:
   CRezMgr m_archive;
   CRezMgr m_alone;
   std::vector<uint8_t> m_shipped;
+  std::vector<uint8_t> m_store;
   // This input's archive images: the archives read them until PutBack.
   std::vector<std::vector<uint8_t>> m_overlays;
   bool m_overlaid = false;

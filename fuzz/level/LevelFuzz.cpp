@@ -6,7 +6,7 @@
 // n, 2n bytes of the player's moves (FuzzPlayWorld::Move), then the career level's file
 // MAPS_LEVELS_CAREERnn (casual maps read none). The level starts through the play state and is played
 // for 30 game seconds, or a second for each move when there are more, with every goal and trigger
-// described and evaluated on the way.
+// described and evaluated on the way; the play is then stored as the game stores it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzPlayWorld::DescribeGoals();
     world.PlayFor(kPlayMs, moves, moveBytes);
     FuzzPlayWorld::DescribeGoals();
+    world.StoreGame();
   }
   world.StopPlay();
   return 0;

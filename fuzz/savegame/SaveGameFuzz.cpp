@@ -9,9 +9,10 @@
 // letters are the bytes from 2 on.
 //
 // Every snapshot that unscrambles, and the input itself taken as a snapshot, is then resumed the way the
-// game resumes a saved game: the play state starts on a headless play world with the snapshot pending and
-// reads it through its bounded cursor, which must refuse bad blocks. A snapshot it accepts is played on
-// for a few frames, with every goal and trigger described and evaluated on the way.
+// game resumes a saved game: the play state starts on the headless play world (the shipped data) with the
+// snapshot pending and reads it through its bounded cursor, which must refuse bad blocks. A snapshot it
+// accepts is played on for 30 game seconds by a player that answers the city's trouble, with every goal
+// and trigger described and evaluated on the way, and is then stored again as the game stores it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,7 @@ void LoadSnapshot(const BYTE* bytes, size_t length) {
     FuzzPlayWorld::DescribeGoals();
     world.PlayFor(kPlayMs, nullptr, 0);
     FuzzPlayWorld::DescribeGoals();
+    world.StoreGame();
   }
   world.StopPlay();
 }
