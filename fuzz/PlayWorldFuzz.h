@@ -62,6 +62,7 @@
 #include "platform/Win32Debug.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
+#include "platform/WinRand.h"
 #include "tests/engine/core/RezTestArchive.h"
 #include "tests/engine/graphics/ImageFixtures.h"
 
@@ -119,10 +120,12 @@ public:
   DDrawMgr* Display() { return &m_ddraw; }
 
   // A new game in the mode on the level (or, with a snapshot stored and LoadPending set by the caller,
-  // its resume) on the play state; false when the state change failed. The play globals start as a fresh
-  // game's.
+  // its resume) on the play state; false when the state change failed. The play globals and the random
+  // numbers start as a fresh process's.
   bool StartPlay(int mode, int level = 1) {
     LoadPictures();
+    WinSrand(1);
+    CPlayState::ResetAmbiencePicker();
     g_nGameMode = static_cast<DWORD>(mode);
     g_nLevelToPlay = level;
     g_nCurrentLevel = level;
@@ -138,6 +141,14 @@ public:
     return g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0) && g_pPlayState != nullptr;
   }
   CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
+
+  // The global pictures and animations, on the first play (a target that only reads files needs none).
+  void LoadPictures() {
+    if (m_picturesLoaded) return;
+    m_picturesLoaded = true;
+    if (CRezDir* images = m_archive.GetDirFromPath("GAME_IMAGES")) m_sets.LoadDirTree(images, "GAME", "_");
+    if (CRezDir* anis = m_archive.GetDirFromPath("GAME_ANIS")) m_anis.LoadDirectory(anis, "GAME", "_");
+  }
 
   // A frame of ms on both clocks; the play state's own sub-state commands go to it, the rest are dropped.
   // A goals sign that holds the level is continued after a second, as a player reads it.
@@ -163,21 +174,22 @@ public:
     }
   }
 
-  // Frames of kFrameMs for the game time ms (at least a second for each move); every second of play the
-  // player answers the trouble on the map and makes its next move (moves: pairs of op and argument, see
-  // Move), and every five seconds every goal is described and evaluated. Ends early when the play state
-  // is gone.
+  // Frames of kFrameMs for the game time ms, longer by half a second for each move, but at most a minute
+  // (an input must stay quick); every half second of play the player makes the next move (moves: pairs
+  // of op and argument, see Move), every second it answers the trouble on the map, and every five seconds
+  // every goal is described and evaluated. Ends early when the play state is gone.
   void PlayFor(int32_t ms, const uint8_t* moves, size_t moveBytes) {
-    const int64_t total = std::max<int64_t>(ms, 1000 * static_cast<int64_t>(moveBytes / 2 + 1));
+    constexpr int64_t kLongestMs = 60 * 1000;
+    const int64_t total = std::min<int64_t>(kLongestMs, ms + 500 * static_cast<int64_t>(moveBytes / 2));
     size_t next = 0;
     for (int frame = 0; static_cast<int64_t>(frame) * kFrameMs < total && Play() != nullptr; ++frame) {
       Frame(kFrameMs);
-      if (frame % 10 != 9 || Play() == nullptr || Play()->GetSubState() != kSubPlaying) continue;
-      AnswerTrouble();
+      if (frame % 5 != 4 || Play() == nullptr || Play()->GetSubState() != kSubPlaying) continue;
       if (next + 1 < moveBytes) {
         Move(moves[next], moves[next + 1]);
         next += 2;
       }
+      if (frame % 10 == 9) AnswerTrouble();
       if (frame % 50 == 49) DescribeGoals();
     }
   }
@@ -393,14 +405,6 @@ private:
     g_HouseImageMgr.Init();
     // The play runs its rules and sprite logics undrawn, as the game does with its drawing off.
     g_bDrawingOff = 1;
-  }
-
-  // The global pictures and animations, on the first play (a target that only reads files needs none).
-  void LoadPictures() {
-    if (m_picturesLoaded) return;
-    m_picturesLoaded = true;
-    if (CRezDir* images = m_archive.GetDirFromPath("GAME_IMAGES")) m_sets.LoadDirTree(images, "GAME", "_");
-    if (CRezDir* anis = m_archive.GetDirFromPath("GAME_ANIS")) m_anis.LoadDirectory(anis, "GAME", "_");
   }
 
   DDrawMgr m_ddraw;

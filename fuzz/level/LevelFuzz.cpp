@@ -5,13 +5,19 @@
 // Input: one byte that picks the level (FuzzLevelChoice: career level 1..30 or casual map 1..8), one byte
 // n, 2n bytes of the player's moves (FuzzPlayWorld::Move), then the career level's file
 // MAPS_LEVELS_CAREERnn (casual maps read none). The level starts through the play state and is played
-// for 30 game seconds, or a second for each move when there are more, with every goal and trigger
-// described and evaluated on the way; the play is then stored as the game stores it.
+// for 30 game seconds and half a second more for each move (a minute at most), with every goal and
+// trigger described and evaluated on the way; the play is then stored as the game stores it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "fuzz/PlayWorldFuzz.h"
+
+// The world and its pictures are made before the first input, whose time they would otherwise count.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzPlayWorld::Get().LoadPictures();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > (1 << 16)) return 0;

@@ -64,9 +64,13 @@ void Check(const std::vector<BYTE>& file, BYTE* snapshot) {
 // level target's form (level byte, n, 2n bytes of moves; the rest is ignored) that says which level is
 // played and the moves made for at least 30 game seconds; without it career level 1 is played until the
 // level is being played (the seed play_snapshot).
+// Otherwise the world and its pictures are made before the first input, whose time they would count.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* seed = std::getenv("ZEK_FUZZ_WRITE_SEED");
-  if (seed == nullptr) return 0;
+  if (seed == nullptr) {
+    FuzzPlayWorld::Get().LoadPictures();
+    return 0;
+  }
   std::vector<uint8_t> play;
   if (const char* from = std::getenv("ZEK_FUZZ_SEED_PLAY")) {
     if (FILE* f = std::fopen(from, "rb")) {
