@@ -52,7 +52,6 @@
 #include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
-#include "game/play/PlotEffects.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/LevelSignMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
@@ -230,8 +229,6 @@ public:
     g_SavedGames.LoadPending = 0;
     g_nStoredSaveLength = 0;
     m_signShownMs = 0;
-    // The plot actions' record for tests grows with every action; each input starts it empty.
-    g_PlotActionLog = CPlotActionLog{};
     PutBack();
   }
 

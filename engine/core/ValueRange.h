@@ -50,6 +50,9 @@ constexpr int32_t ClampToInt32(int64_t value) {
   return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
+// A count or a time that play keeps adding to stops at the largest value instead of overflowing.
+constexpr int32_t SaturatingAdd(int32_t value, int64_t amount) { return ClampToInt32(int64_t{value} + amount); }
+
 // a - b without overflow, clamped to 32 bits.
 constexpr int32_t ClampedDifference(int64_t a, int64_t b) { return ClampToInt32(a - b); }
 

@@ -41,7 +41,9 @@ bool CZekJumpMotion::Init(int startMs, double x0, double y0, double x1, double y
   return true;
 }
 
-bool CZekJumpMotion::GetPositionI(int timeMs, int& x, int& y) {
+bool CZekJumpMotion::GetPositionI(int timeMs, int& x, int& y) { return PositionAt(timeMs, x, y); }
+
+bool CZekJumpMotion::PositionAt(double timeMs, int& x, int& y) const {
   if (!m_active) return false;
   const double t = timeMs * 0.001 - m_shiftedStart;
   double px;
@@ -65,22 +67,20 @@ bool CZekJumpMotion::GetPositionI(int timeMs, int& x, int& y) {
 }
 
 bool CZekJumpMotion::GetPosition(double time, double& x, double& y) {
-  int ms = 0;
-  if (!ZekMotionToInt(time, ms)) return false;
+  if (std::isnan(time)) return false;
   int ix = 0;
   int iy = 0;
-  if (!GetPositionI(ms, ix, iy)) return false;
+  if (!PositionAt(std::trunc(time), ix, iy)) return false;
   x = ix;
   y = iy;
   return true;
 }
 
 bool CZekJumpMotion::GetPositionF(float time, float& x, float& y) {
-  int ms = 0;
-  if (!ZekMotionToInt(time, ms)) return false;
+  if (std::isnan(time)) return false;
   int ix = 0;
   int iy = 0;
-  if (!GetPositionI(ms, ix, iy)) return false;
+  if (!PositionAt(std::trunc(static_cast<double>(time)), ix, iy)) return false;
   x = static_cast<float>(ix);
   y = static_cast<float>(iy);
   return true;

@@ -1,6 +1,6 @@
 // A parabolic hop from (x0, y0) to (x1, y1) with an arc height, timed in milliseconds. The maths is y-up:
 // the apex lies at y0 + |arc height|. The integer form is the real evaluation; the double and float
-// forms go through it.
+// forms give its position at their time truncated to whole milliseconds, also past the int range.
 #pragma once
 
 #include "engine/core/ZekMotion.h"
@@ -25,6 +25,9 @@ class CZekJumpMotion : public CZekMotion {
   double GetRemaining() const { return m_remaining; }
 
  private:
+  // The integer form at a whole number of milliseconds.
+  bool PositionAt(double timeMs, int& x, int& y) const;
+
   bool m_active = false;
   bool m_holdStart = false;
   bool m_holdEnd = false;

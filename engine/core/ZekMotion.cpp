@@ -24,7 +24,9 @@ bool CZekMotion::GetPositionF(float time, float& x, float& y) {
   return true;
 }
 
-bool CZekMotion::GetPositionI(int time, int& x, int& y) {
+bool CZekMotion::GetPositionI(int time, int& x, int& y) { return GetPositionIAt(time, x, y); }
+
+bool CZekMotion::GetPositionIAt(double time, int& x, int& y) {
   double dx = x;
   double dy = y;
   if (!GetPosition(time, dx, dy)) return false;

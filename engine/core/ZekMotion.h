@@ -19,6 +19,8 @@ class CZekMotion {
   virtual bool GetPosition(double time, double& x, double& y) = 0;
   virtual bool GetPositionF(float time, float& x, float& y);
   virtual bool GetPositionI(int time, int& x, int& y);
+  // The integer form at a time past the int range, as a clock carried on across its wraps gives.
+  bool GetPositionIAt(double time, int& x, int& y);
 };
 
 // A double truncated toward zero into an int; false (value untouched) for a value that is not a number.

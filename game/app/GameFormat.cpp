@@ -160,6 +160,18 @@ int64_t InterpolateInt64(int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t
   return static_cast<int64_t>(static_cast<uint64_t>(y0) - static_cast<uint64_t>(dx * dy / span));
 }
 
+int ClockInterpolate(int32_t t0, int32_t t1, int y0, int y1, int32_t now) {
+  return InterpolateInt(0, ClockSince(t1, t0), y0, y1, ClockSince(now, t0));
+}
+
+int64_t ClockRunOn(int32_t now, int32_t& last, int32_t& laps) {
+  constexpr int64_t kLap = int64_t{1} << 32;
+  const int64_t time = last + laps * kLap + ClockSince(now, last);
+  laps = static_cast<int32_t>((time - now) / kLap);
+  last = now;
+  return time;
+}
+
 bool CountdownElapsed(DWORD& counter, DWORD period) {
   if (counter > g_nFrameTime) {
     counter -= g_nFrameTime;

@@ -45,6 +45,25 @@ uint32_t InterpolateUInt(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, uin
 float InterpolateFloat(float x0, float x1, float y0, float y1, float x);
 int64_t InterpolateInt64(int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t x);
 
+// Times on the game clock are 32-bit counts of ms that one long game carries past 2^31 (24.8 days, where
+// their signed form turns negative) and 2^32 (49.7 days, where the clock starts again at 0), and a saved
+// game brings any such time back. They are added and compared modulo 2^32: nothing overflows, and two
+// times less than 2^31 ms apart keep their order across either wrap.
+constexpr int32_t ClockAdd(int32_t time, int32_t ms) {
+  return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ms));
+}
+// now - then: negative while then still lies ahead.
+constexpr int32_t ClockSince(int32_t now, int32_t then) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then));
+}
+constexpr bool ClockReached(int32_t now, int32_t time) { return ClockSince(now, time) >= 0; }
+// InterpolateInt over the clock's span t0..t1 at now, measured from t0.
+int ClockInterpolate(int32_t t0, int32_t t1, int y0, int y1, int32_t now);
+// The clock in 64 bits, carried on across its wraps for something that follows it as long as a player
+// plays: last and laps keep the clock read last and how often its signed form has turned over since. From
+// 0 and 0 the result is now itself; read at least once every 2^31 ms, it never jumps back.
+int64_t ClockRunOn(int32_t now, int32_t& last, int32_t& laps);
+
 // Counts counter down by the frame time and returns false while counter is larger than it; otherwise
 // reloads counter with period (the remainder dropped) and returns true.
 bool CountdownElapsed(DWORD& counter, DWORD period);

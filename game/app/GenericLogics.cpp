@@ -38,7 +38,11 @@ constexpr int32_t kPlaying = 2;
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 int32_t FrameTime() { return static_cast<int32_t>(g_nFrameTime); }
 
-int Interp(int32_t t0, int32_t t1, int a, int b) { return InterpolateInt(t0, t1, a, b, Now()); }
+// Where the motion-driven logics carry the clock on (MotionClock).
+constexpr int kMotionClockLast = 12;
+constexpr int kMotionClockLaps = 13;
+
+int Interp(int32_t t0, int32_t t1, int a, int b) { return ClockInterpolate(t0, t1, a, b, Now()); }
 
 void SetAlpha(CZekSprite* s, int alpha) {
   s->m_alpha = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
@@ -84,10 +88,10 @@ struct HintStyle {
 bool HintShouldClose(CZekSprite* s, const HintStyle& style) {
   CZekLogic* l = s->m_pLogic;
   const int32_t now = Now();
-  if (now >= l->Time[0]) return true;
+  if (ClockReached(now, l->Time[0])) return true;
   switch (style.close) {
     case HintClose::Any:
-      return g_nPlayStateValue != kPlaying || (now > l->Time[1] && AnyPlayInput());
+      return g_nPlayStateValue != kPlaying || (ClockSince(now, l->Time[1]) > 0 && AnyPlayInput());
     case HintClose::Static:
       return g_nPlayStateValue != kPlaying || !IsPointNearSprite(s, g_nCursorX, g_nCursorY + 32, 16, 16) ||
              g_bPlayInputLButton || g_bPlayInputClick;
@@ -106,31 +110,31 @@ void RunHint(CZekSprite* s, const HintStyle& style) {
     Hide(s);
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kStateFadeInStep;
-    l->Time[0] = now + style.lifetime;
+    l->Time[0] = ClockAdd(now, style.lifetime);
     l->Time[2] = now;
-    l->Time[3] = now + style.fadeIn;
+    l->Time[3] = ClockAdd(now, style.fadeIn);
     l->Param[5] = s->m_x;
     l->Param[6] = s->m_y;
   }
   switch (l->m_state) {
     case kStateFadeInStep:
       SetAlpha(s, Interp(l->Time[2], l->Time[3], 255, 0));
-      if (now >= l->Time[3]) {
+      if (ClockReached(now, l->Time[3])) {
         s->m_drawFlags &= ~(kDrawHidden | kDrawAlpha);
         l->m_state = kStateShown;
-        l->Time[1] = now + 1000;
+        l->Time[1] = ClockAdd(now, 1000);
       }
       break;
     case kStateShown:
       if (HintShouldClose(s, style)) {
         l->Time[2] = now;
-        l->Time[3] = now + style.fadeOut;
+        l->Time[3] = ClockAdd(now, style.fadeOut);
         l->m_state = kStateFadeOutStep;
       }
       break;
     case kStateFadeOutStep:
       SetAlpha(s, Interp(l->Time[2], l->Time[3], 0, 255));
-      if (now >= l->Time[3]) {
+      if (ClockReached(now, l->Time[3])) {
         if (style.finalWait == 0) {
           Remove(s);
         } else {
@@ -155,7 +159,7 @@ void RunAniAlphaForward(CZekSprite* s) {
     return;
   }
   SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
-  if (Now() >= l->Time[1]) Remove(s);
+  if (ClockReached(Now(), l->Time[1])) Remove(s);
 }
 
 // Hidden and visible phases of accumulated frame time: Time[0] hidden, Time[1] visible, Time[2] the count.
@@ -202,7 +206,7 @@ uint32_t AniCycleRemove(CZekSprite* s) {
   } else if (l->m_state == kStateIdle) {
     s->m_drawFlags &= ~kDrawHidden;
     s->m_player.Update(g_zekSpriteFrameDelta);
-    if ((l->Time[0] != 0 && Now() >= l->Time[0]) || PlayerStopped(s)) Remove(s);
+    if ((l->Time[0] != 0 && ClockReached(Now(), l->Time[0])) || PlayerStopped(s)) Remove(s);
   }
   return 1;
 }
@@ -212,7 +216,7 @@ uint32_t DoNothingRemove(CZekSprite* s) {
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kStateIdle;
-  } else if (l->m_state == kStateIdle && Now() >= l->Time[0]) {
+  } else if (l->m_state == kStateIdle && ClockReached(Now(), l->Time[0])) {
     Remove(s);
   }
   return 1;
@@ -222,13 +226,13 @@ uint32_t FadeInDoNothing(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   if (l->m_state == 0) {
     Hide(s);
-    l->Time[1] += l->Time[0];
+    l->Time[1] = ClockAdd(l->Time[0], l->Time[1]);
     l->m_state = kStateWaitStart;
   }
   if (l->m_state == kStateWaitStart) {
     const int32_t now = Now();
-    if (now < l->Time[0]) return 1;
-    if (now < l->Time[1]) {
+    if (!ClockReached(now, l->Time[0])) return 1;
+    if (!ClockReached(now, l->Time[1])) {
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 255, 0));
     } else {
       s->m_drawFlags &= ~(kDrawHidden | kDrawAlpha);
@@ -241,32 +245,29 @@ uint32_t FadeInDoNothing(CZekSprite* s) {
 uint32_t AlphaCycle(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   const int32_t now = Now();
-  const auto alpha = [&] {
-    return static_cast<int>(InterpolateUInt(static_cast<uint32_t>(l->Time[0]), static_cast<uint32_t>(l->Time[1]), 0,
-                                            255, static_cast<uint32_t>(now)));
-  };
+  const auto alpha = [&] { return ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now); };
   switch (l->m_state) {
     case 0:
       s->m_flags |= kSpriteNoCollide;
       s->m_drawFlags |= kDrawAlpha;
       l->Time[2] = 750;
       l->Time[0] = now;
-      l->Time[1] = now + 750;
+      l->Time[1] = ClockAdd(now, 750);
       l->m_state = kStateFadeOutStep;
       break;
     case kStateFadeOutStep:
       s->m_alpha = static_cast<uint8_t>(alpha());
-      if (now > l->Time[1]) {
+      if (ClockSince(now, l->Time[1]) > 0) {
         l->Time[0] = now;
-        l->Time[1] = now + l->Time[2];
+        l->Time[1] = ClockAdd(now, l->Time[2]);
         l->m_state = kStateFadeInStep;
       }
       break;
     case kStateFadeInStep:
       s->m_alpha = static_cast<uint8_t>(255 - alpha());
-      if (now > l->Time[1]) {
+      if (ClockSince(now, l->Time[1]) > 0) {
         l->Time[0] = now;
-        l->Time[1] = now + l->Time[2];
+        l->Time[1] = ClockAdd(now, l->Time[2]);
         l->m_state = kStateFadeOutStep;
       }
       break;
@@ -275,6 +276,13 @@ uint32_t AlphaCycle(CZekSprite* s) {
   }
   return 1;
 }
+
+void StartMotionClock(CZekLogic* l) {
+  l->Time[kMotionClockLast] = Now();
+  l->Time[kMotionClockLaps] = 0;
+}
+
+int64_t MotionClock(CZekLogic* l) { return ClockRunOn(Now(), l->Time[kMotionClockLast], l->Time[kMotionClockLaps]); }
 
 uint32_t FlyingObjectLogic(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
@@ -287,17 +295,19 @@ uint32_t FlyingObjectLogic(CZekSprite* s) {
   }
   if (l->m_state == 0) {
     l->Time[3] = 0;
+    StartMotionClock(l);
     l->m_state = kStateMoving;
     s->m_flags |= kSpriteNoticeRemoval;
   }
   if (l->m_state != kStateMoving) return 1;
   const int32_t now = Now();
+  const int64_t flown = MotionClock(l);
   // Without an image set only the frame step is left out; the flight still moves, ends and posts.
   if (l->Param[17] == 1 || l->Param[18] == 1) StepFrameOverTime(s, l->Param[18] == 1);
   int x = s->m_x;
   int y = s->m_y;
-  const bool placed = motion->GetPositionI(now, x, y);
-  if (now * 0.001 - motion->GetShiftedStart() <= motion->GetDuration()) {
+  const bool placed = motion->GetPositionIAt(static_cast<double>(flown), x, y);
+  if (static_cast<double>(flown) * 0.001 - motion->GetShiftedStart() <= motion->GetDuration()) {
     if (placed) {
       s->m_x = x;
       s->m_y = y;
@@ -320,7 +330,7 @@ uint32_t FlyingObjectLogic(CZekSprite* s) {
       if (trail != nullptr) {
         trail->SetImageSetPtr(s->m_pImageSet, s->m_frameIndex);
         trail->m_pLogic->Time[0] = now;
-        trail->m_pLogic->Time[1] = now + 300;
+        trail->m_pLogic->Time[1] = ClockAdd(now, 300);
       }
     }
   }
@@ -336,7 +346,7 @@ uint32_t DirectFlyingObjectLogic(CZekSprite* s) {
   if (l->Param[28] != 0) SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
   // Without an image set only the frame step is left out; the flight still ends and posts.
   if (l->Param[27] != 0) StepFrameOverTime(s, false);
-  if (Now() >= l->Time[1]) {
+  if (ClockReached(Now(), l->Time[1])) {
     s->m_x = l->Param[2];
     s->m_y = l->Param[4];
     Remove(s);
@@ -368,18 +378,18 @@ void CursorHintStep(CZekSprite* s, int32_t now) {
   switch (l->m_state) {
     case kStateFadeInStep:
       SetAlpha(s, Interp(l->Time[2], l->Time[3], 255, 48));
-      if (now >= l->Time[3]) l->m_state = kStateShown;
+      if (ClockReached(now, l->Time[3])) l->m_state = kStateShown;
       break;
     case kStateShown:
-      if (AnyPlayInput() || now >= l->Time[0] || g_nPlayStateValue != kPlaying) {
+      if (AnyPlayInput() || ClockReached(now, l->Time[0]) || g_nPlayStateValue != kPlaying) {
         l->Time[2] = now;
-        l->Time[3] = now + 250;
+        l->Time[3] = ClockAdd(now, 250);
         l->m_state = kStateFadeOutStep;
       }
       break;
     case kStateFadeOutStep:
       s->m_alpha = static_cast<uint8_t>(Interp(l->Time[2], l->Time[3], 48, 255));
-      if (now >= l->Time[3]) Remove(s);
+      if (ClockReached(now, l->Time[3])) Remove(s);
       break;
     default:
       break;
@@ -395,9 +405,9 @@ uint32_t PopupCursorHintLogic(CZekSprite* s) {
     Hide(s);
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kStateFadeInStep;
-    l->Time[0] = now + 16000;
+    l->Time[0] = ClockAdd(now, 16000);
     l->Time[2] = now;
-    l->Time[3] = now + 750;
+    l->Time[3] = ClockAdd(now, 750);
     l->Param[5] = s->m_x;
     l->Param[6] = s->m_y;
   } else {
@@ -421,7 +431,7 @@ uint32_t AniAlphaForwardLogic(CZekSprite* s) {
     }
     l->m_state = kStateShown;
     l->Time[0] = Now();
-    l->Time[1] = Now() + 75 * frames;
+    l->Time[1] = ClockAdd(Now(), 75 * frames);
   }
   if (l->m_state == kStateShown) RunAniAlphaForward(s);
   return 1;
@@ -445,13 +455,13 @@ uint32_t FadeInOutSignLogic(CZekSprite* s) {
     Hide(s);
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kStateFadeInStep;
-    l->Time[2] = l->Time[1] - l->Time[0];
+    l->Time[2] = ClockSince(l->Time[1], l->Time[0]);
   }
   switch (l->m_state) {
     case kStateFadeInStep:
-      if (now < l->Time[0]) break;
+      if (!ClockReached(now, l->Time[0])) break;
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 255, 0));
-      if (now >= l->Time[1]) {
+      if (ClockReached(now, l->Time[1])) {
         s->m_drawFlags &= ~(kDrawHidden | kDrawAlpha);
         l->m_state = kStateShown;
       }
@@ -459,13 +469,13 @@ uint32_t FadeInOutSignLogic(CZekSprite* s) {
     case kStateShown:
       if (g_bPlayInputLButton || g_bPlayInputRButton || g_bPlayInputKey) {
         l->Time[0] = now;
-        l->Time[1] = now + l->Time[2];
+        l->Time[1] = ClockAdd(now, l->Time[2]);
         l->m_state = kStateFadeOutStep;
       }
       break;
     case kStateFadeOutStep:
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
-      if (now >= l->Time[1]) Remove(s);
+      if (ClockReached(now, l->Time[1])) Remove(s);
       break;
     default:
       break;
@@ -522,15 +532,15 @@ uint32_t TileFadeInLogic(CZekSprite* s) {
       l->m_state = kStateIdle;
       if (l->Time[0] == 0 || l->Time[1] == 0) {
         l->Time[0] = now;
-        l->Time[1] = now + 750;
+        l->Time[1] = ClockAdd(now, 750);
       }
       break;
     case kStateIdle:
-      if (now >= l->Time[0]) l->m_state = kStateShown;
+      if (ClockReached(now, l->Time[0])) l->m_state = kStateShown;
       break;
     case kStateShown:
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 255, 0));
-      if (now >= l->Time[1]) {
+      if (ClockReached(now, l->Time[1])) {
         CZekScene* scene = MainScene(s);
         if (scene != nullptr && scene->m_pImageSpriteList != nullptr && s->m_pFrameImage != nullptr) {
           scene->m_pImageSpriteList->AddImageSprite(s->m_x, s->m_y, s->m_pFrameImage, 0);
@@ -554,15 +564,17 @@ uint32_t GenericZekFuncBaseTXYLogic(CZekSprite* s) {
     return 1;
   }
   if (l->m_state == 0) {
+    StartMotionClock(l);
     l->m_state = kStateMoving;
     s->m_flags |= kSpriteNoticeRemoval;
   }
   if (l->m_state != kStateMoving) return 1;
-  if (l->Time[0] > Now()) {
+  const int64_t moved = MotionClock(l);
+  if (!ClockReached(Now(), l->Time[0])) {
     // The motion works on the sprite's initial position, so an orbit turns a fixed point.
     int x = s->m_initX;
     int y = s->m_initY;
-    if (motion->GetPositionI(Now(), x, y)) {
+    if (motion->GetPositionIAt(static_cast<double>(moved), x, y)) {
       s->m_x = x;
       s->m_y = y;
     }
@@ -582,15 +594,15 @@ uint32_t AlphaTrailLogic(CZekSprite* s) {
       l->m_state = kStateIdle;
       if (l->Time[0] == 0 || l->Time[1] == 0) {
         l->Time[0] = now;
-        l->Time[1] = now + 250;
+        l->Time[1] = ClockAdd(now, 250);
       }
       break;
     case kStateIdle:
-      if (now >= l->Time[0]) l->m_state = kStateShown;
+      if (ClockReached(now, l->Time[0])) l->m_state = kStateShown;
       break;
     case kStateShown:
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
-      if (now >= l->Time[1]) Remove(s);
+      if (ClockReached(now, l->Time[1])) Remove(s);
       break;
     default:
       break;
@@ -625,14 +637,14 @@ uint32_t MenuButtonLogic(CZekSprite* s) {
     case kStateShown:
       if (g_bWorkerPersonShowing) {
         control->m_flags &= ~kGuiFadeOutRemove;
-        l->Time[0] = now + 250;
-        l->Time[1] = l->Time[0] + 650;
+        l->Time[0] = ClockAdd(now, 250);
+        l->Time[1] = ClockAdd(l->Time[0], 650);
         l->m_msWait = 250;
         l->m_state = kStateFadeOut;
       }
       break;
     case kStateFadeOut:
-      if (now < l->Time[1]) {
+      if (!ClockReached(now, l->Time[1])) {
         SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
       } else {
         Hide(s);
@@ -644,12 +656,12 @@ uint32_t MenuButtonLogic(CZekSprite* s) {
         control->m_flags &= ~kGuiFadeIn;
         Hide(s);
         l->Time[0] = now;
-        l->Time[1] = now + 650;
+        l->Time[1] = ClockAdd(now, 650);
         l->m_state = kStateFadeIn;
       }
       break;
     case kStateFadeIn:
-      if (now < l->Time[1]) {
+      if (!ClockReached(now, l->Time[1])) {
         SetAlpha(s, Interp(l->Time[0], l->Time[1], 255, 0));
       } else {
         s->m_drawFlags &= ~kDrawAlpha;

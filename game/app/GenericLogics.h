@@ -6,12 +6,19 @@
 
 #include <cstdint>
 
+class CZekLogic;
 class CZekSprite;
 
 // Kind id of the trail sprites flying objects leave.
 constexpr int32_t kTrailSpriteId = 1701;
 // Flying objects that fall below this row are gone.
 constexpr int32_t kFlyingObjectFloorY = 818;
+
+// The time a motion-driven logic asks its motion at: the game clock carried on past its wraps (ClockRunOn)
+// in the logic's Time[12] and Time[13], so that a motion under way at a wrap neither jumps back nor misses
+// its end. StartMotionClock, on the logic's first frame, starts it at now.
+void StartMotionClock(CZekLogic* logic);
+int64_t MotionClock(CZekLogic* logic);
 
 uint32_t DoNothing(CZekSprite* sprite);
 uint32_t AniCycle(CZekSprite* sprite);

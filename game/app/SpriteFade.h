@@ -26,9 +26,12 @@ struct FadeSlots {
   int timeTo;
 };
 
+// Times are the game clock's, summed and compared across its wraps (GameFormat.h).
 inline int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-inline int Interp(int32_t t0, int32_t t1, int a, int b) { return InterpolateInt(t0, t1, a, b, Now()); }
-inline bool Reached(int32_t t) { return Now() - t >= 0; }
+// The time ms from now.
+inline int32_t After(int32_t ms) { return ClockAdd(Now(), ms); }
+inline int Interp(int32_t t0, int32_t t1, int a, int b) { return ClockInterpolate(t0, t1, a, b, Now()); }
+inline bool Reached(int32_t t) { return ClockReached(Now(), t); }
 
 inline void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
 inline bool IsHidden(const CZekSprite* s) { return (s->m_drawFlags & kDrawHidden) != 0; }
@@ -57,7 +60,7 @@ inline bool RunFade(CZekSprite* s, bool on, int32_t fadeInMs, int32_t fadeOutMs,
     l->Param[slots.paramFrom] = from;
     l->Param[slots.paramTo] = to;
     l->Time[slots.timeFrom] = Now();
-    l->Time[slots.timeTo] = Now() + ms;
+    l->Time[slots.timeTo] = After(ms);
   };
   switch (l->m_state) {
     case kFadeHidden:

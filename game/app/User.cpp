@@ -116,10 +116,13 @@ bool IsSafeGuid(const char* guid) {
 }
 
 // A name as the settings file keeps it, as UTF-8: one written with Windows-1252 bytes is converted, as the
-// edit field, the saved games and the score tables convert theirs.
+// edit field, the saved games and the score tables convert theirs. The stored text is read whole (room for
+// four bytes to each character of the longest name, and more) and cut to size only after the conversion,
+// at a character boundary. Mended fault: it was read cut to size - 1 bytes, which could split its last
+// character, and the broken text was then taken for Windows-1252.
 void ReadStoredName(const char* section, const char* key, const char* file, char* out, int size) {
-  char stored[CUser::kScoreNameSize > CUser::kNameSize ? CUser::kScoreNameSize : CUser::kNameSize] = "";
-  GetPrivateProfileStringA(section, key, "", stored, static_cast<DWORD>(size), file);
+  char stored[256] = "";
+  GetPrivateProfileStringA(section, key, "", stored, static_cast<DWORD>(sizeof(stored)), file);
   StoredTextToUtf8(stored, out, static_cast<size_t>(size));
 }
 

@@ -226,14 +226,25 @@ bool CCityMap::ReadLayout(const CZekInfo& info) {
   bool placed[kMaxPlots] = {};
   bool primed[kMaxPlots] = {};
 
-  // Explicit plots. Sections past the plot count name no plot and are ignored.
+  // Explicit plots. Sections past the plot count name no plot and are left out.
+  for (const CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
+    int number = 0;
+    int used = 0;
+    const char* name = type->GetName() != nullptr ? type->GetName() : "";
+    if (std::sscanf(name, "Plot %d%n", &number, &used) == 1 && name[used] == '\0' &&
+        (number < 1 || number > m_nPlotCount))
+      DebugPrintf("CCityMap::ReadLayout: [%s] names no plot, left out\n", name);
+  }
   for (int i = 0; i < m_nPlotCount; ++i) {
     char section[32];
     std::snprintf(section, sizeof(section), "Plot %i", i + 1);
+    if (info.FindType(section) == nullptr) continue;
     const int model = info.GetInt(section, nullptr, nullptr, "Model", -1);
-    if (!IsLayoutModel(model)) continue;
     const int owner = info.GetInt(section, nullptr, nullptr, "Owner", 0);
-    if (!RangeOf(kLayoutFileRanges, "Owner").Holds(owner)) continue;
+    if (!IsLayoutModel(model) || !RangeOf(kLayoutFileRanges, "Owner").Holds(owner)) {
+      DebugPrintf("CCityMap::ReadLayout: plot %i of model %i and owner %i left out\n", i + 1, model, owner);
+      continue;
+    }
     const bool rundown = info.GetInt(section, nullptr, nullptr, "Rundown", 0) != 0;
     const bool prime = info.GetInt(section, nullptr, nullptr, "Prime", 0) != 0;
     placed[i] = SetupPlot(i, model, owner, rundown, prime);
@@ -241,19 +252,23 @@ bool CCityMap::ReadLayout(const CZekInfo& info) {
 
   // The model counts: [player, city][house, rundown].
   int counts[2][2][kHouseModelCount] = {};
+  static const char* const kCountSections[] = {"Player Plots", "Game Plots"};
+  static const char* const kCountKeys[] = {"HouseModel%i", "RundownModel%i"};
   for (int m = 0; m < kHouseModelCount; ++m) {
-    if (!IsLayoutModel(m)) continue;
-    char houseKey[32];
-    char rundownKey[32];
-    std::snprintf(houseKey, sizeof(houseKey), "HouseModel%i", m);
-    std::snprintf(rundownKey, sizeof(rundownKey), "RundownModel%i", m);
-    counts[0][0][m] = info.GetInt("Player Plots", nullptr, nullptr, houseKey, 0);
-    counts[1][0][m] = info.GetInt("Game Plots", nullptr, nullptr, houseKey, 0);
-    counts[0][1][m] = info.GetInt("Player Plots", nullptr, nullptr, rundownKey, 0);
-    counts[1][1][m] = info.GetInt("Game Plots", nullptr, nullptr, rundownKey, 0);
-    for (auto& owner : counts)
-      for (auto& kind : owner)
-        if (!RangeOf(kLayoutFileRanges, "Count").Holds(kind[m])) kind[m] = 0;
+    for (int source = 0; source < 2; ++source) {
+      for (int kind = 0; kind < 2; ++kind) {
+        char key[32];
+        std::snprintf(key, sizeof(key), kCountKeys[kind], m);
+        const char* section = kCountSections[source];
+        if (info.GetString(section, nullptr, nullptr, key, nullptr) == nullptr) continue;
+        const int count = info.GetInt(section, nullptr, nullptr, key, 0);
+        if (!IsLayoutModel(m) || !RangeOf(kLayoutFileRanges, "Count").Holds(count)) {
+          DebugPrintf("CCityMap::ReadLayout: [%s] %s=%i left out\n", section, key, count);
+          continue;
+        }
+        counts[source][kind][m] = count;
+      }
+    }
   }
 
   // Prime plots of the plots file keep the model it gave them.

@@ -107,7 +107,9 @@ public:
   bool LoadLayout(const char* name);
   // The layout file's text: explicit plots, prime plots from the plots file, then the counts of house
   // models dealt over the free plots in a random order (RandomRange, so a seeded generator repeats it).
-  // Plots the layout leaves uncovered become empty city lots.
+  // Plots the layout leaves uncovered become empty city lots. A refused entry (an explicit plot of a model
+  // or owner outside the ranges, a section naming no plot, a count outside its range) is logged and left
+  // out.
   bool LoadLayoutText(const char* text, int length);
   void RequestLooseLayout() { m_bLooseLayoutRequested = true; }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kAppealRadius = 170;
-constexpr int kAppealClamp = 95;
+constexpr int kAppealClamp = kMaxPlotAppeal;
 // The anchor of a plot sits this far below its map position.
 constexpr int kRadiusAnchorDropY = 32;
 constexpr int kRadiusSlack = 10;

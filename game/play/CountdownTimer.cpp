@@ -1,5 +1,6 @@
 #include "game/play/CountdownTimer.h"
 
+#include "engine/core/ZekGameMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
@@ -10,6 +11,8 @@ namespace {
 // The developer fast-forward adds this many frame times on top of the frame's own.
 constexpr uint32_t kFastForwardExtraFrames = 7;
 constexpr int kGameStatePlaying = 2;
+// The most one Tick adds: a frame of at most 100 ms, fast-forwarded.
+constexpr int32_t kMaxStepMs = (1 + kFastForwardExtraFrames) * CZekGameMgr::kMaxFrameDeltaMs;
 
 }  // namespace
 
@@ -59,7 +62,8 @@ bool CCountdownTimer::Load(CSnapshotCursor& cursor) {
   cursor.GetBool(&active);
   cursor.GetInt(&payload);
   cursor.GetIntIn(&duration, 0, static_cast<int32_t>(kMaxDurationMs));
-  cursor.GetIntIn(&elapsed, 0, INT32_MAX);
+  cursor.GetIntIn(&elapsed, 0, static_cast<int32_t>(kMaxDurationMs) + kMaxStepMs - 1);
+  if (cursor.Ok() && elapsed - duration >= kMaxStepMs) cursor.Fail();
   if (!cursor.Ok()) return false;
   m_bActive = active;
   m_nPayload = payload;

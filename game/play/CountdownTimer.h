@@ -33,8 +33,9 @@ public:
   // Elapsed x 100 / duration; 100 whenever elapsed >= duration, so also for a timer never started.
   float GetProgress() const;
 
-  // Active (4 bytes, 0 or 1), payload, duration, elapsed. Load refuses a negative time or a duration
-  // above kMaxDurationMs and leaves the timer as it was when it fails; the payload is the owner's to check.
+  // Active (4 bytes, 0 or 1), payload, duration, elapsed. Load refuses a negative time, a duration above
+  // kMaxDurationMs or an elapsed time one frame's step or more past the duration (where Tick leaves it at
+  // most), and leaves the timer as it was when it fails; the payload is the owner's to check.
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
 

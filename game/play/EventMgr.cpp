@@ -397,12 +397,16 @@ bool CEventMgr::Save(CSnapshotCursor& c) const {
 }
 
 bool CEventMgr::Load(CSnapshotCursor& c) {
+  // A countdown runs from an interval (the damage interval at most a level's longest time) or a hold of a
+  // few seconds; the last firing is a time of the game clock, any value a long game reaches.
+  constexpr uint32_t kMaxCountdownMs = uint32_t{CLevelMgr::kMaxLevelTimeSecs} * 1000;
   CEventRecord records[kCityEventCount];
   int32_t cursor = 0;
   int32_t order[kOrderSize] = {};
   for (int e = 0; e < kCityEventCount; ++e) {
     c.GetUInt(&records[e].lastFire);
     c.GetUInt(&records[e].countdown);
+    if (c.Ok() && records[e].countdown > kMaxCountdownMs) c.Fail();
     if (e != kEventForSale) continue;
     c.GetIntIn(&cursor, 0, kOrderSize - 1);
     for (int32_t& v : order) c.GetIntIn(&v, 0, kOrderSize - 1);

@@ -9,7 +9,7 @@
 // - Nothing counts down in the last 4000 ms before a payday (outside tutorial levels), nor once every
 //   goal of a career level is met.
 // - The 164-byte block survives a save and load exactly; Load refuses a for-sale cursor or order entry
-//   outside 0..23 and leaves the scheduler as it was.
+//   outside 0..23 or a countdown above a level's longest time (a day) and leaves the scheduler as it was.
 #pragma once
 
 #include <cstdint>

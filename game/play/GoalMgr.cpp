@@ -286,14 +286,20 @@ bool CGoalMgr::LoadTriggers() {
       return info.GetInt(kTriggerSection, nullptr, nullptr, key, 0);
     };
     const int32_t type = value("Type");
-    if (type < 1) continue;
-    std::unique_ptr<CGoal> trigger(CreateGoal(type));
+    if (type == 0) continue;
+    std::unique_ptr<CGoal> trigger(type > 0 ? CreateGoal(type) : nullptr);
     if (trigger == nullptr ||
-        !SetGoalData(trigger.get(), type, value("Data1"), value("Data2"), value("Data3"), value("Data4")))
+        !SetGoalData(trigger.get(), type, value("Data1"), value("Data2"), value("Data3"), value("Data4"))) {
+      DebugPrintf("CGoalMgr::LoadTriggers: trigger %i of type %i left out\n", n, type);
       continue;
-    // A reveal timer outside 0..kMaxRevealMs refuses the row like data the goal refuses.
+    }
+    // A timer below 1 (a negative one too) reveals the goal as soon as its trigger is complete; one longer
+    // than the longest level refuses the row like data the goal refuses.
     const int32_t timer = value("RevealTimer");
-    if (timer > kMaxRevealMs) continue;
+    if (timer > kMaxRevealMs) {
+      DebugPrintf("CGoalMgr::LoadTriggers: trigger %i with reveal timer %i left out\n", n, timer);
+      continue;
+    }
     CGoal* goal = m_pGoals[n - 1];
     goal->SetTrigger(trigger.release());
     goal->hidden = true;

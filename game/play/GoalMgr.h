@@ -96,7 +96,9 @@ public:
     return length > kGoalMiniLongTextLength ? kGoalMiniLongTextSize : kGoalMiniTextSize;
   }
   // Career only: the trigger goals and reveal timers of the current level's file (section "Triggers")
-  // for goals 1..count; false, with no triggers, in casual mode or without the file.
+  // for goals 1..count; false, with no triggers, in casual mode or without the file. A row with a type
+  // other than 0 that the goals refuse (a negative type, one without a class, data outside the goal's
+  // ranges, a reveal timer outside 0..kMaxRevealMs) is logged and left out.
   bool LoadTriggers();
 
   // The goal editor's changes, by position 0..3. ReplaceGoal puts a new goal of the type id (its default

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/ValueRange.h"
+#include "engine/core/ZekGameMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
@@ -22,6 +23,8 @@ constexpr int kPhaseGoalsMet = 5;
 constexpr int32_t kMinWetStepMs = 5;
 constexpr int32_t kFastForwardExtraFrames = 7;
 constexpr int32_t kGoalsMetExtraFrames = 8;
+static_assert(kMaxJobStepMs == (1 + kFastForwardExtraFrames + kGoalsMetExtraFrames) * CZekGameMgr::kMaxFrameDeltaMs,
+              "the largest step of one frame");
 
 // Rain on the play screen, or a snowy map.
 bool IsWet() {
@@ -99,16 +102,17 @@ bool CHouseJob::Save(CSnapshotCursor& cursor) const {
   return cursor.PutBool(SpeedFlag);
 }
 
-// The values a saved job may hold. A job takes at most the player's whole crew; the argument's range
-// depends on the kind (ArgumentFits).
+// The values a saved job may hold. A job takes at most the player's whole crew, and one truck arrives for
+// each worker; its elapsed time ends at most one frame's step past its duration (checked in Load too);
+// the argument's range depends on the kind (ArgumentFits).
 namespace {
 constexpr CValueRange kJobRanges[] = {
     {"PlotIndex", -1, kMaxPlots - 1},
     {"Kind", 0, kJobKindCount - 1},
     {"Workers", 0, CPlayer::kMaxWorkers},
     {"Duration", 0, kMaxJobDurationMs},
-    {"Elapsed", 0, INT32_MAX},
-    {"TrucksArrived", 0, INT32_MAX},
+    {"Elapsed", 0, kMaxJobDurationMs + kMaxJobStepMs - 1},
+    {"TrucksArrived", 0, CPlayer::kMaxWorkers},
 };
 }  // namespace
 
@@ -124,6 +128,7 @@ bool CHouseJob::Load(CSnapshotCursor& cursor) {
   cursor.GetBool(&job.Running);
   cursor.GetIntIn(&job.TrucksArrived, RangeOf(kJobRanges, "TrucksArrived"));
   cursor.GetBool(&job.SpeedFlag);
+  if (cursor.Ok() && job.Elapsed - job.Duration >= kMaxJobStepMs) cursor.Fail();
   if (!cursor.Ok()) return false;
   *this = job;
   return true;

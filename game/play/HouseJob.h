@@ -29,6 +29,10 @@ constexpr int32_t kJobKindCount = 16;
 constexpr int kHouseJobSaveSize = 36;
 // The longest job a saved record may hold: an hour.
 constexpr int32_t kMaxJobDurationMs = 3600000;
+// The most one frame of work adds (Advance): a frame of at most 100 ms, 7 more while the developer
+// fast-forwards and 8 more once the goals are met. A job's elapsed time ends less than this past its
+// duration.
+constexpr int32_t kMaxJobStepMs = 16 * 100;
 
 // The kinds that crews carry out (no workers, never sped up).
 inline bool IsCrewJob(int32_t kind) { return kind >= kJobWaterCrew && kind <= kJobMedics; }
@@ -52,8 +56,9 @@ public:
 
   // Nine 4-byte items: plot index, kind, argument, workers, duration, elapsed, running, trucks arrived,
   // speed flag. Load fails (the record left as it was) on a plot index outside -1..23, a kind outside
-  // 0..15, an argument outside its kind's range (damage category 0..4, model 0..41, colour 1..8), a
-  // negative worker count, time or truck count, or a duration above an hour. Both answer the cursor's Ok().
+  // 0..15, an argument outside its kind's range (damage category 0..4, model 0..41, colour 1..8), a worker
+  // or truck count outside 0..99, a duration above an hour, or an elapsed time below 0 or a step or more
+  // past the duration. Both answer the cursor's Ok().
   bool Save(CSnapshotCursor& cursor) const;
   bool Load(CSnapshotCursor& cursor);
 

@@ -277,7 +277,7 @@ uint32_t HouseStateLogic(CZekSprite* s) {
       if (icon != nullptr && s->SetImageSet(icon, 1) != nullptr) {
         l->Param[kParamSeen] = state;
         l->Time[kTimeFrom] = Now();
-        l->Time[kTimeTo] = Now() + 300;
+        l->Time[kTimeTo] = After(300);
         l->m_state = kPhaseRunA;
         ShowAlpha(s, 0);
       }
@@ -286,13 +286,13 @@ uint32_t HouseStateLogic(CZekSprite* s) {
       if (state != l->Param[kParamSeen]) {
         l->m_state = kPhaseFadeOut;
         l->Time[kTimeFrom] = Now();
-        l->Time[kTimeTo] = Now() + 250;
+        l->Time[kTimeTo] = After(250);
         break;
       }
       if (!Reached(l->Time[kTimeTo])) {
         s->SetFrame(Interp(l->Time[kTimeFrom], l->Time[kTimeTo], 1, 20));
-      } else if (!Reached(l->Time[kTimeTo] + 125)) {
-        s->SetFrame(Interp(l->Time[kTimeTo], l->Time[kTimeTo] + 125, 19, 12));
+      } else if (!Reached(ClockAdd(l->Time[kTimeTo], 125))) {
+        s->SetFrame(Interp(l->Time[kTimeTo], ClockAdd(l->Time[kTimeTo], 125), 19, 12));
       } else {
         s->SetFrame(12);
         l->m_state = kPhaseShown;
@@ -306,7 +306,7 @@ uint32_t HouseStateLogic(CZekSprite* s) {
         s->m_player.m_stopped = 1;
         l->m_state = kPhaseFadeOut;
         l->Time[kTimeFrom] = Now();
-        l->Time[kTimeTo] = Now() + 250;
+        l->Time[kTimeTo] = After(250);
       }
       break;
     case kPhaseFadeOut:
@@ -508,18 +508,18 @@ uint32_t HouseDemolishExploLogic(CZekSprite* s) {
     SetClip(s);
     s->m_flags |= kSpriteNoCollide;
     // A late explosion (a loaded game, a sprite made again) has nothing left to blow up.
-    if (plot == nullptr || plot->Job.Duration <= 0 || plot->Job.Elapsed * 10 > plot->Job.Duration) {
+    if (plot == nullptr || plot->Job.Duration <= 0 || int64_t{plot->Job.Elapsed} * 10 > plot->Job.Duration) {
       Hide(s);
       End(s);
       return 1;
     }
     l->m_state = kPhaseRunA;
     l->Time[kTimeFrom] = Now();
-    l->Time[kTimeTo] = Now() + 1000;
+    l->Time[kTimeTo] = After(1000);
     if (s->SetImageSet("GAME_HOUSES_EXPLO", 1) != nullptr) ShowAlpha(s, 0); else Hide(s);
     PlaySoundDemolishExplo();
   }
-  if (l->m_state == kPhaseRunA && Reached(l->Time[kTimeFrom] + 300)) {
+  if (l->m_state == kPhaseRunA && Reached(ClockAdd(l->Time[kTimeFrom], 300))) {
     g_CityMap.RedrawBackground();
     l->m_state = kPhaseRunB;
   }
@@ -632,7 +632,8 @@ uint32_t HouseSmokeLogic(CZekSprite* s) {
   const CPlot* plot = PlotOf(s);
   const bool on = plot != nullptr &&
                   (plot->State == kPlotFlooded ||
-                   (plot->Job.Kind == kJobWaterCrew && plot->Job.Duration > 0 && plot->Job.Elapsed * 4 < plot->Job.Duration));
+                   (plot->Job.Kind == kJobWaterCrew && plot->Job.Duration > 0 &&
+                    int64_t{plot->Job.Elapsed} * 4 < plot->Job.Duration));
   CZekImageSet* set = on ? g_HouseImageMgr.GetSmokeImageSet() : nullptr;
   if (set == nullptr) {
     Hide(s);
@@ -680,10 +681,10 @@ uint32_t HouseAddValueToEarningsLogic(CZekSprite* s) {
     PlaySoundAddEarningsStart();
   }
   CZekParentSprite* number = OwnedNumber(s);
-  const int32_t flyFrom = end - 500 > start ? end - 500 : start;
+  const int32_t flyFrom = ClockSince(ClockAdd(end, -500), start) > 0 ? ClockAdd(end, -500) : start;
   if (l->m_state == kPhaseFadeIn) {
     if (number != nullptr)
-      PlayView().SetNumberAlpha(number, static_cast<uint8_t>(Interp(start, start + 250, 255, 0)));
+      PlayView().SetNumberAlpha(number, static_cast<uint8_t>(Interp(start, ClockAdd(start, 250), 255, 0)));
     if (Reached(flyFrom)) {
       l->m_state = kPhaseRunA;
       PlaySoundAddEarningsFly();

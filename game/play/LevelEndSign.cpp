@@ -40,8 +40,8 @@ constexpr int32_t kPartyFadeInMs = 200;
 constexpr int32_t kPartyMinimumMs = 1250;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t time) { return Now() - time >= 0; }
-int32_t Interp(int32_t t0, int32_t t1, int32_t a, int32_t b) { return InterpolateInt(t0, t1, a, b, Now()); }
+bool Reached(int32_t time) { return ClockReached(Now(), time); }
+int32_t Interp(int32_t t0, int32_t t1, int32_t a, int32_t b) { return ClockInterpolate(t0, t1, a, b, Now()); }
 void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
 void Show(CZekSprite* s) { s->m_drawFlags &= ~kDrawHidden; }
 void SetAlpha(CZekSprite* s, int32_t alpha) {
@@ -98,8 +98,8 @@ uint32_t LevelEndSignLogic(CZekSprite* s) {
     case kLevelEndStateSlideIn:
       l->Param[0] = s->m_y;  // where the slide-in starts, and where the slide-out ends
       l->Param[1] = kSignRestY;
-      l->Time[0] = Now() + kSlideInLeadMs;
-      l->Time[1] = l->Time[0] + kSlideMs;
+      l->Time[0] = ClockAdd(Now(), kSlideInLeadMs);
+      l->Time[1] = ClockAdd(l->Time[0], kSlideMs);
       l->Param[2] = 0;  // the hint is due
       l->Param[3] = 0;  // the slide-in cue played
       StartLevelStars(kGoldStars, kGoldStarsFirstWaitMs);
@@ -117,7 +117,7 @@ uint32_t LevelEndSignLogic(CZekSprite* s) {
       RemoveSpritesById(kLevelEndRingSpriteId, true);
       Create(s, kLevelEndRatingSpriteId, 0, 0, kRatingDepth, "LevelEndRatingLogic");
       l->Param[2] = 1;
-      l->Time[0] = Now() + kHintLeadMs;
+      l->Time[0] = ClockAdd(Now(), kHintLeadMs);
       l->m_state = kLevelEndStateSettled;
       l->m_msWait = kSettleWaitMs;
       break;
@@ -142,7 +142,7 @@ uint32_t LevelEndSignLogic(CZekSprite* s) {
       g_bStopLevelStars = true;
       RemoveSpritesById(kLevelEndRatingSpriteId, true);
       l->Time[0] = Now();
-      l->Time[1] = Now() + kSlideMs;
+      l->Time[1] = ClockAdd(Now(), kSlideMs);
       PlaySoundBonusSignDown();
       l->m_state = kLevelEndStateSlidingOut;
       break;
@@ -155,7 +155,7 @@ uint32_t LevelEndSignLogic(CZekSprite* s) {
     case kLevelEndStateFadeOut:
       RemoveSpritesById(kLevelEndRatingSpriteId, true);
       l->Time[0] = Now();
-      l->Time[1] = Now() + kFadeOutMs;
+      l->Time[1] = ClockAdd(Now(), kFadeOutMs);
       PlaySoundLevelEndSignFadeOut();
       l->m_state = kLevelEndStateFadingOut;
       [[fallthrough]];
@@ -238,8 +238,8 @@ uint32_t LevelStarLogic(CZekSprite* s) {
       s->m_y = l->Param[1];
       s->SetImageSet("GAME_ENDLEVEL_STARS_GOLD", 1);
       Hide(s);
-      l->Time[0] = Now() + 10 * RandomRange(0, 100);
-      l->Time[1] = l->Time[0] + 10 * RandomRange(35, 120);
+      l->Time[0] = ClockAdd(Now(), 10 * RandomRange(0, 100));
+      l->Time[1] = ClockAdd(l->Time[0], 10 * RandomRange(35, 120));
       l->m_state = kLevelEndStateGoldStart;
       break;
     }
@@ -284,7 +284,7 @@ uint32_t LevelEndBonusSignLogic(CZekSprite* s) {
     case kLevelEndStateZoom:
       PlaySoundLevelEndBonusSignZoomIn();
       l->Time[0] = Now();
-      l->Time[1] = Now() + kZoomMs;
+      l->Time[1] = ClockAdd(Now(), kZoomMs);
       l->Param[0] = s->m_pImageSet != nullptr ? s->m_pImageSet->GetLowest() : s->m_frameIndex;
       l->Param[1] = s->m_pImageSet != nullptr ? s->m_pImageSet->GetHighest() : s->m_frameIndex;
       l->m_state = kLevelEndStateZooming;
@@ -328,7 +328,7 @@ uint32_t LevelRequestServerDataSign(CZekSprite* s) {
     case kLevelEndStatePartyStart:
       RemoveSpritesById(kLevelEndRatingSpriteId, true);
       l->Time[0] = Now();
-      l->Time[1] = Now() + kPartyFadeInMs;
+      l->Time[1] = ClockAdd(Now(), kPartyFadeInMs);
       PlaySoundLevelEndSignFadeOut();
       l->m_state = kLevelEndStatePartyFadeIn;
       [[fallthrough]];
@@ -345,17 +345,17 @@ uint32_t LevelRequestServerDataSign(CZekSprite* s) {
       Show(s);
       s->m_drawFlags &= ~kDrawAlpha;
       // However soon the server answers, the sign stays its minimum time.
-      if (!Reached(l->Time[2] + kPartyMinimumMs)) break;
+      if (!Reached(ClockAdd(l->Time[2], kPartyMinimumMs))) break;
       l->m_state = kLevelEndStateFadeOut;
       [[fallthrough]];
     case kLevelEndStateFadeOut:
-      if (!Reached(l->Time[2] + kPartyMinimumMs)) {
+      if (!Reached(ClockAdd(l->Time[2], kPartyMinimumMs))) {
         l->m_state = kLevelEndStateWaitHint;
         break;
       }
       RemoveSpritesById(kLevelEndLightsSpriteId, true);
       l->Time[0] = Now();
-      l->Time[1] = Now() + kFadeOutMs;
+      l->Time[1] = ClockAdd(Now(), kFadeOutMs);
       l->m_state = kLevelEndStateFadingOut;
       [[fallthrough]];
     case kLevelEndStateFadingOut:

@@ -233,7 +233,7 @@ constexpr CValueRange kLevelParamRanges[] = {
     {"TaxesCompoundIntervalSecs", 0, kMaxSecs},
     {"HelpWantedFirstTimeSecs", 0, kMaxSecs},
     {"HelpWantedIntervalSecs", 0, kMaxSecs},
-    {"HelpWantedMaxEvents", 0, 999},
+    {"HelpWantedMaxEvents", 0, CLevelMgr::kMaxHelpWantedEvents},
     {"ParkDirtyFirstTimeSecs", 0, kMaxSecs},
     {"ParkDirtyIntervalSecs", 0, kMaxSecs},
     {"rowdyFirstTimeSecs", 0, kMaxSecs},

@@ -77,6 +77,8 @@ public:
   // The longest level time and event timing a level file or a saved game may give: a day, so that the
   // level's milliseconds and their sums stay well inside 32 bits.
   static constexpr int kMaxLevelTimeSecs = 24 * 60 * 60;
+  // The most calls for help a level lets each shop make.
+  static constexpr int kMaxHelpWantedEvents = 999;
   // Level, mode and the parameter block.
   static constexpr int kSnapshotSize = 8 + static_cast<int>(sizeof(CLevelParams));
 

@@ -22,16 +22,19 @@ namespace {
 constexpr char kCareerMailFile[] = "Mail\\CareerMail.zif";
 constexpr char kEndlessMailFile[] = "Mail\\EndlessMail.zif";
 // What a saved card may hold: saves written before the catalogue's texts were capped keep texts of up to
-// 511 bytes, and they still load.
+// 511 bytes. They still load, cut as the catalogue file's texts are, so a game resumed from one is saved
+// within the worst-case size again.
 constexpr int32_t kMaxTextLength = CMailCard::kTextSize - 1;
 
 // The values a catalogue block may give a card; outside its row a value takes its default. Money is
-// paid or charged within the player's cap; the adjusted sizes stay within what the text engine draws.
+// paid or charged within the player's cap; the adjusted sizes stay within what the text engine draws. A
+// saved card has these and its times read: a card is drawn only while unread.
 constexpr CValueRange kMailCardRanges[] = {
     {"Money", -CPlayer::kMaxMoney, CPlayer::kMaxMoney},
     {"MinLevel", 0, CMailCatalogue::kDefaultMaxLevel},
     {"MaxLevel", 0, CMailCatalogue::kDefaultMaxLevel},
     {"FontAdj", 1 - CMailCard::kCardTextSize, kTextMaxSize26 - CMailCard::kRoyaltyTextSize},
+    {"TimesRead", 0, 1},
 };
 
 int32_t ReadCardInt(const CZekInfoBlock& block, const char* key, int32_t def) {
@@ -184,15 +187,17 @@ bool CMailCatalogue::Save(CSnapshotCursor& c) const {
 bool CMailCatalogue::ReadCard(CSnapshotCursor& c, CMailCard* card) {
   int32_t length = 0;
   if (!c.GetIntIn(&length, 0, kMaxTextLength)) return false;
-  c.GetBytes(card->text, static_cast<size_t>(length));
-  card->text[length] = '\0';
+  char text[CMailCard::kTextSize] = {};
+  c.GetBytes(text, static_cast<size_t>(length));
+  text[length] = '\0';
+  CopyCardText(card->text, text);
   uint8_t pad[4];
   c.GetBytes(pad, static_cast<size_t>((4 - length % 4) % 4));
   c.GetIntIn(&card->money, RangeOf(kMailCardRanges, "Money"));
   c.GetIntIn(&card->minLevel, RangeOf(kMailCardRanges, "MinLevel"));
   c.GetIntIn(&card->maxLevel, RangeOf(kMailCardRanges, "MaxLevel"));
   c.GetIntIn(&card->fontAdjust, RangeOf(kMailCardRanges, "FontAdj"));
-  c.GetIntIn(&card->timesRead, 0, INT32_MAX);
+  c.GetIntIn(&card->timesRead, RangeOf(kMailCardRanges, "TimesRead"));
   int32_t lucket = 0, hasTrigger = 0;
   c.GetInt(&lucket);
   c.GetIntIn(&hasTrigger, 0, 1);

@@ -91,6 +91,7 @@ public:
   bool Save(CSnapshotCursor& cursor) const;
   // Fails (the catalogue as it was) on a count above 200, a cursor outside the count, a text longer than
   // 511 bytes, a has-trigger other than 0 or 1, a trigger type without a goal class or a bad goal record.
+  // A text longer than kMaxCardTextBytes (written before texts were cut) is cut as the file's texts are.
   bool Load(CSnapshotCursor& cursor);
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -56,15 +57,6 @@ enum : uint32_t {
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 
-// Clock arithmetic wraps like the game clock itself (and never overflows on values a saved game brings).
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-bool Reached(int32_t now, int32_t time) { return WrapSub(now, time) >= 0; }
 
 void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
 
@@ -159,12 +151,12 @@ void CPerson::Update() {
   if (m_nKind == kPersonNone) return;
   const int32_t now = Now();
   const int32_t frame = static_cast<int32_t>(g_nFrameTime);
-  m_nTimeInMood = WrapAdd(m_nTimeInMood, frame);
-  m_nIdleTime = m_bTalking ? 0 : WrapAdd(m_nIdleTime, frame);
+  m_nTimeInMood = SaturatingAdd(m_nTimeInMood, frame);
+  m_nIdleTime = m_bTalking ? 0 : SaturatingAdd(m_nIdleTime, frame);
 
   if (!m_bShown) {
-    const bool speechDue = m_bTalking && Reached(now, m_nTalkStart);
-    const bool appearDue = m_nAppearTime != 0 && Reached(now, m_nAppearTime);
+    const bool speechDue = m_bTalking && ClockReached(now, m_nTalkStart);
+    const bool appearDue = m_nAppearTime != 0 && ClockReached(now, m_nAppearTime);
     if (speechDue || appearDue) {
       m_bShown = 1;
       m_nAppearTime = 0;
@@ -172,16 +164,16 @@ void CPerson::Update() {
   } else if (!m_bTalking && !m_bHeld) {
     const int32_t idleLeave = GetIdleLeaveMs();
     const bool idleOut = idleLeave > 0 && m_nIdleTime > idleLeave;
-    const bool leaveDue = m_nLeaveTime != 0 && Reached(now, m_nLeaveTime);
+    const bool leaveDue = m_nLeaveTime != 0 && ClockReached(now, m_nLeaveTime);
     if (idleOut || leaveDue) {
       m_bShown = 0;
       m_nLeaveTime = 0;
     }
   }
 
-  if (m_bTalking && Reached(now, m_nTalkStart)) SetMood(m_nTalkMood);
+  if (m_bTalking && ClockReached(now, m_nTalkStart)) SetMood(m_nTalkMood);
 
-  if (m_bTalking && Reached(now, m_nTalkEnd)) {
+  if (m_bTalking && ClockReached(now, m_nTalkEnd)) {
     CTalkTopic* topic = PlayView().FindTalkTopic(m_szTopicName);
     const CTalkLine* next = topic && topic->m_bChain ? topic->GetNextLine() : nullptr;
     if (next)
@@ -207,13 +199,13 @@ bool CPerson::SayItem(const CTalkTopic* topic, const CTalkLine* item, int32_t de
   if (&m_line != item) m_line.Set(*item);
   CopyTalkText(m_szTopicName, kTalkNameSize, topic->m_szName);
   if (m_bShown) {
-    m_nTalkStart = WrapAdd(now, delayMs);
+    m_nTalkStart = ClockAdd(now, delayMs);
   } else {
-    m_nAppearTime = WrapAdd(now, delayMs);
+    m_nAppearTime = ClockAdd(now, delayMs);
     if (m_nAppearTime == 0) m_nAppearTime = 1;  // 0 means "not scheduled"
-    m_nTalkStart = WrapAdd(m_nAppearTime, kPersonAppearLeadMs);
+    m_nTalkStart = ClockAdd(m_nAppearTime, kPersonAppearLeadMs);
   }
-  m_nTalkEnd = WrapAdd(m_nTalkStart, hold ? kPersonHeldTalkMs : GetTalkLineShowTime(m_line.GetText()));
+  m_nTalkEnd = ClockAdd(m_nTalkStart, hold ? kPersonHeldTalkMs : GetTalkLineShowTime(m_line.GetText()));
   m_nTalkMood = topic->m_nMood;
   if (m_nKind == kPersonWorker)
     m_nBubbleKind = kTalkBubbleWorker;
@@ -227,7 +219,7 @@ bool CPerson::SayItem(const CTalkTopic* topic, const CTalkLine* item, int32_t de
   m_bHeld = hold ? 1 : 0;
   m_bTalking = 1;
   m_nIdleTime = 0;
-  ++m_nTalkCount;
+  m_nTalkCount = SaturatingAdd(m_nTalkCount, 1);
   return true;
 }
 
@@ -239,13 +231,13 @@ void CPerson::StopTalking() {
 
 void CPerson::HurryTalkAfter(int32_t ms) {
   if (!m_bTalking) return;
-  const int32_t latest = WrapAdd(Now(), WrapAdd(ms, kPersonHurryMs));
-  if (WrapSub(m_nTalkEnd, latest) > 0) m_nTalkEnd = latest;
+  const int32_t latest = ClockAdd(Now(), SaturatingAdd(ms, kPersonHurryMs));
+  if (ClockSince(m_nTalkEnd, latest) > 0) m_nTalkEnd = latest;
 }
 
 int32_t CPerson::GetTalkElapsed() const {
   if (!m_bTalking) return 0;
-  const int32_t elapsed = WrapSub(Now(), m_nTalkStart);
+  const int32_t elapsed = ClockSince(Now(), m_nTalkStart);
   return elapsed > 0 ? elapsed : 0;
 }
 
@@ -343,28 +335,50 @@ bool CPerson::Save(CSnapshotCursor& cursor) const {
   return m_line.Save(cursor);
 }
 
+namespace {
+
+// The values of a person's block that the rules take as numbers: times in a mood, idle and the talk
+// count only grow (and stop at the largest value); the talk times, the appear and the leave time are
+// game-clock times, any of which a long game reaches.
+constexpr CValueRange kPersonRanges[] = {
+    {"kind", kPersonNone, kPersonWorker},
+    {"mood", 0, kMaxMood},
+    {"timeInMood", 0, INT32_MAX},
+    {"idle", 0, INT32_MAX},
+    {"talkCount", 0, INT32_MAX},
+    {"talkStart", INT32_MIN, INT32_MAX},
+    {"talkEnd", INT32_MIN, INT32_MAX},
+    {"talkMood", 0, kMaxMood},
+    {"bubbleKind", kTalkBubbleSmall, kTalkBubbleGlober},
+    {"colorChoice", kTalkFontColorNormal, kTalkFontColorRed},
+    {"appear", INT32_MIN, INT32_MAX},
+    {"leave", INT32_MIN, INT32_MAX},
+};
+
+}  // namespace
+
 bool CPerson::Load(CSnapshotCursor& cursor) {
   int32_t kind = 0, mood = 0, timeInMood = 0, idle = 0, talkCount = 0, talkStart = 0, talkEnd = 0, talkMood = 0;
   int32_t bubbleKind = 0, colorChoice = 0, appear = 0, leave = 0;
   uint8_t talking = 0, shown = 0, held = 0;
   char topicName[kPersonTopicNameSize];
   CTalkLine line;
-  cursor.GetIntIn(&kind, kPersonNone, kPersonWorker);
-  cursor.GetIntIn(&mood, 0, kMaxMood);
-  cursor.GetInt(&timeInMood);
-  cursor.GetInt(&idle);
-  cursor.GetInt(&talkCount);
+  cursor.GetIntIn(&kind, RangeOf(kPersonRanges, "kind"));
+  cursor.GetIntIn(&mood, RangeOf(kPersonRanges, "mood"));
+  cursor.GetIntIn(&timeInMood, RangeOf(kPersonRanges, "timeInMood"));
+  cursor.GetIntIn(&idle, RangeOf(kPersonRanges, "idle"));
+  cursor.GetIntIn(&talkCount, RangeOf(kPersonRanges, "talkCount"));
   cursor.GetByte(&talking);
-  cursor.GetInt(&talkStart);
-  cursor.GetInt(&talkEnd);
-  cursor.GetInt(&talkMood);
+  cursor.GetIntIn(&talkStart, RangeOf(kPersonRanges, "talkStart"));
+  cursor.GetIntIn(&talkEnd, RangeOf(kPersonRanges, "talkEnd"));
+  cursor.GetIntIn(&talkMood, RangeOf(kPersonRanges, "talkMood"));
   if (cursor.GetBytes(topicName, sizeof(topicName)) && !std::memchr(topicName, 0, kTalkNameSize)) cursor.Fail();
-  cursor.GetIntIn(&bubbleKind, kTalkBubbleSmall, kTalkBubbleGlober);
-  cursor.GetInt(&colorChoice);
+  cursor.GetIntIn(&bubbleKind, RangeOf(kPersonRanges, "bubbleKind"));
+  cursor.GetIntIn(&colorChoice, RangeOf(kPersonRanges, "colorChoice"));
   cursor.GetByte(&shown);
   cursor.GetByte(&held);
-  cursor.GetInt(&appear);
-  cursor.GetInt(&leave);
+  cursor.GetIntIn(&appear, RangeOf(kPersonRanges, "appear"));
+  cursor.GetIntIn(&leave, RangeOf(kPersonRanges, "leave"));
   line.Load(cursor);
   if (!cursor.Ok()) return false;
 
@@ -426,13 +440,13 @@ uint32_t PersonLogic(CZekSprite* s) {
     l->Param[0] = 0;
     l->Param[1] = 1;
     l->Time[0] = now;
-    l->Time[1] = WrapAdd(now, kPersonLeaveFadeMs);
+    l->Time[1] = ClockAdd(now, kPersonLeaveFadeMs);
   }
   if (shown) {
     ShowOpaque(s);
   } else if (l->Param[1]) {
-    ShowAlpha(s, InterpolateInt(l->Time[0], l->Time[1], 0, 255, now));
-    if (Reached(now, l->Time[1])) {
+    ShowAlpha(s, ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now));
+    if (ClockReached(now, l->Time[1])) {
       l->Param[1] = 0;
       s->m_drawFlags &= ~kDrawAlpha;
       Hide(s);
@@ -454,14 +468,14 @@ uint32_t PersonBlinkLogic(CZekSprite* s) {
   const int32_t now = Now();
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide;
-    l->Time[0] = WrapAdd(now, RandomRange(kBlinkOpenMinMs, kBlinkOpenMaxMs));
+    l->Time[0] = ClockAdd(now, RandomRange(kBlinkOpenMinMs, kBlinkOpenMaxMs));
     l->m_state = kEyesOpen;
   }
-  if (l->m_state == kEyesOpen && Reached(now, l->Time[0])) {
-    l->Time[1] = WrapAdd(now, RandomRange(kBlinkClosedMinMs, kBlinkClosedMaxMs));
+  if (l->m_state == kEyesOpen && ClockReached(now, l->Time[0])) {
+    l->Time[1] = ClockAdd(now, RandomRange(kBlinkClosedMinMs, kBlinkClosedMaxMs));
     l->m_state = kEyesClosed;
-  } else if (l->m_state == kEyesClosed && Reached(now, l->Time[1])) {
-    l->Time[0] = WrapAdd(now, RandomRange(kBlinkOpenMinMs, kBlinkOpenMaxMs));
+  } else if (l->m_state == kEyesClosed && ClockReached(now, l->Time[1])) {
+    l->Time[0] = ClockAdd(now, RandomRange(kBlinkOpenMinMs, kBlinkOpenMaxMs));
     l->m_state = kEyesOpen;
   }
   if (l->m_state == kEyesClosed && person->IsShown()) {
@@ -484,26 +498,26 @@ uint32_t PersonBubbleLogic(CZekSprite* s) {
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kBubbleHidden;
   }
-  const bool speaking = person->IsTalking() && person->IsShown() && Reached(now, person->GetTalkStart());
+  const bool speaking = person->IsTalking() && person->IsShown() && ClockReached(now, person->GetTalkStart());
   if (l->m_state == kBubbleHidden && speaking) {
     person->MakeBubble();
     l->Param[0] = person->GetTalkCount();
     l->Time[0] = now;
-    l->Time[1] = WrapAdd(now, kBubbleFadeInMs);
+    l->Time[1] = ClockAdd(now, kBubbleFadeInMs);
     l->m_state = kBubbleFadingIn;
     PlaySoundBubbleAppear();
   } else if (l->m_state == kBubbleFadingIn || l->m_state == kBubbleShown) {
     const bool sameSpeech = person->IsTalking() && person->GetTalkCount() == l->Param[0];
-    if (!sameSpeech || !person->IsShown() || Reached(now, person->GetTalkEnd())) {
+    if (!sameSpeech || !person->IsShown() || ClockReached(now, person->GetTalkEnd())) {
       const bool nextFollows = person->IsTalking() && person->GetTalkCount() != l->Param[0];
       l->Time[0] = now;
-      l->Time[1] = WrapAdd(now, nextFollows ? kBubbleFadeOutBeforeNextMs : kBubbleFadeOutMs);
+      l->Time[1] = ClockAdd(now, nextFollows ? kBubbleFadeOutBeforeNextMs : kBubbleFadeOutMs);
       l->m_state = kBubbleFadingOut;
       PlaySoundBubbleLeave();
-    } else if (l->m_state == kBubbleFadingIn && Reached(now, l->Time[1])) {
+    } else if (l->m_state == kBubbleFadingIn && ClockReached(now, l->Time[1])) {
       l->m_state = kBubbleShown;
     }
-  } else if (l->m_state == kBubbleFadingOut && Reached(now, l->Time[1])) {
+  } else if (l->m_state == kBubbleFadingOut && ClockReached(now, l->Time[1])) {
     l->m_state = kBubbleHidden;
   }
 
@@ -511,13 +525,13 @@ uint32_t PersonBubbleLogic(CZekSprite* s) {
   s->m_pFrameImage = person->GetBubbleFrame();
   switch (l->m_state) {
     case kBubbleFadingIn:
-      ShowAlpha(s, InterpolateInt(l->Time[0], l->Time[1], 255, 0, now));
+      ShowAlpha(s, ClockInterpolate(l->Time[0], l->Time[1], 255, 0, now));
       break;
     case kBubbleShown:
       ShowOpaque(s);
       break;
     case kBubbleFadingOut:
-      ShowAlpha(s, InterpolateInt(l->Time[0], l->Time[1], 0, 255, now));
+      ShowAlpha(s, ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now));
       break;
     default:
       Hide(s);

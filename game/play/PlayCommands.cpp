@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
@@ -413,10 +414,10 @@ bool CPlayState::HandleDeveloperKey(WPARAM vk) {
         if (IsCareerMode()) {
           if (g_nLevelTimeRemainingMs > 10000) {
             g_nLevelTimeRemainingMs -= 10000;
-            g_nLevelElapsedMs += 10000;
+            g_nLevelElapsedMs = SaturatingAdd(g_nLevelElapsedMs, 10000);
           }
         } else {
-          g_nLevelElapsedMs += 60000;
+          g_nLevelElapsedMs = SaturatingAdd(g_nLevelElapsedMs, 60000);
         }
         break;
       case 'S':

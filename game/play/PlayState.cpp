@@ -126,7 +126,7 @@ constexpr DWORD kPlayTransitionMs = 650;
 DWORD CutMayorTalk(int32_t withinMs, DWORD fallback) {
   g_Mayor.HurryTalkAfter(withinMs - kPersonHurryMs);
   if (!g_Mayor.IsTalking()) return fallback;
-  const int32_t left = g_Mayor.GetTalkEnd() - static_cast<int32_t>(g_nGameClock);
+  const int32_t left = ClockSince(g_Mayor.GetTalkEnd(), static_cast<int32_t>(g_nGameClock));
   if (left <= 0) return fallback;
   return std::clamp<DWORD>(static_cast<DWORD>(left) + 500, 500, 5000);
 }
@@ -654,7 +654,8 @@ bool CPlayState::Update() {
   g_nTotalPlayMs += g_nFrameTime;
   m_nTimeInSubState += g_nFrameTime;
   if (m_nSubState == kSubPlaying && !g_bLevelOver) {
-    g_nLevelElapsedMs += static_cast<int32_t>(g_nFrameTime);
+    // The level clock of a level played for weeks stops at its largest value.
+    g_nLevelElapsedMs = SaturatingAdd(g_nLevelElapsedMs, g_nFrameTime);
     if (!PlayView().AreTutorialTipsOn())
       g_nLevelTimeRemainingMs = std::max(0, g_nLevelTimeRemainingMs - static_cast<int32_t>(g_nFrameTime));
   }
@@ -1023,14 +1024,17 @@ bool CPlayState::SaveBlock(CSnapshotCursor& c) const {
 namespace {
 
 // The values of the play state's block that the rules take as numbers: the level numbers of the level
-// manager, the level clock within the longest level (remaining) or any 32-bit count (elapsed, casual play
-// has no limit), the neighbourhood's appeal total, window command ids, and a popup request's tip number,
-// direction and anchor on or near the screen. Values kept only for the record (the counter word, the
-// reserved value, the music track) take any number.
+// manager, the level-started marker, the level clock within the longest level and the one tutorial
+// reminder's extra time (remaining) or up to the largest 32-bit count, where it stops (elapsed, casual
+// play has no limit), the neighbourhood's appeal total, window command ids, and a popup request's tip
+// number, direction and anchor on or near the screen. Values kept only for the record (the counter word,
+// the reserved value, the music track) take any number; the times of the game clock take any value a
+// long game reaches.
 constexpr CValueRange kBlockRanges[] = {
     {"level", 1, CLevelMgr::kMaxLevel},
     {"levelToPlay", 1, CLevelMgr::kMaxLevel},
-    {"timeRemaining", 0, int64_t{CLevelMgr::kMaxLevelTimeSecs} * 1000},
+    {"started", 0, 1},
+    {"timeRemaining", 0, int64_t{CLevelMgr::kMaxLevelTimeSecs} * 1000 + kTutorialReminderExtraMs},
     {"elapsed", 0, INT32_MAX},
     {"cityAppeal", -kMaxCityAppeal, kMaxCityAppeal},
     {"scheduledCommand", 0, 0xFFFF},
@@ -1061,7 +1065,7 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   c.GetInt(&counterWord);
   c.GetInt(&reserved);
   c.GetIntIn(&toPlay, RangeOf(kBlockRanges, "levelToPlay"));
-  c.GetInt(&started);
+  c.GetIntIn(&started, RangeOf(kBlockRanges, "started"));
   c.GetUInt(&popupTime);
   for (bool& flag : flags) c.GetBool(&flag);
   c.GetUInt(&deadline);

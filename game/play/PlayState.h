@@ -59,8 +59,10 @@ enum PlayCommand : WORD {
 };
 
 // Play values shared with the modules (one instance each; the play state writes them).
-extern int32_t g_nLevelElapsedMs;        // time played in this level
+extern int32_t g_nLevelElapsedMs;        // time played in this level (stops at the largest value)
 extern int32_t g_nLevelTimeRemainingMs;  // counts down from LevelTimeSecs x 1000 (not below 0)
+// What the first tutorial's reminder adds to the level's remaining time, once.
+constexpr int32_t kTutorialReminderExtraMs = 300;
 extern uint32_t g_nTotalPlayMs;          // all play time of this game, pauses in sub-states included
 extern uint32_t g_nPlayFrameCounter;     // play frames since Init
 extern DWORD g_nLastPopupTime;           // game clock of the level reset or the last popup tip dialog

@@ -2,18 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/core/ValueRange.h"
 #include "game/play/SnapshotCursor.h"
 
 CPlayStats g_GameStats;
 CPlayStats g_LevelStats;
 
 namespace {
-
-// A count stops at the largest value instead of wrapping to a negative one, which a load would refuse.
-int32_t SaturatingAdd(int32_t value, int32_t amount) {
-  if (amount <= 0) return value;
-  return value > INT32_MAX - amount ? INT32_MAX : value + amount;
-}
 
 bool ModelCounted(int model) { return model >= 0 && model < CPlayStats::kModelsCounted; }
 
@@ -37,7 +32,8 @@ int32_t CPlayStats::GetPurchasesOfModel(int model) const { return ModelCounted(m
 
 void CPlayStats::Add(int counter, int32_t amount) {
   if (counter < 0 || counter >= kPlayCounterCount) return;
-  m_nCounters[counter] = SaturatingAdd(m_nCounters[counter], amount);
+  // A count never falls, and stops at the largest value instead of wrapping to one a load would refuse.
+  if (amount > 0) m_nCounters[counter] = SaturatingAdd(m_nCounters[counter], amount);
 }
 
 void CPlayStats::AddLevelEarnings(int64_t amount) {

@@ -10,7 +10,8 @@
 namespace {
 
 // The values a saved plot may hold: a cleared plot keeps 0 for its position, a plot in use one on the
-// screen; path points lie within a screen around it (as the plots file gives them).
+// screen; path points lie within a screen around it (as the plots file gives them). Times in a state, unsold
+// and the damage wait stop at the largest value; the resale wait only counts down from its start.
 constexpr CValueRange kPlotRanges[] = {
     {"Index", -1, kMaxPlots - 1},
     {"XMap", 0, kMapWidth - 1},
@@ -19,7 +20,7 @@ constexpr CValueRange kPlotRanges[] = {
     {"TimeInState", 0, INT32_MAX},
     {"TimeUnsold", 0, INT32_MAX},
     {"DamageWait", 0, INT32_MAX},
-    {"ResaleCountdown", 0, INT32_MAX},
+    {"ResaleCountdown", 0, kResaleCountdownMs},
     {"PathCount", 0, kMaxPathPoints},
     {"PathX", -kMapWidth, 2 * kMapWidth - 1},
     {"PathY", -kMapHeight, 2 * kMapHeight - 1},

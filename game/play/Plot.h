@@ -49,6 +49,8 @@ constexpr int kMaxPathPoints = 32;
 // Plots stand on the 1024x768 play screen; their trucks' path points may lie up to a screen beyond it.
 constexpr int kMapWidth = 1024;
 constexpr int kMapHeight = 768;
+// How long a plot the city took over waits before it may be listed again.
+constexpr int32_t kResaleCountdownMs = 120000;
 // The prime value that stands for the empty plot (model 0).
 constexpr int32_t kPrimeEmptyPlot = 99;
 // Bytes of one plot's saved block.

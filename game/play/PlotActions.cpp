@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
@@ -45,7 +46,6 @@ constexpr int kCrewSeconds = 8;
 constexpr int kWaterCrewPrice = 5000;
 constexpr int kUtilityCrewPrice = 10000;
 constexpr int kMedicCrewPrice = 20000;
-constexpr int kResaleCountdownMs = 120000;
 constexpr int kFirstTruckDelayMs = 250;
 constexpr int kJobSoundFadeMs = 500;
 constexpr int kTopicDelayMs = 500;
@@ -92,7 +92,7 @@ void FadeJobSound(const char* cue, int percent, bool stop) {
 
 // A cue noted in the plot-action log and played through its own call (by name when it has none).
 void Cue(const char* name, void (*play)() = nullptr) {
-  RecordPlotActionCall(std::string("Cue ") + name);
+  RecordPlotActionCall([&] { return std::string("Cue ") + name; });
   if (play != nullptr)
     play();
   else
@@ -100,7 +100,7 @@ void Cue(const char* name, void (*play)() = nullptr) {
 }
 
 void SayMayorTopic(const char* topic) {
-  RecordPlotActionCall(std::string("Say ") + topic);
+  RecordPlotActionCall([&] { return std::string("Say ") + topic; });
   g_Mayor.SayTopic(topic, kTopicDelayMs, false);
 }
 
@@ -222,7 +222,7 @@ void ShowFinishSplash(const CPlot& plot) {
   }
   s->SetAnimation("GAME_FORWARD100", false);
   s->m_pLogic->Time[0] = static_cast<int32_t>(g_nGameClock);
-  s->m_pLogic->Time[1] = static_cast<int32_t>(g_nGameClock) + kSplashMs;
+  s->m_pLogic->Time[1] = ClockAdd(static_cast<int32_t>(g_nGameClock), kSplashMs);
 }
 
 // The first construction of a model below 32 in this profile's games.
@@ -300,7 +300,8 @@ int GetPlotBarMenuId(const CPlot* plot) {
 }
 
 void RequestBarMenu(int menuId, bool deferred) {
-  RecordPlotActionCall("BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"));
+  RecordPlotActionCall(
+      [&] { return "BarMenu " + std::to_string(menuId) + " deferred " + (deferred ? "1" : "0"); });
   PlayView().ShowBarMenu(menuId, deferred);
 }
 
@@ -649,7 +650,7 @@ void CPlot::ChangeOwner(int owner) {
   if (owner < kOwnerCity || owner > kOwnerPlayer) return;
   Property.SetOwner(owner);
   // The count of changes of owner: a plot sold before may go up for sale again without the money rules.
-  if (Property.FurtherCounter < INT32_MAX) ++Property.FurtherCounter;
+  Property.FurtherCounter = SaturatingAdd(Property.FurtherCounter, 1);
   SetState(Property.Rundown ? kPlotRundown : kPlotNormal);
   TimeUnsold = 0;
   g_CityMap.MarkBackgroundForRedraw();

@@ -3,9 +3,10 @@
 // collect, sold, reject, rent and compound pop-ups, the worker trucks and the end-of-level earnings.
 // Each makes its sprites on the main scene's sprite list (nothing without one).
 //
-// Every launch, and every cue, talk topic and bar menu the plot actions ask for, is added in order to
-// g_PlotActionLog.calls ("Fireworks 3 built-before 0", "BarMenu 13 deferred 1", "Cue GAME_HOUSE_SOLD",
-// "Say FirstTimeHouse_1"), so tests can read what the actions asked for.
+// Every launch, and every cue, talk topic and bar menu the plot actions ask for, is told in order to the
+// plot-action observer ("Fireworks 3 built-before 0", "BarMenu 13 deferred 1", "Cue GAME_HOUSE_SOLD",
+// "Say FirstTimeHouse_1"), so tests can read what the actions asked for. The game sets none: without an
+// observer nothing is kept and no text is made.
 #pragma once
 
 #include <string>
@@ -40,6 +41,11 @@ int GetFireworkCount(int model, bool builtBefore);
 struct CPlotActionLog {
   std::vector<std::string> calls;
 };
-extern CPlotActionLog g_PlotActionLog;
+// Null in the game; a test fixture points it at its log.
+extern CPlotActionLog* g_pPlotActionObserver;
 
-void RecordPlotActionCall(const std::string& call);
+// Tells the observer the call that makeCall() describes; makeCall runs only when there is one.
+template <typename MakeCall>
+void RecordPlotActionCall(MakeCall&& makeCall) {
+  if (g_pPlotActionObserver != nullptr) g_pPlotActionObserver->calls.push_back(makeCall());
+}

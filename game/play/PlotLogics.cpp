@@ -11,6 +11,7 @@
 #include "game/play/HouseModel.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayView.h"
+#include "game/play/Player.h"
 #include "game/play/PlotLogicHelpers.h"
 
 using namespace plotlogic;
@@ -76,27 +77,27 @@ uint32_t RunPopup(CZekSprite* s, const char* set, OnFrame onFrame) {
   int frame = 0;
   int alpha = 0;
   int rise = 0;
-  if (!Reached(t0 + 300)) {
-    frame = Interp(t0, t0 + 300, 1, 20);
-  } else if (!Reached(t0 + 425)) {
-    frame = Interp(t0 + 300, t0 + 425, 19, 10);
+  if (!Reached(ClockAdd(t0, 300))) {
+    frame = Interp(t0, ClockAdd(t0, 300), 1, 20);
+  } else if (!Reached(ClockAdd(t0, 425))) {
+    frame = Interp(ClockAdd(t0, 300), ClockAdd(t0, 425), 19, 10);
   } else {
     frame = 10;
-    alpha = Interp(t0 + 925, t0 + 1375, 0, 255);
-    rise = Interp(t0 + 925, t0 + 1375, 0, 30);
+    alpha = Interp(ClockAdd(t0, 925), ClockAdd(t0, 1375), 0, 255);
+    rise = Interp(ClockAdd(t0, 925), ClockAdd(t0, 1375), 0, 30);
   }
   if (frame == 20 && l->Param[kParamSeen] < 1) {
     l->Param[kParamSeen] = 1;
     onFrame(20);
   }
-  if (Reached(t0 + 300) && frame <= 10 && l->Param[kParamSeen] < 2) {
+  if (Reached(ClockAdd(t0, 300)) && frame <= 10 && l->Param[kParamSeen] < 2) {
     l->Param[kParamSeen] = 2;
     onFrame(10);
   }
   s->SetFrame(frame);
   s->m_y = l->Param[kParamBaseY] - rise;
   ShowAlpha(s, alpha);
-  if (Reached(t0 + 1375)) End(s);
+  if (Reached(ClockAdd(t0, 1375))) End(s);
   return 1;
 }
 
@@ -114,8 +115,9 @@ uint32_t RunGlow(CZekSprite* s, CZekImageSet* set, int frame) {
     l->m_state = kPhaseRunA;
   }
   const int32_t t0 = l->Time[kTimeFrom];
-  ShowAlpha(s, Reached(t0 + 500) ? Interp(t0 + 500, t0 + 1000, 0, 255) : Interp(t0, t0 + 500, 255, 0));
-  if (Reached(t0 + 1000)) End(s);
+  ShowAlpha(s, Reached(ClockAdd(t0, 500)) ? Interp(ClockAdd(t0, 500), ClockAdd(t0, 1000), 0, 255)
+                                         : Interp(t0, ClockAdd(t0, 500), 255, 0));
+  if (Reached(ClockAdd(t0, 1000))) End(s);
   return 1;
 }
 
@@ -207,7 +209,7 @@ uint32_t PlotHardhatDriveLogic(CZekSprite* s) {
   }
   // A plot without path points (only from a damaged save) is driven to straight at its anchor.
   const int points = plot->PathCount > 0 ? plot->PathCount : 1;
-  int64_t budget = static_cast<int64_t>(Now() - l->Time[kTimeFrom]) * l->Param[kParamSpeed];
+  int64_t budget = static_cast<int64_t>(ClockSince(Now(), l->Time[kTimeFrom])) * l->Param[kParamSpeed];
   l->Time[kTimeFrom] = Now();
   while (budget > 0 && l->Param[kParamPathIndex] < points) {
     const CPathPoint target = plot->PathCount > 0 ? plot->Path[l->Param[kParamPathIndex]] : CPathPoint{plot->XMap, plot->YMap + 40};
@@ -231,18 +233,19 @@ uint32_t PlotHardhatDriveLogic(CZekSprite* s) {
   s->m_x = l->Param[kParamFixX] / 1000;
   s->m_y = l->Param[kParamFixY] / 1000;
   // A fading copy of itself every 20 ms.
-  while (Reached(l->Time[kTimeTrail] + 20)) {
-    l->Time[kTimeTrail] += 20;
+  while (Reached(ClockAdd(l->Time[kTimeTrail], 20))) {
+    l->Time[kTimeTrail] = ClockAdd(l->Time[kTimeTrail], 20);
     if (s->m_pImageSet == nullptr || IsHidden(s)) continue;
     if (CZekSprite* trail = CreatePlotSprite(kTrailSpriteId, plot->Index, s->m_x, s->m_y, s->m_z, "AlphaTrailLogic")) {
       trail->SetImageSetPtr(s->m_pImageSet, s->m_frameIndex);
       trail->m_clip = s->m_clip;
       trail->m_pLogic->Time[0] = Now();
-      trail->m_pLogic->Time[1] = Now() + 125;
+      trail->m_pLogic->Time[1] = After(125);
     }
   }
   if (l->Param[kParamPathIndex] >= points) {
-    ++plot->Job.TrucksArrived;
+    // One truck per worker: one left over from a job before stops the count at the crew there can be.
+    if (plot->Job.TrucksArrived < CPlayer::kMaxWorkers) ++plot->Job.TrucksArrived;
     PlaySoundJobWorkerArrive();
     if (l->Param[kParamExtra] != 0) plot->OnWorkersArrived();
     End(s);
@@ -296,7 +299,7 @@ uint32_t PlotStarLogic(CZekSprite* s) {
     l->Param[kParamBaseY] = s->m_y;
     l->Param[kParamSeen] = s->m_y - RandomRange(35, 85);
     l->Time[kTimeFrom] = Now();
-    l->Time[kTimeTo] = Now() + 600;
+    l->Time[kTimeTo] = After(600);
     l->m_state = kPhaseRunA;
   }
   const int32_t t0 = l->Time[kTimeFrom], t1 = l->Time[kTimeTo];

@@ -3,6 +3,7 @@
 // services clearing their plot states.
 #include <cstdint>
 
+#include "engine/core/ValueRange.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
@@ -29,12 +30,6 @@ constexpr int32_t kGoalsBonusDamageWaitMs = 30000;
 constexpr int kWaterWorks = 12;
 constexpr int kUtilityCo = 31;
 constexpr int kPlaying = 2;
-
-// Adds without passing the largest time a plot keeps (saved times are never negative).
-int32_t AddTime(int32_t value, DWORD ms) {
-  const int64_t sum = static_cast<int64_t>(value) + ms;
-  return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
-}
 
 bool IsCareer() { return g_nGameMode == 0; }
 
@@ -65,9 +60,9 @@ void CPlot::Update() {
   const bool tutorial = CLevelMgr::IsTutorialLevel();
   const CLevelParams& params = g_LevelMgr.GetParams();
 
-  Property.OwnerTime = AddTime(Property.OwnerTime, frame);
-  TimeInState = AddTime(TimeInState, frame);
-  if (State == kPlotNormal || State == kPlotForSale) TimeUnsold = AddTime(TimeUnsold, frame);
+  Property.OwnerTime = SaturatingAdd(Property.OwnerTime, frame);
+  TimeInState = SaturatingAdd(TimeInState, frame);
+  if (State == kPlotNormal || State == kPlotForSale) TimeUnsold = SaturatingAdd(TimeUnsold, frame);
   int64_t wait = SecondsToMs(params.damageHouseIntervalSecs);
   if (IsCareer() && g_GoalMgr.AreAllCompleteExceptRent()) wait += kGoalsBonusDamageWaitMs;
   DamageWait = wait < 0 ? 0 : wait > INT32_MAX ? INT32_MAX : static_cast<int32_t>(wait);
@@ -135,7 +130,7 @@ void CProperty::UpdateParkDirty(CPlot* plot, DWORD msInState) {
   const int64_t wait = SecondsToMs(ParkDirtyCount == 0 ? params.parkDirtyFirstTimeSecs : params.parkDirtyIntervalSecs);
   if (g_CityMap.PlayerHasModel(kModelGardenCenter) || static_cast<int64_t>(msInState) <= wait) return;
   plot->SetState(kPlotParkDirty);
-  if (ParkDirtyCount < INT32_MAX) ++ParkDirtyCount;
+  ParkDirtyCount = SaturatingAdd(ParkDirtyCount, 1);
   if (g_CityMap.GetSelectedIndex() == plot->Index) PlayView().MarkBarForRefresh();
 }
 

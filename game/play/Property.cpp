@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "engine/core/ValueRange.h"
 #include "engine/core/ZekUtil.h"
 #include "game/app/GameFormat.h"
 #include "game/app/SoundCues.h"
 #include "game/play/CityMap.h"
+#include "game/play/HouseJob.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlotEffects.h"
 #include "game/play/PlayView.h"
@@ -27,12 +29,36 @@ const CUpgradeKinds kUpgradeKinds[] = {
 
 constexpr int kMaxPlotIndex = 23;
 
+// The values of a saved property that the rules take as numbers: the categories and levels there are,
+// appeals within their clamp, a buy offer's price, counts that play keeps adding to (stopping at the
+// largest value) and the calls for help a level allows, and a held income cycle's elapsed time (a job's).
+constexpr CValueRange kPropertyRanges[] = {
+    {"PlotIndex", -1, kMaxPlotIndex},
+    {"Model", 0, kHouseModelCount - 1},
+    {"Owner", kOwnerCity, kOwnerPlayer},
+    {"DamageCategory", kDamageNone, kDamagePest},
+    {"DamageSeverity", 0, 1},
+    {"PrevDamageCategory", kDamageNone, kDamagePest},
+    {"OfferAmount", 0, INT32_MAX},
+    {"FurtherCounter", 0, INT32_MAX},
+    {"OwnerTime", 0, INT32_MAX},
+    {"DamageLevel", 0, kMaxDamageLevel},
+    {"TaxLevel", 0, kMaxTaxLevel},
+    {"Appeal", -kMaxPlotAppeal, kMaxPlotAppeal},
+    {"EmptyPlotAppeal", -kMaxPlotAppeal, kMaxPlotAppeal},
+    {"PaintColor", 0, kMaxPaintColor},
+    {"ParkDirtyCount", 0, INT32_MAX},
+    {"HelpWantedCount", 0, CLevelMgr::kMaxHelpWantedEvents},
+    {"HeldJobElapsed", 0, kMaxJobDurationMs + kMaxJobStepMs - 1},
+    {"UpgradeKind", 0, kUpgradeKindCount},
+};
+
 bool IsAdvancedLevel() { return g_LevelMgr.GetLevel() >= kAdvancedLevel; }
 
 // appeal + delta without overflow, clamped to -95..95.
 int ClampedAppeal(int32_t appeal, int delta) {
   int64_t sum = static_cast<int64_t>(appeal) + delta;
-  return static_cast<int>(sum < -95 ? -95 : sum > 95 ? 95 : sum);
+  return static_cast<int>(sum < -kMaxPlotAppeal ? -kMaxPlotAppeal : sum > kMaxPlotAppeal ? kMaxPlotAppeal : sum);
 }
 
 }  // namespace
@@ -256,34 +282,33 @@ bool CProperty::Save(CSnapshotCursor& cursor) const {
 }
 
 bool CProperty::Load(CSnapshotCursor& cursor) {
-  constexpr int32_t kAny = INT32_MAX;
   CProperty p;
-  cursor.GetIntIn(&p.PlotIndex, -1, kMaxPlotIndex);
-  cursor.GetIntIn(&p.Model, 0, kHouseModelCount - 1);
-  cursor.GetIntIn(&p.Owner, kOwnerCity, kOwnerPlayer);
-  cursor.GetIntIn(&p.DamageCategory, kDamageNone, kDamagePest);
-  cursor.GetIntIn(&p.DamageSeverity, 0, 1);
-  cursor.GetInt(&p.PrevDamageCategory);
-  cursor.GetInt(&p.OfferAmount);
-  cursor.GetInt(&p.FurtherCounter);
-  cursor.GetIntIn(&p.OwnerTime, 0, kAny);
-  cursor.GetIntIn(&p.DamageLevel, 0, kMaxDamageLevel);
-  cursor.GetIntIn(&p.TaxLevel, 0, kMaxTaxLevel);
+  cursor.GetIntIn(&p.PlotIndex, RangeOf(kPropertyRanges, "PlotIndex"));
+  cursor.GetIntIn(&p.Model, RangeOf(kPropertyRanges, "Model"));
+  cursor.GetIntIn(&p.Owner, RangeOf(kPropertyRanges, "Owner"));
+  cursor.GetIntIn(&p.DamageCategory, RangeOf(kPropertyRanges, "DamageCategory"));
+  cursor.GetIntIn(&p.DamageSeverity, RangeOf(kPropertyRanges, "DamageSeverity"));
+  cursor.GetIntIn(&p.PrevDamageCategory, RangeOf(kPropertyRanges, "PrevDamageCategory"));
+  cursor.GetIntIn(&p.OfferAmount, RangeOf(kPropertyRanges, "OfferAmount"));
+  cursor.GetIntIn(&p.FurtherCounter, RangeOf(kPropertyRanges, "FurtherCounter"));
+  cursor.GetIntIn(&p.OwnerTime, RangeOf(kPropertyRanges, "OwnerTime"));
+  cursor.GetIntIn(&p.DamageLevel, RangeOf(kPropertyRanges, "DamageLevel"));
+  cursor.GetIntIn(&p.TaxLevel, RangeOf(kPropertyRanges, "TaxLevel"));
   cursor.GetBool(&p.TaxesBilled);
   cursor.GetBool(&p.Inspected);
   cursor.GetBool(&p.PermitBought);
   cursor.GetBool(&p.Donated);
-  cursor.GetInt(&p.Appeal);
-  cursor.GetInt(&p.EmptyPlotAppeal);
-  cursor.GetIntIn(&p.PaintColor, 0, kMaxPaintColor);
+  cursor.GetIntIn(&p.Appeal, RangeOf(kPropertyRanges, "Appeal"));
+  cursor.GetIntIn(&p.EmptyPlotAppeal, RangeOf(kPropertyRanges, "EmptyPlotAppeal"));
+  cursor.GetIntIn(&p.PaintColor, RangeOf(kPropertyRanges, "PaintColor"));
   cursor.GetBool(&p.Landscaped);
   cursor.GetBool(&p.Lightning);
-  cursor.GetIntIn(&p.ParkDirtyCount, 0, kAny);
-  cursor.GetIntIn(&p.HelpWantedCount, 0, kAny);
-  cursor.GetIntIn(&p.HeldJobElapsed, 0, kAny);
+  cursor.GetIntIn(&p.ParkDirtyCount, RangeOf(kPropertyRanges, "ParkDirtyCount"));
+  cursor.GetIntIn(&p.HelpWantedCount, RangeOf(kPropertyRanges, "HelpWantedCount"));
+  cursor.GetIntIn(&p.HeldJobElapsed, RangeOf(kPropertyRanges, "HeldJobElapsed"));
   cursor.GetBool(&p.Rundown);
   for (CUpgradeSlot& slot : p.Upgrades) {
-    cursor.GetIntIn(&slot.kind, 0, kUpgradeKindCount);
+    cursor.GetIntIn(&slot.kind, RangeOf(kPropertyRanges, "UpgradeKind"));
     cursor.GetBool(&slot.done);
   }
   if (!cursor.Ok()) return false;

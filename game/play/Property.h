@@ -33,6 +33,8 @@ enum DamageCategory : int32_t {
 constexpr int32_t kMaxDamageLevel = 3;
 constexpr int32_t kMaxTaxLevel = 5;
 constexpr int32_t kMaxPaintColor = 8;
+// A plot's appeal (and an empty plot's) stays within -95..95.
+constexpr int32_t kMaxPlotAppeal = 95;
 
 struct CUpgradeSlot {
   int32_t kind;  // 0 none, else 1..28

@@ -2,9 +2,23 @@
 
 #include <initializer_list>
 
+#include "engine/core/ValueRange.h"
 #include "game/play/Player.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+
+namespace {
+
+// The figures the headers last showed: the player's, each within its cap, or -1 before the first.
+constexpr CValueRange kShownRanges[CBarResources::kValues] = {
+    {"money", -1, CPlayer::kMaxMoney},
+    {"workers", -1, CPlayer::kMaxWorkers},
+    {"freeWorkers", -1, CPlayer::kMaxWorkers},
+    {"materials", -1, CPlayer::kMaxMaterials},
+    {"blueprintModels", -1, CPlayer::kModelCount},
+};
+
+}  // namespace
 
 bool CBarResources::Init() {
   Reset();
@@ -64,7 +78,7 @@ bool CBarResources::Save(CSnapshotCursor& c) const {
 
 bool CBarResources::Read(CSnapshotCursor& c, bool* initialised, int32_t (&values)[kValues]) {
   c.GetBool(initialised);
-  for (int32_t& v : values) c.GetInt(&v);
+  for (int i = 0; i < kValues; ++i) c.GetIntIn(&values[i], kShownRanges[i]);
   return c.Ok();
 }
 

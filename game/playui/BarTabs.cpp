@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -41,6 +42,12 @@ constexpr TabRow kTabRows[] = {
     {.kind = kBarTabPlot, .x = 0, .y = 618, .imageSet = "GAME_BAR_TABS_PLOT", .cleanSet = "GAME_BAR_TABS_PLOT_CLEAN"},
 };
 static_assert(std::size(kTabRows) == CBarTabs::kRecords, "one row per tab record");
+
+// A saved tab's place: on or near the screen (the rows above place them all on it).
+constexpr CValueRange kTabRecordRanges[] = {
+    {"x", -1024, 2047},
+    {"y", -768, 1535},
+};
 
 bool ValidKind(int kind) { return kind >= kBarTabMoney && kind <= kBarTabPlot; }
 
@@ -252,8 +259,8 @@ bool CBarTabs::Read(CSnapshotCursor& c, bool* initialised, CBarTab (&out)[kRecor
   for (int i = 0; i < kRecords; ++i) {
     CBarTab& tab = out[i];
     c.GetInt(&tab.kind);
-    c.GetInt(&tab.x);
-    c.GetInt(&tab.y);
+    c.GetIntIn(&tab.x, RangeOf(kTabRecordRanges, "x"));
+    c.GetIntIn(&tab.y, RangeOf(kTabRecordRanges, "y"));
     c.GetBool(&tab.locked);
     if (c.Ok() && tab.kind != 0 && tab.kind != i) c.Fail();
   }

@@ -19,6 +19,7 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/GenericLogics.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
@@ -133,7 +134,7 @@ void BeginSignEnding(CZekSprite* s, uint32_t ending) {
   l->Param[0] = static_cast<int32_t>(ending);
   l->Param[2] = s->m_y;
   l->Time[2] = now;
-  l->Time[3] = now + (ending == kGameOverSlideOut ? kSlideMs : kFadeOutMs);
+  l->Time[3] = ClockAdd(now, ending == kGameOverSlideOut ? kSlideMs : kFadeOutMs);
   RemoveSpritesById(kGameOverPulseSpriteId, false);
   if (ending == kGameOverSlideOut)
     PlaySoundGameOverSlideOut();
@@ -145,10 +146,10 @@ void RunSignEnding(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   const int32_t now = Now();
   if (l->Param[0] == static_cast<int32_t>(kGameOverSlideOut))
-    s->m_y = InterpolateInt(l->Time[2], l->Time[3], l->Param[2], kSignHiddenY, now);
+    s->m_y = ClockInterpolate(l->Time[2], l->Time[3], l->Param[2], kSignHiddenY, now);
   else
-    SetAlpha(s, InterpolateInt(l->Time[2], l->Time[3], 0, 255, now));
-  if (now >= l->Time[3]) {
+    SetAlpha(s, ClockInterpolate(l->Time[2], l->Time[3], 0, 255, now));
+  if (ClockReached(now, l->Time[3])) {
     AskScoreEntry(l);
     s->m_flags |= kSpriteRemove;
     l->m_state = kStateDone;
@@ -168,7 +169,7 @@ void StartSpotlightRun(CZekSprite* s) {
   CZekLogic* l = s->m_pLogic;
   const int32_t now = Now();
   l->Time[0] = now;
-  l->Time[1] = now + 333;
+  l->Time[1] = ClockAdd(now, 333);
   s->SetAnimation("GAME_CYCLE100", false);
   s->SetFirstFrame();
   SetAlpha(s, 255);
@@ -194,8 +195,8 @@ bool ExplodeImage(const char* name, std::span<const int32_t> xOffsets, std::span
   CZekImageSet* set = scene != nullptr && scene->m_pImageSetMgr != nullptr ? scene->m_pImageSetMgr->FindSet(name)
                                                                            : nullptr;
   if (list == nullptr || set == nullptr) return false;
-  const int32_t start = Now() + delayMs;
-  const int32_t end = start + durationMs;
+  const int32_t start = ClockAdd(Now(), delayMs);
+  const int32_t end = ClockAdd(start, durationMs);
   const int32_t left = centreX - width / 2;
   const int32_t top = centreY - height / 2;
   for (int i = 1; i <= count; ++i) {
@@ -212,8 +213,10 @@ bool ExplodeImage(const char* name, std::span<const int32_t> xOffsets, std::span
     if (endY < y + 5) endY = y + 5;
     auto* paths = new PiecePaths();
     auto* arc = new CZekArcMotion();
-    if (!paths->x.Init(start, durationMs, x, targetX, true) || !paths->y.Init(10, true) ||
-        !arc->Init(start, durationMs, y, y - rise, endY, true, true, false, 1) || !paths->y.AddMotion(arc)) {
+    // The paths run from 0: the piece asks them at the time since its start, which no wrap of the clock
+    // breaks.
+    if (!paths->x.Init(0, durationMs, x, targetX, true) || !paths->y.Init(10, true) ||
+        !arc->Init(0, durationMs, y, y - rise, endY, true, true, false, 1) || !paths->y.AddMotion(arc)) {
       delete arc;
       delete paths;
       continue;
@@ -244,12 +247,14 @@ uint32_t ExplodeImagePiecesLogic(CZekSprite* s) {
   if (l->m_state != kStateRunning) return 1;
   const int32_t now = Now();
   if (auto* paths = static_cast<PiecePaths*>(l->m_pExtension)) {
+    const double since = ClockSince(now, l->Time[0]);
     double v = 0;
-    if (paths->x.GetValue(now, v)) s->m_x = static_cast<int32_t>(v);
-    if (paths->y.GetValue(now, v)) s->m_y = static_cast<int32_t>(v);
+    if (paths->x.GetValue(since, v)) s->m_x = static_cast<int32_t>(v);
+    if (paths->y.GetValue(since, v)) s->m_y = static_cast<int32_t>(v);
   }
-  if (l->Time[2] > 0 && now >= l->Time[1] - l->Time[2]) SetAlpha(s, InterpolateInt(l->Time[1] - l->Time[2], l->Time[1], 0, 255, now));
-  if (now >= l->Time[1]) {
+  const int32_t fadeFrom = ClockAdd(l->Time[1], -l->Time[2]);
+  if (l->Time[2] > 0 && ClockReached(now, fadeFrom)) SetAlpha(s, ClockInterpolate(fadeFrom, l->Time[1], 0, 255, now));
+  if (ClockReached(now, l->Time[1])) {
     FreePaths(l);
     s->m_flags |= kSpriteRemove;
     l->m_state = kStateDone;
@@ -276,16 +281,17 @@ uint32_t FireworksBallLogic(CZekSprite* s) {
     l->Param[1] = 1;
     ++s_nFireworksBalls;
     l->Param[2] = s->m_y;
+    StartMotionClock(l);
     l->m_state = kStateRunning;
   }
   if (l->m_state != kStateRunning) return 1;
   s->m_player.Update(g_zekSpriteFrameDelta);
   if (path == nullptr) return 1;
-  const int32_t now = Now();
+  const int64_t flown = MotionClock(l);
   int x = s->m_x;
   int y = s->m_y;
-  const bool placed = path->GetPositionI(now, x, y);
-  const bool over = now * 0.001 - path->GetShiftedStart() > path->GetDuration();
+  const bool placed = path->GetPositionIAt(static_cast<double>(flown), x, y);
+  const bool over = static_cast<double>(flown) * 0.001 - path->GetShiftedStart() > path->GetDuration();
   if (over || (placed && y > l->Param[2])) {
     BurstBall(s);
     return 1;
@@ -312,21 +318,21 @@ uint32_t GameOverSignLogic(CZekSprite* s) {
     StopMusic(0);
     s->SetImageSet("GAME_GAMEOVER", 1);
     s->m_clip = {0, 0, 1023, 726};
-    l->Time[0] = now + 1000;
-    l->Time[1] = l->Time[0] + kSlideMs;
+    l->Time[0] = ClockAdd(now, 1000);
+    l->Time[1] = ClockAdd(l->Time[0], kSlideMs);
     l->m_state = kStateWaiting;
   }
   if (l->Param[0] != 0) {
     if (l->m_state != kStateDone) RunSignEnding(s);
     return 1;
   }
-  if (l->m_state == kStateWaiting && now >= l->Time[0]) {
+  if (l->m_state == kStateWaiting && ClockReached(now, l->Time[0])) {
     PlaySoundGameOverSlideIn();
     l->m_state = kStateSlidingIn;
   }
   if (l->m_state == kStateSlidingIn) {
-    s->m_y = InterpolateInt(l->Time[0], l->Time[1], kSignHiddenY, kSignShownY, now);
-    if (now >= l->Time[1]) {
+    s->m_y = ClockInterpolate(l->Time[0], l->Time[1], kSignHiddenY, kSignShownY, now);
+    if (ClockReached(now, l->Time[1])) {
       s->m_y = kSignShownY;
       PlaySoundGameOverSlideInStop();
       CZekSpriteList* list = ListOf(s);
@@ -358,31 +364,33 @@ uint32_t SpotlightLogic(CZekSprite* s) {
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide | kSpriteNoticeRemoval;
     s->SetImageSetFirstFrame("GAME_SPOTLIGHT");
+    StartMotionClock(l);
     StartSpotlightRun(s);
   }
   if (scores)
     s->m_clip = {kSpriteUnset, 0, 0, 0};
   else
     s->m_clip = {0, 0, 1023, 128};
+  const int64_t moved = MotionClock(l);
   if (path != nullptr) {
     double x = 0;
     double y = 0;
-    if (path->GetPosition(Now(), x, y)) {
+    if (path->GetPosition(static_cast<double>(moved), x, y)) {
       s->m_x = static_cast<int32_t>(x) + 350;
       s->m_y = static_cast<int32_t>(y) + (scores ? 56 : 68);
     }
   }
   const int32_t now = Now();
   if (l->m_state == kStateWaiting) {
-    if (now >= l->Time[2]) StartSpotlightRun(s);
+    if (ClockReached(now, l->Time[2])) StartSpotlightRun(s);
     return 1;
   }
   if (l->m_state != kStateRunning) return 1;
-  SetAlpha(s, InterpolateInt(l->Time[0], l->Time[1], 255, 0, now));
+  SetAlpha(s, ClockInterpolate(l->Time[0], l->Time[1], 255, 0, now));
   s->m_player.Update(g_zekSpriteFrameDelta);
   if (s->m_pImageSet != nullptr && s->m_frameIndex >= s->m_pImageSet->GetHighest()) {
     s->m_drawFlags |= kDrawHidden;
-    l->Time[2] = now + RandomRange(1000, 2500);
+    l->Time[2] = ClockAdd(now, RandomRange(1000, 2500));
     l->m_state = kStateWaiting;
   }
   return 1;

@@ -52,7 +52,7 @@ constexpr int kSplashCount = 3;
 constexpr int32_t kBalloonFadeMs = 500;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t time) { return Now() - time >= 0; }
+bool Reached(int32_t time) { return ClockReached(Now(), time); }
 
 void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
 void ShowOpaque(CZekSprite* s) { s->m_drawFlags &= ~(kDrawHidden | kDrawAlpha); }
@@ -97,7 +97,7 @@ void SplashAt(CZekSprite* self, int32_t x, int32_t y) {
   }
   s->SetAnimation("GAME_FORWARD100", false);
   s->m_pLogic->Time[0] = Now();
-  s->m_pLogic->Time[1] = Now() + kSplashMs;
+  s->m_pLogic->Time[1] = ClockAdd(Now(), kSplashMs);
 }
 
 // A hint arrow whose point touches (x, y), pointing right (6) or left (4); it stays after the mayor stops
@@ -144,11 +144,11 @@ uint32_t SignLogic(CZekSprite* s) {
       if (!Reached(l->Time[0])) break;
       if (kind == kSignGift) {
         s->m_y = kSignBoardRestY;
-        l->Time[1] = Now() + (talkTest ? 0 : kSignGiftWaitMs);
+        l->Time[1] = ClockAdd(Now(), talkTest ? 0 : kSignGiftWaitMs);
         l->m_state = kBoardGiftWaiting;
       } else {
         if (sign != nullptr) sign->CreateButtons();
-        l->Time[1] = Now() + kSignFallLeadMs;
+        l->Time[1] = ClockAdd(Now(), kSignFallLeadMs);
         l->Param[0] = 0;  // the fall cues played
         l->Param[1] = 0;  // the dock cue played
         l->m_state = kBoardFalling;
@@ -168,7 +168,7 @@ uint32_t SignLogic(CZekSprite* s) {
         }
       }
       ShowOpaque(s);
-      const int32_t t = Now() - l->Time[1];
+      const int32_t t = ClockSince(Now(), l->Time[1]);
       int segments = 0;
       const int lift = SignBoardLift(t, &segments);
       s->m_y = kSignBoardRestY - lift;
@@ -184,7 +184,7 @@ uint32_t SignLogic(CZekSprite* s) {
       } else if (kind == kSignEnd) {
         PlaySoundSignRatingsAppear();
       }
-      l->Time[2] = Now() + kSignSettleMs;
+      l->Time[2] = ClockAdd(Now(), kSignSettleMs);
       l->m_state = kBoardSettling;
       break;
     }
@@ -201,14 +201,14 @@ uint32_t SignLogic(CZekSprite* s) {
         sign->PlayFallSound();
       }
       l->Time[1] = Now();
-      l->Time[2] = Now() + kSignGiftFadeInMs;
+      l->Time[2] = ClockAdd(Now(), kSignGiftFadeInMs);
       l->m_state = kBoardGiftFadingIn;
       [[fallthrough]];
     case kBoardGiftFadingIn:
-      ShowAlpha(s, InterpolateInt(l->Time[1], l->Time[2], 255, 0, Now()));
+      ShowAlpha(s, ClockInterpolate(l->Time[1], l->Time[2], 255, 0, Now()));
       if (!Reached(l->Time[2])) break;
       ShowOpaque(s);
-      l->Time[2] = Now() + kSignSettleMs;
+      l->Time[2] = ClockAdd(Now(), kSignSettleMs);
       l->m_state = kBoardSettling;
       break;
     case kBoardSettling:
@@ -222,13 +222,13 @@ uint32_t SignLogic(CZekSprite* s) {
       }
       if (mgr.IsShowing()) break;
       l->Time[1] = Now();
-      l->Time[2] = Now() + kSignFadeOutMs;
+      l->Time[2] = ClockAdd(Now(), kSignFadeOutMs);
       FadeOutSoundSignConfetti();
       FadeOutSoundSignRatings();
       l->m_state = kBoardFadingOut;
       [[fallthrough]];
     case kBoardFadingOut:
-      ShowAlpha(s, InterpolateInt(l->Time[1], l->Time[2], 0, 255, Now()));
+      ShowAlpha(s, ClockInterpolate(l->Time[1], l->Time[2], 0, 255, Now()));
       if (!Reached(l->Time[2])) break;
       mgr.Finish();
       Remove(s);
@@ -275,14 +275,14 @@ uint32_t SignPersonBlinkLogic(CZekSprite* s) {
   }
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide;
-    l->Time[0] = Now() + RandomRange(kBlinkEveryMinMs, kBlinkEveryMaxMs);
+    l->Time[0] = ClockAdd(Now(), RandomRange(kBlinkEveryMinMs, kBlinkEveryMaxMs));
     l->m_state = 1;
   }
   if (l->m_state == 1 && Reached(l->Time[0])) {
-    l->Time[1] = Now() + RandomRange(kBlinkMinMs, kBlinkMaxMs);
+    l->Time[1] = ClockAdd(Now(), RandomRange(kBlinkMinMs, kBlinkMaxMs));
     l->m_state = 2;
   } else if (l->m_state == 2 && Reached(l->Time[1])) {
-    l->Time[0] = Now() + RandomRange(kBlinkEveryMinMs, kBlinkEveryMaxMs);
+    l->Time[0] = ClockAdd(Now(), RandomRange(kBlinkEveryMinMs, kBlinkEveryMaxMs));
     l->m_state = 1;
   }
   s->m_x = speaker->m_x;
@@ -333,7 +333,7 @@ uint32_t SignRatingLogic(CZekSprite* s) {
   if (l == nullptr || l->m_state == kLogicStateRemoval || IsRemoved(s)) return 1;
   if (l->m_state == 0) {
     s->m_flags |= kSpriteNoCollide;
-    l->Time[0] = Now() + kHintArrowDelayMs;
+    l->Time[0] = ClockAdd(Now(), kHintArrowDelayMs);
     l->Param[0] = -1;  // the frame last shown
     l->Param[1] = 0;   // hint arrows made
     l->Param[2] = 0;   // Continue splashes made
@@ -356,7 +356,7 @@ uint32_t SignRatingLogic(CZekSprite* s) {
       if (l->Param[2] == 0) l->Time[1] = Now();
       CZekGuiMgr* gui = GetSignGuiMgr();
       CZekGuiCtrl* button = gui != nullptr ? gui->FindControl(kCmdSignRatingContinue) : nullptr;
-      while (l->Param[2] < kSplashCount && Reached(l->Time[1] + kSplashStepMs * l->Param[2])) {
+      while (l->Param[2] < kSplashCount && Reached(ClockAdd(l->Time[1], kSplashStepMs * l->Param[2]))) {
         if (button != nullptr)
           SplashAt(s, button->m_centreX + (l->Param[2] - 1) * kSplashSpacing, button->m_centreY);
         ++l->Param[2];
@@ -418,25 +418,25 @@ uint32_t SignConfettiLogic(CZekSprite* s) {
     l->Param[1] = RandomRange(kConfettiFloorMin, kConfettiFloorMax);
     l->Param[2] = RandomRange(kConfettiStepMinMs, kConfettiStepMaxMs);
     l->Time[1] = now;
-    l->Time[2] = now + RandomRange(kConfettiFallMinMs, kConfettiFallMaxMs);
-    l->Time[3] = now + l->Param[2];
+    l->Time[2] = ClockAdd(now, RandomRange(kConfettiFallMinMs, kConfettiFallMaxMs));
+    l->Time[3] = ClockAdd(now, l->Param[2]);
     l->m_state = 3;
     if (l->Param[3] == 0) ShowOpaque(s);
   }
-  s->m_y = InterpolateInt(l->Time[1], l->Time[2], l->Param[0], l->Param[1], now);
+  s->m_y = ClockInterpolate(l->Time[1], l->Time[2], l->Param[0], l->Param[1], now);
   if (Reached(l->Time[3]) && s->m_pImageSet != nullptr) {
     const CZekImageSet* set = s->m_pImageSet;
     const int count = set->GetHighest() - set->GetLowest() + 1;
     if (count > 1) s->SetFrame(set->GetLowest() + (s->m_frameIndex - set->GetLowest() + 1) % count);
-    l->Time[3] = now + l->Param[2];
+    l->Time[3] = ClockAdd(now, l->Param[2]);
   }
   if (!on && l->Param[3] == 0) {
     l->Param[3] = 1;
     l->Time[4] = now;
-    l->Time[5] = now + kConfettiFadeMs;
+    l->Time[5] = ClockAdd(now, kConfettiFadeMs);
   }
   if (l->Param[3] != 0) {
-    ShowAlpha(s, InterpolateInt(l->Time[4], l->Time[5], 0, 255, now));
+    ShowAlpha(s, ClockInterpolate(l->Time[4], l->Time[5], 0, 255, now));
     if (Reached(l->Time[5])) {
       Remove(s);
       return 1;
@@ -466,11 +466,11 @@ uint32_t SignStarBurstLogic(CZekSprite* s) {
   // The flight passes through its point and goes on as far again, out of the screen.
   const int32_t endX = 2 * l->Param[2] - l->Param[0];
   const int32_t endY = 2 * l->Param[3] - l->Param[1];
-  s->m_x = InterpolateInt(l->Time[0], l->Time[1], l->Param[0], endX, now);
-  s->m_y = InterpolateInt(l->Time[0], l->Time[1], l->Param[1], endY, now);
+  s->m_x = ClockInterpolate(l->Time[0], l->Time[1], l->Param[0], endX, now);
+  s->m_y = ClockInterpolate(l->Time[0], l->Time[1], l->Param[1], endY, now);
   if (const CZekImageSet* set = s->m_pImageSet)
-    s->SetFrame(InterpolateInt(l->Time[0], l->Time[1], set->GetLowest(), set->GetHighest(), now));
-  ShowAlpha(s, InterpolateInt(l->Time[0], l->Time[1], 0, 255, now));
+    s->SetFrame(ClockInterpolate(l->Time[0], l->Time[1], set->GetLowest(), set->GetHighest(), now));
+  ShowAlpha(s, ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now));
   const bool off = s->m_x < -128 || s->m_x > 1024 + 128 || s->m_y < -128 || s->m_y > 768 + 128;
   if (Reached(l->Time[1]) || off) Remove(s);
   return 1;
@@ -485,13 +485,13 @@ uint32_t SignBalloonLogic(CZekSprite* s) {
     l->Param[0] = 768 + RandomRange(125, 300);
     l->Param[1] = -RandomRange(150, 250);
     l->Time[0] = now;
-    l->Time[1] = now + RandomRange(2500, 5500);
+    l->Time[1] = ClockAdd(now, RandomRange(2500, 5500));
     l->m_state = 1;
   }
-  s->m_y = InterpolateInt(l->Time[0], l->Time[1], l->Param[0], l->Param[1], now);
+  s->m_y = ClockInterpolate(l->Time[0], l->Time[1], l->Param[0], l->Param[1], now);
   s->m_x += RandomRange(-1, 1);
-  if (now - (l->Time[1] - kBalloonFadeMs) >= 0)
-    ShowAlpha(s, InterpolateInt(l->Time[1] - kBalloonFadeMs, l->Time[1], 0, 255, now));
+  if (ClockReached(now, ClockAdd(l->Time[1], -kBalloonFadeMs)))
+    ShowAlpha(s, ClockInterpolate(ClockAdd(l->Time[1], -kBalloonFadeMs), l->Time[1], 0, 255, now));
   else
     ShowOpaque(s);
   if (Reached(l->Time[1])) Remove(s);

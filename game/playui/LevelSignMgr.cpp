@@ -7,6 +7,7 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/SoundCues.h"
@@ -251,7 +252,8 @@ bool CLevelSignMgr::LaunchConfetti() {
   for (int i = 0; i < pieces; ++i) {
     const int x = RandomRange(1, kScreenWidth - 1);
     const char* set = PickConfettiSet(city);
-    const int32_t start = static_cast<int32_t>(g_nGameClock) + RandomRange(kConfettiDelayMinMs, kConfettiDelayMaxMs);
+    const int32_t start =
+        ClockAdd(static_cast<int32_t>(g_nGameClock), RandomRange(kConfettiDelayMinMs, kConfettiDelayMaxMs));
     CZekSprite* piece = list->CreateSprite(kSignConfettiSpriteId, x, -100, kSignConfettiDepth, "SignConfettiLogic", 0);
     if (piece == nullptr || piece->m_pLogic == nullptr) continue;
     piece->SetImageSetFirstFrame(set);
@@ -272,7 +274,7 @@ void CLevelSignMgr::LaunchStars(int count) {
   PlaySoundStarBurstLaunch();
   CZekSpriteList* list = Sprites();
   if (list == nullptr || count <= 0) return;
-  int32_t start = static_cast<int32_t>(g_nGameClock) + kStarFirstDelayMs;
+  int32_t start = ClockAdd(static_cast<int32_t>(g_nGameClock), kStarFirstDelayMs);
   for (int pair = 0; pair < count; ++pair) {
     for (int side = 0; side < 2; ++side) {
       // The left corner's star heads for the right half and the right corner's for the left, so the two
@@ -289,13 +291,13 @@ void CLevelSignMgr::LaunchStars(int count) {
         star->m_drawFlags |= kDrawHidden;
         CZekLogic* l = star->m_pLogic;
         l->Time[0] = start;
-        l->Time[1] = start + kStarFlightMs + RandomRange(-kStarFlightSpreadMs, kStarFlightSpreadMs);
+        l->Time[1] = ClockAdd(start, kStarFlightMs + RandomRange(-kStarFlightSpreadMs, kStarFlightSpreadMs));
         l->Param[0] = fromX;
         l->Param[1] = fromY;
         l->Param[2] = toX;
         l->Param[3] = toY;
       }
-      start += RandomRange(150, 300);
+      start = ClockAdd(start, RandomRange(150, 300));
     }
   }
 }

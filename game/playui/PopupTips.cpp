@@ -59,7 +59,7 @@ enum : uint32_t {
 enum : uint32_t { kArrowWait = 1, kArrowFadeIn = 2, kArrowBounce = 3, kArrowFadeOut = 4 };
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-int Interp(int32_t t0, int32_t t1, int a, int b) { return InterpolateInt(t0, t1, a, b, Now()); }
+int Interp(int32_t t0, int32_t t1, int a, int b) { return ClockInterpolate(t0, t1, a, b, Now()); }
 
 CZekImageSet* FindSet(const char* name) {
   CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
@@ -241,19 +241,19 @@ uint32_t PopupTipSignLogic(CZekSprite* s) {
     s->SetPosition(kSignX, kSignStartY);
     s->SetImageSet(kSignSet, 1);
     s->m_clip = RECT{0, 178, 1023, 767};
-    l->Time[0] = now + kSlideDelayMs;
-    l->Time[1] = l->Time[0] + kSlideMs;
+    l->Time[0] = ClockAdd(now, kSlideDelayMs);
+    l->Time[1] = ClockAdd(l->Time[0], kSlideMs);
     l->m_state = kSignWait;
   }
   switch (l->m_state) {
     case kSignWait:
-      if (now < l->Time[0]) break;
+      if (!ClockReached(now, l->Time[0])) break;
       PlaySoundPopupTipSignSlideIn();
       l->m_state = kSignSliding;
       [[fallthrough]];
     case kSignSliding:
       s->SetPosition(kSignX, Interp(l->Time[0], l->Time[1], kSignStartY, kSignEndY));
-      if (now < l->Time[1]) break;
+      if (!ClockReached(now, l->Time[1])) break;
       PlaySoundPopupTipSignSlideStop();
       ShowPopupTipButtons(false);
       l->Time[2] = now;
@@ -263,12 +263,12 @@ uint32_t PopupTipSignLogic(CZekSprite* s) {
     case kSignRebuilt:
       ShowPopupTipButtons(true);
       l->Time[3] = now;
-      l->Time[4] = now + kButtonFadeMs;
+      l->Time[4] = ClockAdd(now, kButtonFadeMs);
       l->m_state = kSignButtonsFading;
       [[fallthrough]];
     case kSignButtonsFading:
       SetPopupTipButtonsAlpha(Interp(l->Time[3], l->Time[4], 255, 0));
-      if (now < l->Time[4]) break;
+      if (!ClockReached(now, l->Time[4])) break;
       ShowPopupTipButtonsOpaque();
       l->Time[2] = now;
       l->m_state = kSignShowing;
@@ -277,7 +277,7 @@ uint32_t PopupTipSignLogic(CZekSprite* s) {
       const bool leftPlay = !Playing();
       const bool pressed = g_bPlayInputLButton || g_bPlayInputRButton || g_bPopupSignSpace;
       g_bPopupSignSpace = 0;
-      if (!leftPlay && (!pressed || now - l->Time[2] < kClickGuardMs)) break;
+      if (!leftPlay && (!pressed || ClockSince(now, l->Time[2]) < kClickGuardMs)) break;
       l->m_state = kSignClose;
       [[fallthrough]];
     }
@@ -286,12 +286,12 @@ uint32_t PopupTipSignLogic(CZekSprite* s) {
       ClosePopupTipArrows();
       PlaySoundPopupTipSignFadeOut();
       l->Time[0] = now;
-      l->Time[1] = now + kFadeMs;
+      l->Time[1] = ClockAdd(now, kFadeMs);
       l->m_state = kSignFading;
       [[fallthrough]];
     case kSignFading:
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 0, 255));
-      if (now < l->Time[1]) break;
+      if (!ClockReached(now, l->Time[1])) break;
       g_nPopupSignCloseTime = static_cast<DWORD>(now);
       s->m_flags |= kSpriteRemove;
       break;
@@ -308,8 +308,8 @@ uint32_t PopupTipArrowLogic(CZekSprite* s) {
   const int32_t now = Now();
   if (l->m_state == 0) {
     s->m_drawFlags |= kDrawHidden;
-    l->Time[0] = now + 450;
-    l->Time[1] = l->Time[0] + 350;
+    l->Time[0] = ClockAdd(now, 450);
+    l->Time[1] = ClockAdd(l->Time[0], 350);
     l->Param[1] = s->m_x;
     l->Param[2] = s->m_y;
     l->m_state = kArrowWait;
@@ -320,28 +320,28 @@ uint32_t PopupTipArrowLogic(CZekSprite* s) {
   if (l->m_state == kArrowFadeOut && l->Param[3] == 0) {
     l->Param[3] = 1;
     l->Time[3] = now;
-    l->Time[4] = now + 275;
+    l->Time[4] = ClockAdd(now, 275);
   }
   if (l->Param[3] != 0) {
     SetAlpha(s, Interp(l->Time[3], l->Time[4], 0, 255));
-    if (now >= l->Time[4]) s->m_flags |= kSpriteRemove;
+    if (ClockReached(now, l->Time[4])) s->m_flags |= kSpriteRemove;
     return 1;
   }
   switch (l->m_state) {
     case kArrowWait:
-      if (now < l->Time[0]) break;
+      if (!ClockReached(now, l->Time[0])) break;
       l->m_state = kArrowFadeIn;
       [[fallthrough]];
     case kArrowFadeIn:
       SetAlpha(s, Interp(l->Time[0], l->Time[1], 255, 0));
-      if (now < l->Time[1]) break;
+      if (!ClockReached(now, l->Time[1])) break;
       s->m_drawFlags &= ~kDrawAlpha;
       l->Time[2] = now;
       l->m_state = kArrowBounce;
       break;
     case kArrowBounce: {
       const int d = std::clamp(l->Param[0], 0, 9);
-      const int steps = (now - l->Time[2]) / 50;
+      const int steps = ClockSince(now, l->Time[2]) / 50;
       const int phase = steps % 10;
       const int offset = phase < 5 ? phase : 10 - phase;
       s->SetPosition(l->Param[1] + kStepX[d] * offset, l->Param[2] + kStepY[d] * offset);

@@ -131,8 +131,10 @@ const uint8_t* CRadiusCircle::Load(const uint8_t* buffer, size_t length) {
   const int32_t hasPlot = GetInt(at);
   const int32_t index = GetInt(at);
   const int32_t count = GetInt(at);
-  // A count out of range would misread every block after this one: the load fails rather than clamps.
-  if (mode < kRadiusCircleNone || mode > kRadiusCirclePlacing || hasPlot < 0 || hasPlot > 1 || count < 0 ||
+  // A count out of range would misread every block after this one: the load fails rather than clamps. The
+  // model is one of the catalogue's (0 unless a model is being placed).
+  if (mode < kRadiusCircleNone || mode > kRadiusCirclePlacing || model < 0 || model >= kHouseModelCount ||
+      hasPlot < 0 || hasPlot > 1 || count < 0 ||
       count > kMaxNeighbours || length < kSaveHeaderSize + 4 * static_cast<size_t>(count))
     return nullptr;
   m_nMode = mode;
@@ -167,7 +169,7 @@ uint32_t RadiusCircleLogic(CZekSprite* s) {
   s->m_y = plot->YMap + (HasHouse(*plot) ? 0 : CRadiusCircle::kEmptyPlotDrop);
   const int effect = g_RadiusCircle.GetAppealEffect();
   s->SetFrame(effect > 0 ? 1 : (effect < 0 ? 2 : 0));
-  const int32_t phase = (now - l->Time[0]) % (2 * kPulseMs);
+  const int32_t phase = ClockSince(now, l->Time[0]) % (2 * kPulseMs);
   const int alpha = phase < kPulseMs ? phase * kPulseAlpha / kPulseMs : (2 * kPulseMs - phase) * kPulseAlpha / kPulseMs;
   s->m_alpha = static_cast<uint8_t>(alpha < 0 ? 0 : alpha);
   s->m_drawFlags &= ~kDrawHidden;

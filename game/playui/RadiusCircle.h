@@ -59,7 +59,7 @@ public:
   uint8_t* Save(uint8_t* buffer) const;
   // Clears, reads a block of at most length bytes, turns indexes into plots (an index outside the map's
   // plots gives none) and makes the sprite again; the position after the block. Null (the circle left
-  // clear) when the block is short or its mode, has-plot flag or count (0..24) is out of range.
+  // clear) when the block is short or its mode, model (0..41), has-plot flag or count (0..24) is out of range.
   const uint8_t* Load(const uint8_t* buffer, size_t length);
 
 private:

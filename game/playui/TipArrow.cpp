@@ -46,7 +46,7 @@ enum { kTimeShow = 0, kTimeFadeInEnd = 1, kTimeNextStep = 2, kTimeFadeOut = 3, k
 constexpr int kPlotArrowRise = 24;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t now, int32_t at) { return now - at >= 0; }
+bool Reached(int32_t now, int32_t at) { return ClockReached(now, at); }
 
 CZekSpriteList* MainSprites() {
   return g_pMainScene != nullptr && g_pMainScene->m_initialised ? g_pMainScene->m_pSpriteList : nullptr;
@@ -93,7 +93,7 @@ void StartFadeOut(CZekSprite* s) {
   if (l->m_state == kStateFadingOut) return;
   l->Time[kTimeFadeOut] = Now();
   // Fading from where the arrow stands now: a hidden one goes at once.
-  if ((s->m_drawFlags & kDrawHidden) != 0) l->Time[kTimeFadeOut] -= kTipArrowFadeOutMs;
+  if ((s->m_drawFlags & kDrawHidden) != 0) l->Time[kTimeFadeOut] = ClockAdd(l->Time[kTimeFadeOut], -kTipArrowFadeOutMs);
   l->m_state = kStateFadingOut;
 }
 
@@ -186,7 +186,7 @@ uint32_t TipArrowLogic(CZekSprite* s) {
   if (l == nullptr || l->m_state == kLogicStateRemoval) return 1;
   const int32_t now = Now();
   if (l->m_state == 0) {
-    const int32_t show = now + l->Param[kParamDelay] + kTipArrowHiddenMs;
+    const int32_t show = ClockAdd(now, l->Param[kParamDelay] + kTipArrowHiddenMs);
     l->Time[kTimeShow] = show;
     l->Time[kTimeFadeInEnd] = show + kTipArrowFadeInMs;
     l->Time[kTimeNextStep] = show + kTipArrowFadeInMs + kTipArrowStepMs;
@@ -202,8 +202,9 @@ uint32_t TipArrowLogic(CZekSprite* s) {
   }
   if (l->m_state == kTipArrowFadeOutState) StartFadeOut(s);
   if (l->m_state == kStateFadingOut) {
-    SetAlpha(s, InterpolateInt(l->Time[kTimeFadeOut], l->Time[kTimeFadeOut] + kTipArrowFadeOutMs, 0, 255, now));
-    if (Reached(now, l->Time[kTimeFadeOut] + kTipArrowFadeOutMs)) s->m_flags |= kSpriteRemove;
+    const int32_t gone = ClockAdd(l->Time[kTimeFadeOut], kTipArrowFadeOutMs);
+    SetAlpha(s, ClockInterpolate(l->Time[kTimeFadeOut], gone, 0, 255, now));
+    if (Reached(now, gone)) s->m_flags |= kSpriteRemove;
     return 1;
   }
   if (ShouldLeave(s)) {
@@ -235,10 +236,10 @@ uint32_t TipArrowLogic(CZekSprite* s) {
     }
     l->m_state = kStateShown;
   }
-  SetAlpha(s, InterpolateInt(l->Time[kTimeShow], l->Time[kTimeFadeInEnd], 255, 0, now));
+  SetAlpha(s, ClockInterpolate(l->Time[kTimeShow], l->Time[kTimeFadeInEnd], 255, 0, now));
   while (Reached(now, l->Time[kTimeNextStep])) {
     ++l->Time[kTimeSteps];
-    l->Time[kTimeNextStep] += kTipArrowStepMs;
+    l->Time[kTimeNextStep] = ClockAdd(l->Time[kTimeNextStep], kTipArrowStepMs);
   }
   // Out along the direction for 10 steps, back for 10.
   const int32_t steps = l->Time[kTimeSteps] % (2 * kTipArrowStepsPerSwing);

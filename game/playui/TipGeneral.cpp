@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/User.h"
 #include "game/play/CityMap.h"
@@ -45,7 +46,6 @@ constexpr int kTrySellingMaterials = 150;
 constexpr int kTrySellingMoney = 10000;
 constexpr int64_t kFirstEarnings = 5000;
 constexpr int kRentGoalType = 9;
-constexpr int kMaxRejectTips = 3;
 constexpr int32_t kRejectTipDelayMs = 1750;
 
 // The earnings tiers: tier i is passed above kEarningsTiers[i] and below kEarningsTiers[i + 1].
@@ -148,13 +148,13 @@ bool CTipMgr::RunGeneralTips() {
 
   // The rejected offers come up to three times a level each, whatever the profile saw.
   if (PersonMayTalk(g_Mayor, kGeneralIdleMs)) {
-    if (m_nSteps[kStepOfferLessLatch] != 0 && m_nSteps[kStepOfferLessTold] < kMaxRejectTips &&
+    if (m_nSteps[kStepOfferLessLatch] != 0 && m_nSteps[kStepOfferLessTold] < kTipMaxRejectTips &&
         Say(g_Mayor, "WhyOfferLessFailed", kRejectTipDelayMs, false)) {
       m_nSteps[kStepOfferLessLatch] = 0;
       ++m_nSteps[kStepOfferLessTold];
       return true;
     }
-    if (m_nSteps[kStepLowBallLatch] != 0 && m_nSteps[kStepLowBallTold] < kMaxRejectTips &&
+    if (m_nSteps[kStepLowBallLatch] != 0 && m_nSteps[kStepLowBallTold] < kTipMaxRejectTips &&
         Say(g_Mayor, "WhyLowBallFailed", kRejectTipDelayMs, false)) {
       m_nSteps[kStepLowBallLatch] = 0;
       ++m_nSteps[kStepLowBallTold];
@@ -297,7 +297,7 @@ bool CTipMgr::RunCareerTips() {
   } else if (m_nSteps[kStepExceptRentWaitAt] == 0) {
     m_nSteps[kStepExceptRentWaitAt] = now == 0 ? 1 : now;
   }
-  const bool rentWaited = onlyRent && now - m_nSteps[kStepExceptRentWaitAt] >= kExceptRentMs;
+  const bool rentWaited = onlyRent && ClockSince(now, m_nSteps[kStepExceptRentWaitAt]) >= kExceptRentMs;
 
   if (!Seen(kTipFirstCareerEarnings) && LaterLevel() && PersonMayTalk(g_Mayor, kEarningsIdleMs) &&
       CareerEarnings() > kFirstEarnings && Say(g_Mayor, "FirstCareerEarnings", 0, false)) {
@@ -359,7 +359,8 @@ bool CTipMgr::RunCasualTips() {
     bool when;
     const char* topic;
   } kTips[] = {
-      {kTipEndlessFirstDamage, last < 6 && unrepaired && now - m_nSteps[kStepCasualDamageWaitAt] >= kCasualDamageMs,
+      {kTipEndlessFirstDamage,
+       last < 6 && unrepaired && ClockSince(now, m_nSteps[kStepCasualDamageWaitAt]) >= kCasualDamageMs,
        "EndlessIntro_FirstDamage"},
       {kTipEndlessPremierLots, last < 17 && g_CityMap.CountPrimePlots() > 0, "EndlessIntro_PremierLots"},
       {kTipEndlessInspections, last < 13, "EndlessIntro_Inspections"},

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
@@ -61,7 +63,7 @@ bool MenuOpen(int kind) { return g_Bar.GetOpenMenuKind() == kind; }
 
 // The open menu has been open for ms in a row (its opening time is kept in the level's menu slot).
 bool MenuOpenFor(int kind, int32_t ms) {
-  return MenuOpen(kind) && Now() - g_TipMgr.GetStep(kStepLevelMenuAt) >= ms;
+  return MenuOpen(kind) && ClockSince(Now(), g_TipMgr.GetStep(kStepLevelMenuAt)) >= ms;
 }
 
 // The open menu belongs to the tab (a menu opened from it or one of its sub-menus).
@@ -343,7 +345,7 @@ const LevelTip kLevel13[] = {
          [] {
            CPlot* park = FindPlot(IsCleanPlayerPark);
            park->SetState(kPlotParkDirty);
-           ++park->Property.ParkDirtyCount;
+           park->Property.ParkDirtyCount = SaturatingAdd(park->Property.ParkDirtyCount, 1);
            if (g_CityMap.GetSelectedIndex() == park->Index) MarkBarForRefresh();
          }},
 };

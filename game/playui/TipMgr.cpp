@@ -3,10 +3,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/core/ValueRange.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
 #include "engine/graphics/ZekSprite.h"
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
@@ -23,6 +25,7 @@
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuMgr.h"
 #include "game/playui/TipArrow.h"
 #include "game/playui/TalkMgr.h"
 
@@ -43,7 +46,6 @@ constexpr int32_t kSkipPulsePeriodMs = 250;
 constexpr int32_t kSkipHintAfterTalkMs = 1500;
 constexpr int32_t kSkipArrowMs = 3000;
 constexpr int kSkipArrowX = 173, kSkipArrowY = 91;
-constexpr int32_t kOneMoreRamblerMs = 300;
 constexpr int kButtonBuy = 3024;
 constexpr int kButtonUpgrade = 3027;
 constexpr int32_t kBuyHouseTalkMs = 5000;
@@ -224,7 +226,7 @@ const TutStep kLevel1[] = {
 bool UpgradeHoveredLongEnough() {
   const CZekGuiCtrl* upgrade = FindPlayControl(kButtonUpgrade);
   if (upgrade != nullptr && upgrade->Contains(g_nPlayMouseX, g_nPlayMouseY))
-    g_TipMgr.SetStep(kStepHoverMs, g_TipMgr.GetStep(kStepHoverMs) + static_cast<int32_t>(g_nFrameTime));
+    g_TipMgr.SetStep(kStepHoverMs, SaturatingAdd(g_TipMgr.GetStep(kStepHoverMs), g_nFrameTime));
   return g_TipMgr.GetStep(kStepHoverMs) >= kHoverNeededMs;
 }
 
@@ -356,7 +358,7 @@ void FreeControl(int id) {
 bool HoveredLongEnough(int id, int32_t neededMs) {
   const CZekGuiCtrl* control = FindPlayControl(id);
   if (control != nullptr && control->Contains(g_nPlayMouseX, g_nPlayMouseY))
-    g_TipMgr.SetStep(kStepHoverMs, g_TipMgr.GetStep(kStepHoverMs) + static_cast<int32_t>(g_nFrameTime));
+    g_TipMgr.SetStep(kStepHoverMs, SaturatingAdd(g_TipMgr.GetStep(kStepHoverMs), g_nFrameTime));
   return g_TipMgr.GetStep(kStepHoverMs) >= neededMs;
 }
 
@@ -562,20 +564,73 @@ bool CTipMgr::Save(CSnapshotCursor& c) const {
   return c.Ok();
 }
 
+namespace {
+
+constexpr CValueRange kTime{"time", INT32_MIN, INT32_MAX};
+constexpr CValueRange kFlag{"flag", 0, 1};
+constexpr CValueRange kCount{"count", 0, INT32_MAX};
+// Slots no script uses are carried along unread.
+constexpr CValueRange kCarried{"carried", INT32_MIN, INT32_MAX};
+
+// The values each step slot may hold, by slot: flags, counts that stop at the largest value, and game-clock
+// times (any value one long game reaches; 0 where the slot says "not yet"). The menu kind is a bar menu's
+// id (checked against the menus in Load) and the tutorial's chain is checked against the level's script.
+constexpr CValueRange kStepRanges[] = {
+    {"tutorial", 0, kTipStepSkipped},  // kStepTutorial
+    kFlag,                             // kStepTutorialPhase
+    {"tutorialEnd", 0, 3},             // kStepTutorialEnd
+    {"skipHint", 0, 2},                // kStepSkipHint
+    kTime,                             // kStepSkipHintAt
+    kFlag,                             // kStepReminderA
+    kFlag,                             // kStepReminderB
+    kFlag,                             // kStepOfferLessLatch
+    {"offerLessTold", 0, kTipMaxRejectTips},
+    kFlag,                             // kStepLowBallLatch
+    {"lowBallTold", 0, kTipMaxRejectTips},
+    kCount,                            // kStepPromptCount
+    kTime,                             // kStepPromptAt
+    kCount,                            // kStepHoverMs
+    kFlag,                             // kStepSaleForced
+    kTime,                             // kStepSaleWaitAt
+    kTime,                             // kStepReminderAWaitAt
+    kTime,                             // kStepReminderBWaitAt
+    kTime,                             // kStepTutorialEndAt
+    kFlag,                             // kStepReminderC
+    kTime,                             // kStepReminderCWaitAt
+    kFlag, kFlag, kFlag, kFlag, kFlag, kFlag, kFlag,  // kStepGoalMetWithDamage .. kStepGoalMetExceptRent
+    kTime,                             // kStepExceptRentWaitAt
+    kFlag,                             // kStepGoalReminder
+    kTime,                             // kStepCasualDamageWaitAt
+    kFlag, kFlag, kFlag, kFlag, kFlag, kFlag, kFlag, kFlag,  // kStepLevelTips ..
+    kFlag, kFlag, kFlag, kFlag, kFlag, kFlag, kFlag, kFlag,  // .. kStepLevelTipsEnd - 1
+    kTime,                             // kStepLevelMenuAt
+    {"levelMenuKind", 0, INT32_MAX},   // kStepLevelMenuKind
+    kTime,                             // kStepLevelWaitA
+    kTime,                             // kStepLevelWaitB
+};
+static_assert(std::size(kStepRanges) == kStepCount, "one row per step slot");
+
+const CValueRange& StepRange(int slot) { return slot < kStepCount ? kStepRanges[slot] : kCarried; }
+
+}  // namespace
+
 bool CTipMgr::Load(CSnapshotCursor& c) {
   int32_t level = 0;
   int32_t tipsOn = 0;
   int32_t seen[kTipValueCount];
   int32_t steps[kTipValueCount];
-  if (!c.GetInt(&level) || !c.GetIntIn(&tipsOn, 0, 1)) return false;
+  if (!c.GetIntIn(&level, 0, CLevelMgr::kMaxLevel) || !c.GetIntIn(&tipsOn, 0, 1)) return false;
+  // Kept for the record only: no script reads them.
   for (int32_t& v : seen)
     if (!c.GetInt(&v)) return false;
-  for (int32_t& v : steps)
-    if (!c.GetInt(&v)) return false;
+  for (int slot = 0; slot < kTipValueCount; ++slot)
+    if (!c.GetIntIn(&steps[slot], StepRange(slot))) return false;
   const int count = GetTutorialStepCount(level);
   const int32_t chain = steps[kStepTutorial];
   const bool chainOk = chain == kTipStepSkipped || (chain >= 0 && chain <= count + 1);
-  if ((tipsOn != 0 && !CLevelMgr::IsTutorialLevel(level)) || !chainOk) {
+  const int32_t menuKind = steps[kStepLevelMenuKind];
+  const bool menuOk = menuKind == 0 || FindBarMenuRow(menuKind) != nullptr;
+  if ((tipsOn != 0 && !CLevelMgr::IsTutorialLevel(level)) || !chainOk || !menuOk) {
     c.Fail();
     return false;
   }
@@ -614,7 +669,7 @@ bool CTipMgr::RunTutorial() {
     CreateTipArrow(kSkipArrowX, kSkipArrowY, 7, true, 0, 0, kTipArrowDepth);
     m_nSteps[kStepSkipHint] = 1;
     m_nSteps[kStepSkipHintAt] = Now();
-  } else if (m_nSteps[kStepSkipHint] == 1 && Now() - m_nSteps[kStepSkipHintAt] >= kSkipArrowMs) {
+  } else if (m_nSteps[kStepSkipHint] == 1 && ClockSince(Now(), m_nSteps[kStepSkipHintAt]) >= kSkipArrowMs) {
     m_nSteps[kStepSkipHint] = 2;
     RemoveTipArrows();
   }
@@ -641,10 +696,10 @@ bool CTipMgr::RunTutorial() {
     m_nSteps[kStepPromptAt] = Now();
   }
   if (step.done != nullptr && !step.done()) {
-    const bool promptDue = step.promptEveryMs <= 0 || Now() - m_nSteps[kStepPromptAt] >= step.promptEveryMs;
+    const bool promptDue = step.promptEveryMs <= 0 || ClockSince(Now(), m_nSteps[kStepPromptAt]) >= step.promptEveryMs;
     if (!told && step.prompt != nullptr && promptDue && MayorMayTalk(kTutorialIdleMs) &&
         SayMayor(step.prompt, 0, true)) {
-      ++m_nSteps[kStepPromptCount];
+      m_nSteps[kStepPromptCount] = SaturatingAdd(m_nSteps[kStepPromptCount], 1);
       m_nSteps[kStepPromptAt] = Now();
       if (step.prompted != nullptr) step.prompted();
       told = true;
@@ -686,7 +741,7 @@ bool CTipMgr::RunTutorialReminders() {
   if (m_nSteps[kStepReminderB] == 0 && g_CityMap.CountOwnedPlotsOfModel(kModelBungalow) == 1 &&
       FindConstruction() == nullptr && SayMayor("TutOnlyOneMoreRambler", 0, false)) {
     m_nSteps[kStepReminderB] = 1;
-    g_nLevelTimeRemainingMs += kOneMoreRamblerMs;
+    g_nLevelTimeRemainingMs += kTutorialReminderExtraMs;
     return true;
   }
   return false;
@@ -700,7 +755,7 @@ bool CTipMgr::HeldFor(bool holds, int slot, int32_t ms) {
     return false;
   }
   if (m_nSteps[slot] == 0) m_nSteps[slot] = Now() == 0 ? 1 : Now();
-  return Now() - m_nSteps[slot] >= ms;
+  return ClockSince(Now(), m_nSteps[slot]) >= ms;
 }
 
 bool CTipMgr::RunLevel2Reminders() {
@@ -736,7 +791,7 @@ bool CTipMgr::RunLevel2Reminders() {
 bool CTipMgr::RunLevel3Reminders() {
   const int32_t materials = g_Player.GetMaterials();
   const int32_t constructions = g_LevelStats.Get(kCountConstructions);
-  const bool sinceEnd = Now() - m_nSteps[kStepTutorialEndAt] >= kMaterialsReminderAfterMs;
+  const bool sinceEnd = ClockSince(Now(), m_nSteps[kStepTutorialEndAt]) >= kMaterialsReminderAfterMs;
   const bool waitMaterials =
       HeldFor(m_nSteps[kStepReminderA] == 0 && MenuOpen(kMenuConstructHouse) && materials < kRamblerMaterials,
               kStepReminderAWaitAt, kMaterialsReminderMenuMs) &&

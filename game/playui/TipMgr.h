@@ -12,8 +12,10 @@
 // - The per-level progress lives in the 120 step values (their slots are the TipStep table, appended
 //   to, never reordered); the 120 seen values are saved and loaded only.
 // - Save and Load move a 968-byte record through the snapshot cursor. Load fails, leaving the manager
-//   as it was, on a short buffer, a tips-on value other than 0 and 1, tips on for a level that is not a
-//   tutorial level, or a tutorial step outside its chain (0 to the last step, or 99).
+//   as it was, on a short buffer, a level outside the level manager's, a tips-on value other than 0 and 1,
+//   tips on for a level that is not a tutorial level, a tutorial step outside its chain (0 to the last
+//   step, or 99), or a step value outside its slot's range (flags 0 or 1, counts never negative, times
+//   any value of the game clock).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@ static_assert(kTipSaveSize == 968);
 
 // A step value that says "skipped".
 constexpr int32_t kTipStepSkipped = 99;
+// How often a level tells each of the two rejected-offer tips.
+constexpr int32_t kTipMaxRejectTips = 3;
 
 // The slots of the step values. Append only: saved games keep their meaning.
 enum TipStep : int {

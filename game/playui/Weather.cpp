@@ -92,7 +92,7 @@ uint32_t EffectSnowFlakeLogic(CZekSprite* s) {
     SetAlpha(s, InterpolateInt(0, kWeatherClipBottom, l->Param[0], l->Param[1], s->m_y));
     return 1;
   }
-  if (l->m_state != kStateFalling || now < l->Time[0]) return 1;
+  if (l->m_state != kStateFalling || !ClockReached(now, l->Time[0])) return 1;
   if (RandomPercent(10)) s->m_x += RandomRange(0, 1) == 0 ? -1 : 1;
   // Thousandths of a pixel: the speed is in ten-thousandths per ms.
   const int64_t step = l->Param[3] + static_cast<int64_t>(l->Param[2]) * static_cast<int64_t>(g_nFrameTime) / 10;
@@ -110,7 +110,7 @@ uint32_t EffectSnowFlakeLogic(CZekSprite* s) {
     s->m_x = RandomRange(0, 1023);
     s->m_y = RandomRange(-16, 30);
     NewFlakeFall(l);
-    l->Time[0] = now + RandomRange(100, 500);
+    l->Time[0] = ClockAdd(now, RandomRange(100, 500));
     return 1;
   }
   if (s->m_y >= kSnowHideY) {
@@ -136,9 +136,9 @@ void NewDropFall(CZekSprite* s, int32_t now) {
   l->Param[2] = RandomRange(x + 20, x + 20 + fall / 5);
   l->Param[3] = endY;
   l->Param[4] = RandomRange(50, 180);
-  l->Time[0] = now + RandomRange(0, 1000);
+  l->Time[0] = ClockAdd(now, RandomRange(0, 1000));
   // 1.5 ms per pixel of fall.
-  l->Time[1] = l->Time[0] + (fall * 3 + 1) / 2;
+  l->Time[1] = ClockAdd(l->Time[0], (fall * 3 + 1) / 2);
   s->m_x = x;
   s->m_y = y;
   Hide(s);
@@ -153,11 +153,11 @@ uint32_t EffectRainDropLogic(CZekSprite* s) {
     NewDropFall(s, now);
     l->m_state = kStateFalling;
   }
-  if (l->m_state != kStateFalling || now < l->Time[0]) return 1;
-  s->m_x = InterpolateInt(l->Time[0], l->Time[1], l->Param[0], l->Param[2], now);
-  s->m_y = InterpolateInt(l->Time[0], l->Time[1], l->Param[1], l->Param[3], now);
+  if (l->m_state != kStateFalling || !ClockReached(now, l->Time[0])) return 1;
+  s->m_x = ClockInterpolate(l->Time[0], l->Time[1], l->Param[0], l->Param[2], now);
+  s->m_y = ClockInterpolate(l->Time[0], l->Time[1], l->Param[1], l->Param[3], now);
   SetAlpha(s, l->Param[4]);
-  if (now >= l->Time[1]) {
+  if (ClockReached(now, l->Time[1])) {
     Hide(s);
     if (s_bRainStop)
       s->m_flags |= kSpriteRemove;

@@ -61,7 +61,7 @@ void Show(CZekSprite* s) { s->m_drawFlags &= ~kDrawHidden; }
 // Fades a sprite in between the two times (transparency 255 to 0).
 void FadeIn(CZekSprite* s, int32_t start, int32_t end, int32_t now) {
   s->m_drawFlags |= kDrawAlpha;
-  s->m_alpha = static_cast<uint8_t>(InterpolateInt(start, end, 255, 0, now));
+  s->m_alpha = static_cast<uint8_t>(ClockInterpolate(start, end, 255, 0, now));
 }
 
 struct IntroStop {
@@ -546,16 +546,16 @@ uint32_t GlobeGiftLogic(CZekSprite* s) {
     l->m_state = 1;
   }
   if (l->m_state == 1) {
-    if (now - l->Time[0] < 0) return 1;
+    if (ClockSince(now, l->Time[0]) < 0) return 1;
     PlaySoundGlobeGiftAppear();
     l->Time[1] = now;
-    l->Time[2] = now + kFadeInMs;
+    l->Time[2] = ClockAdd(now, kFadeInMs);
     l->m_state = 2;
     Show(s);
   }
   if (l->m_state == 2) {
     FadeIn(s, l->Time[1], l->Time[2], now);
-    if (now - l->Time[2] >= 0) l->m_state = 3;
+    if (ClockSince(now, l->Time[2]) >= 0) l->m_state = 3;
   }
   return 1;
 }
@@ -568,13 +568,13 @@ uint32_t GlobeCityNameIntroLogic(CZekSprite* s) {
     Hide(s);
     PlaySoundGlobeCityNameAppear();
     l->Time[1] = now;
-    l->Time[2] = now + kFadeInMs;
+    l->Time[2] = ClockAdd(now, kFadeInMs);
     l->m_state = 1;
     Show(s);
   }
   if (l->m_state == 1) {
     FadeIn(s, l->Time[1], l->Time[2], now);
-    if (now - l->Time[2] >= 0) l->m_state = 2;
+    if (ClockSince(now, l->Time[2]) >= 0) l->m_state = 2;
   }
   if (l->Owner && !*static_cast<const bool*>(l->Owner)) s->m_flags |= kSpriteRemove;
   return 1;

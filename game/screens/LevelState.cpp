@@ -44,7 +44,7 @@ int g_nPanelX = CLevelState::kDefaultX;
 int g_nPanelY = CLevelState::kDefaultY;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t now, int32_t when) { return now - when >= 0; }
+bool Reached(int32_t now, int32_t when) { return ClockReached(now, when); }
 void Post(DWORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter); }
 
 int LevelOfSlot(int page, int slot) { return CLevelState::kSlots * (page - 1) + slot; }
@@ -352,19 +352,19 @@ uint32_t LevelDialogLogic(CZekSprite* s) {
     s->m_drawFlags |= kDrawAlpha;
     s->m_alpha = 255;
     l->Time[0] = now;
-    l->Time[1] = now + CLevelState::kFadeMs;
+    l->Time[1] = ClockAdd(now, CLevelState::kFadeMs);
     if (dialog->GetPendingAction() == 0) dialog->SetPendingAction(kPanelFadeIn);
     l->m_state = kPanelFadeIn;
   }
   if (dialog->GetPendingAction() == kPanelFadeOut && l->m_state < kStateWaitClose) {
-    l->Time[2] = now + CLevelState::kCloseWaitMs;
+    l->Time[2] = ClockAdd(now, CLevelState::kCloseWaitMs);
     l->m_state = kStateWaitClose;
   }
   switch (l->m_state) {
     case kPanelFadeIn:
-      s->m_alpha = static_cast<uint8_t>(InterpolateInt(l->Time[0], l->Time[1], 255, 0, now));
+      s->m_alpha = static_cast<uint8_t>(ClockInterpolate(l->Time[0], l->Time[1], 255, 0, now));
       if (Reached(now, l->Time[1])) {
-        l->Time[2] = now + CLevelState::kShownWaitMs;
+        l->Time[2] = ClockAdd(now, CLevelState::kShownWaitMs);
         l->m_state = kStateWaitShown;
       }
       break;
@@ -378,16 +378,16 @@ uint32_t LevelDialogLogic(CZekSprite* s) {
       if (Reached(now, l->Time[2])) {
         PlaySoundCue("GAME_HOUSE_MAILFADEOUT");
         l->Time[0] = now;
-        l->Time[1] = now + CLevelState::kFadeMs;
+        l->Time[1] = ClockAdd(now, CLevelState::kFadeMs);
         l->m_state = kStateFadingOut;
       }
       break;
     case kStateFadingOut:
-      s->m_alpha = static_cast<uint8_t>(InterpolateInt(l->Time[0], l->Time[1], 0, 255, now));
+      s->m_alpha = static_cast<uint8_t>(ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now));
       if (Reached(now, l->Time[1])) {
         s->m_drawFlags |= kDrawHidden;
         dialog->RemoveCloseControl();
-        l->Time[2] = now + CLevelState::kPostWaitMs;
+        l->Time[2] = ClockAdd(now, CLevelState::kPostWaitMs);
         l->m_state = kStateWaitPost;
       }
       break;

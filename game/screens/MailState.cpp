@@ -59,7 +59,7 @@ int g_nRequestX = kMailCardX;
 int g_nRequestY = kMailCardY;
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t now, int32_t when) { return now - when >= 0; }
+bool Reached(int32_t now, int32_t when) { return ClockReached(now, when); }
 void Post(WORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter); }
 
 bool ShowMailDialog(int kind, int x, int y) {
@@ -361,7 +361,7 @@ uint32_t MailDialogLogic(CZekSprite* s) {
       s->m_x = dialog->GetStartX();
       s->m_y = dialog->GetStartY();
       l->Time[0] = now;
-      l->Time[1] = now + static_cast<int32_t>(CMailState::kZoomMs);
+      l->Time[1] = ClockAdd(now, static_cast<int32_t>(CMailState::kZoomMs));
       PlaySoundCue("GAME_HOUSE_MAILZOOMIN");
       l->m_state = kMailPhaseZoom;
       return 1;
@@ -374,9 +374,9 @@ uint32_t MailDialogLogic(CZekSprite* s) {
         l->m_state = kMailPhaseCover;
         return 1;
       }
-      s->m_x = InterpolateInt(l->Time[0], l->Time[1], dialog->GetStartX(), kMailCardX, now);
-      s->m_y = InterpolateInt(l->Time[0], l->Time[1], dialog->GetStartY(), kMailCardY, now);
-      s->SetImageSet(zoom, InterpolateInt(l->Time[0], l->Time[1], 1, CMailState::kZoomFrames, now));
+      s->m_x = ClockInterpolate(l->Time[0], l->Time[1], dialog->GetStartX(), kMailCardX, now);
+      s->m_y = ClockInterpolate(l->Time[0], l->Time[1], dialog->GetStartY(), kMailCardY, now);
+      s->SetImageSet(zoom, ClockInterpolate(l->Time[0], l->Time[1], 1, CMailState::kZoomFrames, now));
       return 1;
     case kMailPhaseCover:
       if (l->Param[0] == 0) {
@@ -392,14 +392,14 @@ uint32_t MailDialogLogic(CZekSprite* s) {
         }
         PlaySoundCue("GAME_HOUSE_MAILCOVERAPPEAR");
         l->Time[0] = now;
-        l->Time[1] = now + static_cast<int32_t>(CMailState::kCoverFadeMs);
+        l->Time[1] = ClockAdd(now, static_cast<int32_t>(CMailState::kCoverFadeMs));
         l->Param[0] = 1;
       }
       if (l->Param[0] == 1) {
-        if (cover != nullptr) SetAlpha(cover, InterpolateInt(l->Time[0], l->Time[1], 0, 255, now));
+        if (cover != nullptr) SetAlpha(cover, ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now));
         if (Reached(now, l->Time[1])) {
           if (cover != nullptr) cover->m_drawFlags |= kDrawHidden;
-          l->Time[2] = now + static_cast<int32_t>(CMailState::kButtonWaitMs);
+          l->Time[2] = ClockAdd(now, static_cast<int32_t>(CMailState::kButtonWaitMs));
           l->Param[0] = 2;
         }
         return 1;
@@ -414,11 +414,11 @@ uint32_t MailDialogLogic(CZekSprite* s) {
       if (dialog->GetPhaseRequest() != kMailPhaseFadeOut) return 1;
       PlaySoundCue("GAME_HOUSE_MAILFADEOUT");
       l->Time[0] = now;
-      l->Time[1] = now + static_cast<int32_t>(CMailState::kFadeOutMs);
+      l->Time[1] = ClockAdd(now, static_cast<int32_t>(CMailState::kFadeOutMs));
       l->m_state = kMailPhaseFadeOut;
       return 1;
     case kMailPhaseFadeOut: {
-      const int alpha = InterpolateInt(l->Time[0], l->Time[1], 0, 255, now);
+      const int alpha = ClockInterpolate(l->Time[0], l->Time[1], 0, 255, now);
       SetAlpha(s, alpha);
       if (cover != nullptr) SetAlpha(cover, alpha);
       if (Reached(now, l->Time[1])) {

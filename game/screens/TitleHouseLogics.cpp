@@ -159,21 +159,23 @@ uint32_t RunPopup(CZekSprite* s, const char* set, OnFrame onFrame) {
     l->m_state = kRun;
     onFrame(0);
   }
-  const int32_t settled = t0 + kIconPopMs + kIconSettleMs;
-  const int32_t hold = settled + kPopupHoldMs;
+  const int32_t popped = ClockAdd(t0, kIconPopMs);
+  const int32_t settled = ClockAdd(popped, kIconSettleMs);
+  const int32_t hold = ClockAdd(settled, kPopupHoldMs);
+  const int32_t gone = ClockAdd(hold, kPopupFadeMs);
   int frame = 10;
-  if (!Reached(t0 + kIconPopMs))
-    frame = Interp(t0, t0 + kIconPopMs, 1, 20);
+  if (!Reached(popped))
+    frame = Interp(t0, popped, 1, 20);
   else if (!Reached(settled))
-    frame = Interp(t0 + kIconPopMs, settled, 19, 10);
+    frame = Interp(popped, settled, 19, 10);
   if (frame == 20 && l->Param[kTitleParamSeen] < 1) {
     l->Param[kTitleParamSeen] = 1;
     onFrame(20);
   }
   s->SetFrame(frame);
-  s->m_y = l->Param[kTitleParamBaseY] - Interp(hold, hold + kPopupFadeMs, 0, kPopupRise);
-  ShowAlpha(s, Interp(hold, hold + kPopupFadeMs, 0, 255));
-  if (Reached(hold + kPopupFadeMs)) End(s);
+  s->m_y = l->Param[kTitleParamBaseY] - Interp(hold, gone, 0, kPopupRise);
+  ShowAlpha(s, Interp(hold, gone, 0, 255));
+  if (Reached(gone)) End(s);
   return 1;
 }
 
@@ -197,9 +199,10 @@ uint32_t RunGlow(CZekSprite* s, uint32_t imageKind, bool clipped) {
     l->m_state = kRun;
   }
   const int32_t t0 = l->Time[kTitleTimeFrom];
-  const int32_t out = t0 + kGlowFadeMs + kGlowHoldMs;
-  ShowAlpha(s, Reached(out) ? Interp(out, out + kGlowFadeMs, 0, 255) : Interp(t0, t0 + kGlowFadeMs, 255, 0));
-  if (Reached(out + kGlowFadeMs)) End(s);
+  const int32_t out = ClockAdd(t0, kGlowFadeMs + kGlowHoldMs);
+  const int32_t gone = ClockAdd(out, kGlowFadeMs);
+  ShowAlpha(s, Reached(out) ? Interp(out, gone, 0, 255) : Interp(t0, ClockAdd(t0, kGlowFadeMs), 255, 0));
+  if (Reached(gone)) End(s);
   return 1;
 }
 
@@ -276,7 +279,7 @@ uint32_t TitleHouseDemolishExploLogic(CZekSprite* s) {
     s->m_flags |= kSpriteNoCollide;
     l->m_state = kRun;
     l->Time[kTitleTimeFrom] = Now();
-    l->Time[kTitleTimeTo] = Now() + kExploMs;
+    l->Time[kTitleTimeTo] = ClockAdd(Now(), kExploMs);
     if (s->SetImageSet("GAME_HOUSES_EXPLO", 1) != nullptr) ShowAlpha(s, 0); else Hide(s);
     PlaySoundTitleDemolishExplo();
   }
@@ -297,7 +300,7 @@ uint32_t TitleHouseStateLogic(CZekSprite* s) {
     s->m_player.m_stopped = 1;
     l->m_state = kFadeOut;
     l->Time[kTitleTimeFrom] = Now();
-    l->Time[kTitleTimeTo] = Now() + kIconFadeMs;
+    l->Time[kTitleTimeTo] = ClockAdd(Now(), kIconFadeMs);
   };
   switch (l->m_state) {
     case kHidden:
@@ -305,7 +308,7 @@ uint32_t TitleHouseStateLogic(CZekSprite* s) {
       if (plot != nullptr && s->SetImageSet(GetTitleStateIcon(state, plot->Property.Owner == 1), 1) != nullptr) {
         l->Param[kTitleParamSeen] = state;
         l->Time[kTitleTimeFrom] = Now();
-        l->Time[kTitleTimeTo] = Now() + kIconPopMs;
+        l->Time[kTitleTimeTo] = ClockAdd(Now(), kIconPopMs);
         l->m_state = kRun;
         ShowAlpha(s, 0);
       } else {
@@ -319,8 +322,8 @@ uint32_t TitleHouseStateLogic(CZekSprite* s) {
       }
       if (!Reached(l->Time[kTitleTimeTo])) {
         s->SetFrame(Interp(l->Time[kTitleTimeFrom], l->Time[kTitleTimeTo], 1, 20));
-      } else if (!Reached(l->Time[kTitleTimeTo] + kIconSettleMs)) {
-        s->SetFrame(Interp(l->Time[kTitleTimeTo], l->Time[kTitleTimeTo] + kIconSettleMs, 19, 12));
+      } else if (!Reached(ClockAdd(l->Time[kTitleTimeTo], kIconSettleMs))) {
+        s->SetFrame(Interp(l->Time[kTitleTimeTo], ClockAdd(l->Time[kTitleTimeTo], kIconSettleMs), 19, 12));
       } else {
         s->SetFrame(12);
         l->m_state = kShown;
@@ -436,7 +439,7 @@ uint32_t TitlePlotHardhatDriveLogic(CZekSprite* s) {
     l->m_state = kRun;
   }
   const int points = plot->PathCount > 0 ? plot->PathCount : 1;
-  int64_t budget = static_cast<int64_t>(Now() - l->Time[kTitleTimeFrom]) * l->Param[kTitleParamSpeed];
+  int64_t budget = static_cast<int64_t>(ClockSince(Now(), l->Time[kTitleTimeFrom])) * l->Param[kTitleParamSpeed];
   l->Time[kTitleTimeFrom] = Now();
   while (budget > 0 && l->Param[kTitleParamPathIndex] < points) {
     const CTitlePathPoint target =
@@ -458,14 +461,14 @@ uint32_t TitlePlotHardhatDriveLogic(CZekSprite* s) {
   s->m_x = l->Param[kTitleParamFixX] / 1000;
   s->m_y = l->Param[kTitleParamFixY] / 1000;
   // A fading copy of itself every 20 ms, kept inside the town's part of the screen.
-  while (Reached(l->Time[kTitleTimeTrail] + kTrailEveryMs)) {
-    l->Time[kTitleTimeTrail] += kTrailEveryMs;
+  while (Reached(ClockAdd(l->Time[kTitleTimeTrail], kTrailEveryMs))) {
+    l->Time[kTitleTimeTrail] = ClockAdd(l->Time[kTitleTimeTrail], kTrailEveryMs);
     if (s->m_pImageSet == nullptr || IsHidden(s) || Sprites() == nullptr) continue;
     if (CZekSprite* trail = Sprites()->CreateSprite(kTitleTrailSpriteId, s->m_x, s->m_y, s->m_z, "AlphaTrailLogic", 0)) {
       trail->SetImageSetPtr(s->m_pImageSet, s->m_frameIndex);
       trail->m_clip = kHardhatClip;
       trail->m_pLogic->Time[0] = Now();
-      trail->m_pLogic->Time[1] = Now() + kTrailLifeMs;
+      trail->m_pLogic->Time[1] = ClockAdd(Now(), kTrailLifeMs);
     }
   }
   if (l->Param[kTitleParamPathIndex] >= points) {

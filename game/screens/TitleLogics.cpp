@@ -42,8 +42,8 @@ int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
 
 void ShakeStart(CZekLogic* l, int32_t ms) {
   l->Time[kTimeStart] = Now();
-  l->Time[kTimeEnd] = Now() + ms;
-  l->Time[kTimeLastJitter] = Now() - kJitterMs;
+  l->Time[kTimeEnd] = ClockAdd(Now(), ms);
+  l->Time[kTimeLastJitter] = ClockAdd(Now(), -kJitterMs);
   l->m_state = kLogoShaking;
 }
 
@@ -61,23 +61,23 @@ uint32_t TitleLogoLogic(CZekSprite* s) {
     s->m_x = kLogoX;
     s->m_y = kLogoTopY;
     l->Time[kTimeStart] = now;
-    l->Time[kTimeEnd] = now + kLogoFallMs;
+    l->Time[kTimeEnd] = ClockAdd(now, kLogoFallMs);
     l->m_state = kLogoFalling;
     PlaySoundTitleBuzz();
   }
   if (l->m_state == kLogoFalling) {
-    s->m_y = InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], kLogoTopY, kLogoRestY, now);
-    if (now < l->Time[kTimeEnd]) return 1;
+    s->m_y = ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], kLogoTopY, kLogoRestY, now);
+    if (!ClockReached(now, l->Time[kTimeEnd])) return 1;
     PlaySoundTitleHouseStop();
     ShakeStart(l, kLogoShakeMs);
   }
   if (l->m_state == kLogoShaking) {
-    if (now >= l->Time[kTimeEnd]) {
+    if (ClockReached(now, l->Time[kTimeEnd])) {
       Rest(s);
       l->Time[kTimeRest] = now;
       l->m_state = kLogoResting;
     } else {
-      if (now - l->Time[kTimeLastJitter] >= kJitterMs) {
+      if (ClockSince(now, l->Time[kTimeLastJitter]) >= kJitterMs) {
         s->m_x = kLogoX + RandomRange(-2, 2);
         s->m_y = kLogoRestY + RandomRange(-3, 3);
         l->Time[kTimeLastJitter] = now;
@@ -86,7 +86,7 @@ uint32_t TitleLogoLogic(CZekSprite* s) {
     }
   }
   if (l->m_state == kLogoResting) {
-    if (!l->Param[kParamFrameAdded] && now - l->Time[kTimeRest] >= kLogoFrameDelayMs) {
+    if (!l->Param[kParamFrameAdded] && ClockSince(now, l->Time[kTimeRest]) >= kLogoFrameDelayMs) {
       l->Param[kParamFrameAdded] = 1;
       CZekScene* scene = g_pMainScene ? g_pMainScene : s->m_pScene;
       if (scene && scene->m_pSpriteList) {
@@ -111,16 +111,16 @@ uint32_t TitleHouseLogic(CZekSprite* s) {
     s->m_x = kHouseX;
     s->m_y = kHouseStartY;
     l->Time[kTimeStart] = now;
-    l->Time[kTimeEnd] = now + kHouseRiseMs;
-    l->Time[kTimeLastJitter] = now - kJitterMs;
+    l->Time[kTimeEnd] = ClockAdd(now, kHouseRiseMs);
+    l->Time[kTimeLastJitter] = ClockAdd(now, -kJitterMs);
     l->m_state = kHouseRising;
     PlaySoundTitleHouseStart();
     PlaySoundTitleHouseRise();
   }
   if (l->m_state == kHouseRising) {
-    s->m_y = InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], kHouseStartY, kHouseRestY, now);
-    if (now < l->Time[kTimeEnd]) {
-      if (now - l->Time[kTimeLastJitter] >= kJitterMs) {
+    s->m_y = ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], kHouseStartY, kHouseRestY, now);
+    if (!ClockReached(now, l->Time[kTimeEnd])) {
+      if (ClockSince(now, l->Time[kTimeLastJitter]) >= kJitterMs) {
         s->m_x = kHouseX + RandomRange(-6, 0);
         l->Time[kTimeLastJitter] = now;
       }
@@ -132,7 +132,7 @@ uint32_t TitleHouseLogic(CZekSprite* s) {
     l->m_state = kHouseResting;
     PlaySoundTitleHouseStop();
   }
-  if (l->m_state == kHouseResting && now - l->Time[kTimeRest] >= kHousePostDelayMs) {
+  if (l->m_state == kHouseResting && ClockSince(now, l->Time[kTimeRest]) >= kHousePostDelayMs) {
     l->m_state = kHouseDone;
     PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, kCmdTitleBigHouseRisen, 0);
   }
@@ -151,7 +151,7 @@ uint32_t TitlePersonLogic(CZekSprite* s) {
   }
   if (l->m_state == 0) {
     l->Param[kTitlePersonStartXParam] = s->m_x;
-    l->Time[kTimeShowAt] = now + std::max<int32_t>(s->m_x, 0);
+    l->Time[kTimeShowAt] = ClockAdd(now, std::max<int32_t>(s->m_x, 0));
     l->Time[kTimeLastStep] = now;
     l->Time[kTimeMood] = now;
     s->m_drawFlags |= kDrawHidden;
@@ -163,23 +163,23 @@ uint32_t TitlePersonLogic(CZekSprite* s) {
     }
   }
   // Walking, one pixel per 20 ms of the clock.
-  while (now - l->Time[kTimeLastStep] >= kPersonStepMs) {
-    l->Time[kTimeLastStep] += kPersonStepMs;
+  while (ClockSince(now, l->Time[kTimeLastStep]) >= kPersonStepMs) {
+    l->Time[kTimeLastStep] = ClockAdd(l->Time[kTimeLastStep], kPersonStepMs);
     if (--s->m_x < kPersonWrapBelow) s->m_x = kPersonWrapTo;
   }
   int alpha = 0;
-  if (now < l->Time[kTimeShowAt]) {
+  if (!ClockReached(now, l->Time[kTimeShowAt])) {
     s->m_drawFlags |= kDrawHidden;
   } else {
-    if (now < l->Time[kTimeShowAt] + kPersonFadeMs)
-      alpha = InterpolateInt(l->Time[kTimeShowAt], l->Time[kTimeShowAt] + kPersonFadeMs, 255, 0, now);
+    const int32_t shown = ClockAdd(l->Time[kTimeShowAt], kPersonFadeMs);
+    if (!ClockReached(now, shown)) alpha = ClockInterpolate(l->Time[kTimeShowAt], shown, 255, 0, now);
     if (s->m_x <= 50) alpha = std::max(alpha, InterpolateInt(0, 50, 255, 0, s->m_x));
     if (s->m_x >= 974) alpha = std::max(alpha, InterpolateInt(974, 1024, 0, 255, s->m_x));
     s->m_drawFlags &= ~kDrawHidden;
     s->m_drawFlags |= kDrawAlpha;
     s->m_alpha = static_cast<uint8_t>(alpha);
   }
-  if (now - l->Time[kTimeMood] >= kMoodQuietMs && RandomPercent(10)) {
+  if (ClockSince(now, l->Time[kTimeMood]) >= kMoodQuietMs && RandomPercent(10)) {
     l->Param[kTitlePersonMoodParam] = RandomPercent(50) ? 2 : 0;
     l->Time[kTimeMood] = now;
   }

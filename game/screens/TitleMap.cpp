@@ -652,7 +652,7 @@ bool CTitleMap::UpgradeShow(CTitlePlot* plot) {
 bool CTitleMap::Sell(CTitlePlot* plot) {
   if (!Free(plot) || plot->State != kTitleStateForSale) return false;
   MakeEffect(*plot, kTitlePopupSpriteId, plot->XMap, plot->YMap, kTitleEffectDepth, "TitlePlotSoldAniLogic",
-             Now() + kSoldWaitMs);
+             ClockAdd(Now(), kSoldWaitMs));
   return plot->SetState(kTitleStateIdle);
 }
 
@@ -661,13 +661,13 @@ bool CTitleMap::Sell(CTitlePlot* plot) {
 int CTitleMap::LaunchFireworks(const CTitlePlot& plot) {
   const CHouseAnchor a = AnchorOf(plot);
   const int low = plot.YMap + a.depth / 2 - 30;
-  int32_t at = Now() + 500;
+  int32_t at = ClockAdd(Now(), 500);
   int made = 0;
   for (int i = 0; i < kFireworks; ++i) {
     const int x = plot.XMap + RandomRange(-a.x / 2, a.x / 2);
     const int y = low < plot.YMap ? RandomRange(low, plot.YMap) : RandomRange(plot.YMap, low);
     made += MakeEffect(plot, kTitleParticleSpriteId, x, y, kTitleEffectDepth, "TitlePlotFireworkLogic", at) ? 1 : 0;
-    at += RandomRange(100, 500);
+    at = ClockAdd(at, RandomRange(100, 500));
   }
   PlaySoundFireworkLaunch();
   return made;
@@ -682,7 +682,7 @@ int CTitleMap::LaunchUpgradeStars(const CTitlePlot& plot) {
                        plot.YMap + RandomRange(-a.y / 4, a.y / 4), kTitleEffectDepth, "TitlePlotStarLogic", at)
                 ? 1
                 : 0;
-    at += RandomRange(50, 150);
+    at = ClockAdd(at, RandomRange(50, 150));
   }
   made += MakeEffect(plot, kTitleGlowSpriteId, plot.XMap, plot.YMap, kTitleGlowDepth, "TitlePlotGlowLogic", Now()) ? 1 : 0;
   PlaySoundUpgradeStarLaunch();
@@ -702,7 +702,7 @@ int CTitleMap::LaunchPaintSparkles(const CTitlePlot& plot) {
       s->SetAnimation("GAME_FORWARD125", false);
       s->m_pLogic->m_msWait = wait;
       // Without its animation a sparkle would cycle for ever: it ends on the clock all the same.
-      s->m_pLogic->Time[0] = Now() + static_cast<int32_t>(wait) + kSparkleLifeMs;
+      s->m_pLogic->Time[0] = ClockAdd(Now(), static_cast<int32_t>(wait) + kSparkleLifeMs);
       ++made;
     }
     wait += static_cast<uint32_t>(RandomRange(150, 250));
@@ -730,7 +730,7 @@ int CTitleMap::LaunchFlowers(const CTitlePlot& plot) {
       s->SetImageSet(name, 1);
       ++made;
     }
-    at += RandomRange(80, 175);
+    at = ClockAdd(at, RandomRange(80, 175));
   }
   made += MakeEffect(plot, kTitleGlowSpriteId, plot.XMap, plot.YMap, kTitleGlowDepth, "TitlePlotLandscapeGlowLogic", Now())
               ? 1
@@ -746,7 +746,7 @@ int CTitleMap::SendWorkers(const CTitlePlot& plot) {
   int made = 0;
   for (int i = 0; i < workers; ++i) {
     CZekSprite* s = MakeEffect(plot, kTitleHardhatSpriteId, start.x, start.y, kTitleHardhatDepth,
-                               "TitlePlotHardhatDriveLogic", Now() + kFirstWorkerMs + i * spacing);
+                               "TitlePlotHardhatDriveLogic", ClockAdd(Now(), kFirstWorkerMs + i * spacing));
     if (s == nullptr) continue;
     s->m_pLogic->Param[kTitleParamLeader] = i == 0 ? 1 : 0;
     s->m_pLogic->Param[kTitleParamJobKind] = plot.Job.Kind;

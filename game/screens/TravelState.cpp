@@ -72,7 +72,7 @@ enum : int { kParamReached = 0, kParamVisible = 0, kParamFadeOut = 1, kParamFrom
 enum : int { kTimeStart = 0, kTimeEnd = 1, kTimeMade = 2, kTimeFadeOut = 3 };
 
 int32_t Now() { return static_cast<int32_t>(g_nGameClock); }
-bool Reached(int32_t now, int32_t when) { return now - when >= 0; }
+bool Reached(int32_t now, int32_t when) { return ClockReached(now, when); }
 void Post(DWORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter); }
 void Hide(CZekSprite* s) { s->m_drawFlags |= kDrawHidden; }
 void Show(CZekSprite* s) { s->m_drawFlags &= ~kDrawHidden; }
@@ -250,8 +250,8 @@ void CTravelState::StartSpot(int spot) {
   }
   sprite->SetImageSet("TRAVEL_SPOTS", spot);
   CZekLogic* l = sprite->m_pLogic;
-  l->Time[kTimeStart] = Now() + kSpotStartMs;
-  l->Time[kTimeEnd] = l->Time[kTimeStart] + kSpotFadeMs;
+  l->Time[kTimeStart] = ClockAdd(Now(), kSpotStartMs);
+  l->Time[kTimeEnd] = ClockAdd(l->Time[kTimeStart], kSpotFadeMs);
   l->Time[kTimeMade] = Now();
   l->Param[kParamReached] = IsTravelSpotReached(spot, g_nCurrentLevel) ? 1 : 0;
   Hide(sprite);
@@ -273,8 +273,8 @@ bool CTravelState::StartPath(int level, int delayMs, int durationMs) {
   if (!sprite) return false;
   sprite->SetImageSet("TRAVEL_PATHS", level);
   CZekLogic* l = sprite->m_pLogic;
-  l->Time[kTimeStart] = Now() + delayMs;
-  l->Time[kTimeEnd] = l->Time[kTimeStart] + durationMs;
+  l->Time[kTimeStart] = ClockAdd(Now(), delayMs);
+  l->Time[kTimeEnd] = ClockAdd(l->Time[kTimeStart], durationMs);
   l->Param[kParamFrom] = path->from;
   l->Param[kParamTo] = path->to;
   Hide(sprite);
@@ -505,7 +505,7 @@ uint32_t TravelSpotLogic(CZekSprite* s) {
     }
   }
   if (l->m_state == 3) {
-    if (Reached(now, l->Time[kTimeMade] + kReachedPostMs)) {
+    if (Reached(now, ClockAdd(l->Time[kTimeMade], kReachedPostMs))) {
       Post(kCmdTravelSpotShown, 0);
       l->m_state = 4;
     }
@@ -518,7 +518,7 @@ uint32_t TravelSpotLogic(CZekSprite* s) {
     l->m_state = 2;
   }
   if (l->m_state == 2) {
-    SetAlpha(s, InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], 255, 0, now));
+    SetAlpha(s, ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], 255, 0, now));
     if (Reached(now, l->Time[kTimeEnd])) {
       Post(kCmdTravelSpotShown, 0);
       l->m_state = 4;
@@ -538,14 +538,14 @@ uint32_t TravelSpotFlagLogic(CZekSprite* s) {
     } else {
       PlaySoundTravelFlagAppear();
       l->Time[kTimeStart] = now;
-      l->Time[kTimeEnd] = now + kFlagFadeInMs;
+      l->Time[kTimeEnd] = ClockAdd(now, kFlagFadeInMs);
       Show(s);
       SetAlpha(s, 255);
       l->m_state = 1;
     }
   }
   if (l->m_state == 1) {
-    SetAlpha(s, InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], 255, 0, now));
+    SetAlpha(s, ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], 255, 0, now));
     if (Reached(now, l->Time[kTimeEnd])) l->m_state = 2;
   }
   if (l->m_state == 2 && l->Param[kParamFadeOut]) {
@@ -553,8 +553,8 @@ uint32_t TravelSpotFlagLogic(CZekSprite* s) {
     l->m_state = 3;
   }
   if (l->m_state == 3) {
-    SetAlpha(s, InterpolateInt(l->Time[kTimeFadeOut], l->Time[kTimeFadeOut] + kFlagFadeOutMs, 0, 255, now));
-    if (Reached(now, l->Time[kTimeFadeOut] + kFlagFadeOutMs)) {
+    SetAlpha(s, ClockInterpolate(l->Time[kTimeFadeOut], ClockAdd(l->Time[kTimeFadeOut], kFlagFadeOutMs), 0, 255, now));
+    if (Reached(now, ClockAdd(l->Time[kTimeFadeOut], kFlagFadeOutMs))) {
       Hide(s);
       l->m_state = 4;
     }
@@ -576,10 +576,11 @@ uint32_t TravelSpotNameLogic(CZekSprite* s) {
     l->m_state = 1;
   }
   if (l->m_state == 1) {
-    const int32_t from = l->Time[kTimeMade] + kNameFadeFromMs, to = l->Time[kTimeMade] + kNameFadeToMs;
+    const int32_t from = ClockAdd(l->Time[kTimeMade], kNameFadeFromMs);
+    const int32_t to = ClockAdd(l->Time[kTimeMade], kNameFadeToMs);
     if (!Reached(now, from)) return 1;
     Show(s);
-    SetAlpha(s, InterpolateInt(from, to, 255, 0, now));
+    SetAlpha(s, ClockInterpolate(from, to, 255, 0, now));
     if (Reached(now, to)) l->m_state = 2;
   }
   return 1;
@@ -599,7 +600,7 @@ uint32_t TravelPathLogic(CZekSprite* s) {
     l->m_state = 1;
   }
   if (l->m_state == 1) {
-    if (!l->Param[kParamBegun] && !Reached(now, l->Time[kTimeStart] + kPathBeginGraceMs)) {
+    if (!l->Param[kParamBegun] && !Reached(now, ClockAdd(l->Time[kTimeStart], kPathBeginGraceMs))) {
       l->Param[kParamBegun] = 1;
       Post(kCmdTravelPathBegins, 0);
       PlaySoundTravelPathBegin();
@@ -608,8 +609,8 @@ uint32_t TravelPathLogic(CZekSprite* s) {
     l->m_state = 2;
   }
   if (l->m_state == 2) {
-    const int32_t x = InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], from->pathX, to->pathX, now);
-    const int32_t y = InterpolateInt(l->Time[kTimeStart], l->Time[kTimeEnd], from->pathY, to->pathY, now);
+    const int32_t x = ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], from->pathX, to->pathX, now);
+    const int32_t y = ClockInterpolate(l->Time[kTimeStart], l->Time[kTimeEnd], from->pathY, to->pathY, now);
     s->m_clip.left = std::max(0, std::min(from->pathX, x) - kPathMargin);
     s->m_clip.top = std::min(from->pathY, y) - kPathMargin;
     s->m_clip.right = std::max(from->pathX, x) + kPathMargin;

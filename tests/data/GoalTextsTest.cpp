@@ -1,7 +1,8 @@
 // The shipped English texts give every goal type and compound id a long and a short text whose
 // conversions all take their values (a missing key would show nothing, a conversion of the wrong kind
 // would show as "%s" or "%i"), the mayor has a new-goal topic for every goal slot, and every career level
-// words each of its goals in its own text, which takes the same values.
+// words each of its goals, and no more, in its own text, which takes the same values (a rent goal's as what
+// it counts).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,6 +79,8 @@ TEST(GoalTexts, EveryGoalHasItsTextsWithEveryValueFilledIn) {
   g_GameInfo.Free();
 }
 
+constexpr int32_t kRentGoal = 9;
+
 TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
   CRezMgr rez;
   ASSERT_TRUE(rez.Open(DataFolder()));
@@ -103,8 +106,22 @@ TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
       CGoal* goal = g_GoalMgr.GetGoal(i);
       char text[kGoalTextSize] = "";
       EXPECT_TRUE(goal->GetLevelText(text)) << "no ZIS_GOAL_" << i + 1 << "_LEVEL_" << level;
+      const std::string levelText = text;
       ASSERT_TRUE(goal->GetDescription(text));
       EXPECT_EQ(std::string(text).find('%'), std::string::npos) << "goal " << i + 1 << ": " << text;
+      // The rent goal is met by the rent the next payday would bring (the money tab's "Next payday"), before
+      // any payday is paid: its words speak of the rent per payday, not of money collected on one.
+      if (goal->GetType() == kRentGoal)
+        for (const std::string& words : {levelText, std::string(text)}) {
+          EXPECT_NE(words.find("per payday"), std::string::npos) << words;
+          EXPECT_EQ(words.find("ollect"), std::string::npos) << words;
+        }
+    }
+    // A wording for a place the level holds no goal in is left from goals the level no longer has.
+    for (int place = g_GoalMgr.GetCount() + 1; place <= 4; ++place) {
+      const std::string key = "ZIS_GOAL_" + std::to_string(place) + "_LEVEL_" + std::to_string(level);
+      char text[kGoalTextSize] = "";
+      EXPECT_EQ(GetLocText(key.c_str(), text, sizeof(text), ""), 0) << key << " words no goal: " << text;
     }
   }
   g_GoalMgr.Term();

@@ -3,8 +3,8 @@
 // the screen with its anchor above the bar, a truck path that fits and a hit box that meets no other,
 // and shares appeal with a neighbour in its row; every layout places each plot exactly once and gives
 // the level's goals and events what they need; the level files' goal rows and triggers are accepted by
-// the goal manager and together use every goal type; a casual map starts the player small, and a career
-// level file departs from the built-in table only where its comment gives the reason.
+// the goal manager; a casual map starts the player small, and a career level plays the built-in table's
+// goals but for the departures its tip scripts need, each with its reason in the level file's comment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataSet.h"
@@ -400,9 +401,9 @@ TEST_F(Maps, LevelTenAsksForTheWorkshopItsTipsWaitFor) {
   EXPECT_TRUE(asked);
 }
 
-TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
-  std::set<int> types, triggerSlots;
-  bool revealTimer = false, emptyRowFirst = false;
+// Every row and trigger of a shipped level file is one the goal manager accepts, and a trigger goes to a
+// place that holds a goal.
+TEST_F(Maps, LevelFilesAreAccepted) {
   for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
     char name[32];
     std::snprintf(name, sizeof(name), "CAREER%02i", level);
@@ -411,64 +412,38 @@ TEST_F(Maps, LevelFilesAreAcceptedAndUseEveryGoalType) {
     const bool present = LoadInfo("MAPS_LEVELS", name, &info);
     // The tutorial scripts expect the built-in goals of levels 1 to 3.
     if (level <= 3) EXPECT_FALSE(present) << file;
-    if (present) {
-      std::vector<LevelFileGoal> rows, triggers;
-      for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {
-        for (const char* section : {"Goals", "Triggers"}) {
-          const std::string prefix = (section[0] == 'G' ? "Goal" : "TriggerGoal") + std::to_string(n);
-          LevelFileGoal g{n, 0, {}, 0};
-          ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Type", &g.type));
-          for (int d = 0; d < 4; ++d)
-            ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Data" + std::to_string(d + 1), &g.data[d]));
-          ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_RevealTimer", &g.reveal));
-          (section[0] == 'G' ? rows : triggers).push_back(g);
-        }
-      }
-      CGoalMgr goals;
-      for (const LevelFileGoal& g : rows) {
-        const std::string key = "Goal" + std::to_string(g.slot) + "_Type";
-        EXPECT_TRUE(goals.AddGoal(g.type, g.data[0], g.data[1], g.data[2], g.data[3]))
-            << file << " [Goals] " << key << "=" << g.type << " is refused";
-        EXPECT_FALSE(g.type == 104 || (g.type == 15 && g.data[2] == 4)) << file << " [Goals] " << key;
-        if (g.type == 0 && std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.slot > g.slot && r.type > 0; }))
-          emptyRowFirst = true;
-      }
-      for (const LevelFileGoal& t : triggers) {
-        if (t.type < 1) continue;
-        const std::string key = "TriggerGoal" + std::to_string(t.slot) + "_Type";
-        std::unique_ptr<CGoal> goal(CGoalMgr::CreateGoal(t.type));
-        EXPECT_TRUE(goal != nullptr && CGoalMgr::SetGoalData(goal.get(), t.type, t.data[0], t.data[1], t.data[2], t.data[3]))
-            << file << " [Triggers] " << key << "=" << t.type << " is refused";
-        EXPECT_FALSE(t.type == 104 || (t.type == 15 && t.data[2] == 4)) << file << " [Triggers] " << key;
-        // Triggers go to the goals by their place in the list, so the slot must hold a goal.
-        EXPECT_LE(t.slot, goals.GetCount()) << file << " [Triggers] " << key << ": no goal in that place";
-        types.insert(t.type);
-        triggerSlots.insert(t.slot);
-        revealTimer = revealTimer || t.reveal >= 1;
+    if (!present) continue;
+    std::vector<LevelFileGoal> rows, triggers;
+    for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {
+      for (const char* section : {"Goals", "Triggers"}) {
+        const std::string prefix = (section[0] == 'G' ? "Goal" : "TriggerGoal") + std::to_string(n);
+        LevelFileGoal g{n, 0, {}, 0};
+        ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Type", &g.type));
+        for (int d = 0; d < 4; ++d)
+          ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_Data" + std::to_string(d + 1), &g.data[d]));
+        ASSERT_TRUE(ReadWhole(info, file, section, prefix + "_RevealTimer", &g.reveal));
+        (section[0] == 'G' ? rows : triggers).push_back(g);
       }
     }
-    g_LevelMgr.SetLevel(level, 0);
-    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
-      CLevelGoalRow goal{};
-      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
-      if (goal.type > 0) types.insert(goal.type);
+    CGoalMgr goals;
+    for (const LevelFileGoal& g : rows) {
+      const std::string key = "Goal" + std::to_string(g.slot) + "_Type";
+      EXPECT_TRUE(goals.AddGoal(g.type, g.data[0], g.data[1], g.data[2], g.data[3]))
+          << file << " [Goals] " << key << "=" << g.type << " is refused";
+      EXPECT_FALSE(g.type == 104 || (g.type == 15 && g.data[2] == 4)) << file << " [Goals] " << key;
+    }
+    for (const LevelFileGoal& t : triggers) {
+      if (t.type < 1) continue;
+      const std::string key = "TriggerGoal" + std::to_string(t.slot) + "_Type";
+      std::unique_ptr<CGoal> goal(CGoalMgr::CreateGoal(t.type));
+      EXPECT_TRUE(goal != nullptr && CGoalMgr::SetGoalData(goal.get(), t.type, t.data[0], t.data[1], t.data[2], t.data[3]))
+          << file << " [Triggers] " << key << "=" << t.type << " is refused";
+      EXPECT_FALSE(t.type == 104 || (t.type == 15 && t.data[2] == 4)) << file << " [Triggers] " << key;
+      // Triggers go to the goals by their place in the list, so the place must hold a goal.
+      EXPECT_LE(t.slot, goals.GetCount()) << file << " [Triggers] " << key << ": no goal in that place";
     }
   }
-  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) {
-    for (const CLevelGoalRow& goal : CLevelMgr::GetTableRow(1, map)->goals)
-      if (goal.type > 0) types.insert(goal.type);
-  }
-  std::set<int> wanted;
-  for (int t = 1; t <= 31; ++t)
-    if (t != 5) wanted.insert(t);
-  for (int t : {101, 102, 103, 201, 202, 203, 204, 205, 206, 207, 208, 301, 302, 303, 304, 305, 306}) wanted.insert(t);
-  for (int t : wanted) EXPECT_EQ(types.count(t), 1u) << "no level uses goal type " << t;
-  EXPECT_EQ(types.count(104), 0u);
-  EXPECT_EQ(triggerSlots, (std::set<int>{1, 2, 3, 4}));
-  EXPECT_TRUE(revealTimer) << "no trigger has a reveal timer";
-  EXPECT_TRUE(emptyRowFirst) << "no level file has a type-0 row before a real goal";
 }
-
 
 // The keys of a level file's [Goals] section that replace a table value, with the field each replaces.
 struct ParamKey {
@@ -510,12 +485,26 @@ std::map<std::string, std::string> CommentReasons(const std::string& text) {
   return reasons;
 }
 
-// A career level plays the built-in table's time, money, workers, materials, timings and goals; a level
-// file that replaces one of them, adds a goal row or a trigger names the key in its comment with the
-// reason a player needs the change ("# PlayerStartMoney: ...", "# Goal4: ...", "# TriggerGoal2: ...").
-TEST_F(Maps, CareerLevelsDepartFromTheTableOnlyWithAReason) {
+// The departures from the built-in table the career levels may make: each only where the level's own
+// tip scripts need it, and each with its reason in the level file's comment. Anything else a level file
+// changes (a parameter, a goal row, a trigger) is refused, and so is a listed departure that is gone.
+struct Departure {
+  int level;
+  const char* key;
+};
+constexpr Departure kDepartures[] = {
+    // The level's building tips wait for a workshop: its plans and one built, in place of the library's.
+    {10, "Goal1"},
+    {10, "Goal2"},
+};
+
+// A career level plays the built-in table's time, money, workers, materials, timings, goals and triggers
+// (the table has none) but for the listed departures, each named in the level file's comment with the
+// need it meets ("# Goal1: ...").
+TEST_F(Maps, CareerLevelsPlayTheTableButForTheListedDepartures) {
   constexpr size_t kShortestReason = 20;
-  int departures = 0;
+  std::set<std::pair<int, std::string>> listed, found;
+  for (const Departure& d : kDepartures) listed.insert({d.level, d.key});
   for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
     char name[32];
     std::snprintf(name, sizeof(name), "CAREER%02i", level);
@@ -550,14 +539,17 @@ TEST_F(Maps, CareerLevelsDepartFromTheTableOnlyWithAReason) {
       if (info.GetInt("Triggers", nullptr, nullptr, (trigger + "_Type").c_str(), 0) != 0) departing.push_back(trigger);
     }
     for (const std::string& key : departing) {
-      ++departures;
+      found.insert({level, key});
+      EXPECT_EQ(listed.count({level, key}), 1u)
+          << file << " departs from the built-in table in " << key << ", which no tip script of the level needs";
       const auto reason = reasons.find(key);
       EXPECT_TRUE(reason != reasons.end() && reason->second.size() >= kShortestReason)
           << file << " departs from the built-in table in " << key << " without a comment line \"# " << key
-          << ": <why a player needs it>\"";
+          << ": <the need it meets>\"";
     }
   }
-  EXPECT_GT(departures, 0) << "the check found no level file to check";
+  for (const auto& [level, key] : listed)
+    EXPECT_EQ(found.count({level, key}), 1u) << "career level " << level << " no longer departs in " << key;
 }
 
 }  // namespace

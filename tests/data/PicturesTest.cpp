@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -246,6 +246,25 @@ TEST(Pictures, ProbesHoldTheirColours) {
 }
 
 // Each header banner fits inside the message box of the same frame, which it crowns.
+// The gift sign writes the gift's name plate (the frame of the gift's number): each of the eight gifts has a
+// plate of its own that names it, not a number.
+TEST(Pictures, EachGiftsPlateNamesTheGift) {
+  std::set<std::string> names;
+  for (int gift = 1; gift <= 8; ++gift) {
+    SCOPED_TRACE(gift);
+    int lines = 0;
+    for (const ManifestEntry& e : ReadManifest()) {
+      if (e.tone || e.path != "GAME/IMAGES/SIGNS/GIFTTROPHIES/TEXT" || gift < e.first || gift > e.last) continue;
+      ++lines;
+      EXPECT_EQ(e.first, e.last) << "a plate for this gift alone";
+      EXPECT_EQ(e.label.find_first_of("#0123456789"), std::string::npos) << e.label;
+      names.insert(e.label);
+    }
+    EXPECT_EQ(lines, 1);
+  }
+  EXPECT_EQ(names.size(), 8u);
+}
+
 TEST(Pictures, HeadersFitTheirMessageBoxes) {
   for (int frame = 0; frame < kMessageBoxFrames; ++frame) {
     RgbaPicture box, header;

@@ -297,6 +297,29 @@ TEST(Sounds, LoopsJoinWithoutAStep) {
   EXPECT_EQ(loops, 15u + 6u + 17u);
 }
 
+// Every cue (each sound played once: the recipes' and the scores') dies away at its end rather than stop:
+// its last 5 ms are at least 40 dB under its loudest 5 ms.
+TEST(Sounds, EveryCueDiesAwayAtItsEnd) {
+  size_t cues = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (!e.tone || PlayedLooped(e.path)) continue;
+    ++cues;
+    const Decoded d = DecodeSound(e.path);
+    const size_t block = static_cast<size_t>(d.rate) / 200 * static_cast<size_t>(d.channels);
+    ASSERT_GT(d.samples.size(), 2 * block) << e.path;
+    auto power = [&](size_t at) {
+      double sum = 0;
+      for (size_t i = at; i < at + block; ++i) sum += static_cast<double>(d.samples[i]) * d.samples[i];
+      return sum / static_cast<double>(block) + 1e-3;
+    };
+    double loudest = 0;
+    for (size_t at = 0; at + block <= d.samples.size(); at += block) loudest = std::max(loudest, power(at));
+    const double end = 10 * std::log10(power(d.samples.size() - block) / loudest);
+    EXPECT_LE(end, -40.0) << e.path << ": stops " << -end << " dB under its loudest";
+  }
+  EXPECT_GT(cues, 90u);
+}
+
 // One loudness scale: the music tracks at one level, the ambience (ambients and the job and progress loops)
 // well below it, the cues above it. The game's mixer adds its voices and clips the sum, so the loudest cue
 // over the loudest music and the loudest ambience still stays below full scale.

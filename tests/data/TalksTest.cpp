@@ -340,4 +340,48 @@ TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
   }
 }
 
+// The tutorials' lines agree with what the screen shows when they are said: the construct-house button
+// reads "Houses"; on career level 1 the player starts with empty lots and no house, so no rent yet, and its
+// one goal (two new houses) is still open after the first house; level 2 has no goal of upgrades.
+TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
+  const struct {
+    const char* file;
+    const char* topic;
+    const char* says;     // null: nothing asked for
+    const char* saysNot;
+  } kLines[] = {
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutYouOwnHouses", "empty lots", "houses are yours"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutYouCollectRent", nullptr, "tenants"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutMoneyMenu", "next payday", "earned"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutConstructHouse6", nullptr, "more rent"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutUpdatedGoals2", "one more", "goal is done"},
+      {"TALKS/LEVELS/LEVEL1.ZIF", "TutUpdatedGoals3", "another", "other empty lot,"},
+      {"TALKS/LEVELS/LEVEL2.ZIF", "TutUpgradeOneMore", nullptr, "goal is met"},
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse14", "Houses button", "Construct"},
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+  };
+  for (const auto& l : kLines) {
+    SCOPED_TRACE(std::string(l.file) + " " + l.topic);
+    const std::vector<uint8_t> bytes = ReadDataFile(l.file);
+    CZekInfo info;
+    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    const char* text = info.GetString(l.topic, nullptr, nullptr, "text1", nullptr);
+    ASSERT_NE(text, nullptr);
+    if (l.says) EXPECT_NE(std::string(text).find(l.says), std::string::npos) << text;
+    EXPECT_EQ(std::string(text).find(l.saysNot), std::string::npos) << text;
+  }
+  // What the level 1 lines rest on: the player's plots of the layout are empty lots (model 0) only.
+  const std::vector<uint8_t> layout = ReadDataFile("MAPS/LAYOUTS/LEVEL01.ZIF");
+  CZekInfo info;
+  ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(layout.data()), static_cast<int32_t>(layout.size())));
+  EXPECT_GT(info.GetInt("Player Plots", nullptr, nullptr, "HouseModel0", 0), 1);
+  for (int model = 1; model < 42; ++model) {
+    const std::string key = "HouseModel" + std::to_string(model);
+    EXPECT_EQ(info.GetInt("Player Plots", nullptr, nullptr, key.c_str(), 0), 0) << key;
+  }
+}
+
 }  // namespace

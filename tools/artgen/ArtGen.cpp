@@ -365,6 +365,7 @@ bool SetUp(ArtRequest& r, const char* kind, const char* size, const char* label)
   r.kind = kind;
   r.label = label;
   r.dataDir = g_options.data;
+  r.manifest = g_options.manifest;
   if (row->kind.fixedSize) return std::strcmp(size, "-") == 0;
   return ParseSize(size, &r.width, &r.height, row->kind.houseSize ? &r.depth : nullptr);
 }
@@ -498,6 +499,17 @@ std::vector<ImageLine> ReadImageLines(const std::string& path) {
   }
   return lines;
 }
+
+}  // namespace
+
+bool ManifestFrameSize(const std::string& manifest, const std::string& path, int* width, int* height) {
+  if (manifest.empty()) return false;
+  for (const ImageLine& l : ReadImageLines(manifest))
+    if (l.path == path) return ParseSize(l.size.c_str(), width, height);
+  return false;
+}
+
+namespace {
 
 // --- Contact sheets ---------------------------------------------------------------------------------
 
@@ -652,14 +664,16 @@ bool FixedArtSize(const ArtRequest& r, int* width, int* height) {
 }
 
 std::string CaptionOf(const std::string& label) {
-  // Words a player reads: "-" and "_" are blanks, the first letter stays a capital and the rest is small
-  // ("OK" stays as it is).
+  // Words a player reads: the first letter stays a capital and the rest is small ("OK" stays as it is).
+  // A label with "_" divides its words by "_" and keeps its "-" as hyphens ("NEWS_BY_E-MAIL"); any other
+  // divides them by "-".
   if (label == "OK") return label;
+  const char blank = label.find('_') != std::string::npos ? '_' : '-';
   std::string text;
   bool first = true;
   for (size_t i = 0; i < label.size(); ++i) {
     char c = label[i];
-    if (c == '-' || c == '_') {
+    if (c == blank) {
       text += ' ';
       continue;
     }

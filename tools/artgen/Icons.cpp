@@ -724,7 +724,8 @@ bool DrawFx(ArtCanvas& c, const ArtRequest& r) {
 }
 
 bool DrawTrophy(ArtCanvas& c, const ArtRequest& r) {
-  // A gift's trophy, one per frame: cups, a medal, a shield, a key, a star and a statue by turns.
+  // A gift's trophy, one per frame (the gift's number): a cup, a medal, a shield, a key and a star by turns, in
+  // gold, silver and bronze by turns; the gifts' name plates in data/manifest.txt name each frame's shape.
   const double w = c.Width(), h = c.Height(), cx = w / 2;
   const ArtRgb metal = r.frame % 3 == 0 ? kGold : r.frame % 3 == 1 ? ArtRgb{210, 214, 224} : ArtRgb{214, 140, 80};
   cairo_t* cr = c.cr();

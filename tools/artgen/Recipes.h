@@ -19,8 +19,10 @@ struct ArtRequest {
   // The set's frame range, where the drawing follows a frame's place in it (animations, stages).
   int first = 0;
   int last = 0;
-  // The archive folder the recipes read data files from (plots files of the maps); empty: none.
+  // The archive folder the recipes read data files from (plots files and covers of the maps); empty: none.
   std::string dataDir;
+  // The manifest the recipes look other sets' sizes up in (the maps' covers); empty: none.
+  std::string manifest;
 };
 
 using ArtRecipe = bool (*)(ArtCanvas&, const ArtRequest&);
@@ -121,5 +123,8 @@ std::string CaptionOf(const std::string& label);
 uint32_t LabelHash(const std::string& label);
 // The label's number after its letters ("LEVEL12" gives 12, "H7" gives 7; -1 when there is none).
 int LabelNumber(const std::string& label);
+// The frame size of the set at PATH (inside the archive folder) as the manifest lists it; false when the
+// manifest cannot be read or lists no such set.
+bool ManifestFrameSize(const std::string& manifest, const std::string& path, int* width, int* height);
 // A frame's place in its set from 0 (first) to 1 (last), for staged and animated sets.
 double Progress(const ArtRequest& r);

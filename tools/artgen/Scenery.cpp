@@ -77,6 +77,49 @@ std::string PlotsFileOf(const ArtRequest& r) {
   return r.dataDir + "/MAPS/PLOTS/" + name + ".ZIF";
 }
 
+// The cut-out cover the game draws over a map, by the set its pictures come from and the layout file beside
+// that set: the title town's normal theme, or the level's own (most maps have none).
+std::string CoverSetOf(const ArtRequest& r) {
+  if (r.label == "TOWN") return "TITLE/IMAGES/CUTOUTS/NORMAL01";
+  std::string name = r.label;
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return "MAPS/IMAGES/CUTOUTS/" + name;
+}
+
+// Where the cover's pictures stand over the map, as boxes {x0, y0, x1, y1}: each "[SPRITE]" of the layout
+// file puts a picture of the set's frame size centred on (xstart, ystart). False when the map has a cover
+// whose pictures' size the manifest does not give.
+bool ReadCoverBoxes(const ArtRequest& r, std::vector<std::array<double, 4>>* boxes) {
+  if (r.dataDir.empty()) return true;
+  const std::string set = CoverSetOf(r);
+  std::ifstream in(r.dataDir + "/" + set + ".ZIF");
+  if (!in) return true;
+  int w = 0, h = 0;
+  if (!ManifestFrameSize(r.manifest, set, &w, &h)) {
+    std::fprintf(stderr, "artgen: the map %s has a cover; its pictures' size (%s) needs --manifest\n",
+                 r.label.c_str(), set.c_str());
+    return false;
+  }
+  std::vector<std::map<std::string, long>> sprites;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (line == "[SPRITE]") sprites.emplace_back();
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && !sprites.empty())
+      sprites.back()[line.substr(0, eq)] = std::strtol(line.c_str() + eq + 1, nullptr, 10);
+  }
+  for (auto& sprite : sprites) {
+    const double x = static_cast<double>(sprite["xstart"]), y = static_cast<double>(sprite["ystart"]);
+    boxes->push_back({x - w / 2.0, y - h / 2.0, x + w / 2.0, y + h / 2.0});
+  }
+  return true;
+}
+
 // A small stable random stream for placing scenery.
 struct Dice {
   uint32_t state;
@@ -187,8 +230,9 @@ void Grass(ArtCanvas& c, uint32_t seed, const std::vector<std::array<double, 4>>
 }
 
 // The city around its plots: yards, roads along the trucks' ways, driveways up to each plot, and
-// trees, ponds and flower beds wherever nothing else stands.
-void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, uint32_t seed, bool titleTown, bool fromTruckStart) {
+// trees, ponds and flower beds wherever nothing else stands, clear of the cover's pictures.
+void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vector<std::array<double, 4>>& cover,
+             uint32_t seed, bool titleTown, bool fromTruckStart) {
   const double w = c.Width(), h = c.Height();
   std::vector<std::array<double, 4>> plain;
   if (titleTown)
@@ -263,8 +307,10 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, uint32_t seed, b
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   for (const auto& s : drives) ground.TakeSegment(s.first, s.second, 8);
-  // The bar hides the screen's foot: nothing is placed under it.
+  // The bar hides the screen's foot: nothing is placed under it. The cover's tree tops stand on grass: a
+  // pond or tree of the map under one would show through it.
   ground.Take(0, 600, w, h);
+  for (const auto& box : cover) ground.Take(box[0], box[1], box[2], box[3]);
   // Ponds, then trees, bushes and flower beds where the ground is free.
   Dice dice{seed * 7 + 3};
   for (int i = 0, ponds = 0; i < 40 && ponds < 2; ++i) {
@@ -538,7 +584,9 @@ void StreetOfHouses(ArtCanvas& c, double y, double x0, double x1) {
 
 bool DrawMap(ArtCanvas& c, const ArtRequest& r) {
   const std::vector<PlotPlace> plots = ReadPlots(PlotsFileOf(r), r.label != "TOWN");
-  CityMap(c, plots, LabelHash(r.label), r.label == "TOWN", r.label != "TOWN");
+  std::vector<std::array<double, 4>> cover;
+  if (!ReadCoverBoxes(r, &cover)) return false;
+  CityMap(c, plots, cover, LabelHash(r.label), r.label == "TOWN", r.label != "TOWN");
   return true;
 }
 

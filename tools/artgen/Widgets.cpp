@@ -49,6 +49,13 @@ FaceLook FaceFor(int frame, ArtRgb colour) {
   }
 }
 
+// The inner height of a button's face in a frame: what its content has room for.
+double FaceInnerHeight(const FaceLook& f, double cw, double ch) {
+  const double shadow = std::min(f.shadow, std::min(cw, ch) / 10);
+  const double bw = std::min(f.border_width, std::min(cw, ch) / 6);
+  return ch - 3 - shadow - 2 * bw;
+}
+
 // The face of a button of any size; returns the inner rectangle its content goes in.
 void ButtonFace(ArtCanvas& c, int frame, ArtRgb colour, double* x, double* y, double* w, double* h) {
   const FaceLook f = FaceFor(frame, colour);
@@ -66,7 +73,7 @@ void ButtonFace(ArtCanvas& c, int frame, ArtRgb colour, double* x, double* y, do
   *x = 1 + f.sink + bw;
   *y = 1 + f.sink + bw;
   *w = cw - 3 - shadow * 0.8 - 2 * bw;
-  *h = ch - 3 - shadow - 2 * bw;
+  *h = FaceInnerHeight(f, cw, ch);
 }
 
 // A caption centred in a box, as large as fits up to most, with a dark rim so it reads on any face.
@@ -107,14 +114,17 @@ bool DrawButton(ArtCanvas& c, const ArtRequest& r) {
     Caption(c, text, x + h * 0.8, y, w - h * 0.8, h, r.frame, kCaptionMax);
     return true;
   }
-  if (h < 16) {
+  // The normal face sets the caption's size, so that the pressed face (sunk, without its shadow, and so a
+  // little taller inside) and the others write it alike.
+  const double normalHeight = FaceInnerHeight(FaceFor(1, colour), c.Width(), c.Height());
+  if (normalHeight < 16) {
     // A low button (a profile or About button): the caption may reach over the border, or it would be
     // too small to read.
     const double rim = (c.Height() - h) / 2 - 1;
-    Caption(c, text, x, y - rim, w, h + 2 * rim, r.frame, (h + 2 * rim) * 0.62);
+    Caption(c, text, x, y - rim, w, h + 2 * rim, r.frame, (c.Height() - 2) * 0.62);
     return true;
   }
-  Caption(c, text, x, y, w, h, r.frame, std::min(kCaptionMax + 6, h * 0.55));
+  Caption(c, text, x, y, w, h, r.frame, std::min(kCaptionMax + 6, normalHeight * 0.55));
   return true;
 }
 

@@ -37,12 +37,21 @@ struct HighPass {
   }
 };
 
+// How long a sound takes to die away at its end, along a half cosine: long enough that a spectrogram shows
+// it fading rather than stopping (a release of a few milliseconds cuts whatever is still sounding).
+constexpr double kRelease = 0.03;
+
+// Falls from 1 to 0 over the last `release` seconds of `dur`, smoothly at both ends.
+double Release(double t, double dur, double release) {
+  if (release <= 0 || t <= dur - release) return 1.0;
+  const double left = std::max(0.0, (dur - t) / release);
+  return 0.5 - 0.5 * std::cos(M_PI * left);
+}
+
 double Envelope(double t, double dur, double attack, double decay) {
   double e = attack > 0 && t < attack ? t / attack : 1.0;
   if (decay > 0 && t > attack) e *= std::exp(-(t - attack) / decay);
-  const double release = std::min(0.004, dur / 4);
-  if (t > dur - release) e *= std::max(0.0, (dur - t) / release);
-  return e;
+  return e * Release(t, dur, std::min(kRelease, dur / 4));
 }
 
 // Partial amplitudes of each shape (index 0 is the fundamental).
@@ -251,7 +260,8 @@ void Crash(Canvas& c) {
 
 void Thunder(Canvas& c) {
   const double T = c.seconds();
-  c.Noise(0, std::min(T, 0.2), 1.0, 0.001, 0.05, 500, 9000, 3000, 0.7);
+  // The crack's hiss runs on until its decay has taken it below hearing, under the rumble.
+  c.Noise(0, std::min(T, 0.45), 1.0, 0.001, 0.05, 500, 9000, 3000, 0.7);
   c.Thump(0.02, 45, 0.7, 0.15);
   c.Noise(0.03, T - 0.03, 0.9, 0.08, T / 3, 20, 300, 120, 0.8);
 }
@@ -562,6 +572,8 @@ const Recipe* Find(const char* name) {
 std::vector<double> Render(const Recipe& r, double freq, size_t frames, int rate) {
   Canvas c(freq, frames, rate, r.loop, Hash(r.name, freq));
   r.render(c);
+  // A cue dies away at its end whatever its events still hold there; a loop joins its start instead.
+  c.FadeOut(std::min(2 * kRelease, c.seconds() / 3));
   return c.Take();
 }
 
@@ -684,6 +696,12 @@ void Canvas::Fade(double in, double out) {
     if (in > 0 && t < in) m_v[i] *= t / in;
     if (out > 0 && left < out) m_v[i] *= left / out;
   }
+}
+
+void Canvas::FadeOut(double length) {
+  if (m_loop) return;
+  const double dur = static_cast<double>(m_v.size()) / m_rate;
+  for (size_t i = 0; i < m_v.size(); ++i) m_v[i] *= Release(static_cast<double>(i) / m_rate, dur, length);
 }
 
 std::vector<double> Canvas::Take() const {

@@ -39,7 +39,7 @@ public:
   double Random();
 
   // Partials of a glide from f0 to f1 Hz (exponential) over `dur` seconds starting at `at`: amplitude amp,
-  // linear attack, exponential decay with time constant `decay` (0: none), a short release at the end.
+  // linear attack, exponential decay with time constant `decay` (0: none), a release dying away at the end.
   // `shape`: 0 sine, 1 hollow (odd partials), 2 bright (all partials), 3 soft (odd partials falling fast).
   void Tone(double at, double dur, double f0, double f1, double amp, double attack, double decay, int shape = 0,
             double vibratoHz = 0, double vibratoDepth = 0);
@@ -58,6 +58,8 @@ public:
   void Bed(double amp, double lo, double hi, double q, int sways, double depth);
   // Multiplies the whole sound by a fade-in and fade-out of the given lengths (not for loops).
   void Fade(double in, double out);
+  // Lets the whole sound die away over its last `length` seconds along a half cosine (not for loops).
+  void FadeOut(double length);
 
   std::vector<double> Take() const;
 

@@ -377,7 +377,7 @@ bool ReadScore(const std::string& path, score::Score* s, std::string* error) {
 }
 
 // The score's sound from FluidSynth's rendering: mono, a loop's one pass with its tail wrapped round, or a cue
-// cut where it has fallen 46 dB below its peak, with a short fade so that the cut does not click.
+// cut where it has fallen 46 dB below its peak (half a second after its last bar at most), dying away there.
 bool ScoreSound(const Sound& s, const score::Score& sc, const std::string& raw, std::vector<double>* out,
                 std::string* error) {
   std::string bytes;
@@ -409,9 +409,11 @@ bool ScoreSound(const Sound& s, const score::Score& sc, const std::string& raw, 
   for (double x : mono) peak = std::max(peak, std::abs(x));
   size_t end = std::min(frames, pass + static_cast<size_t>(s.rate) / 2);
   while (end > 1 && std::abs(mono[end - 1]) < peak / 200) --end;
-  const size_t fade = std::min<size_t>(end, static_cast<size_t>(s.rate) / 50);
+  // The ring still sounding at the cut dies away over its last 125 ms, along a half cosine, rather than stop.
+  const size_t fade = std::min<size_t>(end, static_cast<size_t>(s.rate) / 8);
   mono.resize(end);
-  for (size_t i = 0; i < fade; ++i) mono[end - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+  for (size_t i = 0; i < fade; ++i)
+    mono[end - 1 - i] *= 0.5 - 0.5 * std::cos(M_PI * static_cast<double>(i) / static_cast<double>(fade));
   if (mono.empty()) {
     *error = raw + " is silent";
     return false;

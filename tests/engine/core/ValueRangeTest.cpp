@@ -32,6 +32,10 @@ TEST(ValueRangeTest, WideSumsComeBackClampedTo32Bits) {
   EXPECT_EQ(SecondsToClampedMs(INT32_MAX), INT32_MAX);
   EXPECT_EQ(SecondsToClampedMs(INT32_MIN), INT32_MIN);
   EXPECT_EQ(SecondsToClampedMs(600), 600000);
+  EXPECT_EQ(SaturatingAdd(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(SaturatingAdd(INT32_MAX - 50, 100), INT32_MAX);
+  EXPECT_EQ(SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(SaturatingAdd(5, 60000), 60005);
 }
 
 TEST(ValueRangeTest, ProbesLieOutsideTheRangeAndFit32Bits) {

@@ -55,6 +55,31 @@ TEST(JumpMotion, ReachesALowerTargetAndShiftsToTheReference) {
   EXPECT_EQ(dx, 100.0);
 }
 
+// A hop started just before the int range ends, asked at a time carried on past it, is where an
+// ordinary hop is as long after its start; the double form drops the part of a millisecond.
+TEST(JumpMotion, TheDoubleFormsRunOnPastTheIntRange) {
+  constexpr int kStart = INT_MAX - 500;
+  CZekJumpMotion ordinary;
+  CZekJumpMotion late;
+  ASSERT_TRUE(ordinary.Init(1000, 0, 100, 200, 100, 1000, 50, 0, false, false));
+  ASSERT_TRUE(late.Init(kStart, 0, 100, 200, 100, 1000, 50, 0, false, false));
+  for (int ms : {333, 777, 1250}) {
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ordinary.GetPositionI(1000 + ms, x, y));
+    double dx = 0;
+    double dy = 0;
+    ASSERT_TRUE(late.GetPosition(static_cast<double>(kStart) + ms + 0.75, dx, dy)) << ms;
+    EXPECT_EQ(dx, x) << ms;
+    EXPECT_EQ(dy, y) << ms;
+    int ix = 0;
+    int iy = 0;
+    ASSERT_TRUE(late.GetPositionIAt(static_cast<double>(kStart) + ms, ix, iy)) << ms;
+    EXPECT_EQ(ix, x) << ms;
+    EXPECT_EQ(iy, y) << ms;
+  }
+}
+
 TEST(JumpMotion, GuardsDegenerateArguments) {
   CZekJumpMotion jump;
   int x = 7;

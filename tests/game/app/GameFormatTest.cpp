@@ -169,6 +169,61 @@ TEST_F(GameFormatTest, InterpolationClampsTruncatesAndNeverOverflows) {
   EXPECT_FLOAT_EQ(7.5f, InterpolateFloat(0, 4, 10, 0, 1));
 }
 
+// Game-clock times a long game or a saved game brings: just below and past 2^31 (the signed wrap) and
+// 2^32 (the clock's own wrap). Sums and differences stay exact modulo 2^32 and order across both wraps.
+TEST_F(GameFormatTest, ClockArithmeticOrdersAcrossBothWraps) {
+  constexpr uint32_t kSignedWrap = 0x80000000u;
+  struct Case {
+    uint32_t now;     // the game clock
+    int32_t aheadMs;  // a due time this far from now
+  } cases[] = {
+      {kSignedWrap - 1, 1},        {kSignedWrap - 300, 300}, {kSignedWrap - 100, 250},  {kSignedWrap, 125},
+      {kSignedWrap + 50, -100},    {0xFFFFFFFFu, 1},         {0xFFFFFF00u, 1000},       {0, -1},
+      {5, -3000},                  {kSignedWrap - 1, INT32_MAX}, {kSignedWrap, INT32_MIN + 1}, {12345, 0},
+  };
+  for (const Case& c : cases) {
+    const int32_t now = static_cast<int32_t>(c.now);
+    const int32_t due = ClockAdd(now, c.aheadMs);
+    EXPECT_EQ(static_cast<uint32_t>(due), c.now + static_cast<uint32_t>(c.aheadMs)) << c.now << " " << c.aheadMs;
+    EXPECT_EQ(ClockSince(due, now), c.aheadMs) << c.now << " " << c.aheadMs;
+    EXPECT_EQ(ClockSince(now, due), -c.aheadMs) << c.now << " " << c.aheadMs;
+    EXPECT_EQ(ClockReached(now, due), c.aheadMs <= 0) << c.now << " " << c.aheadMs;
+    EXPECT_TRUE(ClockReached(due, due));
+  }
+  // A 500 ms fade that starts 200 ms before either wrap is 40% done 0 ms and 60% done 100 ms past it.
+  for (uint32_t wrap : {kSignedWrap, 0u}) {
+    const int32_t t0 = static_cast<int32_t>(wrap - 200);
+    const int32_t t1 = ClockAdd(t0, 500);
+    EXPECT_EQ(ClockInterpolate(t0, t1, 0, 100, static_cast<int32_t>(wrap)), 40) << wrap;
+    EXPECT_EQ(ClockInterpolate(t0, t1, 0, 100, static_cast<int32_t>(wrap + 100)), 60) << wrap;
+    EXPECT_EQ(ClockInterpolate(t0, t1, 255, 0, static_cast<int32_t>(wrap - 300)), 255) << wrap;
+    EXPECT_EQ(ClockInterpolate(t0, t1, 255, 0, static_cast<int32_t>(wrap + 400)), 0) << wrap;
+  }
+}
+
+// A clock read now and then runs on in 64 bits through many wraps of both kinds: its first reading plus
+// the time gone by, from frame-sized steps to the largest step a reading may miss.
+TEST_F(GameFormatTest, ClockRunsOnAcrossItsWraps) {
+  const struct {
+    int64_t step;
+    int reads;
+  } paces[] = {{16, 200}, {7919, 400}, {(int64_t{1} << 29) + 3, 40}, {INT32_MAX, 12}};
+  for (uint32_t start : {12345u, 0x80000000u - 1000, 0xFFFFFFFFu - 1000}) {
+    for (const auto& pace : paces) {
+      int32_t last = 0;
+      int32_t laps = 0;
+      const int64_t first = static_cast<int32_t>(start);
+      EXPECT_EQ(ClockRunOn(static_cast<int32_t>(start), last, laps), first) << start;
+      int64_t gone = 0;
+      for (int i = 0; i < pace.reads; ++i) {
+        gone += pace.step;
+        const auto now = static_cast<int32_t>(start + static_cast<uint32_t>(gone));
+        ASSERT_EQ(ClockRunOn(now, last, laps), first + gone) << start << " step " << pace.step << " read " << i;
+      }
+    }
+  }
+}
+
 TEST_F(GameFormatTest, CountdownsAndPercentages) {
   DWORD counter = 10;
   g_nFrameTime = 10;

@@ -300,6 +300,27 @@ TEST_F(UserFileTest, NamesStoredAsWindows1252AreReadAsUtf8) {
   EXPECT_STREQ(utf8.Name, "Jos\xC3\xA9");
 }
 
+// A name longer than the record keeps is cut at a character boundary, whatever its stored form: seven
+// "\xC3\x89" (14 bytes) keep six in the 13 bytes of a name, nine keep eight in the 17 of a score name.
+TEST_F(UserFileTest, LongNamesAreCutBetweenCharacters) {
+  std::string seven, nine;
+  for (int i = 0; i < 7; ++i) seven += "\xC3\x89";
+  for (int i = 0; i < 9; ++i) nine += "\xC3\x89";
+  WriteFile("[User0]\r\nName=" + seven + "\r\nScoreName=" + nine + "\r\nSubmitName=" + nine +
+            "\r\n[User1]\r\nName=" + std::string(13, '\xC9') + "\r\n");
+  std::string six, eight;
+  for (int i = 0; i < 6; ++i) six += "\xC3\x89";
+  for (int i = 0; i < 8; ++i) eight += "\xC3\x89";
+  CUser user;
+  ASSERT_TRUE(user.Load("User0", file.c_str()));
+  EXPECT_EQ(std::string(user.Name), six);
+  EXPECT_EQ(std::string(user.ScoreName), eight);
+  EXPECT_EQ(std::string(user.SubmitName), eight);
+  CUser windows;
+  ASSERT_TRUE(windows.Load("User1", file.c_str()));
+  EXPECT_EQ(std::string(windows.Name), six) << "thirteen Windows-1252 bytes of the letter";
+}
+
 // The profile's numbers and their ranges: a value outside is clamped into its row (the profile is the
 // player's progress; it is never dropped for one value). Career earnings read as 2^63-1 used to overflow
 // the sums of the level end, the developer's bonus and the tips.

@@ -23,7 +23,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/TopBar.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/core/ValueRangeProbes.h"
 #include "game/app/GameFrame.h"
 #include "game/play/LevelMgr.h"
@@ -241,6 +242,37 @@ TEST_F(CityMapTest, LayoutNumbersOutsideTheirRangesPlaceNothing) {
       EXPECT_EQ(Plot(i).Property.Model, 0) << "plot " << i;
       EXPECT_EQ(Plot(i).Property.Owner, kOwnerCity) << "plot " << i;
     }
+  }
+}
+
+// A refused layout entry is told as a refused plot of the plots file is: an explicit plot of a model
+// without a catalogue entry or outside 0..41 or of an owner other than the city and the player, a section
+// that names no plot, a model count outside 0..24 or of a model without an entry. A good one is not.
+TEST_F(CityMapTest, RefusedLayoutEntriesAreLogged) {
+  const struct {
+    const char* layout;
+    const char* message;
+  } kRows[] = {
+      {"[Plot 1]\nModel=32\nOwner=1\n", "CCityMap::ReadLayout: plot 1 of model 32 and owner 1 left out\n"},
+      {"[Plot 2]\nModel=42\n", "CCityMap::ReadLayout: plot 2 of model 42 and owner 0 left out\n"},
+      {"[Plot 1]\nModel=3\nOwner=2\n", "CCityMap::ReadLayout: plot 1 of model 3 and owner 2 left out\n"},
+      {"[Plot 2]\nModel=3\nOwner=-1\n", "CCityMap::ReadLayout: plot 2 of model 3 and owner -1 left out\n"},
+      {"[Plot 99]\nModel=3\n", "CCityMap::ReadLayout: [Plot 99] names no plot, left out\n"},
+      {"[Plot 0]\nModel=3\n", "CCityMap::ReadLayout: [Plot 0] names no plot, left out\n"},
+      {"[Player Plots]\nHouseModel3=25\n", "CCityMap::ReadLayout: [Player Plots] HouseModel3=25 left out\n"},
+      {"[Game Plots]\nRundownModel32=1\n", "CCityMap::ReadLayout: [Game Plots] RundownModel32=1 left out\n"},
+      {"[Plot 1]\nModel=3\nOwner=1\n[Player Plots]\nHouseModel1=1\n", nullptr},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.layout);
+    g_CityMap.ClearPlots();
+    ASSERT_TRUE(Plots(PlotsText(2)));
+    const LogCapture log;
+    ASSERT_TRUE(Layout(row.layout));
+    if (row.message != nullptr)
+      EXPECT_NE(log.Text().find(row.message), std::string::npos) << log.Text();
+    else
+      EXPECT_EQ(log.Text().find("left out"), std::string::npos) << log.Text();
   }
 }
 

@@ -107,6 +107,7 @@ TEST_F(CountdownTimer, SavesActivePayloadDurationElapsed) {
   EXPECT_EQ(loaded.GetElapsed(), 1200u);
 }
 
+// An elapsed time ends at most one tick's step past the duration: a fast-forwarded frame of 100 ms adds 800.
 TEST_F(CountdownTimer, LoadRefusesNegativeTimesAndLongDurations) {
   struct Row {
     int32_t duration;
@@ -114,7 +115,8 @@ TEST_F(CountdownTimer, LoadRefusesNegativeTimesAndLongDurations) {
     bool ok;
   };
   const Row rows[] = {
-      {60000, 0, true}, {60001, 0, false}, {-1, 0, false}, {5000, -1, false}, {0, 70000, true},
+      {60000, 0, true},      {60001, 0, false},     {-1, 0, false},         {5000, -1, false},
+      {5000, 5799, true},    {5000, 5800, false},   {60000, 60799, true},   {0, 70000, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.duration << " " << row.elapsed);

@@ -525,10 +525,14 @@ TEST_F(EventMgrTest, SnapshotIs164BytesAndRefusesBadOrder) {
 
   const struct {
     const char* label;
-    size_t offset;  // the for-sale cursor at 16, the order from 20
+    size_t offset;  // the damage countdown at 4, the for-sale countdown at 12, cursor at 16, the order from 20
     int32_t value;
     size_t length;
-  } bad[] = {{"cursor 24", 16, 24, 164}, {"order -1", 20 + 4 * 3, -1, 164}, {"cut short", 0, 0, 160}};
+  } bad[] = {{"cursor 24", 16, 24, 164},
+             {"order -1", 20 + 4 * 3, -1, 164},
+             {"cut short", 0, 0, 160},
+             {"a countdown past a day", 4, 86400001, 164},
+             {"a countdown of 2^32 - 1", 12, -1, 164}};
   for (const auto& b : bad) {
     SCOPED_TRACE(b.label);
     std::vector<uint8_t> copy(block.begin(), block.begin() + static_cast<long>(b.length));

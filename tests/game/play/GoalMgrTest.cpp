@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "LogCapture.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekText.h"
 #include "game/app/DataFolder.h"
@@ -431,6 +432,49 @@ TEST_F(GoalMgrTest, TriggersComeFromTheCareerLevelFile) {
   g_LevelMgr.SetLevelNumber(6);
   EXPECT_FALSE(g_GoalMgr.LoadTriggers());
   EXPECT_FALSE(g_GoalMgr.GetGoal(0)->hidden);
+}
+
+// A refused trigger row is told as a refused plot of the plots file is: a negative type, a type without a
+// goal class, data the goal refuses, a reveal timer longer than a day. The goal then stays shown without a
+// trigger; a row without a type is no row and is not told, and a negative reveal timer is no refusal: like 0,
+// it reveals the goal as soon as its trigger is complete.
+TEST_F(GoalMgrTest, RefusedTriggerRowsAreLoggedAndLeftOut) {
+  WriteLevelFile(5,
+                 "[Triggers]\n"
+                 "TriggerGoal1_Type=-3\n"
+                 "TriggerGoal2_Type=32\n"
+                 "TriggerGoal3_Type=1\nTriggerGoal3_RevealTimer=86400001\n"
+                 "TriggerGoal4_Type=2\nTriggerGoal4_Data1=99\n");
+  for (int i = 0; i < 4; ++i) AddMoney(100);
+  const LogCapture log;
+  ASSERT_TRUE(g_GoalMgr.LoadTriggers());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(g_GoalMgr.GetGoal(i)->GetTrigger(), nullptr) << i + 1;
+    EXPECT_FALSE(g_GoalMgr.GetGoal(i)->hidden) << i + 1;
+  }
+  for (const char* line : {"CGoalMgr::LoadTriggers: trigger 1 of type -3 left out\n",
+                           "CGoalMgr::LoadTriggers: trigger 2 of type 32 left out\n",
+                           "CGoalMgr::LoadTriggers: trigger 3 with reveal timer 86400001 left out\n",
+                           "CGoalMgr::LoadTriggers: trigger 4 of type 2 left out\n"})
+    EXPECT_NE(log.Text().find(line), std::string::npos) << line << log.Text();
+
+  WriteLevelFile(5, "[Triggers]\nTriggerGoal1_Type=1\nTriggerGoal1_RevealTimer=-5\n");
+  g_GoalMgr.Term();
+  AddMoney(100);
+  const LogCapture negative;
+  ASSERT_TRUE(g_GoalMgr.LoadTriggers());
+  EXPECT_NE(g_GoalMgr.GetGoal(0)->GetTrigger(), nullptr);
+  EXPECT_TRUE(g_GoalMgr.GetGoal(0)->hidden);
+  EXPECT_EQ(g_GoalMgr.GetGoal(0)->revealCountdown, 0);
+  EXPECT_EQ(negative.Text().find("LoadTriggers"), std::string::npos) << negative.Text();
+
+  WriteLevelFile(5, "[Triggers]\nTriggerGoal1_Type=0\nTriggerGoal2_Type=1\nTriggerGoal2_RevealTimer=0\n");
+  g_GoalMgr.Term();
+  for (int i = 0; i < 2; ++i) AddMoney(100);
+  const LogCapture quiet;
+  ASSERT_TRUE(g_GoalMgr.LoadTriggers());
+  EXPECT_NE(g_GoalMgr.GetGoal(1)->GetTrigger(), nullptr);
+  EXPECT_EQ(quiet.Text().find("LoadTriggers"), std::string::npos) << quiet.Text();
 }
 
 TEST_F(GoalMgrTest, TheDeveloperReloadReadsTheLooseFileOnce) {

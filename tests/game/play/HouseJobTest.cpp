@@ -154,6 +154,12 @@ TEST_F(HouseJobTest, LoadRefusesBadValuesAndKeepsTheJob) {
       {"workers 99", kJobConstruct, 12, 99, true},     {"workers 100", kJobConstruct, 12, 100, false},
       {"workers INT32_MAX", kJobConstruct, 12, INT32_MAX, false},
       {"workers INT32_MIN", kJobConstruct, 12, INT32_MIN, false},
+      // Work stops once it reaches the duration (10000 here), after a step of at most 1600 ms: a saved
+      // 2^31-1 used to be multiplied in 32 bits by the house logics. One truck arrives for each worker.
+      {"elapsed at the duration and a step", kJobConstruct, 20, 11599, true},
+      {"elapsed past it", kJobConstruct, 20, 11600, false},
+      {"elapsed INT32_MAX", kJobConstruct, 20, INT32_MAX, false},
+      {"trucks 99", kJobConstruct, 28, 99, true},      {"trucks 100", kJobConstruct, 28, 100, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

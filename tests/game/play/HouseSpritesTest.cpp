@@ -20,7 +20,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/play/PlotLogics.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/SpriteNum.h"

@@ -121,7 +121,7 @@ TEST_F(MailCatalogueTest, DrawNeverRepeatsAndFilters) {
 
 TEST_F(MailCatalogueTest, SaveAndLoadRoundTripWithTriggers) {
   Read(kCards);
-  catalogue->GetCard(1)->timesRead = 3;
+  catalogue->GetCard(1)->timesRead = 1;
   catalogue->SetCursor(2);
   const std::vector<uint8_t> block = Saved();
   // Count, cursor; "First" takes 4 + 8 bytes, then 7 values of 4.
@@ -161,8 +161,8 @@ TEST_F(MailCatalogueTest, LoadRefusesBadBlocks) {
   const std::vector<uint8_t> cards = Saved();
   Read("[Mail]\nText=Fourth\nTriggerGoal_Type=money\nTriggerGoal_Data1=7000\n");
   const std::vector<uint8_t> triggered = Saved();
-  // Offsets of the first card: text length 8, its text 12..19, money 20 .. IsLucket 40, has-trigger 44,
-  // the trigger's type 48.
+  // Offsets of the first card: text length 8, its text 12..19, money 20 .. times read 36, IsLucket 40,
+  // has-trigger 44, the trigger's type 48. A card is drawn only while unread, so it is read at most once.
   const struct {
     const char* label;
     const std::vector<uint8_t>& block;
@@ -173,6 +173,7 @@ TEST_F(MailCatalogueTest, LoadRefusesBadBlocks) {
       {"count 500", cards, 0, 500, 0},         {"negative count", cards, 0, -1, 0},
       {"cursor outside", cards, 4, 4, 0},      {"text length 9999", cards, 8, 9999, 0},
       {"has-trigger 2", cards, 44, 2, 0},      {"unknown goal type", triggered, 48, 5, 0},
+      {"read twice", cards, 36, 2, 0},         {"read -1 times", cards, 36, -1, 0},
       {"cut short", cards, 0, 4, cards.size() - 3},
   };
   CZekInfo one;
@@ -232,7 +233,8 @@ TEST_F(MailCatalogueTest, NumbersOutsideTheirRangesTakeDefaultsOrFailTheBlock) {
 
 // A catalogue's texts are cut to kMaxCardTextBytes, so a full catalogue of the longest cards, each with a
 // trigger of three values, fits the saved game (the play state's worst-case save test adds the rest).
-// Saves written before the cut, with texts of up to 511 bytes, still load.
+// Saves written before the cut, with texts of up to 511 bytes, still load, cut the same way, so the game
+// they resume is saved within that size again.
 TEST_F(MailCatalogueTest, TextsAreCutSoAFullCatalogueFitsTheSave) {
   std::string many;
   for (int i = 0; i < CMailCatalogue::kMaxCards; ++i)
@@ -249,15 +251,22 @@ TEST_F(MailCatalogueTest, TextsAreCutSoAFullCatalogueFitsTheSave) {
   EXPECT_EQ(full, 8 + CMailCatalogue::kMaxCards * card);
   RecordProperty("mail_block_worst_bytes", static_cast<int>(full));
 
-  // An older save's card of 511 bytes.
-  CMailCard& first = *catalogue->GetCard(0);
-  std::memset(first.text, 'o', 511);
-  first.text[511] = '\0';
+  // An older save's cards of 511 bytes; the first has a two-byte character across the cut.
+  for (int i = 0; i < CMailCatalogue::kMaxCards; ++i) {
+    CMailCard& card = *catalogue->GetCard(i);
+    std::memset(card.text, 'o', 511);
+    card.text[511] = '\0';
+  }
+  char* first = catalogue->GetCard(0)->text;
+  first[CMailCatalogue::kMaxCardTextBytes - 1] = '\xC3';
+  first[CMailCatalogue::kMaxCardTextBytes] = '\x89';
   const std::vector<uint8_t> older = Saved();
-  CMailCatalogue loaded;
+  ASSERT_GT(older.size(), full);
   auto cursor = CSnapshotCursor::ForRead(older.data(), older.size());
-  ASSERT_TRUE(loaded.Load(cursor));
-  EXPECT_EQ(std::strlen(loaded.GetCard(0)->text), 511u);
+  ASSERT_TRUE(catalogue->Load(cursor));
+  EXPECT_EQ(std::string(catalogue->GetCard(0)->text), std::string(CMailCatalogue::kMaxCardTextBytes - 1, 'o'));
+  EXPECT_EQ(std::strlen(catalogue->GetCard(1)->text), static_cast<size_t>(CMailCatalogue::kMaxCardTextBytes));
+  EXPECT_LE(Saved().size(), full);
 }
 
 }  // namespace

@@ -351,6 +351,9 @@ TEST_F(PersonTest, BadPersonRecordsAreRefusedAndChangeNothing) {
       {"kind 12", 0, 12},       {"kind -1", 0, -1},           {"huge kind", 0, 0x7FFFFFFF},
       {"mood 5", 4, 5},         {"negative mood", 4, -3},     {"bubble kind 4", 36 + 65, 4},
       {"bubble kind -1", 36 + 65, -1},
+      // Times in a mood and idle and the talk count only grow from 0; moods and colours are the talks'.
+      {"time in mood -1", 8, -1}, {"idle -1", 12, -1},      {"talk count -1", 16, -1},
+      {"talk mood 5", 32, 5},     {"colour 2", 36 + 69, 2}, {"colour -1", 36 + 69, -1},
   };
   CPerson target;
   ASSERT_TRUE(target.Init(11, false));

@@ -37,7 +37,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
 #include "game/screens/QuitState.h"

@@ -852,6 +852,38 @@ TEST_F(PlayStateTest, TruncatedSnapshotsFailAtEveryLength) {
   }
 }
 
+// The block's level values: the level-started marker is 0 or 1, the remaining time at most the longest
+// level and the first tutorial's extra 300 ms, the elapsed time any count up to the largest, where play
+// stops it (casual play on one map reaches it after 24.8 days, a saved game at once).
+TEST_F(PlayStateTest, TheLevelClockStopsAtItsLargestValue) {
+  CPlayState* play = Start(1);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  const std::vector<uint8_t> good = Snapshot();
+  const size_t block = good.size() - 220;
+  const struct {
+    size_t offset;
+    int32_t value;
+    bool ok;
+  } kCases[] = {
+      {16, 2, false},        {16, -1, false},        {144, 86400300, true},
+      {144, 86400301, false}, {148, INT32_MAX, true}, {148, -1, false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<uint8_t> patched = good;
+    std::memcpy(patched.data() + block + c.offset, &c.value, 4);
+    CSnapshotCursor r = CSnapshotCursor::ForRead(patched.data(), patched.size());
+    EXPECT_EQ(play->LoadGame(r), c.ok) << c.offset << " " << c.value;
+  }
+  std::vector<uint8_t> longest = good;
+  const int32_t largest = INT32_MAX - 10;
+  std::memcpy(longest.data() + block + 148, &largest, 4);
+  CSnapshotCursor r = CSnapshotCursor::ForRead(longest.data(), longest.size());
+  ASSERT_TRUE(play->LoadGame(r));
+  ASSERT_EQ(play->GetSubState(), kSubPlaying);
+  for (int i = 0; i < 3; ++i) Frame(100);
+  EXPECT_EQ(g_nLevelElapsedMs, INT32_MAX);
+}
+
 // The saved deadline is another run's tick count: the load starts it afresh at now.
 TEST_F(PlayStateTest, LoadSetsTheMapClickDeadlineToNow) {
   CPlayState* play = Start(0);
@@ -1009,18 +1041,21 @@ TEST_F(PlayStateTest, AMissingMapLeavesNoRunningLevel) {
   EXPECT_EQ(CallsOf(PlayModuleOrder::kLevelReset).back(), "city map");
 }
 
-// A goal row the goal manager refuses (a house goal of model 99) is skipped with a log line; the reset
-// goes on with the other rows.
+// A goal row the goal manager refuses (a house goal of model 99) is skipped with a log line, and an empty
+// row adds nothing; the reset goes on with the other rows, which take the places left free.
 TEST_F(PlayStateTest, ARefusedGoalRowIsSkipped) {
   StartLog();
-  const std::string level = "[Goals]\nGoal1_Type=2\nGoal1_Data1=99\nGoal2_Type=1\nGoal2_Data1=500\n";
+  const std::string level = "[Goals]\nGoal1_Type=2\nGoal1_Data1=99\nGoal2_Type=1\nGoal2_Data1=500\n"
+                            "Goal3_Type=0\nGoal4_Type=8\nGoal4_Data1=2\n";
   Write("MAPS/LEVELS/CAREER01.ZIF", fixtures::Bytes(level.begin(), level.end()));
   OpenArchive();
   CPlayState* play = Start(0);
   EXPECT_EQ(play->GetSubState(), kSubIntro);
-  ASSERT_EQ(g_GoalMgr.GetCount(), 1);
+  ASSERT_EQ(g_GoalMgr.GetCount(), 2);
   EXPECT_EQ(g_GoalMgr.GetGoal(0)->GetType(), 1);
+  EXPECT_EQ(g_GoalMgr.GetGoal(1)->GetType(), 8);
   EXPECT_NE(ReadLog().find("Goal 1 (type 2) refused, skipped"), std::string::npos);
+  EXPECT_EQ(ReadLog().find("Goal 3"), std::string::npos);
 }
 
 // --- Level signs ----------------------------------------------------------------------------------

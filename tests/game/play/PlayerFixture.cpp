@@ -9,7 +9,7 @@
 #include "game/play/PlayStats.h"
 #include "game/play/PlayView.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/play/SnapshotCursor.h"
 #include "platform/Win32Window.h"
 

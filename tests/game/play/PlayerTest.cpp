@@ -21,7 +21,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 

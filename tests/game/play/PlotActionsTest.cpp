@@ -19,7 +19,7 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/playui/Bar.h"
-#include "game/play/PlotEffects.h"
+#include "PlotActionLogFixture.h"
 #include "game/play/SnapshotCursor.h"
 
 namespace {
@@ -436,7 +436,7 @@ CProperty FullRecord() {
   p.DamageSeverity = 1;
   p.PrevDamageCategory = 3;
   p.OfferAmount = 123500;
-  p.FurtherCounter = -77;
+  p.FurtherCounter = 77;
   p.DamageLevel = 2;
   p.TaxLevel = 5;
   p.OwnerTime = 987654;
@@ -447,7 +447,7 @@ CProperty FullRecord() {
   p.Upgrades[0].done = true;
   p.Upgrades[1].done = true;
   p.Upgrades[3].kind = 28;
-  p.Appeal = -140;
+  p.Appeal = -90;
   p.EmptyPlotAppeal = 35;
   p.PaintColor = 8;
   p.Landscaped = true;
@@ -485,8 +485,8 @@ TEST_F(PropertyTest, SavesOneHundredTwentyEightBytesAndLoadsThemBack) {
   struct Place {
     int offset;
     int32_t value;
-  } places[] = {{0, 17},  {4, 38},     {8, 1},    {24, 123500}, {28, -77}, {32, 987654}, {36, 2},
-                {40, 5},  {44, 1},     {48, 0},   {52, 1},      {56, 1},   {60, -140},   {64, 35},
+  } places[] = {{0, 17},  {4, 38},     {8, 1},    {24, 123500}, {28, 77},  {32, 987654}, {36, 2},
+                {40, 5},  {44, 1},     {48, 0},   {52, 1},      {56, 1},   {60, -90},    {64, 35},
                 {68, 8},  {72, 1},     {76, 1},   {80, 4},      {84, 6},   {88, 15000},  {92, 1},
                 {96, 22}, {100, 1},    {104, 23}, {108, 1},     {112, 24}, {116, 0},     {120, 28},
                 {124, 0}};
@@ -497,7 +497,7 @@ TEST_F(PropertyTest, SavesOneHundredTwentyEightBytesAndLoadsThemBack) {
   ASSERT_TRUE(loaded.Load(in));
   EXPECT_EQ(in.Remaining(), 0u);
   ExpectSame(loaded, original);
-  EXPECT_EQ(loaded.Appeal, -140);
+  EXPECT_EQ(loaded.Appeal, -90);
   EXPECT_TRUE(loaded.Rundown);
   EXPECT_EQ(loaded.GetUpgradeCount(), 2);
 
@@ -532,6 +532,14 @@ TEST_F(PropertyTest, LoadRefusesBadRecordsAndKeepsTheRecord) {
       {"held job -1", 88, -1, false},        {"first kind 29", 96, 29, false},
       {"first kind -1", 96, -1, false},      {"last kind 29", 120, 29, false},
       {"a flag of 7 reads as set", 48, 7, true},
+      // What play can bring: categories there are, an offer's price, counts that never fall, appeals
+      // within their clamp, the calls for help a level allows, a held income cycle within a job's time.
+      {"previous category 5", 20, 5, false}, {"previous category -1", 20, -1, false},
+      {"offer -1", 24, -1, false},           {"owner changes -1", 28, -1, false},
+      {"appeal -96", 60, -96, false},        {"appeal 95", 60, 95, true},
+      {"empty-plot appeal 96", 64, 96, false}, {"empty-plot appeal -95", 64, -95, true},
+      {"help-wanted count 1000", 84, 1000, false}, {"help-wanted count 999", 84, 999, true},
+      {"held job past an hour and a step", 88, 3601600, false}, {"held job within", 88, 3601599, true},
   };
   const CProperty original = FullRecord();
   uint8_t good[kPropertySaveSize];

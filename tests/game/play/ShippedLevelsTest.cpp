@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +123,45 @@ TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
     largest = std::max(largest, g_nStoredSaveLength);
   }
   RecordProperty("largest_snapshot_bytes", static_cast<int>(largest));
+}
+
+// The hostile snapshots of the savegame fuzz corpus: saved games of the shipped levels whose numbers lie
+// at the ends of their fields (a level clock, a job's elapsed time, a park's dirty count at 2^31 - 1, a tip
+// stamp at -2^31) or that one long game reaches (a game clock 256 ms before 2^31 with a tip timer
+// running). Each is refused as a saved game the game cannot have written, or resumed and played for a
+// minute of the fake clock across the clock's wrap, with no sanitizer finding.
+TEST_F(ShippedLevels, HostileSavesAreRefusedOrPlaySafely) {
+  const struct {
+    const char* file;
+    bool loads;
+  } kCases[] = {
+      {"save-clock-wraps-with-skiphint.sav", true},
+      {"save-demolish-elapsed-int32max-levelfailed.sav", false},
+      {"save-elapsed-int32max.sav", true},
+      {"save-level13-parkdirtycount-int32max.sav", true},
+      {"save-tip-skiphint-at-int32min.sav", true},
+      {"save-watercrew-elapsed-int32max-levelfailed.sav", false},
+  };
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::filesystem::path corpus = std::filesystem::path(source) / "fuzz" / "savegame" / "corpus";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(corpus / c.file, std::ios::binary);
+    const std::vector<char> snapshot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(snapshot.size(), 16u);
+    ASSERT_LE(snapshot.size(), static_cast<size_t>(CSavedGames::kMaxSnapshot));
+    int32_t mode = 0;  // the level manager's block follows the two clocks: level, then mode
+    std::memcpy(&mode, snapshot.data() + 12, sizeof(mode));
+    g_GameStateMgr.Term();
+    ResetPlayWorld();
+    std::memcpy(g_SavedGames.GetSnapshot(), snapshot.data(), snapshot.size());
+    g_nStoredSaveLength = static_cast<DWORD>(snapshot.size());
+    g_SavedGames.LoadPending = 1;
+    ASSERT_TRUE(EnterPlay(mode));
+    EXPECT_EQ(Play()->GetSubState() != kSubNone, c.loads);
+    for (int i = 0; i < 1200 && Play() != nullptr; ++i) Frame(kFrameMs);
+  }
 }
 
 }  // namespace

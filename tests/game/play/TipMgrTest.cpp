@@ -598,6 +598,19 @@ TEST_F(TipMgrTest, TheRecordRoundTripsIn968BytesAndRefusesBadValues) {
       {"tips on a level without a tutorial", 0, 4, buffer.size(), false},
       {"a tips-on value of 2", 4, 2, buffer.size(), false},
       {"a short buffer", 0, 1, buffer.size() - 1, false},
+      {"a level of 1000", 0, 1000, buffer.size(), false},
+      // Each step slot holds what play gives it: flags 0 or 1, counts from 0, the rejected-offer tips at
+      // most three times, any time of the game clock, a menu kind of the bar's.
+      {"a flag of 2", kStepsAt + 4 * kStepReminderA, 2, buffer.size(), false},
+      {"a level tip flag of -1", kStepsAt + 4 * kStepLevelTips, -1, buffer.size(), false},
+      {"a fourth offer-less tip", kStepsAt + 4 * kStepOfferLessTold, 4, buffer.size(), false},
+      {"a negative prompt count", kStepsAt + 4 * kStepPromptCount, -1, buffer.size(), false},
+      {"the largest prompt count", kStepsAt + 4 * kStepPromptCount, INT32_MAX, buffer.size(), true},
+      {"a negative hover time", kStepsAt + 4 * kStepHoverMs, -1, buffer.size(), false},
+      {"a stamp at -2^31", kStepsAt + 4 * kStepSkipHintAt, INT32_MIN, buffer.size(), true},
+      {"a menu no bar has", kStepsAt + 4 * kStepLevelMenuKind, 777, buffer.size(), false},
+      {"the money menu", kStepsAt + 4 * kStepLevelMenuKind, 1, buffer.size(), true},
+      {"a slot no script reads", kStepsAt + 4 * (kTipValueCount - 1), INT32_MIN, buffer.size(), true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

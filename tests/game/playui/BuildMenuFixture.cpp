@@ -17,7 +17,7 @@
 #include "game/play/Person.h"
 #include "game/play/Player.h"
 #include "game/play/PlayStats.h"
-#include "game/play/PlotEffects.h"
+#include "game/play/PlotActionLogFixture.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"

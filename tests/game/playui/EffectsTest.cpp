@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/ZekJumpMotion.h"
+#include "engine/core/ZekOrbitMotion.h"
 #include "engine/core/ZekPointPath.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateFixture.h"
 #include "game/app/GameStateMgr.h"
@@ -443,6 +447,96 @@ TEST_F(EffectsTest, TheSpotlightFollowsItsPathFadesInAndWaitsBetweenRuns) {
   EXPECT_EQ(spot->m_x, 360 + 50);
   EXPECT_EQ(spot->m_y, 76);
   EXPECT_EQ(spot->m_clip.left, kSpriteUnset);
+}
+
+// Each motion-driven logic started at an ordinary time and just before each wrap of the game clock (where
+// its signed form turns negative, and where it starts again at 0): across the wrap the sprites follow the
+// ordinary track frame by frame, within the pixel that truncation may give, and go at the same frame.
+TEST_F(EffectsTest, MotionsRunOnAcrossTheClocksWraps) {
+  constexpr int32_t kFlightId = 1400;
+  constexpr int32_t kOrbitId = 1401;
+  struct Case {
+    const char* logic;
+    int32_t id;
+    bool ends;
+    std::function<void(int32_t start)> launch;
+  };
+  const int32_t xs[] = {0, 8, 0, 8};
+  const int32_t ys[] = {0, 0, 8, 8};
+  const Case cases[] = {
+      {"FlyingObjectLogic", kFlightId, true,
+       [&](int32_t start) {
+         CZekSprite* s = list.CreateSprite(kFlightId, 100, 300, 20, "FlyingObjectLogic", 0);
+         auto* jump = new CZekJumpMotion();
+         ASSERT_TRUE(jump->Init(start, 100, 300, 500, 300, 1000, 200, 100, true, true));
+         s->m_pLogic->Owner = jump;
+       }},
+      {"FireworksBallLogic", 1200, true,
+       [&](int32_t start) {
+         CZekSprite* s = list.CreateSprite(1200, 300, 400, 20, "FireworksBallLogic", 0);
+         auto* jump = new CZekJumpMotion();
+         ASSERT_TRUE(jump->Init(start, 300, 400, 340, 200, 1000, 0, 300, true, true));
+         s->m_pLogic->Owner = jump;
+       }},
+      {"GenericZekFuncBaseTXYLogic", kOrbitId, true,
+       [&](int32_t start) {
+         CZekSprite* s = list.CreateSprite(kOrbitId, 300, 100, 20, "GenericZekFuncBaseTXYLogic", 0);
+         auto* orbit = new CZekOrbitMotion();
+         ASSERT_TRUE(orbit->Init(100, 100, 4000, start, 0, 1));
+         s->m_pLogic->Owner = orbit;
+         s->m_pLogic->Param[0] = 1;
+         s->m_pLogic->Time[0] = ClockAdd(start, 1000);
+       }},
+      {"SpotlightLogic", 1300, false,
+       [&](int32_t start) {
+         CZekSprite* s = list.CreateSprite(1300, 0, 0, 10, "SpotlightLogic", 0);
+         auto* path = new CZekPointPath();
+         ASSERT_TRUE(path->Init(start, 0, true, 4));
+         ASSERT_TRUE(path->AddPoint(0, 10, 20));
+         ASSERT_TRUE(path->AddPoint(700, 410, 60));
+         s->m_pLogic->Owner = path;
+       }},
+      {"ExplodeImagePiecesLogic", kFireworkPieceSpriteId, true,
+       [&](int32_t) {
+         ASSERT_TRUE(ExplodeImage("PIECES", xs, ys, 4, 100, 200, 50, 16, 16, 20, 40, 20, 40, 50, 100, 750, 0, 600,
+                                  kFireworkPieceSpriteId, 0, 0));
+       }},
+  };
+  constexpr int32_t kStep = 16;  // never lands on an end time, where rounding could tip the last frame
+  constexpr int kFrames = 1300 / kStep;
+  using Trace = std::vector<std::vector<std::pair<int32_t, int32_t>>>;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logic);
+    auto fly = [&](int32_t start) {
+      WinSrand(77);
+      At(start, kStep);
+      c.launch(start);
+      Trace trace;
+      for (int k = 0; k <= kFrames; ++k) {
+        Run(c.id, ClockAdd(start, k * kStep), kStep);
+        trace.emplace_back();
+        for (CZekSprite* s : Sprites(c.id)) trace.back().emplace_back(s->m_x, s->m_y);
+      }
+      RemoveSpritesById(c.id, true);
+      return trace;
+    };
+    const Trace ordinary = fly(kT0);
+    ASSERT_FALSE(ordinary.front().empty());
+    EXPECT_EQ(ordinary.back().empty(), c.ends);
+    for (const int32_t start : {INT32_MAX - 300, static_cast<int32_t>(UINT32_MAX - 300)}) {
+      SCOPED_TRACE(start);
+      const Trace wrapped = fly(start);
+      auto near = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+                 return std::abs(p.first - q.first) <= 1 && std::abs(p.second - q.second) <= 1;
+               });
+      };
+      int parted = -1;  // the first frame off the ordinary track
+      for (int k = 0; k <= kFrames && parted < 0; ++k)
+        if (!near(wrapped[k], ordinary[k])) parted = k;
+      EXPECT_EQ(parted, -1);
+    }
+  }
 }
 
 }  // namespace

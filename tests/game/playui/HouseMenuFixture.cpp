@@ -7,7 +7,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "game/play/PlotActionLogFixture.h"
 #include "game/playui/Bar.h"
 #include "platform/Win32Window.h"
 

@@ -23,6 +23,8 @@
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/User.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -421,6 +423,28 @@ TEST_F(LevelSignTest, GoalsSignDrawsTheLevelsGoalsFrame) {
     EXPECT_EQ(texts[0].style.flags, 2048);
     EXPECT_EQ(texts[0].style.green, 130);
   }
+}
+
+// The level's goals as the level reset loads them: beneath the mayor's line the sign lists each shown goal
+// in its long wording, one a line; a goal hidden behind its trigger is left out.
+TEST_F(LevelSignTest, GoalsSignListsTheLevelsShownGoals) {
+  const std::string strings = std::string(kTexts) + "[string]\nID=ZIS_GOAL_1_LEVEL_5\nval=Save up.\n"
+                            "[string]\nID=ZIS_GOAL_2_LEVEL_5\nval=Hidden for now.\n"
+                            "[string]\nID=ZIS_GOAL_3_LEVEL_5\nval=Save up more.\n";
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load(strings.c_str(), static_cast<int32_t>(strings.size())));
+  CLevelParams& params = g_LevelMgr.GetParams();
+  params.goals[0] = {.type = 1, .data = {25000}};
+  params.goals[1] = {.type = 1, .data = {50000}};
+  params.goals[2] = {.type = 1, .data = {75000}};
+  params.goals[3] = {};
+  ASSERT_TRUE(g_GoalMgr.StartLevel());
+  ASSERT_EQ(g_GoalMgr.GetCount(), 3);
+  g_GoalMgr.GetGoal(1)->hidden = true;
+  ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignGoals, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, "Intro line.\n\n- Save up.\n- Save up more.");
+  g_GoalMgr.Term();
 }
 
 TEST_F(LevelSignTest, PassedSignStampsAPerfectLevelOnly) {

@@ -13,7 +13,7 @@
 #include "game/play/Person.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
-#include "game/play/PlotEffects.h"
+#include "game/play/PlotActionLogFixture.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/TalkMgr.h"

@@ -1,14 +1,17 @@
 // Levels won by a small player that runs the real play state on the shipped data, headless on the fake
-// tick clock: it skips the tutorial scripts (45233), answers the signs and mail by their commands and
-// acts through the calls the bar menus make when their buttons are clicked (plot jobs, trading, the
-// resource purchases) or the map makes when a plot is clicked (selecting it, opening its menu); the
-// donation is the building menu's own button, posted to the open menu. Every move has its menu call; the
-// only other input is the Space key that hurries a held speech. Frames are the application's own frame
-// (messages, then the game manager's update with its drawing) on the fake clock, at the 100 ms step the
-// engine allows a frame, with the game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the
-// LevelSolver/SameResultUndrawn test shows both give the same record). One strategy per goal type picks
-// the next action for the goals still open; a level must reach sub-state 7 (passed) within its own time,
-// a casual map (which has no time limit) within 60 game minutes.
+// tick clock. It does not walk the globe or the casual map list to a level: it writes the level globals
+// those screens leave (game mode, level to play, casual map) and posts the new-game command they post,
+// so any level can be played without a profile that has opened it. In play it skips the tutorial scripts
+// (45233), answers the signs and mail by their commands and acts through the calls the bar menus make
+// when their buttons are clicked (plot jobs, trading, the resource purchases) or the map makes when a plot
+// is clicked (selecting it, opening its menu); the donation is the building menu's own button, posted to
+// the open menu. Every move in play has its menu call; the only other input is the Space key that
+// hurries a held speech. Frames are the application's own frame (messages, then the game manager's
+// update with its drawing) on the fake clock, at the 100 ms step the engine allows a frame, with the
+// game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the LevelSolver/SameResultUndrawn test shows
+// both give the same record). One strategy per goal type the levels use picks the next action for the
+// goals still open; a level must reach sub-state 7 (passed) within its own time, a casual map (which
+// has no time limit) within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -185,7 +188,7 @@ protected:
   // that pays back only over many paydays (a new crew, a house bought to grow).
   bool SavingForMoneyAndRent() const { return Goal(1) != nullptr && RentTarget() > 0; }
   // A house the player can let go without undoing a goal already met: the rent still meets the rent goal
-  // and no house-model or category goal loses a house it counts.
+  // and no house-model goal loses a house it counts.
   static bool CanSpare(const CPlot& p) {
     const int rent = RentTarget();
     if (rent > 0 && g_CityMap.GetPaydayIncome() - p.Property.GetRent(0) < rent) return false;
@@ -196,33 +199,20 @@ protected:
       goal->GetData(&d[0], &d[1], &d[2], &d[3]);
       const int type = goal->GetType();
       if ((type == 2 || type == 13) && d[0] == p.Property.Model) return false;
-      if (type == 28 && d[1] == Category(p)) return false;
     }
     return true;
   }
 
-  // A shown goal's first value whether or not it is met now: a met goal that a later act can undo (money
-  // spent, a lot built on) keeps holding the player back. 0 when the level has no such goal.
-  static int32_t ShownGoalValue(int type, bool metOnly = false) {
+  // The cash a met money goal asks to keep: spending below it would undo the goal. 0 without one.
+  static int64_t MoneyKept() {
     for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
       CGoal* goal = g_GoalMgr.GetGoal(i);
-      if (goal == nullptr || goal->hidden || goal->GetType() != type || (metOnly && !goal->IsComplete())) continue;
+      if (goal == nullptr || goal->hidden || goal->GetType() != 1 || !goal->IsComplete()) continue;
       int32_t d[4] = {0, 0, 0, 0};
       goal->GetData(&d[0], &d[1], &d[2], &d[3]);
       return d[0];
     }
     return 0;
-  }
-  // The cash a met money goal asks to keep.
-  static int64_t MoneyKept() { return ShownGoalValue(1, true); }
-  // Empty lots that count for the empty-lots goal: every empty plot not being built on.
-  static int CountFreeEmpty() {
-    int n = 0;
-    for (int i = 0; i < PlotCount(); ++i) {
-      const CPlot& p = *PlotAt(i);
-      n += Category(p) == kCategoryEmptyPlot && p.Job.Kind != kJobConstruct ? 1 : 0;
-    }
-    return n;
   }
 
   std::string Report() const {
@@ -308,17 +298,16 @@ protected:
           break;
         }
     }
-    if (g_Player.GetWorkers() < workersWanted || Wants(19)) {
+    if (g_Player.GetWorkers() < workersWanted) {
       // The biggest crew that the shortfall asks for and the money allows.
       const int shortfall = std::max(1, workersWanted - g_Player.GetWorkers());
       for (int option = 2; option >= 0; --option) {
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
-        const bool goalHire = saving || Wants(19);
         const bool spare = !SavingForMoneyAndRent() || g_Player.GetMoney() - row.cost >= Goal(1)->d[0];
         // A damaged house earns nothing and holds the level open: its crew comes before any plan.
         const bool hire = repairsWaiting ? g_Player.GetMoney() >= row.cost
-                          : goalHire     ? g_Player.GetMoney() - plansDue - MoneyKept() >= row.cost
+                          : saving       ? g_Player.GetMoney() - plansDue - MoneyKept() >= row.cost
                                          : spare && Afford(row.cost + 100000);
         if (hire) {
           g_Player.HireWorkers(option);
@@ -381,19 +370,6 @@ protected:
     repairsWaiting = true;
   }
 
-  // The player's own buildings that pull their neighbours' appeal down, pulled down for a minimum-appeal
-  // goal while a house is still below it.
-  void ClearAppealOffenders() {
-    const OpenGoal* g = Goal(27);
-    if (g == nullptr || g_CityMap.CountHousesBelowAppeal(g->d[0], false) == 0) return;
-    for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
-      if (Mine(p) && Idle(p) && !IsHouse(p) && p.State == kPlotNormal &&
-          CCityMap::GetModelAppealEffect(p.Property.Model) < 0 && p.StartDemolish())
-        return;
-    }
-  }
-
   // --- Building ------------------------------------------------------------------------------------
 
   // The model to build on an empty plot of the player: the one a goal names, else the dearest house the
@@ -403,8 +379,6 @@ protected:
       int model = -1;
       if (g.type == 2) model = g.d[0];
       if (g.type == 13 && plot.IsPrime()) model = g.d[0];
-      if (g.type == 28) model = CategoryModel(g.d[1]);
-      if (g.type == 24) model = GoalModel(g);
       if (g.type == 15 && g.d[1] > 0 && OwnedOfModel(g.d[1]) < g.d[0]) model = g.d[1];
       if (model > 0 && g_Player.HasBlueprint(model) && plot.CanConstruct(model)) return model;
     }
@@ -419,28 +393,8 @@ protected:
     return best;
   }
 
-  // The model of a category the player can draw on with the fewest materials (-1 when none).
-  static int CategoryModel(int category) {
-    int best = -1;
-    int bestMaterials = 0;
-    for (int m = 1; m < kHouseModelCount; ++m) {
-      const CHouseModel* entry = GetHouseModel(m);
-      if (entry == nullptr || entry->category != category || !g_Player.HasBlueprint(m)) continue;
-      if (best < 0 || entry->construct.materials < bestMaterials) {
-        best = m;
-        bestMaterials = entry->construct.materials;
-      }
-    }
-    return best;
-  }
-  // The model a goal asks to be built (own n of a model, of a category, or on prime plots).
-  static int GoalModel(const OpenGoal& g) {
-    if (g.type == 2 || g.type == 13) return g.d[0];
-    if (g.type == 28) return CategoryModel(g.d[1]);
-    // Landscaping needs a garden center of the player's: one is built first.
-    if (g.type == 24 && !g_CityMap.PlayerHasModel(kModelGardenCenter)) return kModelGardenCenter;
-    return 0;
-  }
+  // The model a goal asks to be built (own n of a model, or of it on prime plots).
+  static int GoalModel(const OpenGoal& g) { return g.type == 2 || g.type == 13 ? g.d[0] : 0; }
 
   // Materials a job wants, remembered so the supplies keep up.
   void NeedMaterials(int materials) { materialsWanted = std::max(materialsWanted, materials); }
@@ -480,23 +434,16 @@ protected:
   int PlotsStillNeeded(bool primeOnly) const {
     int needed = 0;
     for (const OpenGoal& g : goals) {
-      if (g.type != 2 && g.type != 13 && g.type != 28 && !(g.type == 24 && GoalModel(g) > 0)) continue;
+      if (g.type != 2 && g.type != 13) continue;
       if (primeOnly != (g.type == 13)) continue;
       int have = 0;
       for (int i = 0; i < PlotCount(); ++i) {
         const CPlot& p = *PlotAt(i);
         if (!Mine(p) || (g.type == 13 && !p.IsPrime())) continue;
         const int building = p.Job.Kind == kJobConstruct ? p.Job.Argument : -1;
-        if (g.type == 28) {
-          const CHouseModel* entry = GetHouseModel(building >= 0 ? building : p.Property.Model);
-          have += entry != nullptr && entry->category == g.d[1] ? 1 : 0;
-        } else if (g.type == 24) {
-          have += building == kModelGardenCenter ? 1 : 0;
-        } else if (p.Property.Model == g.d[0] || building == g.d[0]) {
-          ++have;
-        }
+        if (p.Property.Model == g.d[0] || building == g.d[0]) ++have;
       }
-      needed += std::max(0, (g.type == 28 ? g.d[0] : g.type == 24 ? 1 : g.d[1]) - have);
+      needed += std::max(0, g.d[1] - have);
     }
     return needed;
   }
@@ -549,13 +496,8 @@ protected:
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-        return (g.type == 2 || g.type == 28 || g.type == 24 || (g.type == 13 && p.IsPrime())) &&
-               GoalModel(g) == model;
+        return (g.type == 2 || (g.type == 13 && p.IsPrime())) && g.d[0] == model;
       });
-      // The empty-lots goal holds even once met: the lots it counts stay empty, and so do the lots the
-      // model goals still wait for, which a goal's house may take as long as the count stays met.
-      const int keepEmpty = ShownGoalValue(18);
-      if (keepEmpty > 0 && CountFreeEmpty() - (goalModel ? 0 : reserved + reservedPrime) <= keepEmpty) continue;
       // A landmark stands only on a prime lot: that lot waits for it.
       const bool landmarkLot = p.IsPrime() && NeededModel() >= 13 && NeededModel() <= 17;
       if (!goalModel && ((p.IsPrime() && reservedPrime > 0) || landmarkLot || CountMineEmpty() <= reserved))
@@ -586,17 +528,15 @@ protected:
       CPlot& p = *PlotAt(i);
       if (Mine(p) || p.State != kPlotForSale || !p.CanBuyAtAskingPrice()) continue;
       const int64_t cost = p.Property.GetValue(0);
-      bool wanted = Wants(6) || Wants(3) || Wants(17) || Wants(29) || Wants(30) || Wants(25) || Wants(27);
+      bool wanted = Wants(6) || Wants(17);
       if (Wants(10) && p.IsPrime()) wanted = true;
       if (Wants(13) && p.IsPrime()) wanted = true;
-      if (const OpenGoal* g = Goal(31); g != nullptr && Category(p) == g->d[1]) wanted = true;
-      if (const OpenGoal* g = Goal(28); g != nullptr && Category(p) == g->d[1]) wanted = true;
       if (const OpenGoal* g = Goal(2); g != nullptr && (p.Property.Model == g->d[0] || Category(p) == kCategoryEmptyPlot))
         wanted = true;
       if (Wants(8) && Category(p) == kCategoryEmptyPlot && CountMineEmpty() == 0) wanted = true;
       // With both a money and a rent goal a house bought only to grow pays back too slowly.
       if (growing && (IsHouse(p) || Category(p) == kCategoryEmptyPlot) && !SavingForMoneyAndRent()) wanted = true;
-      const bool goalBuy = !growing || Wants(6) || Wants(10) || Wants(13) || Wants(31) || Wants(28) || Wants(17);
+      const bool goalBuy = !growing || Wants(6) || Wants(10) || Wants(13) || Wants(17);
       if (HousesShort(p)) wanted = true;
       if (!wanted) continue;
       if (goalBuy || HousesShort(p) ? g_Player.GetMoney() - MoneyKept() >= cost : Afford(cost))
@@ -617,34 +557,20 @@ protected:
     return 0;
   }
   // A house of the model an open goal names: the first value of the model-count and premier goals, the
-  // second of the upgrade, paint, landscape and house-appeal goals (the other values are counts).
+  // second of the upgrade goal (the other values are counts).
   bool NeededByGoal(const CPlot& p) const {
     return std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
-      const int model = g.type == 2 || g.type == 13                                  ? g.d[0]
-                        : g.type == 15 || g.type == 23 || g.type == 24 || g.type == 26 ? g.d[1]
-                                                                                       : 0;
+      const int model = g.type == 15 ? g.d[1] : GoalModel(g);
       return model > 0 && model == p.Property.Model;
     });
   }
 
-  // A house an open goal counts on: one of the models a goal names, or a painted or landscaped house the
-  // paint or landscape goal still needs.
-  bool KeptForGoal(const CPlot& p) const {
-    if (NeededByGoal(p)) return true;
-    return (Wants(23) && p.Property.PaintColor != 0) || (Wants(24) && p.Property.Landscaped);
-  }
-  // A plot on sale that the upgrade, paint or landscape goals want because the player has too few houses
-  // (of the model) to work on.
+  // A plot on sale that the upgrade goal wants because the player has too few houses of its model.
   bool HousesShort(const CPlot& p) const {
     if (!IsHouse(p) && Category(p) != kCategoryEmptyPlot) return false;
-    if (const OpenGoal* g = Goal(15); g != nullptr && g->d[1] > 0 && OwnedOfModel(g->d[1]) < g->d[0] &&
-                                      (p.Property.Model == g->d[1] || Category(p) == kCategoryEmptyPlot))
-      return true;
-    int houses = 0;
-    for (int i = 0; i < PlotCount(); ++i) houses += Mine(*PlotAt(i)) && IsHouse(*PlotAt(i)) ? 1 : 0;
-    for (int type : {23, 24})
-      if (const OpenGoal* g = Goal(type); g != nullptr && houses < g->d[0] && IsHouse(p)) return true;
-    return false;
+    const OpenGoal* g = Goal(15);
+    return g != nullptr && g->d[1] > 0 && OwnedOfModel(g->d[1]) < g->d[0] &&
+           (p.Property.Model == g->d[1] || Category(p) == kCategoryEmptyPlot);
   }
   static int OwnedOfModel(int model) {
     int n = 0;
@@ -687,12 +613,10 @@ protected:
       }
       // Saving for a goal's house, only the rent's upgrades go ahead.
       if (saving) continue;
-      const OpenGoal* paint = Goal(23);
-      const bool paintWanted =
-          (paint != nullptr && (paint->d[1] == 0 || paint->d[1] == model) && (paint->d[2] == 0 || p.Property.PaintColor != paint->d[2])) ||
-          ((growing || Wants(22) || Wants(25) || Wants(26) || Wants(27)) && p.Property.PaintColor == 0);
-      if (paintWanted) {
-        const int colour = paint != nullptr && paint->d[2] != 0 ? paint->d[2] : 1 + i % kMaxPaintColor;
+      // Paint and a landscaped yard raise the appeal a growing city or an appeal goal asks for.
+      const bool prettier = growing || Wants(22);
+      if (prettier && p.Property.PaintColor == 0) {
+        const int colour = 1 + i % kMaxPaintColor;
         int workers = 0;
         int materials = 0;
         if (p.GetPaintCost(&workers, &materials, nullptr)) NeedMaterials(materials);
@@ -701,10 +625,7 @@ protected:
           continue;
         }
       }
-      const OpenGoal* land = Goal(24);
-      const bool landWanted = (land != nullptr && (land->d[1] == 0 || land->d[1] == model)) || growing || Wants(22) ||
-                              Wants(25) || Wants(26) || Wants(27);
-      if (landWanted && !p.Property.Landscaped) {
+      if (prettier && !p.Property.Landscaped) {
         int workers = 0;
         int materials = 0;
         if (p.GetLandscapeCost(&workers, &materials, nullptr, nullptr)) NeedMaterials(materials);
@@ -721,30 +642,12 @@ protected:
       if (!Mine(p) || !Idle(p)) continue;
       if (Wants(11) && p.State == kPlotNormal && p.StartInspection()) return;
       if (Wants(12) && p.CanBuyPermit() && p.BuyPermit()) return;
-      if ((Wants(29) || Wants(30) || growing) && p.State == kPlotRundown) {
+      if (growing && p.State == kPlotRundown) {
         int workers = 0;
         int materials = 0;
         if (p.GetRestoreCost(&workers, &materials, nullptr)) NeedMaterials(materials);
         if (p.StartRestore()) return;
       }
-    }
-    if (Wants(20)) {
-      // The cheapest house goes; the plot is built on again.
-      for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
-        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && p.StartDemolish()) return;
-      }
-    }
-    if (Wants(18) && CountFreeEmpty() < Goal(18)->d[0]) {
-      // The cheapest house no goal needs makes the lot.
-      CPlot* cheapest = nullptr;
-      for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
-        if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && !KeptForGoal(p) && p.CanDemolish() &&
-            (cheapest == nullptr || p.Property.GetValue(0) < cheapest->Property.GetValue(0)))
-          cheapest = &p;
-      }
-      if (cheapest != nullptr && cheapest->StartDemolish()) return;
     }
     if (Wants(14) && g_Player.GetMoney() >= kBuildingDonation) {
       // The donation is the building menu's button: a click on the building opens its menu, as the map's
@@ -772,8 +675,7 @@ protected:
     }
     if (Wants(4) && g_Player.CanBuyBlueprint(Goal(4)->d[0])) g_Player.BuyBlueprint(Goal(4)->d[0]);
     for (const OpenGoal& g : goals) {
-      const int model =
-          g.type == 2 || g.type == 13 || g.type == 24 ? GoalModel(g) : g.type == 15 || g.type == 26 ? g.d[1] : 0;
+      const int model = g.type == 15 ? g.d[1] : GoalModel(g);
       if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
     }
   }
@@ -788,7 +690,7 @@ protected:
       CPlot& p = *PlotAt(i);
       if (!Mine(p) || !IsHouse(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
-      if (!Idle(p) || p.State != kPlotNormal || KeptForGoal(p) || !CanSpare(p)) continue;
+      if (!Idle(p) || p.State != kPlotNormal || NeededByGoal(p) || !CanSpare(p)) continue;
       if (cheapest == nullptr || p.Property.GetRent(0) < cheapest->Property.GetRent(0)) cheapest = &p;
     }
     if (cheapest != nullptr) cheapest->ListForSale();
@@ -802,7 +704,6 @@ protected:
     // no other goal needs goes first, so the fewest are sold.
     if (cashing) {
       CPlot* dearest = nullptr;
-      CPlot* dearestKept = nullptr;
       for (int i = 0; i < PlotCount(); ++i) {
         CPlot& p = *PlotAt(i);
         if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
@@ -810,10 +711,8 @@ protected:
         // A house whose sale would undo a met rent or house goal, or whose model a goal names, stays
         // whatever else is left.
         if (!Idle(p) || p.State != kPlotNormal || (!Goal(7) && !CanSpare(p)) || NeededByGoal(p)) continue;
-        CPlot*& best = KeptForGoal(p) ? dearestKept : dearest;
-        if (best == nullptr || p.Property.GetValue(0) > best->Property.GetValue(0)) best = &p;
+        if (dearest == nullptr || p.Property.GetValue(0) > dearest->Property.GetValue(0)) dearest = &p;
       }
-      if (dearest == nullptr) dearest = dearestKept;
       if (dearest != nullptr) dearest->ListForSale();
       return;
     }
@@ -969,7 +868,6 @@ protected:
     NeedMaterials(materialsWanted + rentMaterials);
     repairsWaiting = false;
     AnswerTrouble();
-    ClearAppealOffenders();
     OneOffActs();
     if (growing && current.mode == 1) {
       GrowPlans();
@@ -1036,6 +934,7 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
     *verdict = CaseName(c) + ": the title never came back, state " + std::to_string(CurrentStateId());
     return false;
   }
+  // The level as the globe or the casual map list leaves it chosen, and their new-game command.
   g_nGameMode = static_cast<DWORD>(c.mode);
   g_nCurrentCasualMap = c.level;
   g_nLevelToPlay = c.level;

@@ -141,6 +141,113 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+bool DecodePng(const fs::path& path, CDibImage* image) {
+  const std::vector<uint8_t> bytes = Bytes(path);
+  return image->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), DIB_FORMAT_PNG);
+}
+
+// Rows of a button frame that hold its caption's light letters.
+int CaptionRows(const CDibImage& image) {
+  int rows = 0;
+  for (uint32_t y = 0; y < image.GetHeight(); ++y) {
+    bool ink = false;
+    for (uint32_t x = 0; x < image.GetWidth() && !ink; ++x) {
+      const DibRgbQuad p = image.GetPixelColor(x, y, false);
+      ink = p.rgbRed >= 240 && p.rgbGreen >= 232 && p.rgbBlue >= 215;
+    }
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
+// A button writes its caption as large in every frame: the pressed face is sunk and has no shadow, so it has
+// a little more room inside, which must not change the letters (a low profile button once wrote them at two
+// thirds of their size when pressed).
+TEST_F(ArtGenTest, EveryFrameOfAButtonWritesItsCaptionAlike) {
+  for (const char* button : {"180x24 CHANGE-PROFILE", "140x36 CONTINUE", "108x36 OK"}) {
+    SCOPED_TRACE(button);
+    int normal = 0;
+    for (int frame = 1; frame <= 4; ++frame) {
+      const fs::path out = m_dir / ("button" + std::to_string(frame) + ".PNG");
+      const std::string size = std::string(button).substr(0, std::string(button).find(' '));
+      const std::string label = std::string(button).substr(size.size() + 1);
+      ASSERT_EQ(Run(Fonts() + "frame button " + size + " " + std::to_string(frame) + " " + label + " \"" +
+                    out.string() + "\""),
+                0)
+          << m_err;
+      CDibImage image;
+      ASSERT_TRUE(DecodePng(out, &image));
+      const int rows = CaptionRows(image);
+      if (frame == 1) normal = rows;
+      EXPECT_GT(rows, 6) << "frame " << frame;
+      EXPECT_NEAR(rows, normal, 1) << "frame " << frame;
+    }
+  }
+}
+
+// Words of a label are divided by "-", or by "_" in a label that keeps its "-" as hyphens: "E-MAIL" stays
+// one word there.
+TEST_F(ArtGenTest, LabelsDividedByUnderscoresKeepTheirHyphens) {
+  auto draw = [&](const std::string& label) {
+    const fs::path out = m_dir / "caption.PNG";
+    EXPECT_EQ(Run(Fonts() + "frame button 220x40 1 " + label + " \"" + out.string() + "\""), 0) << m_err;
+    return Bytes(out);
+  };
+  EXPECT_TRUE(draw("NEWS-BY-E-MAIL") == draw("NEWS_BY_E_MAIL"));
+  EXPECT_TRUE(draw("NEWS_BY_E-MAIL") != draw("NEWS_BY_E_MAIL")) << "the hyphen is drawn";
+}
+
+// The map's own trees and ponds keep clear of the cover the game draws over the map (tree tops placed by the
+// cover's layout file, each a picture of its set's size centred on its place): no water and no tree trunk
+// of the map lies under a cover picture.
+TEST_F(ArtGenTest, MapSceneryKeepsClearOfTheCover) {
+  const struct {
+    const char* label;
+    const char* cover;
+  } kMaps[] = {{"LEVEL01", "MAPS/IMAGES/CUTOUTS/LEVEL01"}, {"TOWN", "TITLE/IMAGES/CUTOUTS/NORMAL01"}};
+  for (const auto& map : kMaps) {
+    SCOPED_TRACE(map.label);
+    int width = 0, height = 0;
+    std::ifstream manifest(ZEK_DATA_MANIFEST);
+    for (std::string line; std::getline(manifest, line);)
+      if (line.rfind(std::string("image ") + map.cover + " ", 0) == 0) {
+        std::istringstream words(line);
+        std::string verb, path, frames, size;
+        words >> verb >> path >> frames >> size;
+        std::sscanf(size.c_str(), "%dx%d", &width, &height);
+      }
+    ASSERT_GT(width, 0) << "the manifest lists the cover's pictures";
+    std::vector<std::pair<int, int>> places;
+    std::ifstream layout(std::string(ZEK_DATA_SOURCE) + "/" + map.cover + ".ZIF");
+    int x = 0;
+    for (std::string line; std::getline(layout, line);) {
+      if (line.rfind("xstart=", 0) == 0) x = std::atoi(line.c_str() + 7);
+      if (line.rfind("ystart=", 0) == 0) places.emplace_back(x, std::atoi(line.c_str() + 7));
+    }
+    ASSERT_FALSE(places.empty());
+    const fs::path out = m_dir / "map.PNG";
+    ASSERT_EQ(Run(Fonts() + "--data \"" + ZEK_DATA_SOURCE + "\" --manifest \"" + ZEK_DATA_MANIFEST +
+                  "\" frame map 1024x768 1 " + map.label + " \"" + out.string() + "\""),
+              0)
+        << m_err;
+    CDibImage image;
+    ASSERT_TRUE(DecodePng(out, &image));
+    ASSERT_EQ(image.GetHeight(), 768u);
+    for (const auto& [cx, cy] : places) {
+      int water = 0, trunk = 0;
+      for (int py = std::max(0, cy - height / 2); py < std::min(600, cy + height / 2); ++py)
+        for (int px = std::max(0, cx - width / 2); px < std::min(1024, cx + width / 2); ++px) {
+          const DibRgbQuad p = image.GetPixelColor(static_cast<uint32_t>(px), static_cast<uint32_t>(767 - py), false);
+          water += p.rgbBlue > p.rgbRed + 60 && p.rgbBlue > p.rgbGreen + 10 ? 1 : 0;
+          trunk += std::abs(p.rgbRed - 122) < 14 && std::abs(p.rgbGreen - 84) < 14 && std::abs(p.rgbBlue - 52) < 14;
+        }
+      EXPECT_EQ(water, 0) << "water under the cover picture at " << cx << "," << cy;
+      EXPECT_EQ(trunk, 0) << "a tree under the cover picture at " << cx << "," << cy;
+    }
+  }
+}
+
+
 // Every recipe of the manifest drawn twice, in two runs: the contact sheet of one frame of each kind (the
 // first line of each, the maps around their plots files) comes out the same to the byte.
 TEST_F(ArtGenTest, TheSameLinesGiveTheSameBytesEveryRun) {

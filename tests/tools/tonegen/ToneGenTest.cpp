@@ -316,6 +316,33 @@ TEST_F(ToneGenTest, RecipesSitOnTheLoudnessScaleAndLoopsJoin) {
   }
 }
 
+// Power in dB of each block of `block` samples of v.
+std::vector<double> BlockDb(const std::vector<double>& v, size_t block) {
+  std::vector<double> db;
+  for (size_t at = 0; at + block <= v.size(); at += block) {
+    double sum = 0;
+    for (size_t i = at; i < at + block; ++i) sum += v[i] * v[i];
+    db.push_back(10 * std::log10(sum / static_cast<double>(block) + 1e-12));
+  }
+  return db;
+}
+
+// The thunder's crack is a hiss over its rumble: above the rumble (the second difference of the samples
+// leaves its highs), the hiss dies away 10 ms by 10 ms until it is 60 dB down, and never stops short.
+TEST_F(ToneGenTest, TheThundersHissDiesAwayRatherThanStop) {
+  const fs::path out = m_dir / "thunder.wav";
+  ASSERT_EQ(Run(out, "thunder 100 1400"), 0);
+  DWORD rate = 0;
+  const std::vector<int> v = ReadWave16(Read(out), &rate);
+  ASSERT_GT(v.size(), static_cast<size_t>(rate));
+  std::vector<double> highs;
+  for (size_t i = 2; i < v.size(); ++i) highs.push_back((v[i] - 2.0 * v[i - 1] + v[i - 2]) / 32768.0);
+  const std::vector<double> db = BlockDb(highs, rate / 100);
+  const double loudest = *std::max_element(db.begin(), db.end());
+  for (size_t i = 1; i < db.size() && db[i - 1] > loudest - 60; ++i)
+    EXPECT_LE(db[i - 1] - db[i], 6.0) << "the hiss falls " << db[i - 1] - db[i] << " dB at " << i * 10 << " ms";
+}
+
 // Counts the note-ons of a format-0 MIDI file's one track (tonegen writes no running status).
 int NoteOns(const std::vector<uint8_t>& midi) {
   int n = 0;
