@@ -1,6 +1,9 @@
 # Project-wide helpers: one call adds a library folder, a test, a benchmark or a fuzz target.
 
 set(ZEK_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(ZEK_WERROR)
+  list(APPEND ZEK_WARNINGS -Werror)
+endif()
 
 if(ZEK_SANITIZE)
   set(ZEK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -132,15 +135,18 @@ function(zek_add_tool name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# zek_test_folder(LIBS libs... [SHARDS name=n...]): every *Test.cpp of the calling folder becomes its own
-# test executable; the folder's helper sources (*.cpp not ending in Test.cpp) are its shared fixtures;
-# SHARDS splits the named slow ones (see zek_add_test).
+# zek_test_folder(LIBS libs... [LINKS name=lib...] [WHOLE_GAME names...|ALL] [SHARDS name=n...]): every
+# *Test.cpp of the calling folder becomes its own test executable; the folder's helper sources (*.cpp not
+# ending in Test.cpp) are its shared fixtures; SHARDS splits the named slow ones (see zek_add_test). LIBS are
+# what every test of the folder links (a game folder's tests: that folder's library); LINKS adds a library
+# to one test (a game folder above, for a test that reaches it); the tests WHOLE_GAME names (ALL: every one)
+# run the whole game: they link game/main's wiring library too and run with the game wired.
 # The fixtures compile once, into the helper library zek_fixtures_<folder path> (tests/game/app gives
 # zek_fixtures_tests_game_app). The folder's own tests link all of it (so a fixture that registers itself is
 # never dropped); a test elsewhere that borrows a fixture names that library in its LIBS and gets the
 # fixture's headers on its include path and only the fixture objects it uses.
 function(zek_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS;WHOLE_GAME;LINKS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(helpers ${all})
@@ -169,7 +175,20 @@ function(zek_test_folder)
         set(shards ${CMAKE_MATCH_1})
       endif()
     endforeach()
-    zek_add_test(${n} SOURCES ${t} LIBS ${ARG_LIBS} ${fixtures} SHARDS ${shards})
+    set(whole "")
+    foreach(link ${ARG_LINKS})
+      if(link MATCHES "^${n}=(.+)$")
+        list(APPEND whole ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if("ALL" IN_LIST ARG_WHOLE_GAME OR n IN_LIST ARG_WHOLE_GAME)
+      list(APPEND whole zek_game_main zek_test_wired_game)
+      # The wiring reaches the game-state fixture; the application tests' own folder links it whole already.
+      if(NOT library STREQUAL "zek_fixtures_tests_game_app")
+        list(APPEND whole zek_fixtures_tests_game_app)
+      endif()
+    endif()
+    zek_add_test(${n} SOURCES ${t} LIBS ${ARG_LIBS} ${fixtures} ${whole} SHARDS ${shards})
   endforeach()
 endfunction()
 

@@ -31,15 +31,15 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/DecoderRegistry.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SaveGame.h"
 #include "game/app/ScreenPainter.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "game/main/GameWiring.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/EventMgr.h"
 #include "game/play/Goal.h"
@@ -63,6 +63,7 @@
 #include "platform/Win32Window.h"
 #include "platform/WinRand.h"
 #include "tests/engine/core/RezTestArchive.h"
+#include "tests/engine/graphics/HeadlessScreen.h"
 #include "tests/engine/graphics/ImageFixtures.h"
 
 // The level a play input asks for: its first byte, taken modulo 38, picks career level 1..30 (0..29) or
@@ -383,11 +384,8 @@ private:
       image->m_pScene = &m_scene;
       image->Create(8, 8, 32, 0);
     }
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
-    g_GameHooks.GetScreenImage = [](int which) { return which == kImageBackground ? &Get().m_background : &Get().m_back; };
-    g_GameHooks.PresentScreen = [] { return true; };
-    g_GameHooks.SceneReady = [] { return true; };
+    m_screen.Attach(m_scene, m_back, m_background);
+    WireGame();
     PlatformSetDebugOutputHook([](const char*, void*) {}, nullptr);
     g_MainSceneLinks = CMainSceneLinks{};
     g_MainSceneLinks.m_pMainArchive = &m_archive;
@@ -416,6 +414,7 @@ private:
   CSoundBank m_bank{nullptr, 0, 0};
   CZekImage m_back;
   CZekImage m_background;
+  HeadlessScreen m_screen;
   CRezMgr m_archive;
   CRezMgr m_alone;
   std::vector<uint8_t> m_shipped;

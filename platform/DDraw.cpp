@@ -496,6 +496,8 @@ void PlatformDDrawSetRgb555(bool rgb555) { GetSeams().rgb555 = rgb555; }
 
 int PlatformDDrawPresentCount() { return GetSeams().presentCount; }
 
+int PlatformDDrawWindowDrawCount() { return GetSeams().windowDrawCount; }
+
 void PlatformDDrawSetPresentObserver(void (*observer)()) { GetSeams().presentObserver = observer; }
 
 void PlatformDDrawSimulateWindowSystem(int width, int height, bool honoursResize) {
@@ -510,8 +512,10 @@ std::vector<RECT> PlatformDDrawWindowResizeRequests() { return zekdd::GetSeams()
 
 void PlatformDDrawResetTestSeams() {
   const int presents = GetSeams().presentCount;
+  const int draws = GetSeams().windowDrawCount;
   void (*observer)() = GetSeams().presentObserver;
   GetSeams() = Seams();
   GetSeams().presentCount = presents;
+  GetSeams().windowDrawCount = draws;
   GetSeams().presentObserver = observer;
 }

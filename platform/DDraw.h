@@ -453,6 +453,9 @@ void PlatformDDrawSetRgb555(bool rgb555);
 bool PlatformDDrawReadPresentedFrame(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
 // The number of frames shown so far, over every window.
 int PlatformDDrawPresentCount();
+// The number of those frames that drew the window again: a frame equal to the one a window shows, in an
+// unchanged layout, leaves the window alone.
+int PlatformDDrawWindowDrawCount();
 // `observer` is called after every frame shown, over every window (null: none).
 void PlatformDDrawSetPresentObserver(void (*observer)());
 // Full screen on a window system that may keep the window's size (an X server without a window manager):

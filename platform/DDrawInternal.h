@@ -242,6 +242,7 @@ struct Seams {
   int desktopDepth = 32;
   bool rgb555 = false;
   int presentCount = 0;
+  int windowDrawCount = 0;
   // Called after every frame shown (the start-up benchmark times its frames by it); kept like the count.
   void (*presentObserver)() = nullptr;
   // PlatformDDrawSimulateWindowSystem: the window's real size while simulated (0: not simulated),

@@ -2,10 +2,13 @@
 #include "platform/DDrawPresenter.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "platform/PlatformWindowInternal.h"
 
@@ -94,7 +97,30 @@ void RequestWindowArea(SDL_Window* win, int width, int height) {
 #endif
 }
 
+// An OpenGL driver that draws on the processor (Mesa's llvmpipe and softpipe, as an X server without a
+// graphics card offers): scaling a texture there costs far more than SDL's own software renderer
+// copying the page into the window.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  return name && IsProcessorRasterizer(reinterpret_cast<const char*>(name));
+}
+
 }  // namespace
+
+bool IsProcessorRasterizer(const char* glRenderer) {
+  if (!glRenderer) return false;
+  std::string name(glRenderer);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"llvmpipe", "softpipe", "software", "swrast"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
 
 void DesktopSize(int* width, int* height) {
   *width = GetSystemMetrics(SM_CXSCREEN);
@@ -141,7 +167,16 @@ bool Presenter::EnsureRenderer() {
   if (renderer_ && rendererWindow_ == win && SDL_GetRenderer(win) == renderer_) return true;
   DropRenderer();
   if (failed_) return false;
-  renderer_ = SDL_CreateRenderer(win, -1, 0);
+  // Once an OpenGL driver was found to draw on the processor, later renderers skip it.
+  static bool processorGl = false;
+  if (!processorGl) {
+    renderer_ = SDL_CreateRenderer(win, -1, 0);
+    if (renderer_ && DrawsOnTheProcessor(renderer_)) {
+      processorGl = true;
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     failed_ = true;
@@ -160,11 +195,14 @@ void Presenter::Show(const PixelView& page, const PALETTEENTRY* palette) {
   if (!texture_ || format != textureFormat_ || page.width != textureWidth_ || page.height != textureHeight_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, page.width, page.height);
+    shownRows_.clear();
     if (!texture_) return;
     textureFormat_ = format;
     textureWidth_ = page.width;
     textureHeight_ = page.height;
   }
+  const uint8_t* rows = page.base;
+  int pitch = page.pitch;
   if (page.format.bpp == 8) {
     converted_.resize(static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
     for (int y = 0; y < page.height; ++y) {
@@ -177,20 +215,42 @@ void Presenter::Show(const PixelView& page, const PALETTEENTRY* palette) {
                          : (0xFF000000u | (uint32_t{i} << 16) | (uint32_t{i} << 8) | i);
       }
     }
-    SDL_UpdateTexture(texture_, nullptr, converted_.data(), page.width * 4);
-  } else {
-    SDL_UpdateTexture(texture_, nullptr, page.base, page.pitch);
+    rows = reinterpret_cast<const uint8_t*>(converted_.data());
+    pitch = page.width * 4;
   }
+  // Only the rows that differ from the texture's go up; a page equal to the one shown is not drawn again
+  // unless the window's layout changed (nobody would see the difference).
+  const size_t rowBytes = static_cast<size_t>(page.width) * (page.format.bpp == 8 ? 4 : page.format.bpp / 8);
+  int first = 0, end = page.height;
+  if (shownRows_.size() == rowBytes * static_cast<size_t>(page.height)) {
+    first = page.height;
+    end = 0;
+    for (int y = 0; y < page.height; ++y) {
+      if (std::memcmp(rows + static_cast<ptrdiff_t>(y) * pitch, &shownRows_[y * rowBytes], rowBytes) == 0) continue;
+      if (first == page.height) first = y;
+      end = y + 1;
+    }
+  } else {
+    shownRows_.assign(rowBytes * static_cast<size_t>(page.height), 0);
+  }
+  for (int y = first; y < end; ++y)
+    std::memcpy(&shownRows_[y * rowBytes], rows + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
+  if (first < end) {
+    const SDL_Rect band{0, first, page.width, end - first};
+    if (SDL_UpdateTexture(texture_, &band, rows + static_cast<ptrdiff_t>(first) * pitch, pitch) != 0)
+      shownRows_.clear();
+  }
+  const bool unchanged = first >= end && shown_;
   shown_ = true;
-  Render();
+  Render(unchanged);
 }
 
 void Presenter::Reshow() {
   if (!shown_ || !EnsureRenderer() || !texture_) return;
-  Render();
+  Render(false);
 }
 
-void Presenter::Render() {
+void Presenter::Render(bool pageUnchanged) {
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW < 1 || outH < 1) return;
   // Mended fault: in full screen SDL draws for the desktop's size, while a window system without a
@@ -214,20 +274,36 @@ void Presenter::Render() {
   }
   // The largest picture of the page's proportions that fits the area, centred; the rest stays black.
   const int64_t w = textureWidth_, h = textureHeight_;
+  int destW = 0, destH = 0;
   if (int64_t{areaW} * h > int64_t{areaH} * w) {
-    destH_ = areaH;
-    destW_ = static_cast<int>(w * areaH / h);
+    destH = areaH;
+    destW = static_cast<int>(w * areaH / h);
   } else {
-    destW_ = areaW;
-    destH_ = static_cast<int>(h * areaW / w);
+    destW = areaW;
+    destH = static_cast<int>(h * areaW / w);
   }
-  destX_ = areaX + (areaW - destW_) / 2;
-  destY_ = areaY + (areaH - destH_) / 2;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dest{destX_, destY_, destW_, destH_};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  const int destX = areaX + (areaW - destW) / 2;
+  const int destY = areaY + (areaH - destH) / 2;
+  const bool sameLayout = destX == destX_ && destY == destY_ && destW == destW_ && destH == destH_ &&
+                          outW == outW_ && outH == outH_ && areaY == areaY_;
+  destX_ = destX;
+  destY_ = destY;
+  destW_ = destW;
+  destH_ = destH;
+  outW_ = outW;
+  outH_ = outH;
+  areaY_ = areaY;
+  if (!pageUnchanged || !sameLayout) {
+    // A picture that covers the whole output leaves nothing to clear.
+    if (destX != 0 || destY != 0 || destW != outW || destH != outH) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    const SDL_Rect dest{destX, destY, destW, destH};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    ++GetSeams().windowDrawCount;
+  }
   ++GetSeams().presentCount;
   if (GetSeams().presentObserver) GetSeams().presentObserver();
   // Mouse positions come in the window's own coordinates, from its top.

@@ -1,5 +1,8 @@
 // Shows a device's front page in its window through SDL: one streaming texture in the page's format
 // (8-bit pages through a palette), letterboxed into the window, no vsync. Platform use only.
+// Only the rows that changed since the last page go into the texture, and a page equal to the last one
+// leaves the window as it is (it still counts as shown). An OpenGL driver that draws on the processor
+// is passed over for SDL's software renderer.
 // In full screen the window's real size is asked of the window system every frame (SDL reports only the
 // size it asked for): a window kept smaller than the desktop, as an X server without a window manager
 // keeps it, is asked to cover it, and while it stays smaller the picture is letterboxed into what the
@@ -43,7 +46,8 @@ class Presenter {
 
  private:
   bool EnsureRenderer();
-  void Render();
+  // Lays the picture out in the window and draws it, unless the page and the layout are both unchanged.
+  void Render(bool pageUnchanged);
 
   HWND window_;
   SDL_Renderer* renderer_ = nullptr;
@@ -56,8 +60,13 @@ class Presenter {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   std::vector<uint32_t> converted_;
+  std::vector<uint8_t> shownRows_;  // the texture's rows as last sent (empty: none sent to this texture)
   int destX_ = 0, destY_ = 0, destW_ = 0, destH_ = 0;
+  int outW_ = 0, outH_ = 0, areaY_ = 0;
 };
+
+// True for the name (GL_RENDERER) of an OpenGL driver that rasterizes on the processor.
+bool IsProcessorRasterizer(const char* glRenderer);
 
 // The presenter showing `window`, if a device presents there.
 Presenter* FindPresenter(HWND window);

@@ -155,7 +155,7 @@ void FillView(const PixelView& v, const RECT& r, DWORD colour) {
   const int bytes = v.format.BytesPerPixel();
   const size_t count = static_cast<size_t>(r.right - r.left);
   const size_t rowBytes = count * static_cast<size_t>(bytes);
-  uint8_t pixel[4];
+  uint8_t pixel[4] = {};
   WritePixel(pixel, bytes, colour);
   bool sameBytes = true;
   for (int i = 1; i < bytes; ++i) sameBytes = sameBytes && pixel[i] == pixel[0];

@@ -661,7 +661,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
   h->context = context;
   h->verb = verb && *verb ? verb : "POST";
   std::string object = objectName ? objectName : "";
-  if (object.empty() || object[0] != '/') object.insert(0, "/");
+  if (object.empty() || object[0] != '/') object = std::string("/").append(object);
   bool ipv6 = c->host.find(':') != std::string::npos && c->host[0] != '[';
   h->url = "http://" + (ipv6 ? "[" + c->host + "]" : c->host) + ":" + std::to_string(c->port) + object;
   for (LPCSTR* type = acceptTypes; type && *type; ++type) {

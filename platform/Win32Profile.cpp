@@ -263,7 +263,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     while (insert > start + 1 && Trim(lines[(size_t)insert - 1].text).empty()) --insert;
     lines.insert(lines.begin() + insert, entry);
   } else {
-    lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    lines.push_back(ParseLine(std::string("[").append(section).append("]")));
     lines.push_back(entry);
   }
   return WriteLines(file, lines) ? TRUE : FALSE;
@@ -282,7 +282,7 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
   ReadLines(file, &lines);
   int start = FindSection(lines, section);
   if (start < 0) {
-    lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    lines.push_back(ParseLine(std::string("[").append(section).append("]")));
     lines.insert(lines.end(), entries.begin(), entries.end());
   } else {
     // Blank lines before the next section stay where they were.

@@ -39,7 +39,8 @@ std::string UpperAscii(const char* text) {
 }
 
 std::string NameKey(LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+  if (IS_INTRESOURCE(name))
+    return std::string("#").append(std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name))));
   return UpperAscii(name);
 }
 

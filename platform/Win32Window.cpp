@@ -212,6 +212,10 @@ bool InitVideoSubsystem(Uint32 subsystems) {
 bool StartSdl() {
   WindowState& s = S();
   if (s.sdlUp) return true;
+  // Window surfaces (the software renderer's and the dialogs') go straight to the window system rather
+  // than through an OpenGL texture, which on a driver drawing on the processor costs several copies and
+  // a rasterized quad per frame. The environment's SDL_FRAMEBUFFER_ACCELERATION still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideoSubsystem(kSdlSubsystems)) return false;
   s.sdlUp = true;
   s.sdlThread = std::this_thread::get_id();

@@ -222,7 +222,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg) {
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
   if (name == nullptr || FindResourceA(instance, name, RT_MENU) == nullptr) return nullptr;
   auto menu = std::make_unique<Menu>();
-  menu->name = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : name;
+  menu->name =
+      IS_INTRESOURCE(name) ? std::string("#").append(std::to_string(reinterpret_cast<uintptr_t>(name))) : name;
   const HMENU handle = reinterpret_cast<HMENU>(menu.get());
   Handles& h = H();
   std::lock_guard<std::mutex> guard(h.lock);

@@ -19,7 +19,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/PlayStateFlags.h"
 #include "libs/DDrawMgr/DDrawMgr.h"

@@ -20,6 +20,7 @@
 #include "game/app/GameWindow.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
+#include "game/main/GameWiring.h"
 #include "game/play/CityMap.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
@@ -67,6 +68,7 @@ void BM_FullPlayScreenFrame(benchmark::State& state) {
   gamebench::Setup setup("zek-bench-playframe");
   g_StartupValues = CStartupValues();
   g_GameOptions = CGameOptions();
+  WireGame();
   if (!g_GameApp.Init(GetModuleHandleA(nullptr), CGameApp::kTitle, CGameApp::kAppName, "", kWindowFlags,
                       WindowWidth(), WindowHeight())) {
     state.SkipWithError("start-up failed");

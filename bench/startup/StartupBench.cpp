@@ -18,6 +18,7 @@
 #include "game/app/GameWindow.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
+#include "game/main/GameWiring.h"
 #include "platform/DDraw.h"
 #include "platform/Win32Window.h"
 
@@ -73,6 +74,7 @@ void NoteFrame() {
 void TimeStartup(benchmark::State& state, int slot) {
   TheSetup();
   PlatformDDrawSetPresentObserver(&NoteFrame);
+  WireGame();
   int passes = 0;
   double firstMs = -1;
   for (auto _ : state) {

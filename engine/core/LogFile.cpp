@@ -27,7 +27,8 @@ bool CLogFile::Init(const char* path, bool flushPerLine, bool keepMemoryCopy) {
   }
   std::memset(m_path, 0, sizeof(m_path));
   // A path past the limit is not cut (the cut path may name another file): the log gets no file.
-  if (path && std::strlen(path) <= static_cast<size_t>(kMaxPath)) std::strncpy(m_path, path, kMaxPath);
+  const size_t length = path ? std::strlen(path) : 0;
+  if (path && length <= static_cast<size_t>(kMaxPath)) std::memcpy(m_path, path, length + 1);
   m_flushPerLine = flushPerLine ? 1 : 0;
   m_keepMemoryCopy = keepMemoryCopy ? 1 : 0;
   m_pMemoryCopy = nullptr;

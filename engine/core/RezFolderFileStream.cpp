@@ -19,7 +19,13 @@ CRezFolderFileStream::~CRezFolderFileStream() {
 bool CRezFolderFileStream::Transfer(uint32_t offset, uint32_t length, void* readBuffer, const void* writeBuffer) {
   if (!m_pFile && !(m_pFolder && m_pFolder->OpenFile(this))) return false;
   if (std::fseek(m_pFile, (long)offset, SEEK_SET) != 0) return false;
-  size_t done = readBuffer ? std::fread(readBuffer, 1, length, m_pFile) : std::fwrite(writeBuffer, 1, length, m_pFile);
+  size_t done = 0;
+  if (readBuffer)
+    done = std::fread(readBuffer, 1, length, m_pFile);
+  else if (writeBuffer)
+    done = std::fwrite(writeBuffer, 1, length, m_pFile);
+  else
+    return false;
   if (done == length) return true;
   std::clearerr(m_pFile);
   return false;

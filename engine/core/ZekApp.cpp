@@ -5,6 +5,7 @@
 
 #include "engine/core/ZekGameMgr.h"
 #include "engine/core/ZekWindow.h"
+#include "platform/Win32Debug.h"
 
 namespace {
 
@@ -66,8 +67,16 @@ bool CZekApp::Create(const ZekAppCreateParams* params, const WNDCLASSA* wndClass
   if (!m_hInstance && createStruct) m_hInstance = createStruct->hInstance;
   if (!m_hInstance) return false;
 
-  if (m_params.className[0] == '\0')
-    std::snprintf(m_params.className, sizeof(m_params.className), "%sClass", m_params.appName);
+  if (m_params.className[0] == '\0') {
+    // A cut name would register (and later find) another class than the one asked for.
+    const int length =
+        std::snprintf(m_params.className, sizeof(m_params.className), "%sClass", m_params.appName);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(m_params.className)) {
+      OutputDebugStringA("CZekApp::Create: the application name is too long for its window class name\n");
+      m_params.className[0] = '\0';
+      return false;
+    }
+  }
   if (m_params.title[0] == '\0') std::snprintf(m_params.title, sizeof(m_params.title), "%s", m_params.appName);
 
   if (wndClass)

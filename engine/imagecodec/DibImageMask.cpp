@@ -28,7 +28,7 @@ bool FlipPlane(uint8_t* plane, size_t width, size_t height) {
 
 // A new plane whose rows are the old rows reversed; null when it cannot be allocated.
 uint8_t* MirrorPlane(const uint8_t* plane, size_t width, size_t height) {
-  uint8_t* out = static_cast<uint8_t*>(std::malloc(width * height ? width * height : 1));
+  uint8_t* out = static_cast<uint8_t*>(std::malloc(width * height != 0 ? width * height : 1));
   if (!out) return nullptr;
   for (size_t y = 0; y < height; ++y) {
     const uint8_t* src = plane + y * width;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/net/ZekScramble.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 
 namespace {
 std::string FuzzFile() {

@@ -7,7 +7,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "fuzz/PlayWorldFuzz.h"
-#include "game/playui/SpriteGroup.h"
+#include "game/app/SpriteGroup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/ZekUtil.h"
+#include "game/app/DebugLog.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MusicLoader.h"
 #include "game/app/SoundBankOps.h"
@@ -12,10 +13,17 @@ namespace {
 constexpr int kRainToggleMinMs = 30000;
 constexpr int kRainToggleMaxMs = 60000;
 
-// Copies at most size - 1 characters and zero-fills the rest, so a saved block carries no stale bytes.
+// Copies a name that fits (Play refuses the others) and zero-fills the rest of the field, so a saved
+// block carries no stale bytes.
 void CopyName(char* to, const char* from, int size) {
   std::memset(to, 0, size);
-  if (from) std::strncpy(to, from, size - 1);
+  if (!from) return;
+  const size_t length = strnlen(from, static_cast<size_t>(size));
+  if (length < static_cast<size_t>(size)) std::memcpy(to, from, length);
+}
+
+bool NameFits(const char* name) {
+  return !name || std::strlen(name) < static_cast<size_t>(CAmbientSound::kNameSize);
 }
 
 bool IsSavedNameValid(const uint8_t* bytes) {
@@ -72,6 +80,11 @@ bool CAmbientSound::StartCurrent(CSoundBankItem* item, DWORD fadeMs) {
 
 bool CAmbientSound::Play(const char* resourceName, const char* cueName, DWORD fadeMs) {
   if (!cueName) return false;
+  // A cut name could name another sound: the sound playing now plays on.
+  if (!NameFits(resourceName) || !NameFits(cueName)) {
+    DebugPrintf("CAmbientSound::Play() - a name longer than %i characters is refused: %s\n", kNameSize - 1, cueName);
+    return false;
+  }
   if (CompareNoCase(cueName, m_szCueName) == 0) return EnsurePlaying(fadeMs);
   StopAndRelease(fadeMs);
   CopyName(m_szResourceName, resourceName, kNameSize);

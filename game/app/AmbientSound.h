@@ -34,7 +34,8 @@ public:
   // A cue other than the current one (ignoring case) releases the current sound with the fade and becomes
   // current, found in the bank or loaded from the archive (group 2); it then starts looped, from silence
   // rising to the player volume over fadeMs when fadeMs is not 0. The current cue only makes sure it plays.
-  // False when the sound is missing, sound is off, its minimum interval has not passed, or it did not start.
+  // False when the sound is missing, sound is off, its minimum interval has not passed, or it did not start;
+  // false with nothing changed (and a log line) for a name of kNameSize characters or more.
   bool Play(const char* resourceName, const char* cueName, DWORD fadeMs);
   // True when the current sound plays or now starts; false when it is not in the bank or does not start.
   bool EnsurePlaying(DWORD fadeMs);

@@ -61,7 +61,13 @@ bool GetDataFolder(char* out, size_t size) {
   char companyFolder[MAX_PATH * 2];
   std::snprintf(companyFolder, sizeof(companyFolder), "%s\\%s", common, company);
   CreateDirectoryA(companyFolder, nullptr);
-  std::snprintf(out, size, "%s\\TycoramaFramewick\\", companyFolder);
+  // Mended fault: a path too long for out was cut, and the game kept its files in the folder the cut
+  // path named.
+  const int written = std::snprintf(out, size, "%s\\TycoramaFramewick\\", companyFolder);
+  if (written < 0 || static_cast<size_t>(written) >= size) {
+    out[0] = '\0';
+    return false;
+  }
   CreateDirectoryA(out, nullptr);
   return true;
 }

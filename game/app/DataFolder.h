@@ -27,6 +27,6 @@ bool GetLooseFilePath(const char* relativePath, char* out, size_t size);
 // The data folder, with its trailing separator, into out. The common application-data folder (made when
 // missing) followed by the company folder (g_StartupValues.dataPathSubName) and "TycoramaFramewick",
 // each made when missing (a folder that cannot be made is not an error here); when there is no
-// application-data folder, the executable's folder. False, with out empty, when neither is known: the
-// caller has no folder to keep anything in.
+// application-data folder, the executable's folder. False, with out empty, when neither is known or the
+// path does not fit out: the caller has no folder to keep anything in.
 bool GetDataFolder(char* out, size_t size);

@@ -178,7 +178,7 @@ struct TextPainter {
   int Draw(const char* utf8, RECT r, bool centred, uint32_t rgb, bool measureOnly = false, bool wrap = false) {
     if (!fontLoaded || !utf8 || !utf8[0]) return 0;
     LONG left = r.left, top = r.top, right = r.right - 1, bottom = r.bottom - 1;
-    DWORD flags = kTextLineMetrics | kTextClip | (centred ? 0 : kTextLeft) | (wrap ? kTextTop : kTextNoWrap);
+    DWORD flags = kTextLineMetrics | kTextClip | (centred ? 0 : static_cast<DWORD>(kTextLeft)) | (wrap ? kTextTop : kTextNoWrap);
     if (measureOnly) flags |= kTextMeasure;
     if (!text->DrawText(canvas->Image(), utf8, left, top, right, bottom, kFontName, 0, kTextHeight26,
                         ToColorRef(rgb), 255, 0, 0, 0, 0, 0, flags, 0))

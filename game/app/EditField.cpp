@@ -106,10 +106,11 @@ bool CEditField::Init(uint32_t id, uint32_t x, uint32_t y, uint32_t maxLength, u
   return true;
 }
 
+// A field filled to the buffer's 511 bytes has no room for the caret: the text is shown without it.
 const char* CEditField::GetDisplayText() {
   if (Focused && CaretVisible) {
-    std::snprintf(DisplayText, sizeof(DisplayText), "%s_", Text);
-    return DisplayText;
+    const int length = std::snprintf(DisplayText, sizeof(DisplayText), "%s_", Text);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof(DisplayText)) return DisplayText;
   }
   return Text;
 }

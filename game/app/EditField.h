@@ -25,7 +25,8 @@ public:
 
   // Clears everything and keeps the values; a maximum beyond the buffer is cut to 511. Always true.
   bool Init(uint32_t id, uint32_t x, uint32_t y, uint32_t maxLength, uint32_t blinkMs);
-  // The text with a trailing "_" while focused and the caret is in its visible phase, else the text.
+  // The text with a trailing "_" while focused and the caret is in its visible phase (when the buffer has
+  // room for it), else the text.
   const char* GetDisplayText();
   // A typed WM_CHAR byte, read as Windows-1252: AddCodePoint with its character. (Mended fault: the
   // byte was stored as it came, and a name typed with "é" could not be drawn.)

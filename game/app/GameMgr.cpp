@@ -6,23 +6,37 @@
 #include "engine/core/LogFile.h"
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekWindow.h"
+#include "engine/graphics/RecolorDefs.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "engine/graphics/ZekText.h"
 #include "engine/net/ZekServerPost.h"
+#include "game/app/DebugLog.h"
 #include "game/app/DebugTrace.h"
 #include "game/app/DecoderRegistry.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
+#include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/GameSystem.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxRequest.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/MissRecord.h"
+#include "game/app/MusicLoader.h"
+#include "game/app/SaveGame.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
+#include "game/app/StartupDialogs.h"
 #include "game/app/StartupLoader.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
+#include "game/app/UserMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
 #include "platform/Win32Paint.h"
@@ -65,6 +79,15 @@ void CGameMgr::Reset() {
   CZekGameMgr::Reset();
 }
 
+bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
+  // Whatever happens from here, shut-down releases what was started.
+  m_bReleasePending = true;
+  if (!g_GameHooks.StartUp(*this, window, commandLine)) return false;
+  // From here on shut-down writes the options and profiles back: they hold what was read.
+  m_bShutdownPending = true;
+  return true;
+}
+
 CGameState* CGameMgr::CurrentState() const { return g_GameStateMgr.GetCurrentGameState(); }
 
 HWND CGameMgr::GetMainWindow() const {
@@ -72,7 +95,7 @@ HWND CGameMgr::GetMainWindow() const {
   return m_pWindow ? m_pWindow->GetHandle() : nullptr;
 }
 
-void CGameMgr::Log(const char* line) { g_GameHooks.LogLine(line); }
+void CGameMgr::Log(const char* line) { DebugPrintf("%s", line); }
 
 void CGameMgr::PostClose() { PostMessageA(GetMainWindow(), WM_CLOSE, 0, 0); }
 
@@ -87,7 +110,7 @@ bool CGameMgr::Update() {
   // Start-up's last loads take the time the frame would otherwise wait for its turn.
   if (g_StartupLoader.Pending()) g_StartupLoader.RunFor(CStartupLoader::kSliceMs);
   CZekGameMgr::Update();
-  g_GameHooks.UpdateMusicLoader();
+  g_MusicLoader.Update();
 
   if (!g_bPaused) {
     g_nFrameTime = GetFrameDelta();
@@ -133,9 +156,9 @@ bool CGameMgr::OnPaint() {
   if (IsMainSceneReady() && !g_bDrawingSuspended && (g_pMainScene->m_flags & kSceneWindowed)) {
     CGameState* state = CurrentState();
     if (!state || !state->Present()) {
-      CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+      CZekImage* back = MainScreenImage(kImageBackBuffer);
       if (back && g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
-      g_GameHooks.PresentScreen();
+      PresentMainScreen();
     }
   }
   PAINTSTRUCT paint;
@@ -223,8 +246,8 @@ void CGameMgr::ShowScoresResetBox() {
   CZekImageSetMgr* sets = g_pMainScene ? g_pMainScene->m_pImageSetMgr : nullptr;
   if (archive && sets)
     if (CRezDir* dir = archive->GetDirFromPath("GAME_IMAGES_MESSAGEBOXHEADERS_HIGHSCORES")) sets->LoadSet(dir, kHeader);
-  g_GameHooks.ShowMessageBox(kTagResetScoresConfirm, kHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0,
-                             true, kBoxBodySize, true, kBoxFrame);
+  ShowMessageBox(kTagResetScoresConfirm, kHeader, "MSG_RESETHOMERECORDSCONFIRMATON", kCmdYes, kCmdNo, 0, 0, true,
+                 kBoxBodySize, true, kBoxFrame);
 }
 
 bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
@@ -245,10 +268,10 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
       g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0);
       return true;
     case kCmdAbout:
-      g_GameHooks.ShowAboutBox();
+      ShowAboutBox();
       return true;
     case kCmdToggleScreen:
-      if (!g_GameHooks.ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
+      if (!ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
       return true;
     case kCmdSelect:
       RunTwoFrames();
@@ -268,7 +291,7 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
         if (lParam == kTagQuitConfirm) {
           PostClose();
         } else if (lParam == kTagResetScoresConfirm) {
-          for (int table = 0; table < kLocalScoreTables; ++table) g_GameHooks.HighScoreClearEntries(table);
+          for (CHighScoreMgr& scores : g_LocalScoreTables) scores.ClearEntries();
         }
       }
       return true;
@@ -290,8 +313,8 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
       return true;
     case kCmdResourceMessage:
     case kCmdResourceMessage2:
-      g_GameHooks.ShowMessageBoxRes(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk,
-                                    0, 0, 0, true, kBoxBodySize, true, kBoxFrame, kResourceBodyFormat);
+      ShowMessageBoxRes(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_DEFAULT", static_cast<UINT>(lParam), kCmdOk, 0, 0, 0,
+                        true, kBoxBodySize, true, kBoxFrame, kResourceBodyFormat);
       return true;
     case kCmdScoreName:
       RunTwoFrames();
@@ -307,8 +330,8 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
         g_pMainScene->m_pDDrawMgr->GetDirectDraw()->FlipToGDISurface();
       return true;
     case kCmdPendingMessage:
-      g_GameHooks.ShowMessageBox(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_QUALDERTARTS", g_szPendingMessageKey, kCmdOk, 0,
-                                 0, 0, true, kBoxBodySize, true, kBoxFrame);
+      ShowMessageBox(kTagPlainMessage, "GAME_MESSAGEBOXHEADERS_QUALDERTARTS", g_szPendingMessageKey, kCmdOk, 0, 0, 0,
+                     true, kBoxBodySize, true, kBoxFrame);
       return true;
     case kCmdTitleUnlessThere: {
       CGameState* state = CurrentState();
@@ -353,12 +376,12 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
       return true;
     case kCmdLoadGame:
       RunTwoFrames();
-      if (!g_GameHooks.LoadGame()) {
+      if (!g_SavedGames.LoadGame()) {
         if (g_nGameMode == 0) {
           PostMessageA(GetMainWindow(), WM_COMMAND, kCmdChangeState, kStateGlobe);
           Log("Load game data failure, going to globe screen...\n");
         } else {
-          g_GameHooks.ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
+          ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
         }
       }
       return true;
@@ -367,7 +390,7 @@ bool CGameMgr::HandleOwnCommand(WORD id, LPARAM lParam) {
       g_GameStateMgr.PushDialog(kStateDownload, 0, 0, 0);
       return true;
     case kCmdLoadGameFailed:
-      g_GameHooks.ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
+      ShowOkBox("ERROR_LOADGAME", 0, kTagPlainMessage);
       return true;
     case kCmdTellFriend:
       RunTwoFrames();
@@ -395,50 +418,50 @@ void CGameMgr::Term() {
 
   if (m_bShutdownPending) {
     Log("Saving options...\n");
-    g_GameHooks.SaveOptions();
+    SaveOptionsToDataFolder();
     Log("Saving users...\n");
-    g_GameHooks.SaveUsers();
+    SaveUsersToDataFolder();
   }
   m_bShutdownPending = false;
   Log("Terminating the User manager...\n");
-  g_GameHooks.TermUserMgr();
+  g_UserMgr.Clear();
   Log("Terminating the HighScores manager...\n");
   Log("Terminating the music loader...\n");
-  g_GameHooks.ClearMusicLoader();
+  g_MusicLoader.Clear();
 
   if (g_StartupValues.surveyLinkOn && !g_bSurveyOpened) {
     g_bSurveyOpened = true;
     char address[1024];
     std::snprintf(address, sizeof(address), "%s", g_StartupValues.surveyLink);
-    g_GameHooks.OpenUrl(address);
+    OpenUrl(address);
   }
-  g_GameHooks.ReleaseMapCover();
+  ReleaseMapCover();
 
   Log("Terminating HouseImageMgr...\n");
-  g_GameHooks.TermHouseImageMgr();
+  g_GameHooks.ReleaseHouseImages();
   Log("Terminating Quillon...\n");
   // The message-box surfaces live on the scene's display; they go before it does.
   ReleaseDialogSurfaces();
-  if (g_pMainScene) g_GameHooks.TermScene();
+  if (g_pMainScene) g_pMainScene->Term();
   g_MainSceneLinks.m_pImageSetMgr = nullptr;
   g_MainSceneLinks.m_pMainSoundBank = nullptr;
-  g_GameHooks.ReleaseRecolor();
+  g_RecolorTable.Free();
   Log("Closing RezMgr...\n");
   if (CRezMgr* archive = GetMainArchive())
     if (archive->IsOpen()) archive->Close();
   g_MainSceneLinks.m_pMainArchive = nullptr;
   Log("Terminating ZekText...\n");
-  g_GameHooks.TermTextEngine();
+  if (g_MainSceneLinks.m_pTextEngine) g_MainSceneLinks.m_pTextEngine->Term();
   g_MainSceneLinks.m_pTextEngine = nullptr;
   Log("Terminating the FreeType library...\n");
-  g_GameHooks.DoneFreeType();
+  DoneFreeType();
 
   if (g_pOggSoundDecoder) Log("Deleting the OggVorbis decoder...\n");
   if (g_pZimImageDecoder) Log("Deleting the Zim decoder...\n");
-  g_GameHooks.DeleteDecoders();
+  DeleteDecoders();
 
   Log("Terminating the leaderboards...\n");
-  for (int table = kLocalScoreTables; table < kScoreTables; ++table) g_GameHooks.HighScoreTerm(table);
+  for (CHighScoreMgr& scores : g_ServerScoreTables) scores.Term();
   Log("Terminating the network communications...\n");
   g_ServerPost.Term();
   Log("Terminating the base class...\n");

@@ -4,8 +4,8 @@
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
 // current state and steps the sound fades. It routes input to the current state, dispatches the window
 // commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
-// (Term). Start-up (Init) is the game's start-up sequence (game/main/GameStartup.cpp): true once the starting
-// state has been entered.
+// (Term). Start-up (Init) runs the game's start-up sequence, the game hooks' StartUp (game/main wires
+// game/main/GameStartup.cpp): true once the starting state has been entered.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +80,8 @@ public:
   ~CGameMgr() override;
 
   bool Init(CZekWindow* window, const char* commandLine) override;
+  // The engine frame base's start, one step of the start-up sequence.
+  bool InitFrame(CZekWindow* window, const char* commandLine) { return CZekGameMgr::Init(window, commandLine); }
   // The shut-down of the whole game, each step logged first. The first call after a start-up releases
   // everything, and saves the options and profiles only when that start-up succeeded; any other call (a
   // second one, or one on a manager that never started) terminates the state manager and the play state

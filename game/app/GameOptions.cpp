@@ -9,12 +9,14 @@
 #include "game/app/AmbientSound.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameFormat.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameFrame.h"
 #include "game/app/GameSystem.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/app/IniValues.h"
 #include "game/app/LocalScores.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/OggSoundDecoder.h"
+#include "game/app/ScoreTables.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
 #include "libs/DDrawMgr/SoftDrawHooks.h"
@@ -129,8 +131,8 @@ void CGameOptions::Load(const char* file) {
 
   for (int i = 0; i < kNumLocalScoreTables; ++i) {
     std::snprintf(key, sizeof key, "Scores%i", i);
-    g_GameHooks.HighScoreInit(i, GetLocalBoardName(i), 0, kLocalScoreTableSize);
-    g_GameHooks.HighScoreLoadEntries(i, file, "Misc", key);
+    g_LocalScoreTables[i].Init(GetLocalBoardName(i), 0, kLocalScoreTableSize);
+    g_LocalScoreTables[i].LoadEntries(file, "Misc", key);
   }
 
   if (appGuid[0] == '\0') MakeGuidText(appGuid, false);
@@ -178,8 +180,8 @@ void CGameOptions::Save(const char* file, const CZekScene* scene) {
   WriteIniInt("Misc", "NumScoreSubmits", numScoreSubmits, file);
   for (int i = 0; i < kNumLocalScoreTables; ++i) {
     std::snprintf(key, sizeof key, "Scores%i", i);
-    g_GameHooks.HighScoreSaveEntries(i, file, "Misc", key);
-    g_GameHooks.HighScoreTerm(i);
+    g_LocalScoreTables[i].SaveEntries(file, "Misc", key);
+    g_LocalScoreTables[i].Term();
   }
 
   WriteIniInt("Misc", "DisableWorldRecords", disableWorldRecords ? 1 : 0, file);
@@ -206,4 +208,10 @@ void SetVolumes(int effects, int music) {
   g_soundMusicVolume = ClampVolume(music);
   if (CSoundBank* bank = GetMainSoundBank()) bank->SetGroupVolume(kMusicGroup, g_soundMusicVolume);
   g_AmbientSound.SetVolume(g_soundMusicVolume);
+}
+
+void SaveOptionsToDataFolder() {
+  char file[512];
+  if (!GetSettingsFilePath(file, sizeof(file))) return;
+  g_GameOptions.Save(file, g_pMainScene && g_pMainScene->m_initialised ? g_pMainScene : nullptr);
 }

@@ -70,6 +70,10 @@ extern CGameOptions g_GameOptions;
 constexpr const char* kGameVersionText = "v1.0";
 constexpr const char* kGameTitle = "Tycorama Framewick Edition";
 
+// The options written to the settings file of the data folder (GetSettingsFilePath), with the main
+// scene's sound and display settings while it is started; nothing without a data folder.
+void SaveOptionsToDataFolder();
+
 // Clamps both volumes to 0..100, keeps them as the effects and music volumes, and applies the music
 // volume to the main sound bank's group 2 (music and ambient loops) and to the ambient player.
 void SetVolumes(int effects, int music);

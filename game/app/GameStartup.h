@@ -1,6 +1,7 @@
-// The game's start-up sequence (CGameMgr::Init) and the objects it makes for the whole run: the main
-// archive, the main scene and the main text engine. Start-up leaves g_pMainScene and g_MainSceneLinks
-// pointing at them; CGameMgr::Term releases them again, after which a new start-up may run.
+// What the game's start-up (CGameMgr::Init, whose sequence game/main wires in) makes for the whole run:
+// the main archive, the main scene and the main text engine; and the process entry. Start-up leaves
+// g_pMainScene and g_MainSceneLinks pointing at them; CGameMgr::Term releases them again, after which a
+// new start-up may run.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,8 @@ bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix);
 // Init). A test can watch the attempts and let chosen ones fail.
 typedef bool (*StartupSceneInit)(CZekScene* scene, HWND window, int width, int height, int depth, uint32_t flags);
 void SetStartupSceneInitForTest(StartupSceneInit init);
+// Start-up's scene initialisation: the seam's call when one is set, else the scene's own Init.
+bool InitStartupScene(CZekScene* scene, HWND window, int width, int height, int depth, uint32_t flags);
 
 // ---- The process entry (WinMain) ----
 

@@ -11,11 +11,13 @@
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekImageSpriteList.h"
+#include "engine/graphics/ZekPrimaryImage.h"
 #include "engine/graphics/ZekScene.h"
+#include "engine/graphics/ZekScreen.h"
 #include "engine/graphics/ZekSpriteList.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/DebugTrace.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/StateFactory.h"
@@ -36,9 +38,42 @@ bool g_bInScreenChange = false;
 
 CRezDir* SubFolder(CRezDir* folder, const char* name) { return folder ? folder->GetDirFromPath(name) : nullptr; }
 
+CZekScreen* MainScreen() { return g_pMainScene ? g_pMainScene->m_pScreen : nullptr; }
+
+// One line in the default font at the top left of each rectangle, without wrapping, opaque: first in black
+// in the shadow rectangle, then in white in the text rectangle. False without a started main text engine
+// or a back buffer.
+bool DrawOverlayText(const char* text, const RECT* shadowRect, const RECT* textRect) {
+  static constexpr long kSize26 = 16 * 64;
+  static constexpr DWORD kFlags = kTextLeft | kTextTop | kTextNoWrap;
+  CZekText* engine = g_MainSceneLinks.m_pTextEngine;
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  if (!engine || !engine->IsInitialised() || !back || !back->m_pSurface) return false;
+  RECT r = *shadowRect;
+  bool drawn = engine->DrawText(back, back->m_pSurface, text, r.left, r.top, r.right, r.bottom, nullptr, kSize26,
+                                kSize26, RGB(0, 0, 0), 255, 0, 0, 0, 0, 0, kFlags, 0);
+  r = *textRect;
+  drawn = engine->DrawText(back, back->m_pSurface, text, r.left, r.top, r.right, r.bottom, nullptr, kSize26, kSize26,
+                           RGB(255, 255, 255), 255, 0, 0, 0, 0, 0, kFlags, 0) && drawn;
+  return drawn;
+}
+
 }  // namespace
 
-bool IsMainSceneReady() { return g_GameHooks.SceneReady(); }
+bool IsMainSceneReady() { return g_pMainScene && g_pMainScene->m_initialised && g_pMainScene->IsReady(); }
+
+CZekImage* MainScreenImage(int which) {
+  CZekScreen* screen = MainScreen();
+  if (!screen) return nullptr;
+  return which == kImageBackground ? screen->m_pBackground : screen->m_pBack;
+}
+
+bool PresentMainScreen() {
+  CZekScreen* screen = MainScreen();
+  if (!screen || !screen->m_pPrimary) return false;
+  screen->m_pPrimary->Present();
+  return true;
+}
 
 CGameState::CGameState() { CGameState::Reset(); }
 
@@ -164,9 +199,9 @@ bool CGameState::ShowScreenImage(const char* name, int target, bool present) {
     if (picture) break;
   }
   if (!picture) return false;
-  CZekImage* image = g_GameHooks.GetScreenImage(target == kTargetBackground ? kImageBackground : kImageBackBuffer);
+  CZekImage* image = MainScreenImage(target == kTargetBackground ? kImageBackground : kImageBackBuffer);
   if (!image || !image->LoadFromRes(picture)) return false;
-  if (present) g_GameHooks.PresentScreen();
+  if (present) PresentMainScreen();
   std::snprintf(m_szScreenImage, sizeof(m_szScreenImage), "%s", name);
   return true;
 }
@@ -180,14 +215,14 @@ bool CGameState::RenderFrame() {
     if (scene->m_pImageSpriteList) scene->m_pImageSpriteList->DeleteAll();
     return false;
   }
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (scene->m_pSpriteList) scene->m_pSpriteList->Update(true);
   if (back) {
     if (scene->m_pImageSpriteList) scene->m_pImageSpriteList->DrawAll(back, background);
     if (scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
   }
-  bool presented = g_GameHooks.PresentScreen();
+  bool presented = PresentMainScreen();
   if (back && background && background->m_pSurface) back->BltFastRect(background, &back->m_rect);
   return presented;
 }
@@ -205,5 +240,5 @@ bool CGameState::DrawFpsOverlay(const char* suffix) {
   FormatFpsOverlayText(text, sizeof(text), suffix);
   const RECT shadow{21, kClientBottom - 21, kClientRight - 20, kClientBottom - 2};
   const RECT main{20, kClientBottom - 22, kClientRight - 20, kClientBottom - 2};
-  return g_GameHooks.DrawOverlayText(text, &shadow, &main);
+  return DrawOverlayText(text, &shadow, &main);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/ZekState.h"
 
 class CRezDir;
+class CZekImage;
 
 class CGameState : public CZekState {
 public:
@@ -79,5 +80,10 @@ protected:
   char m_szScreenImage[kScreenImageNameSize];
 };
 
-// True while the main scene exists, is initialised and has its members (through the hook table).
+// True while the main scene exists, is initialised and has its members.
 bool IsMainSceneReady();
+// The main scene's screen images: the back buffer (kImageBackBuffer) or the background (kImageBackground);
+// null without a main scene or screen.
+CZekImage* MainScreenImage(int which);
+// The frame presented through the main screen's primary image; false without one.
+bool PresentMainScreen();

@@ -1,14 +1,14 @@
 #include "game/app/GameStateMgr.h"
 
+#include "game/app/GameHooks.h"
 #include "game/app/GameState.h"
 #include "game/app/StartupLoader.h"
-#include "game/app/StateFactory.h"
 
 CGameStateMgr g_GameStateMgr;
 
 CZekState* CGameStateMgr::CreateState(int id) {
   if (m_pFactory) return m_pFactory(id, 0, 0, 0);
-  return CreateGameState(id, 0, 0, 0);
+  return g_GameHooks.CreateState(id);
 }
 
 bool CGameStateMgr::ChangeState(int id, DWORD a, DWORD b, DWORD c) {

@@ -8,8 +8,8 @@ class CGameState;
 
 class CGameStateMgr : public CZekStateMgr {
 public:
-  // The state of the id from the factory given to Init when there is one, else from the game's table;
-  // null for ids without a state.
+  // The state of the id from the factory given to Init when there is one, else from the game hooks'
+  // CreateState (the game's table); null for ids without a state.
   CZekState* CreateState(int id) override;
   // Every screen but the logos and the loading screen, and every dialog, starts with start-up's loads done.
   bool ChangeState(int id, DWORD a, DWORD b, DWORD c) override;

@@ -1,7 +1,6 @@
 // The eight local score tables (one per casual map: boards "casual_1" to "casual_6" and two without a
 // name) and the routines that reach them by level and record a finished casual game. The tables are the
-// high-score manager's (score tables 0..7 of game/play/ScoreTables.h); these routines reach them through
-// the game hooks.
+// high-score manager's (score tables 0..7 of game/app/ScoreTables.h).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/GameHooks.h"
+#include "game/app/DebugLog.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/StateFactory.h"
@@ -58,7 +58,7 @@ bool DialogOpen(const char* call, DWORD tag) {
   char line[128];
   std::snprintf(line, sizeof(line), "%s() - a dialog is open, request %lu dropped\n", call,
                 static_cast<unsigned long>(tag));
-  g_GameHooks.LogLine(line);
+  DebugPrintf("%s", line);
   return true;
 }
 

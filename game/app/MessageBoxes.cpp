@@ -1,7 +1,7 @@
 #include "game/app/MessageBoxes.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 
 #include "engine/core/ZekUtil.h"
 #include "game/app/DebugLog.h"
@@ -25,9 +25,10 @@ void ToSystemCodePage(char* text, int size) {
   char converted[(kSystemBodyMax + 1) * 3];
   const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, converted, static_cast<int>(sizeof(converted)), nullptr,
                                     nullptr);
-  if (n <= 0) return;
-  // The count includes the terminator; the text ends at its first zero either way.
-  std::snprintf(text, static_cast<size_t>(size), "%s", converted);
+  // The count includes the terminator. A conversion longer than the text's buffer is not cut: the text
+  // stays as it was.
+  if (n <= 0 || n > size) return;
+  std::memcpy(text, converted, static_cast<size_t>(n));
 }
 
 constexpr const char* kDefaultHeader = "GAME_MESSAGEBOXHEADERS_DEFAULT";

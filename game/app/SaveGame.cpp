@@ -34,7 +34,7 @@ CSavedGames::CSavedGames()
 bool CSavedGames::GetPath(char* out, int mode, const char* caller) {
   g_UserMgr.EnsureDefaultUser();
   if (g_CurrentUser.GetSaveFilePath(out, mode)) return true;
-  DebugPrintf("CGameMgr::%s() - No save file path for this profile and mode!", caller);
+  DebugPrintf("CGameMgr::%s() - No save file path for this profile and mode!\n", caller);
   return false;
 }
 
@@ -56,7 +56,7 @@ bool CSavedGames::SaveGame() {
   if (!GetPath(path, static_cast<int>(g_nGameMode), "SaveGame")) return false;
   // Above this the scrambled text reaches the two stamps, which would overwrite letters of it.
   if (g_nStoredSaveLength > static_cast<DWORD>(kMaxSnapshot)) {
-    DebugPrintf("CGameMgr::SaveGame() - Save data too large! (%u / %i)", static_cast<unsigned>(g_nStoredSaveLength),
+    DebugPrintf("CGameMgr::SaveGame() - Save data too large! (%u / %i)\n", static_cast<unsigned>(g_nStoredSaveLength),
                 kMaxSnapshot);
     return false;
   }
@@ -79,7 +79,7 @@ bool CSavedGames::SaveGame() {
   ok = ok && PlatformRenameFile(temp, path);
   if (!ok) {
     DeleteFileA(temp);
-    DebugPrintf("CGameMgr::SaveGame() - Unable to write the save file!");
+    DebugPrintf("CGameMgr::SaveGame() - Unable to write the save file!\n");
     return false;
   }
   return true;
@@ -124,18 +124,18 @@ bool CSavedGames::LoadGame() {
   int length = 0;
   switch (CheckSaveImage(m_image, read, m_snapshot, &version, &mode, &length)) {
     case SaveImageStatus::kShortRead:
-      DebugPrintf("CGameMgr::LoadGame() - Unable to read all the data from the save file!");
+      DebugPrintf("CGameMgr::LoadGame() - Unable to read all the data from the save file!\n");
       return false;
     case SaveImageStatus::kVersionMismatch:
-      DebugPrintf("CGameMgr::LoadGame() - Save file version mismatch! (%i / %i)", version, kVersion);
+      DebugPrintf("CGameMgr::LoadGame() - Save file version mismatch! (%i / %i)\n", version, kVersion);
       return false;
     case SaveImageStatus::kInvalidMode:
-      DebugPrintf("CGameMgr::LoadGame() - Invalid game mode in save data!");
+      DebugPrintf("CGameMgr::LoadGame() - Invalid game mode in save data!\n");
       return false;
     case SaveImageStatus::kDecryptFailed:
       // The mode is taken before the unscramble, as a load that got this far always did.
       g_nGameMode = static_cast<DWORD>(mode);
-      DebugPrintf("CGameMgr::LoadGame() - Unable to decrypt the save data!");
+      DebugPrintf("CGameMgr::LoadGame() - Unable to decrypt the save data!\n");
       return false;
     case SaveImageStatus::kOk:
       break;

@@ -18,6 +18,7 @@
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/ScreenPainter.h"
+#include "game/app/SpriteGroup.h"
 #include "game/app/StateFactory.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Window.h"
@@ -257,7 +258,7 @@ void SetMapCover(int id) {
   if (!g_pMapCoverGroup || id == g_nMapCoverId) return;
   CZekImageSetMgr* sets = ImageSets();
   if (g_nMapCoverId != 0) {
-    g_GameHooks.ClearSpriteGroup(g_pMapCoverGroup, true);
+    g_pMapCoverGroup->Clear(true);
     if (sets) sets->DeleteImageSet(kMapCoverImageSet);
   }
   if (id != 0) {
@@ -268,8 +269,7 @@ void SetMapCover(int id) {
       return;
     }
     sets->LoadSet(dir, kMapCoverImageSet);
-    g_GameHooks.LoadSpriteGroup(g_pMapCoverGroup, names.folder, names.name, kMapCoverImageSet, names.key, 2, 6401,
-                                nullptr, true);
+    g_pMapCoverGroup->Load(names.folder, names.name, kMapCoverImageSet, names.key, 2, 6401, nullptr, true);
   }
   g_nMapCoverId = id;
 }
@@ -299,7 +299,7 @@ void RestoreMapCover() { ReloadMapCover(false); }
 void RecreateMapCover() { ReloadMapCover(true); }
 
 void ReleaseMapCover() {
-  g_GameHooks.DeleteSpriteGroup(g_pMapCoverGroup);
+  delete g_pMapCoverGroup;
   g_pMapCoverGroup = nullptr;
   if (g_nMapCoverId != 0) {
     if (CZekImageSetMgr* sets = ImageSets()) sets->DeleteImageSet(kMapCoverImageSet);

@@ -9,6 +9,7 @@
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
+#include "engine/graphics/ZekSpriteBase.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
@@ -45,6 +46,12 @@ inline void ShowAlpha(CZekSprite* s, int alpha) {
     s->m_drawFlags |= kDrawAlpha;
 }
 inline void End(CZekSprite* s) { s->m_flags |= kSpriteRemove; }
+// Steps the sprite's animation by the sprite list's frame time: the engine runs no animation by itself, a
+// logic runs its own. True once the animation has stopped (or when the sprite has none).
+inline bool RunAnimation(CZekSprite* s) {
+  s->m_player.Update(g_zekSpriteFrameDelta);
+  return s->m_player.m_stopped != 0;
+}
 
 inline CZekSpriteList* Sprites() {
   CZekScene* scene = g_pMainScene;

@@ -3,6 +3,7 @@
 // until then each field holds the default the game uses when the value is absent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Win32Types.h"
@@ -135,3 +136,8 @@ struct CStartupValues {
 };
 
 extern CStartupValues g_StartupValues;
+
+// The settings file of the data folder into out. False (out untouched) while no data folder is set:
+// start-up always sets one first, and without one nothing was read and nothing may be written (least of
+// all into whatever the working folder happens to be).
+bool GetSettingsFilePath(char* out, size_t size);

@@ -1,11 +1,7 @@
-// State ids, their fixed names (also the names of the states' archive directories) and the factory that
-// turns an id into a new state object. The factory's table names a class of every folder, so it lies
-// above them all, in game/main/StateTable.cpp.
+// State ids and their fixed names (also the names of the states' archive directories). The factory that
+// turns an id into a new state object names a class of every folder, so it lies above them all
+// (game/main/StateTable.cpp); the state manager reaches it through the game hooks' CreateState.
 #pragma once
-
-#include "platform/Win32Types.h"
-
-class CGameState;
 
 enum GameStateId : int {
   kStateLogo = 1,
@@ -51,6 +47,3 @@ inline bool IsLogoState(int id) {
 
 // The upper-case name of a state id; "Unknown" for an id without one.
 const char* GetStateName(int id);
-// A new state for the id, constructed and Reset, not yet initialised; null for the ids that have a name
-// but no state (SELECT, DOWNLOAD, JOIN) and for unknown ids. The three words are not used.
-CGameState* CreateGameState(int id, DWORD a, DWORD b, DWORD c);

@@ -268,6 +268,8 @@ bool CUser::Load(const char* section, const char* file) {
 
 bool CUser::GetSaveFilePath(char* out, int mode) const {
   if (out == nullptr || (mode != 0 && mode != 1) || !IsSafeGuid(Guid)) return false;
+  // Mended fault: without a data folder the path named a file in whatever the working folder was.
+  if (!g_StartupValues.dataFolder[0]) return false;
   const char* format = mode == 0 ? "%sTycoramaFramewick_Campaign_%s.sav" : "%sTycoramaFramewick_Casual_%s.sav";
   int n = std::snprintf(out, MAX_PATH, format, g_StartupValues.dataFolder, Guid);
   if (n < 0 || n >= MAX_PATH) {

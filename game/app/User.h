@@ -62,8 +62,8 @@ public:
   bool Load(const char* section, const char* file);
   // The saved-game path of this profile for mode 0 (campaign) or 1 (casual) into out (MAX_PATH bytes):
   // the data folder + "TycoramaFramewick_Campaign_" / "TycoramaFramewick_Casual_" + Guid + ".sav".
-  // False for another mode, a missing buffer, a path that does not fit, or a Guid that is not 1 to 79
-  // characters of hexadecimal digits and "-" (so no path can leave the data folder).
+  // False without a data folder, for another mode, a missing buffer, a path that does not fit, or a Guid
+  // that is not 1 to 79 characters of hexadecimal digits and "-" (so no path can leave the data folder).
   bool GetSaveFilePath(char* out, int mode) const;
 
   // Level progress (status 0 closed, 1 open, 2 passed, 3 perfect), levels 1 to 49.

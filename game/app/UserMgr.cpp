@@ -6,6 +6,7 @@
 #include "engine/core/ZekUtil.h"
 #include "game/app/IniValues.h"
 #include "game/app/LocText.h"
+#include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32User.h"
 
@@ -149,4 +150,11 @@ bool IsNameNotBlank(const char* text) {
     if (*p != ' ') return true;
   }
   return false;
+}
+
+void SaveUsersToDataFolder() {
+  char file[512];
+  if (!GetSettingsFilePath(file, sizeof(file))) return;
+  g_UserMgr.StoreCurrentUser();
+  g_UserMgr.Save(file, g_CurrentUser.Guid);
 }

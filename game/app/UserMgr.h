@@ -52,5 +52,9 @@ private:
 
 extern CUserMgr g_UserMgr;
 
+// The current user stored back into its profile, then every profile written to the settings file of the
+// data folder (GetSettingsFilePath) with it as the default; nothing without a data folder.
+void SaveUsersToDataFolder();
+
 // True when the text holds a character other than a space.
 bool IsNameNotBlank(const char* text);

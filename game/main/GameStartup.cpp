@@ -1,5 +1,7 @@
-// The game manager's start-up sequence (CGameMgr::Init) and the objects it makes for the whole run. It
-// brings up every module of every folder in one fixed order, so it stands above them all.
+// The game's start-up sequence, which CGameMgr::Init runs through the game hooks' StartUp. It brings up
+// every module of every folder in one fixed order, so it stands above them all.
+#include "game/main/GameWiring.h"
+
 #include "game/app/GameStartup.h"
 
 #include <cstdio>
@@ -40,18 +42,18 @@
 #include "game/app/MusicLoader.h"
 #include "game/app/ScreenMode.h"
 #include "game/app/ScreenPainter.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/MissRecord.h"
 #include "game/app/StartupLoader.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
-#include "game/play/ScoreTables.h"
-#include "game/playui/SpriteGroup.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/SpriteGroup.h"
 #include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/LoaderSwitches.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
@@ -69,11 +71,6 @@
 
 namespace {
 
-CRezMgr g_StartupArchive;
-CZekScene* g_pStartupScene = nullptr;
-CZekText g_StartupTextEngine;
-StartupSceneInit g_SceneInitOverride = nullptr;
-
 constexpr const char* kAppName = "TYCORAMAFRAMEWICK";
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
@@ -89,10 +86,15 @@ bool EqualsNoCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Copies at most the buffer's size minus one, always terminated.
+// Copies the text whole; false, out unchanged, when it does not fit (a cut path, host or name names
+// something else).
 template <size_t N>
-void CopyText(char (&out)[N], const char* text) {
-  std::snprintf(out, N, "%s", text ? text : "");
+bool CopyWhole(char (&out)[N], const char* text) {
+  if (!text) text = "";
+  const size_t length = std::strlen(text);
+  if (length >= N) return false;
+  std::memcpy(out, text, length + 1);
+  return true;
 }
 
 // The block lookups of the build parameters: each key defaults to its current value.
@@ -103,11 +105,11 @@ void ReadBuildInt(const char* key, int* value) { *value = g_GameInfo.GetInt("BUI
 template <size_t N>
 void ReadBuildString(const char* type, const char* key, char (&value)[N]) {
   char current[N];
-  CopyText(current, value);
-  // Strings keep at most 1023 characters, and never more than their field holds.
-  char read[1024];
-  std::snprintf(read, sizeof(read), "%s", g_GameInfo.GetString(type, nullptr, nullptr, key, current));
-  CopyText(value, read);
+  std::memcpy(current, value, N);
+  // Strings keep at most 1023 characters (an info file's line holds no more); one longer than its field
+  // leaves the field's value as it was.
+  if (!CopyWhole(value, g_GameInfo.GetString(type, nullptr, nullptr, key, current)))
+    DebugPrintf("Build parameter %s is longer than its %zu characters: kept \"%s\"\n", key, N - 1, value);
 }
 
 void ReadBuildParameters() {
@@ -160,8 +162,8 @@ void AddOverlay(CRezMgr& archive, const char* label, const char* resourceName) {
 // a bare name would read the working folder, and a file there must not override the shipped values.
 bool LooseFilePath(char* out, size_t size, const char* name) {
   if (!g_StartupValues.exeFolder[0]) return false;
-  std::snprintf(out, size, "%s%s", g_StartupValues.exeFolder, name);
-  return true;
+  const int length = std::snprintf(out, size, "%s%s", g_StartupValues.exeFolder, name);
+  return length >= 0 && static_cast<size_t>(length) < size;
 }
 
 // Step 11: the loose file beside the executable, else the archive's copy under "info\".
@@ -176,25 +178,30 @@ void LoadMergedInfoFile(CRezFileSource* source, const char* name) {
 // Step 14: the language's texts, through its meta file when there is one.
 void LoadLanguageTexts(CRezFileSource* source) {
   CStartupValues& v = g_StartupValues;
-  char langFile[1088];
-  char archivePath[1088];
-  char metaName[1088];
-  std::snprintf(langFile, sizeof(langFile), "lang-%s.zif", v.language);
+  const int languageMax = static_cast<int>(sizeof(v.language) - 1);
+  char langFile[sizeof(v.language) + 16];
+  char archivePath[sizeof(langFile) + 8];
+  char metaName[sizeof(v.language) + 16];
+  std::snprintf(langFile, sizeof(langFile), "lang-%.*s.zif", languageMax, v.language);
   std::snprintf(archivePath, sizeof(archivePath), "info\\%s", langFile);
-  std::snprintf(metaName, sizeof(metaName), "meta-%s.zif", v.language);
+  std::snprintf(metaName, sizeof(metaName), "meta-%.*s.zif", languageMax, v.language);
 
   // Loose files are read from the executable's folder only; the meta file keeps that full path, so the
-  // later loads of localised info files read the same file.
-  char looseMeta[MAX_PATH + 1088];
-  if (LooseFilePath(looseMeta, sizeof(looseMeta), metaName) && g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
-    CopyText(v.metaFileName, looseMeta);
-    v.metaFileFromDisk = true;
-    DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
-    return;
+  // later loads of localised info files read the same file. A path too long to keep is not used at all.
+  char looseMeta[MAX_PATH + sizeof(metaName)];
+  if (LooseFilePath(looseMeta, sizeof(looseMeta), metaName)) {
+    if (std::strlen(looseMeta) >= sizeof(v.metaFileName)) {
+      DebugPrintf("meta file %s in exe directory not used: its path is too long to keep\n", metaName);
+    } else if (g_GameInfo.Load(archivePath, nullptr, looseMeta)) {
+      CopyWhole(v.metaFileName, looseMeta);
+      v.metaFileFromDisk = true;
+      DebugPrintf("loaded %s section from meta file %s in exe directory\n", langFile, metaName);
+      return;
+    }
   }
-  std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%s.zif", v.language);
+  std::snprintf(v.metaFileName, sizeof(v.metaFileName), "info\\meta-%.*s.zif", languageMax, v.language);
   v.metaFileFromDisk = false;
-  char looseLang[MAX_PATH + 1088];
+  char looseLang[MAX_PATH + sizeof(langFile)];
   if (LooseFilePath(looseLang, sizeof(looseLang), langFile) && g_GameInfo.Load(looseLang, nullptr, nullptr)) {
     DebugPrintf("loaded %s from file in exe directory\n", langFile);
     return;
@@ -253,8 +260,7 @@ bool AskSwitchToFullScreen(const char* key, HWND window) {
 }
 
 bool InitScene(CZekScene* scene, HWND window, int depth, uint32_t flags) {
-  if (g_SceneInitOverride) return g_SceneInitOverride(scene, window, kScreenWidth, kScreenHeight, depth, flags);
-  return scene->Init(window, kScreenWidth, kScreenHeight, depth, flags);
+  return InitStartupScene(scene, window, kScreenWidth, kScreenHeight, depth, flags);
 }
 
 // Step 34: one global folder; the count loaded, or -1 when the archive has no such folder.
@@ -353,69 +359,8 @@ void QueueStartupLoads(CZekScene* scene) {
 
 }  // namespace
 
-CRezMgr& GetStartupArchive() { return g_StartupArchive; }
-
-CZekScene& GetStartupScene() {
-  // Made on first use and kept for the process: the scene's constructor resets process-wide clocks.
-  if (!g_pStartupScene) g_pStartupScene = new CZekScene();
-  return *g_pStartupScene;
-}
-
-CZekText& GetStartupTextEngine() { return g_StartupTextEngine; }
-
-void SetStartupSceneInitForTest(StartupSceneInit init) { g_SceneInitOverride = init; }
-
-bool HasDeveloperSwitch(const char* commandLine) {
-  return commandLine && std::strstr(commandLine, kDeveloperSwitch) != nullptr;
-}
-
-void BuildVersionText(char* out, size_t size, const char* partnerSuffix, const char* buildSuffix,
-                      const char* localizeSuffix) {
-  if (!out || size == 0) return;
-  std::snprintf(out, size, "%s", kBaseVersionText);
-  for (const char* suffix : {partnerSuffix, buildSuffix, localizeSuffix}) {
-    if (!suffix || !suffix[0]) continue;
-    size_t used = std::strlen(out);
-    std::snprintf(out + used, size - used, ".%s", suffix);
-  }
-}
-
-const char* GetBuildTimeStamp() {
-  static char stamp[64] = "";
-  if (stamp[0]) return stamp;
-  static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  char month[4] = "";
-  int day = 1, year = 1970, hour = 0, minute = 0, second = 0;
-  std::sscanf(__DATE__, "%3s %d %d", month, &day, &year);
-  std::sscanf(__TIME__, "%d:%d:%d", &hour, &minute, &second);
-  const char* found = std::strstr(kMonths, month);
-  std::tm when{};
-  when.tm_year = year - 1900;
-  when.tm_mon = found ? static_cast<int>((found - kMonths) / 3) : 0;
-  when.tm_mday = day;
-  when.tm_hour = hour;
-  when.tm_min = minute;
-  when.tm_sec = second;
-  when.tm_isdst = -1;
-  std::mktime(&when);  // fills in the weekday
-  std::strftime(stamp, sizeof(stamp), "%a %b %d %H:%M:%S %Y", &when);
-  return stamp;
-}
-
-bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix) {
-  if (!storedSuffix || !storedSuffix[0]) return false;
-  const char* build = buildSuffix ? buildSuffix : "";
-  if (EqualsNoCase(storedSuffix, build)) return false;
-  for (const char* kept : {"zek", "int"})
-    if (EqualsNoCase(storedSuffix, kept) || EqualsNoCase(build, kept)) return false;
-  return true;
-}
-
-bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
+bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) {
   CStartupValues& v = g_StartupValues;
-
-  // Whatever happens from here, shut-down releases what was started.
-  m_bReleasePending = true;
 
   // 1. Logging off; images keep their alpha channels; the Windows version; the executable folder.
   v.loggingOn = false;
@@ -426,7 +371,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   v.windowsVersion = static_cast<DWORD>(GetOsVersionCode());
   char exePath[256] = "";
   GetModuleFileNameA(nullptr, exePath, sizeof(exePath));
-  CopyText(v.exePath, exePath);
+  CopyWhole(v.exePath, exePath);
   GetExecutableFolder(v.exeFolder, sizeof(v.exeFolder));
 
   // 2, 3. Data folder and settings file. Without a folder there is nowhere to keep settings, saves and
@@ -437,10 +382,20 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
                   MB_OK | MB_ICONERROR);
     return false;
   }
-  std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  // A data folder too long for the settings file's path is no folder to keep anything in either.
+  const int settingsLength =
+      std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
+  if (settingsLength < 0 || static_cast<size_t>(settingsLength) >= sizeof(v.settingsFile)) {
+    v.settingsFile[0] = '\0';
+    OutputDebugStringA("ERROR - The data folder's path is too long for the settings file\n");
+    ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", window ? window->GetHandle() : nullptr,
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
   // The registry values live beside the settings, in the same data folder.
   char registryFile[sizeof(v.dataFolder) + 16];
-  std::snprintf(registryFile, sizeof(registryFile), "%sRegistry.ini", v.dataFolder);
+  std::snprintf(registryFile, sizeof(registryFile), "%.*sRegistry.ini", static_cast<int>(sizeof(v.dataFolder) - 1),
+                v.dataFolder);
   PlatformSetRegistryFile(registryFile);
   const char* settings = v.settingsFile;
   // A settings or registry write whose process was killed midway left its temporary beside the file.
@@ -461,22 +416,22 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 6. The engine frame base.
   DebugPrintf("CGameMgr::Init() - Enter\n");
-  if (!CZekGameMgr::Init(window, commandLine)) return false;
+  if (!mgr.InitFrame(window, commandLine)) return false;
 
   // 7. Frame timing, the main window, the start time and the desktop.
-  SetUseSleep(GetPrivateProfileIntA("Internal", "EnableSleep", 0, settings) != 0);
+  mgr.SetUseSleep(GetPrivateProfileIntA("Internal", "EnableSleep", 0, settings) != 0);
   HWND mainWindow = window->GetHandle();
   g_hMainWnd = mainWindow;
   v.startTime = static_cast<uint64_t>(GetSystemTimeAsInt64());
   v.startTick = GetTickCount();
-  m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
-  m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
-  m_nPaletteDisplay = 0;
+  mgr.m_nDesktopWidth = GetSystemMetrics(SM_CXSCREEN);
+  mgr.m_nDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
+  mgr.m_nPaletteDisplay = 0;
   if (HDC info = CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {
-    m_nPaletteDisplay = (GetDeviceCaps(info, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
+    mgr.m_nPaletteDisplay = (GetDeviceCaps(info, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
     DeleteDC(info);
   }
-  SetFrameRate(kFrameRate);
+  mgr.SetFrameRate(CGameMgr::kFrameRate);
   // The game draws from the Windows-compatible generator (music picks, random cues, logic waits), so that
   // is the one seeded; the C library's generator is not used.
   WinSrand(GetTickCount());
@@ -491,14 +446,15 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 9. Resource archives.
   DebugPrintf("Initializing RezMgr by opening the main rez file...\n");
-  CRezMgr& archive = g_StartupArchive;
+  CRezMgr& archive = GetStartupArchive();
   archive.Close();
   bool opened = archive.OpenFromResource(nullptr, "MAIN", "REZFILE");
   char mainPath[MAX_PATH + 32];
-  std::snprintf(mainPath, sizeof(mainPath), "%s%s.rez", v.exeFolder, kAppName);
+  std::snprintf(mainPath, sizeof(mainPath), "%.*s%s.rez", static_cast<int>(sizeof(v.exeFolder) - 1), v.exeFolder,
+                kAppName);
   if (!opened) opened = archive.Open(mainPath);
   if (!opened) {
-    char line[MAX_PATH + 64];
+    char line[sizeof(mainPath) + 64];
     std::snprintf(line, sizeof(line), "ERROR - Can't open MAIN rez file: %s\n", mainPath);
     OutputDebugStringA(line);
     DebugPrintf("Unable to add external main rez file.\n");
@@ -567,7 +523,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // 19. Channel id from the registry.
   DebugPrintf("Loading build parameter overrides from the registry...\n");
   char channel[129];
-  if (ReadRegString("ChannelID", v.registryFolder, channel, sizeof(channel))) CopyText(v.channelId, channel);
+  if (ReadRegString("ChannelID", v.registryFolder, channel, sizeof(channel))) CopyWhole(v.channelId, channel);
 
   // 20. Version texts.
   BuildVersionText(v.versionText, sizeof(v.versionText), v.partnerVersionSuffix, v.versionSuffix,
@@ -583,9 +539,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
 
   // 21. Text engine.
   DebugPrintf("Initializing ZekText...\n");
-  g_StartupTextEngine.Term();
-  g_StartupTextEngine.Init(&g_GameInfo, &source, kSystemFontsFolder, true);
-  g_MainSceneLinks.m_pTextEngine = &g_StartupTextEngine;
+  CZekText& textEngine = GetStartupTextEngine();
+  textEngine.Term();
+  textEngine.Init(&g_GameInfo, &source, kSystemFontsFolder, true);
+  g_MainSceneLinks.m_pTextEngine = &textEngine;
 
   // 22. Translation table.
   LoadTranslationTable(&source);
@@ -603,14 +560,14 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // 25. Options.
   DebugPrintf("Loading option settings...\n");
   g_GameOptions.Load(settings);
-  m_nFullScreen = g_GameOptions.fullScreen ? 1 : 0;
-  m_bMute = g_GameOptions.muteSound ? 1 : 0;
-  m_nNumRuns = static_cast<DWORD>(g_GameOptions.numRuns);
-  m_nNumScoreSubmits = static_cast<DWORD>(g_GameOptions.numScoreSubmits);
+  mgr.m_nFullScreen = g_GameOptions.fullScreen ? 1 : 0;
+  mgr.m_bMute = g_GameOptions.muteSound ? 1 : 0;
+  mgr.m_nNumRuns = static_cast<DWORD>(g_GameOptions.numRuns);
+  mgr.m_nNumScoreSubmits = static_cast<DWORD>(g_GameOptions.numScoreSubmits);
   for (int mode = 0; mode < 2; ++mode) {
-    m_nLastLevel[mode] = g_GameOptions.lastLevel[mode];
-    m_nHighestLevel[mode] = g_GameOptions.maxLevel[mode];
-    m_nRunsPerMode[mode] = static_cast<DWORD>(g_GameOptions.numModeRuns[mode]);
+    mgr.m_nLastLevel[mode] = g_GameOptions.lastLevel[mode];
+    mgr.m_nHighestLevel[mode] = g_GameOptions.maxLevel[mode];
+    mgr.m_nRunsPerMode[mode] = static_cast<DWORD>(g_GameOptions.numModeRuns[mode]);
   }
 
   // 26. Profiles; those of another build's version are dropped.
@@ -624,10 +581,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   }
   // 27. A window needs a true-colour desktop that holds it.
   DebugPrintf("Checking for valid window mode settings...\n");
-  if (!m_nFullScreen) {
-    if (m_nPaletteDisplay) {
+  if (!mgr.m_nFullScreen) {
+    if (mgr.m_nPaletteDisplay) {
       if (AskSwitchToFullScreen("ERROR_DESKTOP_BITDEPTH", mainWindow)) {
-        m_nFullScreen = 1;
+        mgr.m_nFullScreen = 1;
       } else {
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         return false;
@@ -635,33 +592,33 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
     }
     // A desktop of height 0 is one the display could not measure, not a small one: the display start
     // below then says whether the display can be reached at all.
-    if (!m_nFullScreen && m_nDesktopHeight <= 0) DebugPrintf("The desktop's size is unknown\n");
-    if (!m_nFullScreen && m_nDesktopHeight > 0 && m_nDesktopHeight < kMinWindowedDesktopHeight) {
+    if (!mgr.m_nFullScreen && mgr.m_nDesktopHeight <= 0) DebugPrintf("The desktop's size is unknown\n");
+    if (!mgr.m_nFullScreen && mgr.m_nDesktopHeight > 0 && mgr.m_nDesktopHeight < kMinWindowedDesktopHeight) {
       if (AskSwitchToFullScreen("ERROR_DESKTOP_RESOLUTION", mainWindow)) {
-        m_nFullScreen = 1;
+        mgr.m_nFullScreen = 1;
       } else {
         PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         return false;
       }
     }
-    g_GameOptions.fullScreen = m_nFullScreen != 0;
+    g_GameOptions.fullScreen = mgr.m_nFullScreen != 0;
   }
 
   // 28. Display and sound.
-  uint32_t flags = m_nFullScreen ? kSceneShadowCopies : (kSceneShadowCopies | kSceneWindowed);
+  uint32_t flags = mgr.m_nFullScreen ? kSceneShadowCopies : (kSceneShadowCopies | kSceneWindowed);
   if (g_GameOptions.disableSysMemToVid) flags &= ~static_cast<uint32_t>(kSceneShadowCopies);
   if (g_GameOptions.preLoadAllImages) flags |= kSceneLoadIlFrames;
   flags |= kSceneCapLogicWait | kSceneSoundPriority;
   int depth = g_GameOptions.fullScreen32Bit ? 32 : 16;
   DebugPrintf("Initializing QUILLON with Flags value = %i\n", static_cast<int>(flags));
-  DebugPrintf("StartFullScreen = %s\n", m_nFullScreen ? "true" : "false");
+  DebugPrintf("StartFullScreen = %s\n", mgr.m_nFullScreen ? "true" : "false");
   // The options reader set the effects volume; the sound bank's start puts its own in.
   int effectsVolume = g_soundEffectsVolume;
   CZekScene* scene = &GetStartupScene();
   scene->Term();  // whatever an earlier, failed start-up left
   g_pMainScene = scene;
   bool sceneUp = InitScene(scene, mainWindow, depth, flags);
-  if (!sceneUp && m_nFullScreen && depth != 16) {
+  if (!sceneUp && mgr.m_nFullScreen && depth != 16) {
     DebugPrintf("Trying to initialize QUILLON again but in full-screen 16-bit color this time...\n");
     scene->Term();
     sceneUp = InitScene(scene, mainWindow, 16, flags);
@@ -731,8 +688,7 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
       (static_cast<int>(v.windowsVersion) < v.enableImeMinVersion && !v.englishLanguage))
     v.savedImeContext = ImmAssociateContext(mainWindow, nullptr);
 
-  // 42. From here on shut-down writes the options and profiles back: they hold what was read.
-  m_bShutdownPending = true;
+  // 42. From here on shut-down writes the options and profiles back (CGameMgr::Init arms it).
   DebugPrintf("CGameMgr::Init() - Exit\n");
   return true;
 }

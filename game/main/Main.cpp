@@ -1,12 +1,14 @@
-// The game's executable: the command line as one text, the entry's steps, and the HTTP post records freed
-// at exit.
+// The game's executable: the game wired, the command line as one text, the entry's steps, and the HTTP
+// post records freed at exit.
 #include <string>
 
 #include "engine/net/ZekHTTPPost.h"
 #include "game/app/GameStartup.h"
+#include "game/main/GameWiring.h"
 #include "platform/Win32Window.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+  WireGame();
   return GameWinMain(instance, previous, commandLine, show, nullptr);
 }
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  WireGame();
   EntryOutcome outcome = EntryOutcome::Failed;
   int result = GameWinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWNORMAL, &outcome);
   TermHTTPPostContexts();

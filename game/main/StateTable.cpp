@@ -1,5 +1,7 @@
-// The state factory's table: every state id with its name and creator. It names a state class of the
-// play simulation and of each screen, so it stands above the folders that hold them.
+// The state factory's table: every state id that has a state, with its creator. It names a state class of
+// the play simulation and of each screen, so it stands above the folders that hold them.
+#include "game/main/StateTable.h"
+
 #include "game/app/StateFactory.h"
 
 #include "game/play/PlayState.h"
@@ -65,45 +67,41 @@ CGameState* CreateMoreGamesState() { return new CMoreGamesState(); }
 
 struct StateRow {
   int id;
-  const char* name;
-  StateCreator create;  // null: the name exists, no state does
+  StateCreator create;
 };
 
 constexpr StateRow kStates[] = {
-    {kStateLogo, "LOGO", CreateLogoState},
-    {kStateLogo2, "LOGO2", CreateLogo2State},
-    {kStateTitle, "TITLE", CreateTitleState},
-    {kStatePlay, "PLAY", CreatePlayState},
-    {kStateMessageBox, "MESSAGEBOX", CreateMessageBoxState},
-    {kStateMenu, "MENU", CreateMenuState},
-    {kStateOptions, "OPTIONS", CreateOptionsState},
-    {kStateScoreName, "SCORENAME", CreateScoreNameState},
-    {kStateScores, "SCORES", CreateScoresState},
-    {kStateEmailCapture, "EMAILCAPTURE", CreateEmailCaptureState},
-    {kStateNetCheck, "NETCHECK", CreateNetCheckState},
-    {kStateNoNet, "NONET", CreateNoNetState},
-    {kStateSelect, "SELECT", nullptr},
-    {kStateLoading, "LOADING", CreateLoadingState},
-    {kStateNoComm, "NOCOMM", CreateNoCommState},
-    {kStateGameplay, "GAMEPLAY", CreateGameplayState},
-    {kStateDownload, "DOWNLOAD", nullptr},
-    {kStateQuit, "QUIT", CreateQuitState},
-    {kStateMode, "MODE", CreateModeState},
-    {kStatePopupTip, "POPUPTIP", CreatePopupTipState},
-    {kStateUserName, "USERNAME", CreateUserNameState},
-    {kStateUserList, "USERLIST", CreateUserListState},
-    {kStateJoin, "JOIN", nullptr},
-    {kStateTellFriend, "TELLFRIEND", CreateTellFriendState},
-    {kStateWorkingTellAFriend, "WORKINGTELLAFRIEND", CreateWorkingTellAFriendState},
-    {kStateGlobe, "GLOBE", CreateGlobeState},
-    {kStateEndless, "ENDLESS", CreateEndlessState},
-    {kStateMail, "MAIL", CreateMailState},
-    {kStateLevel, "LEVEL", CreateLevelState},
-    {kStateTravel, "TRAVEL", CreateTravelState},
-    {kStateLogo3, "LOGO3", CreateLogo3State},
-    {kStateLogo4, "LOGO4", CreateLogo4State},
-    {kStateLogo5, "LOGO5", CreateLogo5State},
-    {kStateMoreGames, "MOREGAMES", CreateMoreGamesState},
+    {kStateLogo, CreateLogoState},
+    {kStateLogo2, CreateLogo2State},
+    {kStateTitle, CreateTitleState},
+    {kStatePlay, CreatePlayState},
+    {kStateMessageBox, CreateMessageBoxState},
+    {kStateMenu, CreateMenuState},
+    {kStateOptions, CreateOptionsState},
+    {kStateScoreName, CreateScoreNameState},
+    {kStateScores, CreateScoresState},
+    {kStateEmailCapture, CreateEmailCaptureState},
+    {kStateNetCheck, CreateNetCheckState},
+    {kStateNoNet, CreateNoNetState},
+    {kStateLoading, CreateLoadingState},
+    {kStateNoComm, CreateNoCommState},
+    {kStateGameplay, CreateGameplayState},
+    {kStateQuit, CreateQuitState},
+    {kStateMode, CreateModeState},
+    {kStatePopupTip, CreatePopupTipState},
+    {kStateUserName, CreateUserNameState},
+    {kStateUserList, CreateUserListState},
+    {kStateTellFriend, CreateTellFriendState},
+    {kStateWorkingTellAFriend, CreateWorkingTellAFriendState},
+    {kStateGlobe, CreateGlobeState},
+    {kStateEndless, CreateEndlessState},
+    {kStateMail, CreateMailState},
+    {kStateLevel, CreateLevelState},
+    {kStateTravel, CreateTravelState},
+    {kStateLogo3, CreateLogo3State},
+    {kStateLogo4, CreateLogo4State},
+    {kStateLogo5, CreateLogo5State},
+    {kStateMoreGames, CreateMoreGamesState},
 };
 
 const StateRow* FindRow(int id) {
@@ -114,12 +112,7 @@ const StateRow* FindRow(int id) {
 
 }  // namespace
 
-const char* GetStateName(int id) {
+CGameState* CreateGameState(int id, DWORD, DWORD, DWORD) {
   const StateRow* row = FindRow(id);
-  return row ? row->name : "Unknown";
-}
-
-CGameState* CreateGameState(int id, DWORD a, DWORD b, DWORD c) {
-  const StateRow* row = FindRow(id);
-  return row && row->create ? row->create() : nullptr;
+  return row ? row->create() : nullptr;
 }

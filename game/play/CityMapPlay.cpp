@@ -18,8 +18,8 @@
 #include "game/app/DebugLog.h"
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundCues.h"
 #include "game/app/SpriteRoutines.h"
@@ -334,11 +334,11 @@ bool CCityMap::BuildBackground() {
 
 bool CCityMap::DrawBackground() {
   CZekFrameImage* composed = FrameOf(kMapImageSet, 1);
-  if (composed == nullptr || g_GameHooks.GetScreenImage == nullptr) return false;
+  if (composed == nullptr) return false;
   const RECT whole{0, 0, composed->m_width, composed->m_height};
   bool drawn = false;
   for (int which : {kImageBackground, kImageBackBuffer}) {
-    if (CZekImage* page = g_GameHooks.GetScreenImage(which)) drawn = BlitFrameImageRect(page, &whole, composed, DDBLT_WAIT) || drawn;
+    if (CZekImage* page = MainScreenImage(which)) drawn = BlitFrameImageRect(page, &whole, composed, DDBLT_WAIT) || drawn;
   }
   return drawn;
 }

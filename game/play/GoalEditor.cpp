@@ -12,7 +12,7 @@
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/DataFolder.h"
-#include "game/app/GameHooks.h"
+#include "game/app/DebugLog.h"
 #include "game/app/DialogPainter.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
@@ -61,7 +61,7 @@ __attribute__((format(printf, 1, 2))) void Log(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof(line), format, args);
   va_end(args);
-  if (g_GameHooks.LogLine != nullptr) g_GameHooks.LogLine(line);
+  DebugPrintf("%s", line);
 }
 int g_dumpLevels = CLevelMgr::kCareerLevels;
 

@@ -100,12 +100,12 @@ void PlaceAtPlot(CZekSprite* s, const CPlot& plot, int dx, int dy) {
   s->m_y = plot.YMap + dy;
 }
 
-bool ShowSet(CZekSprite* s, const char* name, int frame) {
+// An animated sprite keeps the frame its animation reached while its set stays the same.
+bool ShowSet(CZekSprite* s, const char* name, int frame, bool keepFrame = false) {
   if (name == nullptr) return false;
-  if (s->m_pImageSet == nullptr || std::strcmp(s->m_pImageSet->GetName(), name) != 0) {
-    if (s->SetImageSet(name, frame) == nullptr && s->m_pImageSet == nullptr) return false;
-  }
-  s->SetFrame(frame);
+  const bool same = s->m_pImageSet != nullptr && std::strcmp(s->m_pImageSet->GetName(), name) == 0;
+  if (!same && s->SetImageSet(name, frame) == nullptr && s->m_pImageSet == nullptr) return false;
+  if (!same || !keepFrame) s->SetFrame(frame);
   return s->m_pImageSet != nullptr;
 }
 
@@ -121,10 +121,13 @@ uint32_t RunMarker(CZekSprite* s, const char* set, bool on, const char* animatio
   GetMarkerOffset(s->m_id, plot->IsPrime(), &dx, &dy);
   PlaceAtPlot(s, *plot, dx, dy);
   // A null set keeps the one shown (a sign fading out keeps its colour).
-  const bool have = set != nullptr ? ShowSet(s, set, 1) : s->m_pImageSet != nullptr;
+  const bool have = set != nullptr ? ShowSet(s, set, 1, animation != nullptr) : s->m_pImageSet != nullptr;
   const bool wasHidden = IsHidden(s);
   RunFade(s, have && on, kMarkerFadeIn, kMarkerFadeOut);
-  if (animation != nullptr && wasHidden && !IsHidden(s)) s->SetAnimation(animation, false);
+  if (animation != nullptr && !IsHidden(s)) {
+    if (wasHidden) s->SetAnimation(animation, false);
+    RunAnimation(s);
+  }
   return 1;
 }
 
@@ -299,9 +302,12 @@ uint32_t HouseStateLogic(CZekSprite* s) {
         if (const char* reminder = GetPlotStateReminder(state)) s->SetAnimation(reminder, false);
       }
       break;
-    case kPhaseShown:
-      // The reminder runs only while the level is played.
-      s->m_player.m_stopped = g_nPlayStateValue == kPlaying ? 0 : 1;
+    case kPhaseShown: {
+      // The reminder runs only while the level is played; an icon without one stays still, whatever
+      // reminder the icon before it played.
+      const bool remind = g_nPlayStateValue == kPlaying && GetPlotStateReminder(l->Param[kParamSeen]) != nullptr;
+      s->m_player.m_stopped = remind ? 0 : 1;
+      if (remind) RunAnimation(s);
       if (state != l->Param[kParamSeen]) {
         s->m_player.m_stopped = 1;
         l->m_state = kPhaseFadeOut;
@@ -309,6 +315,7 @@ uint32_t HouseStateLogic(CZekSprite* s) {
         l->Time[kTimeTo] = After(250);
       }
       break;
+    }
     case kPhaseFadeOut:
       ShowAlpha(s, Interp(l->Time[kTimeFrom], l->Time[kTimeTo], 0, 255));
       if (Reached(l->Time[kTimeTo])) {
@@ -406,16 +413,24 @@ uint32_t HouseAppealRingLogic(CZekSprite* s) {
     l->Param[kParamExtra] = 1;
     return 1;
   }
+  bool started = false;
   if (appeal != l->Param[kParamSeen] && plot->Property.IsHouseOrHotel()) {
     const char* ring = appeal > l->Param[kParamSeen] ? "GAME_HOUSES_ICONS_APPEAL_POS_RING"
                                                       : "GAME_HOUSES_ICONS_APPEAL_NEG_RING";
     if (s->SetImageSet(ring, 1) != nullptr && s->SetAnimation("GAME_CYCLE200", false)) {
       ShowAlpha(s, 0);
       l->m_state = kPhaseShown;
+      started = true;
     }
   }
   l->Param[kParamSeen] = appeal;
-  if (l->m_state == kPhaseShown && s->m_player.m_stopped != 0) {
+  if (l->m_state != kPhaseShown || started) return 1;
+  // The ring spreads once through its frames: its looping animation wraps back to the first, and there the
+  // ring is gone.
+  const int before = s->m_frameIndex;
+  RunAnimation(s);
+  const CZekImageSet* set = s->m_pImageSet;
+  if (set == nullptr || s->m_frameIndex < before || set->GetHighest() <= set->GetLowest()) {
     Hide(s);
     l->m_state = kPhaseHidden;
   }
@@ -623,6 +638,7 @@ uint32_t HouseAniLogic(CZekSprite* s) {
     l->m_state = kPhaseShown;
   }
   ShowAlpha(s, 0);
+  RunAnimation(s);
   return 1;
 }
 
@@ -647,6 +663,7 @@ uint32_t HouseSmokeLogic(CZekSprite* s) {
     l->m_state = kPhaseShown;
   }
   ShowAlpha(s, 0);
+  RunAnimation(s);
   return 1;
 }
 

@@ -469,20 +469,28 @@ const char* CLevelMgr::GetLevelTitle() const {
 const char* CLevelMgr::GetCityName(int level, bool upperCase) const {
   static char name[kLocTextMax + 1];
   name[0] = '\0';
-  char key[40];
-  char def[32];
   if (m_nMode == 0 && level >= 1 && level <= kCareerLevels) {
+    char key[40];
+    char def[32];
     std::snprintf(key, sizeof(key), "ZIS_LEVELMGR_CITY_%i", level);
     std::snprintf(def, sizeof(def), "City %i", level);
+    GetLocText(key, name, sizeof(name), def);
   } else if (m_nMode == 1 && level >= 1 && level <= kCasualMaps) {
-    std::snprintf(key, sizeof(key), "ZIS_LEVELMGR_CASUAL_%i", level);
-    std::snprintf(def, sizeof(def), "Map %i", level);
+    FormatCasualMapName(level, name, sizeof(name));
   } else {
     return name;
   }
-  GetLocText(key, name, sizeof(name), def);
   if (upperCase && g_bMessageBoxUpperCaseTitles) UpperCase(name);
   return name;
+}
+
+void CLevelMgr::FormatCasualMapName(int map, char* out, int size) {
+  if (out == nullptr || size <= 0) return;
+  char key[40];
+  char def[32];
+  std::snprintf(key, sizeof(key), "ZIS_LEVELMGR_CASUAL_%i", map);
+  std::snprintf(def, sizeof(def), "Map %i", map);
+  GetLocText(key, out, size, def);
 }
 
 bool CLevelMgr::Save(CSnapshotCursor& cursor) const {

@@ -122,6 +122,8 @@ public:
   // the current mode, empty for other numbers; upper-cased when asked and the language upper-cases
   // titles. A shared buffer.
   const char* GetCityName(int level, bool upperCase) const;
+  // The localised name of casual map 1..8 ("Map %i" where the language file has none) into out.
+  static void FormatCasualMapName(int map, char* out, int size);
 
   // Level, mode and block (716 bytes). A loaded level outside 1..999 or mode outside 0..1 fails, and so
   // does an unterminated text of the block or a number outside its range.

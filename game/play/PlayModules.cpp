@@ -60,6 +60,13 @@ bool LoadAmbientSound(CSnapshotCursor& c) {
 
 const CPlayScreenModule* s_screenModules = nullptr;
 
+// The rows until a table is set: named, without calls.
+constexpr CPlayScreenModule kHeadlessScreenModules[kPlayScreenModuleCount] = {
+    {.name = kPlayScreenModuleNames[kPlayScreenBar]},         {.name = kPlayScreenModuleNames[kPlayScreenTopBar]},
+    {.name = kPlayScreenModuleNames[kPlayScreenTalks]},       {.name = kPlayScreenModuleNames[kPlayScreenTips]},
+    {.name = kPlayScreenModuleNames[kPlayScreenLevelSigns]}, {.name = kPlayScreenModuleNames[kPlayScreenRadiusCircle]},
+};
+
 // A play-screen module's row: announced, then its call when it has one.
 void ScreenRow(PlayModuleOrder order, PlayScreenModuleId id, void (*CPlayScreenModule::*call)()) {
   const CPlayScreenModule& m = GetPlayScreenModule(id);
@@ -79,7 +86,7 @@ bool LoadScreenModule(CSnapshotCursor& c, PlayScreenModuleId id) {
 void SetPlayScreenModules(const CPlayScreenModule* table) { s_screenModules = table; }
 
 const CPlayScreenModule& GetPlayScreenModule(PlayScreenModuleId id) {
-  return (s_screenModules != nullptr ? s_screenModules : PlayScreenModules())[id];
+  return (s_screenModules != nullptr ? s_screenModules : kHeadlessScreenModules)[id];
 }
 
 void SetPlayModuleListener(PlayModuleListener listener, void* context) {

@@ -3,7 +3,9 @@
 // PlayModules.cpp; each row names its module and runs one or two calls.
 //
 // The play screen's modules (bar, top bar, talks, tips, level signs, radius circle) run through a table the
-// play screen fills, so the play code names none of them; their rows keep their places in each order.
+// play screen fills (game/playui/PlayScreenModules.h) and the game's wiring sets, so the play code names
+// none of them; their rows keep their places in each order. Until a table is set the rows are announced
+// and run nothing, so a run without the play screen plays on without it.
 //
 // Every row is announced to the listener before its body runs, so tests record the orders; a listener
 // answering false makes that row fail (a failing snapshot row aborts the whole save or load, a failing
@@ -35,9 +37,11 @@ enum PlayScreenModuleId : int {
   kPlayScreenRadiusCircle,
   kPlayScreenModuleCount
 };
-// The play screen's own table, one row per id in the ids' order (game/playui/PlayScreenModules.cpp).
-const CPlayScreenModule* PlayScreenModules();
-// Replaces the table the orders use (tests, headless runs); null puts the play screen's own back.
+// The rows' names, in the ids' order.
+constexpr const char* kPlayScreenModuleNames[kPlayScreenModuleCount] = {"bar",  "top bar",     "talks",
+                                                                        "tips", "level signs", "radius circle"};
+// Sets the table the orders use, one row per id in the ids' order (the game's wiring, tests, headless
+// runs); null puts the rows that run nothing back.
 void SetPlayScreenModules(const CPlayScreenModule* table);
 // The row of one module in the table in use.
 const CPlayScreenModule& GetPlayScreenModule(PlayScreenModuleId id);

@@ -10,6 +10,8 @@
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
+#include "engine/graphics/ZekImage.h"
+#include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
@@ -405,6 +407,9 @@ bool CPlayState::SetSub_Reset() {
 
 void CPlayState::RemoveLevelSprites() {
   for (int id : kSpriteRemovedAtReset) RemoveSpritesById(id, false);
+  // A restart clears every effect of the play before it: fireworks, pop-ups and splashes of the old
+  // plots would otherwise play on over the new map.
+  g_CityMap.ClearEffects();
   const int mode = IsCareer() ? 0 : 1;
   g_GameMgr.m_nLastLevel[mode] = g_nCurrentLevel;
   g_GameMgr.m_nHighestLevel[mode] = std::max(g_GameMgr.m_nHighestLevel[mode], g_nCurrentLevel);
@@ -647,7 +652,7 @@ bool CPlayState::Update() {
     char remaining[32];
     FormatTime(elapsed, static_cast<DWORD>(g_nLevelElapsedMs));
     FormatTime(remaining, static_cast<DWORD>(g_nLevelTimeRemainingMs));
-    char suffix[96];
+    char suffix[128];  // room for both times at their longest (31 characters each)
     std::snprintf(suffix, sizeof(suffix), " (level time = %s (time remaining = %s)", elapsed, remaining);
     DrawFpsOverlay(suffix);
   }
@@ -778,6 +783,13 @@ bool CPlayState::Draw(DWORD) {
   // The strip of the top bar goes onto the fresh background after them.
   PlayView().RedrawBars();
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
+  // The bar's plate and the top bar's strip are stamps: a dialog opening over the play screen takes the
+  // screen as this leaves it, so they go onto it now rather than with the next frame.
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  if (back == nullptr || g_bDrawingOff || !IsMainSceneReady()) return true;
+  if (g_pMainScene->m_pImageSpriteList != nullptr)
+    g_pMainScene->m_pImageSpriteList->DrawAll(back, MainScreenImage(kImageBackground));
+  if (g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->DrawAll(back);
   return true;
 }
 
@@ -848,8 +860,7 @@ void CPlayState::StartChosenLevel() {
 
 bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
   const int n = static_cast<int>(lParam);
-  // The bar's routes until the play-state command table is built: bar commands first, then the menu
-  // switch a menu asked for by post.
+  // The play screen's bar and signs take a command first, then the mail, then the play-state command table.
   if (PlayView().OnBarOrSignCommand(id)) return true;
   if (g_GameHooks.HandleMailCommand(id, lParam)) return true;
   if (HandleTableCommand(id, lParam)) return true;

@@ -83,7 +83,6 @@ extern DWORD g_nMapClickDeadline;        // tick count before which map clicks a
 extern int32_t g_nPlayCounterWord;       // commands 40010/44210
 
 // The choice the quit dialog (state 25) closed with, read by the play state when it resumes.
-// Filled by the quit dialog once that dialog is built; until then tests set it.
 enum QuitDialogChoice : int {
   kQuitResume = 0,
   kQuitToMap = 1,

@@ -1,7 +1,7 @@
 // What the play simulation tells the play screen, and the little it asks of it. The simulation owns this
-// interface and calls only it; the play screen (game/playui/PlayScreenView.cpp) implements it. The base
-// class shows nothing and answers "no", so a run without the play screen (a headless test, a tool) can
-// set it as the view.
+// interface and calls only it; the play screen implements it (game/playui/PlayScreenView.h), and the
+// game's wiring sets that view once at start-up. The base class shows nothing and answers "no": it is the
+// view until one is set, so a run without the play screen (a headless test, a tool) plays on without it.
 #pragma once
 
 #include <cstdint>
@@ -103,9 +103,7 @@ public:
   virtual bool IsPlotInRadiusCircle(const CPlot* plot) const { return false; }
 };
 
-// The view the play code talks to: the one set, else the play screen's own.
+// The view the play code talks to: the one set, else the base view that shows nothing.
 IPlayView& PlayView();
-// Replaces the view (tests, headless runs); null puts the play screen's own back.
+// Sets the view (the game's wiring, tests, headless runs); null puts the base view back.
 void SetPlayView(IPlayView* view);
-// The play screen's view, defined with it (game/playui/PlayScreenView.cpp).
-IPlayView& PlayScreenView();

@@ -936,3 +936,17 @@ void CPlot::FinishJob() {
   }
   if (propertyChanged) g_CityMap.MarkBackgroundForRedraw();
 }
+
+bool DemolishRandomPlayerBuilding() {
+  CPlot* plot = g_CityMap.PickRandomPlotOfCategory(0, kOwnerPlayer, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(1, kOwnerPlayer, 1);
+  if (plot == nullptr) plot = g_CityMap.PickRandomPlotOfCategory(0, kOwnerPlayer, 2);
+  if (plot == nullptr) return false;
+  int workers = 0;
+  int seconds = 0;
+  plot->GetDemolishCost(&workers, &seconds);
+  const int free = g_Player.GetFreeWorkers();
+  if (workers > free) g_Player.AddWorkers(workers - free);
+  plot->StartDemolish();
+  return true;
+}

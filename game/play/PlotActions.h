@@ -50,3 +50,8 @@ void StopAllJobSounds();
 
 // The time between two trucks of one job: 400 ms for one truck down to 200 ms for ten or more.
 int GetTruckIntervalMs(int trucks);
+
+// The demolish cheat's step on the city map: a random plot of the player's (plot state 0, category 1;
+// then state 1, category 1; then state 0, category 2) gets the workers its demolition needs beyond the
+// free ones hired and its demolition started. False when no such plot exists.
+bool DemolishRandomPlayerBuilding();

@@ -50,6 +50,7 @@ uint32_t RunPlotMarker(CZekSprite* s, const CPlot* plot, const char* format) {
   s->m_x = plot->XMap;
   s->m_y = plot->YMap;
   ShowAlpha(s, 0);
+  RunAnimation(s);
   return 1;
 }
 
@@ -274,7 +275,7 @@ uint32_t PlotFireworkLogic(CZekSprite* s) {
     l->m_state = kPhaseRunA;
     return 1;
   }
-  if (s->m_player.m_stopped != 0) End(s);
+  if (RunAnimation(s)) End(s);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekScene.h"
+#include "game/app/DebugLog.h"
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
@@ -473,7 +474,12 @@ bool CBarMenu::DrawLabelAndMoney(int line, const char* label, int amount) {
   char money[kMoneyTextSize];
   if (!FormatMoney(money, amount)) return false;
   char text[kLocTextMax + 1];
-  std::snprintf(text, sizeof(text), "%s %s", label, money);
+  // A label too long for the line is refused rather than drawn with its amount cut off.
+  const int length = std::snprintf(text, sizeof(text), "%s %s", label, money);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof(text)) {
+    DebugPrintf("CBarMenu::DrawLabelAndMoney() - the label is too long for its line: %s\n", label);
+    return false;
+  }
   return DrawLine(line, text, true);
 }
 

@@ -162,7 +162,8 @@ private:
     } else if (needs.materialsShort) {
       after = " because you don't have enough materials.";
     }
-    char first[kTextSize];
+    // Half the body: the sentence (a model name is at most 63 characters) leaves room for the requirements.
+    char first[kTextSize / 2];
     std::snprintf(first, sizeof(first), "%s%s%s", before, name, after);
     char materials[kNumberTextSize] = "";
     FormatNumber(materials, needs.materials, ",");

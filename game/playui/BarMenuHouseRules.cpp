@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/app/DebugLog.h"
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
@@ -66,14 +67,20 @@ void MakeTitle(const CPlot& plot, char* out, int size) {
   plot.GetStateName(state, sizeof(state));
   char rundown[kLocTextMax + 1];
   CopyLocText(rundown, "ZIS_HOUSE_RUNDOWN");
+  int length = 0;
   if (plot.State == kPlotRundown)
-    std::snprintf(out, static_cast<size_t>(size), "%s %s", rundown, name);
+    length = std::snprintf(out, static_cast<size_t>(size), "%s %s", rundown, name);
   else if (plot.State == kPlotNormal)
     Copy(out, size, name);
   else if (plot.Property.Rundown)
-    std::snprintf(out, static_cast<size_t>(size), "%s %s (%s)", rundown, name, state);
+    length = std::snprintf(out, static_cast<size_t>(size), "%s %s (%s)", rundown, name, state);
   else
-    std::snprintf(out, static_cast<size_t>(size), "%s (%s)", name, state);
+    length = std::snprintf(out, static_cast<size_t>(size), "%s (%s)", name, state);
+  // Localised words too long for the title leave the name alone rather than a cut title.
+  if (length < 0 || length >= size) {
+    DebugPrintf("MakeTitle() - the title of %s is too long for its line; the name stands alone\n", name);
+    Copy(out, size, name);
+  }
   MaybeUpper(out);
 }
 

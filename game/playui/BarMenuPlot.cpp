@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/DebugLog.h"
 #include "game/app/GameFormat.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
@@ -154,7 +155,13 @@ public:
     {
       char state[kLocTextMax + 1];
       plot->GetStateName(state, sizeof(state));
-      std::snprintf(title, sizeof(title), "%s (%s)", property.GetName(), state);
+      const int length = std::snprintf(title, sizeof(title), "%s (%s)", property.GetName(), state);
+      // A localised state name too long for the title leaves the name alone rather than a cut title.
+      if (length < 0 || static_cast<size_t>(length) >= sizeof(title)) {
+        DebugPrintf("CBarMenuPlot::Describe() - the title of %s is too long; the name stands alone\n",
+                    property.GetName());
+        std::snprintf(title, sizeof(title), "%s", property.GetName());
+      }
     }
     if (g_bMessageBoxUpperCaseTitles) UpperCase(title);
     DrawTitle(title);

@@ -1,7 +1,5 @@
-// The play screen's modules as the play state drives them (the table game/play/PlayModules.h declares):
-// the bar, the top bar, the talks, the tips, the level signs and the radius circle, each row's calls
-// exactly as the play state's orders ran them before the table.
-#include "game/play/PlayModules.h"
+// Each row's calls exactly as the play state's orders ran them before the table.
+#include "game/playui/PlayScreenModules.h"
 
 #include <iterator>
 
@@ -81,15 +79,41 @@ bool LoadRadiusCircle(CSnapshotCursor& c) {
 }
 
 constexpr CPlayScreenModule kRows[] = {
-    {.name = "bar", .Start = StartBar, .Update = UpdateBar, .Term = TermBar, .Save = SaveBar, .Load = LoadBar},
-    {.name = "top bar", .Start = StartTopBar, .Update = UpdateTopBar, .Term = TermTopBar, .Save = SaveTopBar,
+    {.name = kPlayScreenModuleNames[kPlayScreenBar],
+     .Start = StartBar,
+     .Update = UpdateBar,
+     .Term = TermBar,
+     .Save = SaveBar,
+     .Load = LoadBar},
+    {.name = kPlayScreenModuleNames[kPlayScreenTopBar],
+     .Start = StartTopBar,
+     .Update = UpdateTopBar,
+     .Term = TermTopBar,
+     .Save = SaveTopBar,
      .Load = LoadTopBar},
-    {.name = "talks", .Start = StartTalks, .Term = TermTalks, .Save = SaveTalks, .Load = LoadTalks},
-    {.name = "tips", .Start = StartTips, .Update = UpdateTips, .Term = TermTips, .Save = SaveTips, .Load = LoadTips},
-    {.name = "level signs", .Init = InitLevelSigns, .Update = UpdateLevelSigns, .Term = TermLevelSigns,
-     .Save = SaveLoadLevelSigns, .Load = SaveLoadLevelSigns},
-    {.name = "radius circle", .Start = StartRadiusCircle, .Update = UpdateRadiusCircle, .Term = TermRadiusCircle,
-     .Save = SaveRadiusCircle, .Load = LoadRadiusCircle},
+    {.name = kPlayScreenModuleNames[kPlayScreenTalks],
+     .Start = StartTalks,
+     .Term = TermTalks,
+     .Save = SaveTalks,
+     .Load = LoadTalks},
+    {.name = kPlayScreenModuleNames[kPlayScreenTips],
+     .Start = StartTips,
+     .Update = UpdateTips,
+     .Term = TermTips,
+     .Save = SaveTips,
+     .Load = LoadTips},
+    {.name = kPlayScreenModuleNames[kPlayScreenLevelSigns],
+     .Init = InitLevelSigns,
+     .Update = UpdateLevelSigns,
+     .Term = TermLevelSigns,
+     .Save = SaveLoadLevelSigns,
+     .Load = SaveLoadLevelSigns},
+    {.name = kPlayScreenModuleNames[kPlayScreenRadiusCircle],
+     .Start = StartRadiusCircle,
+     .Update = UpdateRadiusCircle,
+     .Term = TermRadiusCircle,
+     .Save = SaveRadiusCircle,
+     .Load = LoadRadiusCircle},
 };
 static_assert(std::size(kRows) == kPlayScreenModuleCount, "one row per play-screen module, in the ids' order");
 

@@ -1,6 +1,4 @@
-// The play screen's side of the play view: each call goes to the bar, top bar, tips, level signs, effects,
-// popup tips, talk test menu or radius circle.
-#include "game/play/PlayView.h"
+#include "game/playui/PlayScreenView.h"
 
 #include "game/play/PlotLogics.h"
 #include "game/playui/Bar.h"

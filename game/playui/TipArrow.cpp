@@ -11,6 +11,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
 #include "game/play/Person.h"
@@ -204,6 +205,7 @@ uint32_t TipArrowLogic(CZekSprite* s) {
   if (l->m_state == kStateFadingOut) {
     const int32_t gone = ClockAdd(l->Time[kTimeFadeOut], kTipArrowFadeOutMs);
     SetAlpha(s, ClockInterpolate(l->Time[kTimeFadeOut], gone, 0, 255, now));
+    spritefade::RunAnimation(s);
     if (Reached(now, gone)) s->m_flags |= kSpriteRemove;
     return 1;
   }
@@ -237,6 +239,7 @@ uint32_t TipArrowLogic(CZekSprite* s) {
     l->m_state = kStateShown;
   }
   SetAlpha(s, ClockInterpolate(l->Time[kTimeShow], l->Time[kTimeFadeInEnd], 255, 0, now));
+  spritefade::RunAnimation(s);
   while (Reached(now, l->Time[kTimeNextStep])) {
     ++l->Time[kTimeSteps];
     l->Time[kTimeNextStep] = ClockAdd(l->Time[kTimeNextStep], kTipArrowStepMs);

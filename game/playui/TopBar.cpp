@@ -40,10 +40,7 @@ constexpr const char* kNumberSet = "GAME_TOPBAR_NUMBERS";
 constexpr const char* kMeterSet = "GAME_BAR_OPP_METER";
 constexpr const char* kFont = "Primary";
 // One line, centred, clipped to the box.
-constexpr DWORD kLabelFlags = 2064;
-constexpr int kLabelSize = 620;
-constexpr int kLabelHeight = 16;
-constexpr int kLabelWidth = 200;
+constexpr DWORD kLabelFlags = CTopBar::kLabelFlags;
 constexpr int kMaxLabelChars = 60;
 // The smiley's place, where the appeal splash and the appeal flights end.
 constexpr int kSmileyX = 364;
@@ -51,6 +48,11 @@ constexpr int kSmileyY = 16;
 constexpr int kFirstMeterLevel = 4;
 constexpr int kFirstAppealLevel = 5;
 constexpr int32_t kDefaultLevelMs = 600000;
+// The deadline bar is made one below the meter, then moves 13 right and 2 down on its first frame.
+constexpr int kBarCreatedDy = 1;
+constexpr int kBarMovedDx = 13;
+constexpr int kBarMovedDy = 2;
+static_assert(CTopBar::kMeterBarDx == kBarMovedDx && CTopBar::kMeterBarDy == kBarCreatedDy + kBarMovedDy);
 constexpr DWORD kAppealFadeMs = 250;
 
 // Icon frames.
@@ -177,7 +179,7 @@ bool CTopBar::CreateSprites() {
   const int level = g_nCurrentLevel;
   const bool career = IsCareerLayout(m_nLayout);
   if (career && level >= kFirstMeterLevel) {
-    if (!HasSet(kMeterSet) || !CreateTopBarSprite(kSpriteTopBarMeter, 60, 15, kDepth, "TopBarDeadlineMeterLogic", 0))
+    if (!HasSet(kMeterSet) || !CreateTopBarSprite(kSpriteTopBarMeter, kMeterX, kMeterY, kDepth, "TopBarDeadlineMeterLogic", 0))
       return false;
     CSpriteNum64* earnings = CreateSpriteNum64(kSpriteTopBarEarnings, 0, kNumberSet, 264, 23, kDepth, 10, 0,
                                                kNumPrefixP | kNumSeparators | kNumCentred);
@@ -254,7 +256,7 @@ void CTopBar::DrawLabel(const char* key, const char* def, int x, int width) {
   CZekFrameImage* strip = StripFrame(1);
   char text[kMaxLabelChars + 1];
   GetLocText(key, text, sizeof(text), def);
-  const RECT box = BoxOnStrip(strip, x, 6, width, kLabelHeight);
+  const RECT box = BoxOnStrip(strip, x, kLabelY, width, kLabelHeight);
   const TextStyleRecord style = LabelStyle(kLabelSize);
   DrawTextStyled(strip, text, &box, &style, 0);
 }
@@ -274,7 +276,7 @@ void CTopBar::Draw() {
   };
   if (IsCareerLayout(m_nLayout)) {
     if (level >= kFirstMeterLevel) {
-      DrawLabel("ZIS_TOPBAR_DEADLINE", "Deadline", 72, kLabelWidth);
+      DrawLabel("ZIS_TOPBAR_DEADLINE", "Deadline", kDeadlineLabelX, kLabelWidth);
       DrawLabel("ZIS_TOPBAR_CAREER_EARNINGS", "Career Earnings", 262, kLabelWidth);
       icon(kIconEarnings, 182, 17);
     }
@@ -351,8 +353,8 @@ uint32_t TopBarDeadlineMeterLogic(CZekSprite* sprite) {
   logic->m_state = 1;
   CZekFrameImage* meter = sprite->SetImageSet(kMeterSet, kMeterFrame);
   const int width = meter != nullptr ? meter->m_width : 0;
-  CreateTopBarSprite(kSpriteTopBarDeadlineBar, sprite->m_x, sprite->m_y + 1, sprite->m_z + 1, "TopBarDeadlineBarLogic",
-                     kSpriteRunAtCreation);
+  CreateTopBarSprite(kSpriteTopBarDeadlineBar, sprite->m_x, sprite->m_y + kBarCreatedDy, sprite->m_z + 1,
+                     "TopBarDeadlineBarLogic", kSpriteRunAtCreation);
   const int64_t notch = InterpolateInt64(0, LevelTimeMs(), 85, 0, ExpertTimeMs());
   CreateTopBarSprite(kSpriteTopBarNotch, sprite->m_x - width / 2 + 27 + static_cast<int>(notch), sprite->m_y + 1,
                      sprite->m_z + 3, "TopBarDeadlineNotchLogic", kSpriteRunAtCreation);
@@ -363,8 +365,8 @@ uint32_t TopBarDeadlineBarLogic(CZekSprite* sprite) {
   CZekLogic* logic = sprite->m_pLogic;
   if (logic->m_state == 0) {
     logic->m_state = 1;
-    sprite->m_x += 13;
-    sprite->m_y += 2;
+    sprite->m_x += kBarMovedDx;
+    sprite->m_y += kBarMovedDy;
     sprite->SetImageSet(kMeterSet, kMeterBar);
   }
   // A level time of 0 (or a negative one from a level file) runs against ten minutes.

@@ -40,6 +40,20 @@ public:
   static constexpr int kDepth = 50;
   static constexpr int kStripX = 512;
   static constexpr int kStripY = 17;
+  // The labels over the numbers: each centred on (x, kLabelY) in a box kLabelWidth by kLabelHeight, at
+  // kLabelSize (1/64 pixel) in "Primary" with the text engine's flags kLabelFlags.
+  static constexpr int kLabelY = 6;
+  static constexpr int kLabelWidth = 200;
+  static constexpr int kLabelHeight = 16;
+  static constexpr int kLabelSize = 620;
+  static constexpr DWORD kLabelFlags = 2064;
+  static constexpr int kDeadlineLabelX = 72;
+  // The deadline meter's frame (from level 4 of the career); its bar stands kMeterBarDx right of it and
+  // kMeterBarDy lower, its notch one lower.
+  static constexpr int kMeterX = 60;
+  static constexpr int kMeterY = 15;
+  static constexpr int kMeterBarDx = 13;
+  static constexpr int kMeterBarDy = 3;
   // The off-strip place of a check box without a "#" to stand at.
   static constexpr int kBoxParkedX = -100;
   // The goals line's text sizes (1/64 pixel): it starts at the first and shrinks by the step while it

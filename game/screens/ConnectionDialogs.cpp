@@ -4,11 +4,13 @@
 
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/GameSystem.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/screens/DialogLayer.h"
@@ -45,8 +47,8 @@ bool PushBox(int state, bool dimBehind) {
 
 bool Launch() {
   g_WebLink.launchedBefore = true;
-  if (g_GameHooks.OpenUrl(g_WebLink.address)) return true;
-  g_GameHooks.ShowOkBox("ZIS_ERROR_CANTLAUNCHWEBLINK", kErrorBoxLayout, kTagPlainMessage);
+  if (OpenUrl(g_WebLink.address)) return true;
+  ShowOkBox("ZIS_ERROR_CANTLAUNCHWEBLINK", kErrorBoxLayout, kTagPlainMessage);
   return false;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSet.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/ScreenPainter.h"
 
 bool g_bDrawingContents = false;
@@ -13,7 +13,7 @@ CScreenPainter* g_pDialogPainter = nullptr;
 CDirSurf* GetDialogDrawSurface() {
   if (!g_pDialogPainter || !g_pDialogPainter->m_bInitialised) return nullptr;
   if (g_pDialogPainter->m_pTarget) return g_pDialogPainter->m_pTarget;
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* background = MainScreenImage(kImageBackground);
   return background ? background->m_pSurface : nullptr;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MessageBoxes.h"
 #include "game/app/SoundCues.h"
@@ -26,18 +26,18 @@ namespace {
 
 constexpr uint32_t kButtonFlags = 0x280;
 constexpr int kButtonDepth = 10;
-constexpr int kTitleX = 179, kTitleY = 66, kTitleDepth = 1890;
-constexpr int kMenuX = 512, kMenuY = 746;
+constexpr int kTitleDepth = 1890;
 constexpr int kBoxLayout = 1;
 
-struct MapButton {
-  int map;
-  int x, y;
-};
-// In the order the buttons are made: the left column and the right one, row by row.
-constexpr MapButton kMapButtons[] = {{1, 273, 286}, {5, 740, 286}, {2, 273, 416}, {6, 740, 416},
-                                     {3, 273, 546}, {7, 740, 546}, {4, 273, 676}, {8, 740, 676}};
-static_assert(sizeof(kMapButtons) / sizeof(kMapButtons[0]) == CEndlessState::kMaps, "one button per map");
+constexpr bool EachMapHasOneButton() {
+  for (int map = 1; map <= CEndlessState::kMaps; ++map) {
+    int found = 0;
+    for (const CEndlessState::ButtonPlace& b : CEndlessState::kMapButtons) found += b.map == map;
+    if (found != 1) return false;
+  }
+  return true;
+}
+static_assert(EachMapHasOneButton(), "one button per map");
 
 void Post(DWORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter); }
 
@@ -64,19 +64,18 @@ void CEndlessState::LockedBodyKey(int map, char* out, int size) {
 
 void CEndlessState::CreateButtons() {
   if (!m_pGuiMgr || !IsMainSceneReady()) return;
-  for (const MapButton& b : kMapButtons) {
+  for (const ButtonPlace& b : kMapButtons) {
     const bool open = MapOpen(b.map);
     const DWORD command = static_cast<DWORD>((open ? kCmdEndlessPlayFirst : kCmdEndlessLockedFirst) + b.map - 1);
     auto* button = new CZekGuiSpriteButton();
     if (!button->InitByName(static_cast<int32_t>(command), b.x, b.y, kButtonDepth, static_cast<int32_t>(command),
-                            g_pMainScene, open ? "ENDLESS_BUTTONS_PLAYGREEN" : "ENDLESS_BUTTONS_PLAYGREENLOCKED",
-                            kButtonFlags) ||
+                            g_pMainScene, open ? kPlayImage : kLockedImage, kButtonFlags) ||
         !m_pGuiMgr->AddControl(button, true))
       delete button;
   }
   auto* menu = new CZekGuiSpriteButton();
-  if (!menu->InitByName(kCmdEndlessMenu, kMenuX, kMenuY, kButtonDepth, kCmdEndlessMenu, g_pMainScene,
-                        "ENDLESS_BUTTONS_MENU", kButtonFlags) ||
+  if (!menu->InitByName(kCmdEndlessMenu, kMenuX, kMenuY, kButtonDepth, kCmdEndlessMenu, g_pMainScene, kMenuImage,
+                        kButtonFlags) ||
       !m_pGuiMgr->AddControl(menu, true))
     delete menu;
 }
@@ -95,7 +94,7 @@ bool CEndlessState::Init(int id, DWORD a, DWORD b, DWORD c) {
   PlayMusicTrack(kMusicTrack, kMusicFadeMs);
   if (IsMainSceneReady() && g_pMainScene->m_pSpriteList)
     if (CZekSprite* title = g_pMainScene->m_pSpriteList->CreateSprite(1, kTitleX, kTitleY, kTitleDepth, "DoNothing", 0))
-      if (!title->SetImageSet("ENDLESS_TITLE", 1)) title->m_flags |= kSpriteRemove;
+      if (!title->SetImageSet(kTitleImage, 1)) title->m_flags |= kSpriteRemove;
   Draw(1);
   PlayScreenTransition(kTransitionMs);
   ShowCursorAgain();
@@ -182,8 +181,8 @@ bool CEndlessState::OnCommand(WORD, WORD id, LPARAM) {
 
 bool CEndlessState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "ENDLESS_SCREENS", 1, 0);
   if (m_pGuiMgr) m_pGuiMgr->Draw(true);

@@ -22,6 +22,21 @@ public:
   static constexpr DWORD kTransitionMs = 750;
   static constexpr int kMusicTrack = 99;
 
+  // What the screen puts over its backdrop, each centred on its place: a play button per map, in the
+  // order they are made (the left column and the right one, row by row), the Menu button and the title.
+  struct ButtonPlace {
+    int map;
+    int x, y;
+  };
+  static constexpr ButtonPlace kMapButtons[kMaps] = {{1, 273, 286}, {5, 740, 286}, {2, 273, 416}, {6, 740, 416},
+                                                     {3, 273, 546}, {7, 740, 546}, {4, 273, 676}, {8, 740, 676}};
+  static constexpr const char* kPlayImage = "ENDLESS_BUTTONS_PLAYGREEN";
+  static constexpr const char* kLockedImage = "ENDLESS_BUTTONS_PLAYGREENLOCKED";
+  static constexpr int kMenuX = 512, kMenuY = 746;
+  static constexpr const char* kMenuImage = "ENDLESS_BUTTONS_MENU";
+  static constexpr int kTitleX = 179, kTitleY = 66;
+  static constexpr const char* kTitleImage = "ENDLESS_TITLE";
+
   CEndlessState();
   ~CEndlessState() override;
 

@@ -15,9 +15,10 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
@@ -496,8 +497,8 @@ bool CGlobeState::OnCommand(WORD, WORD id, LPARAM) {
 
 bool CGlobeState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "GLOBE_SCREENS", 1, 0);
   if (m_pGuiMgr) m_pGuiMgr->Draw(true);
@@ -535,6 +536,7 @@ uint32_t GlobeButtonGlowLogic(CZekSprite* s) {
       s->SetImageSet(wanted == 2 ? "GLOBE_GLOW_PERFECT" : "GLOBE_GLOW_NORMAL", 1);
   }
   Show(s);
+  spritefade::RunAnimation(s);
   return 1;
 }
 

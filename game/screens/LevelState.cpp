@@ -14,7 +14,7 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MessageBoxes.h"
@@ -24,6 +24,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "platform/Win32Window.h"
 
@@ -240,8 +241,8 @@ bool CLevelState::Update() {
   }
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   CZekScene* scene = GetScene();
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (m_bFromPlay && g_pMainScene->m_pSpriteList && scene != g_pMainScene) g_pMainScene->m_pSpriteList->Update(true);
   if (scene && scene->m_pSpriteList) scene->m_pSpriteList->Update(true);
   if (back) {
@@ -249,7 +250,7 @@ bool CLevelState::Update() {
     if (g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
     if (scene && scene != g_pMainScene && scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
   }
-  g_GameHooks.PresentScreen();
+  PresentMainScreen();
   if (back && background && background->m_pSurface) back->BltFastRect(background, &back->m_rect);
   return true;
 }
@@ -329,7 +330,7 @@ bool CLevelState::Draw(DWORD) {
   CGameState::Draw(0);
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   m_gui.Draw(true);
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
   CZekScene* scene = GetScene();
   if (back && scene && scene != g_pMainScene && scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
   return true;
@@ -429,5 +430,6 @@ uint32_t LevelGlowLogic(CZekSprite* s) {
   s->m_y = y;
   s->m_drawFlags = (s->m_drawFlags & ~kDrawHidden) | kDrawAlpha;
   s->m_alpha = panel->m_alpha;
+  spritefade::RunAnimation(s);
   return 1;
 }

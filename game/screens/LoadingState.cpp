@@ -7,8 +7,8 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekScreen.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
@@ -24,8 +24,8 @@ int CLoadingState::s_nPercent = 0;
 namespace {
 
 bool CopyBackgroundToBack() {
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (!back || !back->m_pSurface || !background || !background->m_pSurface) return false;
   return SUCCEEDED(back->BltFastRect(background, &back->m_rect));
 }
@@ -85,7 +85,7 @@ bool CLoadingState::Init(int id, DWORD a, DWORD b, DWORD c) {
 void CLoadingState::Term() {
   DrawBar(100);
   Sleep(kEndPauseMs);
-  if (IsMainSceneReady() && !g_bDrawingSuspended) g_GameHooks.PresentScreen();
+  if (IsMainSceneReady() && !g_bDrawingSuspended) PresentMainScreen();
   Sleep(kEndPauseMs);
   const HWND window = g_GameMgr.GetMainWindow();
   DropQueued(window, WM_LBUTTONDOWN, kFlushMax);
@@ -124,7 +124,7 @@ bool CLoadingState::Update() {
 bool CLoadingState::Draw(DWORD flag) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
   CopyBackgroundToBack();
-  if (!flag) g_GameHooks.PresentScreen();
+  if (!flag) PresentMainScreen();
   if (m_nDrawnPercent > 0) DrawBar(m_nDrawnPercent);
   return true;
 }

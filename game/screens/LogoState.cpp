@@ -2,8 +2,8 @@
 
 #include "engine/graphics/ZekImage.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/screens/ScreenTransition.h"
@@ -44,8 +44,8 @@ bool LogoWanted(int id) {
 }
 
 bool CopyBackgroundToBack() {
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (!back || !back->m_pSurface || !background || !background->m_pSurface) return false;
   return SUCCEEDED(back->BltFastRect(background, &back->m_rect));
 }
@@ -106,7 +106,7 @@ bool CLogoState::OnLButtonDown(WPARAM, int, int) {
 
 bool CLogoState::Draw(DWORD full) {
   if (!IsMainSceneReady() || g_bDrawingSuspended || !CopyBackgroundToBack()) return false;
-  if (!full) g_GameHooks.PresentScreen();
+  if (!full) PresentMainScreen();
   return true;
 }
 

@@ -18,8 +18,8 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
@@ -169,8 +169,8 @@ bool CMailState::Init(int id, DWORD a, DWORD b, DWORD c) {
   // The screen below, drawn whole once, becomes the background the card's frames go over.
   if (CGameState* below = g_GameStateMgr.GetSuspendedGameState(); below != nullptr && below != this) below->Draw(1);
   if (IsMainSceneReady() && !g_bDrawingSuspended) {
-    CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-    CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+    CZekImage* back = MainScreenImage(kImageBackBuffer);
+    CZekImage* background = MainScreenImage(kImageBackground);
     if (back != nullptr && background != nullptr && background->m_pSurface != nullptr) {
       if (g_pMainScene->m_pImageSpriteList) g_pMainScene->m_pImageSpriteList->DrawAll(back, background);
       if (g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
@@ -271,13 +271,13 @@ bool CMailState::Update() {
   m_gui.Draw(false);
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   CZekScene* scene = GetScene();
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (scene != nullptr && scene->m_pSpriteList != nullptr) {
     scene->m_pSpriteList->Update(true);
     if (back != nullptr) scene->m_pSpriteList->DrawAll(back);
   }
-  g_GameHooks.PresentScreen();
+  PresentMainScreen();
   if (back != nullptr && background != nullptr && background->m_pSurface != nullptr)
     back->BltFastRect(background, &back->m_rect);
   return true;
@@ -327,7 +327,7 @@ bool CMailState::Draw(DWORD) {
   CGameState::Draw(0);
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   m_gui.Draw(true);
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
   CZekScene* scene = GetScene();
   if (back != nullptr && scene != nullptr && scene != g_pMainScene && scene->m_pSpriteList != nullptr)
     scene->m_pSpriteList->DrawAll(back);

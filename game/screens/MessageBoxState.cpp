@@ -14,8 +14,8 @@
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
@@ -50,7 +50,7 @@ void (*g_fadePassObserver)(int t, int d, void* user) = nullptr;
 void* g_fadePassUser = nullptr;
 
 CDirSurf* ScreenSurface(int which) {
-  CZekImage* image = g_GameHooks.GetScreenImage(which);
+  CZekImage* image = MainScreenImage(which);
   return image ? image->m_pSurface : nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/ScreenPainter.h"
 #include "game/screens/DialogLayer.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
@@ -48,7 +48,7 @@ bool CSavedBackground::Usable(CDirSurf* surface, int left, int top, int width, i
   if (left != m_nLeft || top != m_nTop || width != m_pSurface->GetWidth() || height != m_pSurface->GetHeight())
     return false;
   if ((surface->GetAlphaPlane() != nullptr) != (m_pSurface->GetAlphaPlane() != nullptr)) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
   return back && back->m_pSurface && SameFormat(m_pSurface, back->m_pSurface);
 }
 

@@ -12,15 +12,16 @@
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/GameMgr.h"
+#include "game/app/LocText.h"
 #include "game/app/LocalScores.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/ScoreTables.h"
+#include "game/app/ScoreTables.h"
 #include "game/screens/DialogLayer.h"
 #include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -41,6 +42,13 @@ constexpr int kRaise = 40;
 constexpr int kTableX = 600, kTableY = 425;
 constexpr int kRowHeight = 17;
 constexpr int kTextSize = 12 * 64;
+// Over the rows, in the coloured band at the top of the table picture: the table's name, then the
+// columns' headings. An empty table says so in its middle.
+constexpr int kTitleTop = 154, kTitleBottom = 184, kTitleSize = 20 * 64;
+constexpr int kHeadingTop = 188;
+constexpr int kEmptyTop = 416, kEmptyBottom = 446, kEmptySize = 14 * 64;
+constexpr COLORREF kBandText = RGB(255, 255, 255), kBandOutline = RGB(40, 30, 20), kEmptyText = RGB(90, 78, 64);
+constexpr int kBandOutlineAlpha = 200;
 
 struct Tab {
   int y;
@@ -58,6 +66,26 @@ struct Column {
 };
 constexpr Column kRank{291, 327, kTextRight}, kName{338, 653, kTextLeft}, kWorkers{661, 714, kTextRight},
     kMaterials{722, 806, kTextRight}, kTime{823, 908, kTextRight};
+
+struct Heading {
+  const Column* column;
+  const char* key;
+  const char* english;
+};
+constexpr Heading kHeadings[] = {{&kRank, "ZIS_SCORES_HEADING_RANK", "Rank"},
+                                 {&kName, "ZIS_SCORES_HEADING_NAME", "Name"},
+                                 {&kWorkers, "ZIS_SCORES_HEADING_WORKERS", "Workers"},
+                                 {&kMaterials, "ZIS_SCORES_HEADING_MATERIALS", "Materials"},
+                                 {&kTime, "ZIS_SCORES_HEADING_TIME", "Time"}};
+
+struct ViewName {
+  const char* key;
+  const char* english;
+};
+constexpr ViewName kViewNames[] = {{"ZIS_SCORES_VIEW_LOCAL", "best on this computer"},
+                                   {"ZIS_SCORES_VIEW_DAILY", "today's best"},
+                                   {"ZIS_SCORES_VIEW_ALLTIME", "all-time best"}};
+static_assert(sizeof(kViewNames) / sizeof(kViewNames[0]) == kScoresViewAllTime - kScoresViewLocal + 1);
 
 void Post(DWORD command, LPARAM parameter) { PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, command, parameter); }
 
@@ -88,6 +116,19 @@ void DrawCell(CDirSurf* surface, const char* text, const Column& column, int y) 
   const RECT rect{column.left, y, column.right, y + kRowHeight};
   DrawTextOnSurface(surface, text, &rect, "tahoma", kTextSize, kTextSize, RGB(0, 0, 0), 255, 0, 0, 0, 0, 0,
                     column.align | kTextNoWrap | kTextClip, 0);
+}
+
+// White on the table's coloured band, outlined in dark so that it reads on the light bands (yellow, pink,
+// light blue) as on the dark ones.
+void DrawOnBand(CDirSurf* surface, const char* text, const RECT& rect, const char* font, int size, DWORD align) {
+  const DWORD flags = align | kTextNoWrap | kTextClip;
+  static constexpr POINT kOutline[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 1}};
+  for (const POINT& d : kOutline) {
+    const RECT moved{rect.left + d.x, rect.top + d.y, rect.right + d.x, rect.bottom + d.y};
+    DrawTextOnSurface(surface, text, &moved, font, size, size, kBandOutline, kBandOutlineAlpha, 0, 0, 0, 0, 0, flags,
+                      0);
+  }
+  DrawTextOnSurface(surface, text, &rect, font, size, size, kBandText, 255, 0, 0, 0, 0, 0, flags, 0);
 }
 
 }  // namespace
@@ -258,7 +299,7 @@ bool CScoresState::OnCommand(WORD, WORD id, LPARAM) {
 
 void CScoresState::DrawRows() {
   for (int which : {kImageBackground, kImageBackBuffer}) {
-    CZekImage* image = g_GameHooks.GetScreenImage(which);
+    CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     for (const Row& row : m_rows) {
       if (row.highlighted) {
@@ -274,12 +315,52 @@ void CScoresState::DrawRows() {
   }
 }
 
+void CScoresState::FormatTableName(char* out, int size, int view, int map) {
+  if (out == nullptr || size <= 0) return;
+  char mapName[kLocTextMax + 1];
+  CLevelMgr::FormatCasualMapName(map, mapName, sizeof(mapName));
+  const bool known = view >= kScoresViewLocal && view <= kScoresViewAllTime;
+  char viewName[kLocTextMax + 1] = "";
+  if (known) {
+    const ViewName& v = kViewNames[view - kScoresViewLocal];
+    GetLocText(v.key, viewName, sizeof(viewName), v.english);
+  }
+  char format[kLocTextMax + 1] = "%s";
+  if (known) GetLocText("ZIS_SCORES_TABLE_NAME", format, sizeof(format), "%s - %s");
+  const LocFormatArg args[] = {MakeLocFormatArg(static_cast<const char*>(mapName)),
+                               MakeLocFormatArg(static_cast<const char*>(viewName))};
+  FormatCheckedText(out, size, format, args, 2);
+}
+
+void CScoresState::DrawTableTexts() {
+  char title[2 * kLocTextMax + 4];
+  FormatTableName(title, sizeof(title), m_nView, m_nMap);
+  char empty[kLocTextMax + 1];
+  GetLocText("ZIS_SCORES_NONE", empty, sizeof(empty), "No scores are recorded yet.");
+  for (int which : {kImageBackground, kImageBackBuffer}) {
+    CZekImage* image = MainScreenImage(which);
+    if (!image || !image->m_pSurface) continue;
+    DrawOnBand(image->m_pSurface, title, RECT{kRank.left, kTitleTop, kTime.right, kTitleBottom}, "Primary",
+               kTitleSize, 0);
+    for (const Heading& h : kHeadings) {
+      char text[kLocTextMax + 1];
+      GetLocText(h.key, text, sizeof(text), h.english);
+      DrawOnBand(image->m_pSurface, text, RECT{h.column->left, kHeadingTop, h.column->right, kHeadingTop + kRowHeight},
+                 "tahoma", kTextSize, h.column->align);
+    }
+    if (!m_rows.empty()) continue;
+    const RECT middle{kRank.left, kEmptyTop, kTime.right, kEmptyBottom};
+    DrawTextOnSurface(image->m_pSurface, empty, &middle, "tahoma", kEmptySize, kEmptySize, kEmptyText, 255, 0, 0, 0, 0,
+                      0, kTextNoWrap | kTextClip, 0);
+  }
+}
+
 bool CScoresState::Draw(DWORD) {
   m_rows = BuildRows(m_nView, m_nMap);
   ++m_nDraws;
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (g_pMainScene->m_pImageSpriteList) {
     g_pMainScene->m_pImageSpriteList->AddImageSprite(512, 384, "SCORES_BACKGROUND", 1, 0);
     g_pMainScene->m_pImageSpriteList->AddImageSprite(kTableX, kTableY, "SCORES_LARGETABS", m_nMap, 0);
@@ -287,6 +368,7 @@ bool CScoresState::Draw(DWORD) {
   if (back && back->m_pSurface && g_pMainScene->m_pImageSpriteList)
     g_pMainScene->m_pImageSpriteList->DrawAll(back, background);
   m_guiMgr.Draw(true);
+  DrawTableTexts();
   DrawRows();
   if (back && back->m_pSurface && g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
   return true;

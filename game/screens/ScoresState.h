@@ -68,6 +68,8 @@ public:
   // The rows for a view and map: the player's latest entry first (when it belongs to that map and has a
   // rank in the view), then the table's entries in order, at most 20.
   static std::vector<Row> BuildRows(int view, int map);
+  // The name the table is shown under: the map's name and the view's ("Sunny Acres - today's best").
+  static void FormatTableName(char* out, int size, int view, int map);
 
   int GetView() const { return m_nView; }
   int GetMap() const { return m_nMap; }
@@ -78,6 +80,8 @@ public:
 private:
   void CreateControls();
   void DrawRows();
+  // The table's name and the columns' headings, and for a table without rows a line saying so.
+  void DrawTableTexts();
 
   CZekGuiMgr m_guiMgr;
   int m_nView;

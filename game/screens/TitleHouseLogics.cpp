@@ -69,6 +69,7 @@ using spritefade::Hide;
 using spritefade::Interp;
 using spritefade::IsHidden;
 using spritefade::Now;
+using spritefade::RunAnimation;
 using spritefade::Reached;
 using spritefade::ShowAlpha;
 using spritefade::Sprites;
@@ -98,9 +99,9 @@ void Place(CZekSprite* s, const CTitlePlot& plot, int dx = 0, int dy = 0) {
   s->m_y = plot.YMap + dy;
 }
 
-// The marker fade on the title logics' slots.
-void RunFade(CZekSprite* s, bool on, int32_t inMs, int32_t outMs) {
-  spritefade::RunFade(s, on, inMs, outMs, {kTitleParamFrom, kTitleParamTo, kTitleTimeFrom, kTitleTimeTo});
+// The marker fade on the title logics' slots; true while the sprite is visible.
+bool RunFade(CZekSprite* s, bool on, int32_t inMs, int32_t outMs) {
+  return spritefade::RunFade(s, on, inMs, outMs, {kTitleParamFrom, kTitleParamTo, kTitleTimeFrom, kTitleTimeTo});
 }
 
 // 0..95 % of the job mapped onto the frames lo..hi.
@@ -331,7 +332,10 @@ uint32_t TitleHouseStateLogic(CZekSprite* s) {
       }
       break;
     case kShown:
-      if (state != l->Param[kTitleParamSeen]) fadeOut();
+      if (state != l->Param[kTitleParamSeen])
+        fadeOut();
+      else if (GetTitleStateReminder(state) != nullptr)
+        RunAnimation(s);
       break;
     case kFadeOut:
       ShowAlpha(s, Interp(l->Time[kTitleTimeFrom], l->Time[kTitleTimeTo], 0, 255));
@@ -392,7 +396,7 @@ uint32_t TitleHouseAniLogic(CZekSprite* s) {
     s->SetImageSetPtr(set, set->GetLowest());
     s->SetAnimation("GAME_CYCLE100", false);
   }
-  RunFade(s, set != nullptr, kAniFadeIn, kAniFadeOut);
+  if (RunFade(s, set != nullptr, kAniFadeIn, kAniFadeOut)) RunAnimation(s);
   return 1;
 }
 
@@ -500,7 +504,7 @@ uint32_t TitlePlotFireworkLogic(CZekSprite* s) {
     l->m_state = kRun;
     return 1;
   }
-  if (s->m_player.m_stopped != 0) End(s);
+  if (RunAnimation(s)) End(s);
   return 1;
 }
 

@@ -20,7 +20,7 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
@@ -488,12 +488,10 @@ bool CTitleMap::RecomposePlot(const CTitlePlot& plot) {
   }
   const RECT whole{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   const bool ok = composed->m_pSurface->BltFast(rect.left, rect.top, scratch.m_pSurface, &whole, 0) == DD_OK;
-  if (g_GameHooks.GetScreenImage != nullptr) {
-    CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
-    if (background != nullptr && background->m_pSurface != nullptr && rect.right <= background->m_width &&
-        rect.bottom <= background->m_height)
-      background->m_pSurface->BltFast(rect.left, rect.top, scratch.m_pSurface, &whole, 0);
-  }
+  CZekImage* background = MainScreenImage(kImageBackground);
+  if (background != nullptr && background->m_pSurface != nullptr && rect.right <= background->m_width &&
+      rect.bottom <= background->m_height)
+    background->m_pSurface->BltFast(rect.left, rect.top, scratch.m_pSurface, &whole, 0);
   return ok;
 }
 
@@ -519,8 +517,8 @@ void CTitleMap::Update() {
   RunEvents();
   if (m_bRecompose) {
     m_bRecompose = false;
-    if (Compose() && g_GameHooks.GetScreenImage != nullptr) {
-      CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+    if (Compose()) {
+      CZekImage* background = MainScreenImage(kImageBackground);
       CZekFrameImage* composed = FrameOf(kMapSet, 1);
       if (background != nullptr && composed != nullptr) {
         const RECT whole{0, 0, composed->m_width, composed->m_height};

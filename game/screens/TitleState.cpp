@@ -13,9 +13,9 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/AmbientSound.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxes.h"
@@ -95,7 +95,7 @@ void ShowCursorAgain() {
 
 void DrawTextOnPages(const char* text, const RECT& rect, int size, COLORREF shadow, int shadowAlpha, DWORD flags) {
   for (int which : {kImageBackground, kImageBackBuffer}) {
-    CZekImage* image = g_GameHooks.GetScreenImage(which);
+    CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     DrawTextOnSurface(image->m_pSurface, text, &rect, "PRIMARY", size, size, RGB(255, 255, 255), 255, 1, 1, shadow,
                       shadowAlpha, 0, flags, 0);
@@ -506,8 +506,8 @@ bool CTitleState::OnRestore() {
 
 bool CTitleState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (!back || !back->m_pSurface || !background || !background->m_pSurface) return false;
   // The background: the external picture when the build names one; the town picture covers it.
   LoadExternalPicture(g_StartupValues.externalTitleScreen);

@@ -16,10 +16,11 @@
 #include "game/app/DrawRoutines.h"
 #include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
+#include "game/app/GameState.h"
 #include "game/app/LocText.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
@@ -460,8 +461,8 @@ bool CTravelState::OnCommand(WORD, WORD id, LPARAM) {
 
 bool CTravelState::Draw(DWORD) {
   if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
-  CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer);
-  CZekImage* background = g_GameHooks.GetScreenImage(kImageBackground);
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   CZekImageSpriteList* stamps = g_pMainScene->m_pImageSpriteList;
   if (stamps) stamps->AddImageSprite(512, 384, "TRAVEL_SCREENS", 1, 0);
   if (m_pGuiMgr) m_pGuiMgr->Draw(true);
@@ -559,6 +560,7 @@ uint32_t TravelSpotFlagLogic(CZekSprite* s) {
       l->m_state = 4;
     }
   }
+  if (l->m_state != 4) spritefade::RunAnimation(s);
   return 1;
 }
 

@@ -118,7 +118,7 @@ void CUserListState::CreateButtons() {
 }
 
 void CUserListState::CreateProfileButtons() {
-  for (int32_t id = kCmdUserListProfileFirst; id <= kCmdUserListProfileLast; ++id) m_guiMgr.RemoveControlById(id);
+  for (int32_t id = kCmdUserListProfileFirst; id <= static_cast<int32_t>(kCmdUserListProfileLast); ++id) m_guiMgr.RemoveControlById(id);
   const int count = std::min(g_UserMgr.GetCount(), CUserMgr::kMaxUsers);
   for (int slot = 0; slot < count; ++slot) {
     const CUser* profile = g_UserMgr.GetUser(slot);

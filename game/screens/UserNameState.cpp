@@ -58,7 +58,7 @@ void CUserNameState::DrawField() {
   const int x = m_nDialogLeft + kFieldX, y = m_nDialogTop + kFieldY;
   if (edit) g_pDialogPainter->DrawImageFrameCentered(x, y + 16, edit, m_field.Focused ? 2 : 1);
   const RECT rect{x - 186, y - 2, x + 187, y + 38};
-  const COLORREF colour = m_field.Focused ? RGB(255, 255, 255) : RGB(200, 200, 200);
+  const COLORREF colour = m_field.Focused ? kFocusedText : kUnfocusedText;
   DrawTextOnSurface(surface, m_field.GetDisplayText(), &rect, "Primary", 1200, 1200, colour, 255, 1, 1,
                     RGB(119, 119, 119), 100, 0, kFieldFormat, 0);
 }
@@ -100,7 +100,8 @@ bool CUserNameState::OnCommand(WORD, WORD id, LPARAM) {
   DWORD answer = kCmdCancel;
   if (id == kCmdOk) {
     char name[CUser::kNameSize];
-    std::snprintf(name, sizeof(name), "%s", m_field.GetText());
+    static_assert(kMaxName < CUser::kNameSize, "the field's text always fits a profile name");
+    std::snprintf(name, sizeof(name), "%.*s", kMaxName, m_field.GetText());
     if (IsNameNotBlank(name)) {
       if (CUser* existing = g_UserMgr.FindUserByName(name)) {
         g_UserMgr.MakeCurrent(existing);

@@ -21,6 +21,9 @@ public:
   static constexpr int kFieldY = 167;  // from the dialog's top
   static constexpr int kMaxName = 13;
   static constexpr DWORD kCaretBlinkMs = 250;
+  // The name's colours, focused and not: the field's picture under it is dark enough for both to read.
+  static constexpr COLORREF kFocusedText = RGB(255, 255, 255);
+  static constexpr COLORREF kUnfocusedText = RGB(200, 200, 200);
 
   bool Init(int id, DWORD a, DWORD b, DWORD c) override;
   // The request's buttons (none), then the field drawn.

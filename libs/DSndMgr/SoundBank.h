@@ -75,7 +75,7 @@ private:
   bool PassesInterval();
 
   int m_nId;
-  DWORD m_nFlags = 0;
+  [[maybe_unused]] DWORD m_nFlags = 0;  // the element base's flags: kept with the record, read by nothing
   CZekScene* m_pScene;
   DSndMgr* m_pMgr;
   DSndSound* m_pSound = nullptr;
@@ -133,8 +133,9 @@ private:
   bool File(const std::string& name, CSoundBankItem* item);
   CSoundBankItem* AddWithDecoder(const char* name, CRezItem* resource, CZekSoundDecoder* decoder);
 
-  int m_nId;
-  DWORD m_nFlags;
+  // The element base's id and flags: kept with the record, read by nothing.
+  [[maybe_unused]] int m_nId;
+  [[maybe_unused]] DWORD m_nFlags;
   CZekScene* m_pScene;
   std::vector<std::pair<std::string, CSoundBankItem*>> m_items;  // filing order
   std::unordered_map<std::string, CSoundBankItem*> m_byName;

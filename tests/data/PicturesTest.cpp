@@ -4,6 +4,9 @@
 // presented frames look at holding their colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,7 +17,17 @@
 #include <string>
 
 #include "data/DataSet.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/RezMgr.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
+#include "engine/graphics/ZimScript.h"
+#include "engine/imagecodec/DibImage.h"
+#include "game/playui/TopBar.h"
+#include "game/screens/EndlessState.h"
 #include "game/screens/ScoreNameState.h"
+#include "game/screens/UserNameState.h"
+#include "tools/artgen/CasualCards.h"
 #include "tools/artgen/HouseRows.h"
 #include "tools/artgen/Placeholders.h"
 
@@ -387,6 +400,156 @@ TEST(Pictures, EveryImageScriptNamesPicturesAndTextsTheDataSetHas) {
     EXPECT_TRUE(started) << path << " starts from no picture";
   }
   EXPECT_GT(scripts, 0);
+}
+
+
+// The new-profile box writes the name in white (light grey unfocused) across the middle of its field: the
+// field's picture there is dark enough for either to read (a contrast of at least 4.5 to 1).
+TEST(Pictures, TheNewProfileFieldLetsItsLightNameRead) {
+  auto luminance = [](uint32_t rgb) {
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+      const double v = ((rgb >> (8 * c)) & 0xFF) / 255.0;
+      sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  for (int frame : {1, 2}) {
+    const std::string path = "USERNAME/IMAGES/EDIT/" + std::to_string(frame) + ".PNG";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+    const COLORREF text = frame == 2 ? CUserNameState::kFocusedText : CUserNameState::kUnfocusedText;
+    double worst = 1e9;
+    // The band the name's line takes: inside the border, the middle third of the height.
+    for (int y = picture.height / 3; y < picture.height * 2 / 3; ++y)
+      for (int x = 12; x < picture.width - 12; ++x) {
+        const uint8_t* p = picture.At(x, y);
+        const double under = luminance(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        worst = std::min(worst, (luminance(text) + 0.05) / (under + 0.05));
+      }
+    EXPECT_GE(worst, 4.5) << path;
+  }
+}
+
+
+// The top bar writes "Deadline" over the deadline meter from the career's fourth level on, both placed by
+// their centres: the meter's frame (a sprite, drawn over the strip the label is written on) shows nothing
+// over the label's letters, and the bar and the expert notch stand inside the rows it shows.
+TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+
+  // The frame as the game composes it; its shown rows on the screen (the key colour shows nothing).
+  const std::vector<uint8_t> script = ReadDataFile("GAME/IMAGES/BAR/OPP/METER/1.ZIM");
+  ASSERT_FALSE(script.empty());
+  CDibImage frame;
+  ASSERT_GT(RunZimScript(&source, reinterpret_cast<const char*>(script.data()), static_cast<int>(script.size()),
+                         &frame, 9, 24, nullptr, nullptr, 0),
+            0);
+  const int height = static_cast<int>(frame.GetHeight());
+  int shownTop = INT32_MAX, shownBottom = INT32_MIN;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < static_cast<int>(frame.GetWidth()); ++x) {
+      const DibRgbQuad c = frame.GetPixelColor(x, y, false);
+      if (c.rgbRed == 255 && c.rgbGreen == 0 && c.rgbBlue == 255) continue;
+      // Rows count from the bottom of the picture.
+      const int row = CTopBar::kMeterY - height / 2 + (height - 1 - y);
+      shownTop = std::min(shownTop, row);
+      shownBottom = std::max(shownBottom, row);
+    }
+  ASSERT_LE(shownTop, shownBottom) << "the frame shows nothing";
+
+  // The label's letters, laid out as the top bar lays them out, in the shipped face.
+  CZekInfo fonts, english;
+  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
+  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  ASSERT_TRUE(InitFreeType());
+  CZekText text;
+  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/deadline_fonts").c_str(), true));
+  const std::string label = english.GetString("string", "ID", "ZIS_TOPBAR_DEADLINE", "val", "Deadline");
+  LONG l = CTopBar::kDeadlineLabelX - CTopBar::kLabelWidth / 2, t = CTopBar::kLabelY - CTopBar::kLabelHeight / 2;
+  LONG r = l + CTopBar::kLabelWidth, b = t + CTopBar::kLabelHeight;
+  ASSERT_TRUE(text.DrawText(nullptr, nullptr, label.c_str(), l, t, r, b, "Primary", CTopBar::kLabelSize,
+                            CTopBar::kLabelSize, 0xFFFFFF, 255, 0, 0, 0, 0, 0, CTopBar::kLabelFlags | kTextMeasure, 0));
+  text.Term();
+  EXPECT_GE(t, 0) << "the label's letters start inside the window, at row " << t;
+  EXPECT_GT(shownTop, b) << "the meter's frame covers the label's letters from row " << shownTop << "; they reach row "
+                         << b;
+
+  std::map<int, int> heights;  // bar and notch frames -> height
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == "GAME/IMAGES/BAR/OPP/METER")
+      for (int f = e.first; f <= e.last; ++f) heights[f] = e.height;
+  ASSERT_EQ(heights.size(), 4u) << "frames 2 to 5 are pictures";
+  const struct {
+    int frame, centreY;
+  } inside[] = {{2, CTopBar::kMeterY + CTopBar::kMeterBarDy},
+                {4, CTopBar::kMeterY + CTopBar::kMeterBarDy},
+                {5, CTopBar::kMeterY + CTopBar::kMeterBarDy},
+                {3, CTopBar::kMeterY + 1}};
+  for (const auto& p : inside) {
+    const int h = heights[p.frame];
+    EXPECT_GE(p.centreY - h / 2, shownTop) << "frame " << p.frame;
+    EXPECT_LE(p.centreY - h / 2 + h - 1, shownBottom) << "frame " << p.frame;
+  }
+}
+
+
+// The folder of an image set a screen names: its first word, IMAGES, then the other words
+// ("ENDLESS_BUTTONS_MENU" is ENDLESS/IMAGES/BUTTONS/MENU).
+std::string ImageSetFolder(std::string set) {
+  const size_t first = set.find('_');
+  if (first == std::string::npos) return set;
+  std::replace(set.begin(), set.end(), '_', '/');
+  return set.substr(0, first) + "/IMAGES" + set.substr(first);
+}
+
+// The casual map select puts its play buttons (open or locked), its Menu button and its title over the
+// backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
+// inside the screen and clear of all of them.
+TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
+  std::map<std::string, std::pair<int, int>> sizes;  // an image set's folder -> its frames' size
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  struct Cover {
+    std::string what;
+    CasualBox box;
+  };
+  std::vector<Cover> covers;
+  auto place = [&](const std::string& what, const char* set, int x, int y) {
+    const auto found = sizes.find(ImageSetFolder(set));
+    if (found == sizes.end()) {
+      ADD_FAILURE() << set << " is not in the manifest";
+      return;
+    }
+    const auto [w, h] = found->second;
+    covers.push_back({what, {x - w / 2, y - h / 2, w, h}});
+  };
+  for (const CEndlessState::ButtonPlace& b : CEndlessState::kMapButtons)
+    for (const char* set : {CEndlessState::kPlayImage, CEndlessState::kLockedImage})
+      place("map " + std::to_string(b.map) + "'s " + set, set, b.x, b.y);
+  place("the Menu button", CEndlessState::kMenuImage, CEndlessState::kMenuX, CEndlessState::kMenuY);
+  place("the title", CEndlessState::kTitleImage, CEndlessState::kTitleX, CEndlessState::kTitleY);
+  ASSERT_EQ(covers.size(), 2u * CEndlessState::kMaps + 2);
+
+  auto overlap = [](const CasualBox& a, const CasualBox& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+  };
+  for (int map = 1; map <= CEndlessState::kMaps; ++map)
+    for (const auto& [what, box] :
+         {std::pair{"card", CasualCardBox(map)}, std::pair{"number plate", CasualPlateBox(map)}}) {
+      const std::string name = "map " + std::to_string(map) + "'s " + what;
+      EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.left + box.width <= kScreenWidth &&
+                  box.top + box.height <= kScreenHeight)
+          << name << " leaves the screen";
+      for (const Cover& c : covers)
+        EXPECT_FALSE(overlap(box, c.box)) << c.what << " (" << c.box.left << "," << c.box.top << " " << c.box.width
+                                          << "x" << c.box.height << ") covers " << name << " (" << box.left << ","
+                                          << box.top << " " << box.width << "x" << box.height << ")";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the display device shows in its window: 8-bit pages through the primary's palette, the front
 // page again on expose, the letterboxed picture and the mouse mapping it gives the window, and the
-// renderer's lifetime whichever goes first, the window or the device.
+// renderer's lifetime whichever goes first, the window or the device; a frame equal to the one shown is
+// not drawn again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "TestWindow.h"
 #include "platform/DDraw.h"
+#include "platform/DDrawPresenter.h"
 #include "platform/PlatformWindowInternal.h"
 #include "platform/Win32Window.h"
 
@@ -46,6 +48,14 @@ struct PresentFixture : ::testing::Test {
     d.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bpp);
     IDirectDrawSurface* s = nullptr;
     return dd->CreateSurface(&d, &s, nullptr) == DD_OK ? s : nullptr;
+  }
+  // A windowed primary on the 6x3 window and a 6x3 32-bit page to blit from.
+  void MakeSixByThree(HWND window, IDirectDrawSurface** primary, IDirectDrawSurface** page) {
+    ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    *primary = MakePrimary(0);
+    ASSERT_NE(*primary, nullptr);
+    *page = Make(6, 3, 32);
+    ASSERT_NE(*page, nullptr);
   }
   IDirectDrawSurface* MakePrimary(DWORD backBuffers) {
     DDSURFACEDESC d{};
@@ -95,6 +105,23 @@ void WipeRenderer(HWND window) {
   ASSERT_NE(r, nullptr);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
+}
+
+// Six by three 32-bit pixels of distinct colours (no byte of alpha), as rows of bytes.
+std::vector<uint8_t> DistinctSixByThree() {
+  std::vector<uint8_t> bytes(6 * 3 * 4);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(i * 11);
+  return bytes;
+}
+
+// Writes the bytes into the 6x3 page and blits it to the windowed primary over the window's client area.
+void ShowSixByThree(HWND window, IDirectDrawSurface* primary, IDirectDrawSurface* page,
+                    const std::vector<uint8_t>& bytes) {
+  WriteBytes(page, bytes, 6 * 4);
+  RECT wr{};
+  GetWindowRect(window, &wr);
+  RECT dest{wr.left, wr.top, wr.left + 6, wr.top + 3};
+  ASSERT_EQ(primary->Blt(&dest, page, nullptr, DDBLT_WAIT, nullptr), DD_OK);
 }
 
 void PushExpose(HWND window) {
@@ -224,36 +251,63 @@ TEST_F(PresentFixture, HeldPresentsShowOnlyWhenAskedOrWhenTheHoldEnds) {
   page->Release();
 }
 
-TEST_F(PresentFixture, ExposeShowsTheFrontPageAgain) {
+// The window is drawn again when it is exposed and when a frame differs from the one it shows; a frame
+// nobody could tell from that one leaves it alone. A changed row is drawn with the rows sent before.
+TEST_F(PresentFixture, TheWindowIsDrawnAgainOnlyOnExposeOrForAChangedFrame) {
   PlatformSetDesktopSize(640, 480);
   TestWindow window(0, WS_POPUP | WS_VISIBLE, 6, 3);
-  ASSERT_EQ(dd->SetCooperativeLevel(window.hwnd, DDSCL_NORMAL), DD_OK);
-  IDirectDrawSurface* primary = MakePrimary(0);
-  ASSERT_NE(primary, nullptr);
-  IDirectDrawSurface* page = Make(6, 3, 32);
-  std::vector<uint8_t> bytes(6 * 3 * 4);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 4 == 3) ? 0 : static_cast<uint8_t>(i * 11);
-  WriteBytes(page, bytes, 6 * 4);
-  RECT wr{};
-  GetWindowRect(window.hwnd, &wr);
-  RECT dest{wr.left, wr.top, wr.left + 6, wr.top + 3};
-  ASSERT_EQ(primary->Blt(&dest, page, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  IDirectDrawSurface* primary = nullptr;
+  IDirectDrawSurface* page = nullptr;
+  MakeSixByThree(window.hwnd, &primary, &page);
+  std::vector<uint8_t> bytes = DistinctSixByThree();
+  ShowSixByThree(window.hwnd, primary, page, bytes);
   const Frame drawn = Shown(window.hwnd);
   ASSERT_EQ(drawn.pixels.size(), 18u);
   EXPECT_NE(drawn.pixels, std::vector<uint32_t>(18, 0));
 
   WipeRenderer(window.hwnd);
+  const int presents = PlatformDDrawPresentCount();
+  const int draws = PlatformDDrawWindowDrawCount();
+  ShowSixByThree(window.hwnd, primary, page, bytes);
+  EXPECT_EQ(PlatformDDrawPresentCount(), presents + 1);
+  EXPECT_EQ(PlatformDDrawWindowDrawCount(), draws);
   EXPECT_EQ(Shown(window.hwnd).pixels, std::vector<uint32_t>(18, 0));
+
   TestWindow::Drain();
   TestWindow::log.clear();
-  const int before = PlatformDDrawPresentCount();
   PushExpose(window.hwnd);
   TestWindow::Drain();
-  EXPECT_EQ(PlatformDDrawPresentCount(), before + 1);
+  EXPECT_EQ(PlatformDDrawPresentCount(), presents + 2);
+  EXPECT_EQ(PlatformDDrawWindowDrawCount(), draws + 1);
   EXPECT_EQ(Shown(window.hwnd).pixels, drawn.pixels);
   EXPECT_EQ(TestWindow::Seen(WM_PAINT).size(), 1u);
+
+  bytes[6 * 4 + 2 * 4 + 1] ^= 0xFF;  // row 1, pixel 2, green
+  ShowSixByThree(window.hwnd, primary, page, bytes);
+  EXPECT_EQ(PlatformDDrawPresentCount(), presents + 3);
+  EXPECT_EQ(PlatformDDrawWindowDrawCount(), draws + 2);
+  std::vector<uint32_t> expected = drawn.pixels;
+  expected[6 + 2] ^= 0xFF00u;
+  EXPECT_EQ(Shown(window.hwnd).pixels, expected);
   page->Release();
   primary->Release();
+}
+
+TEST(PresenterTest, OpenGlDriversThatDrawOnTheProcessorArePassedOver) {
+  const struct {
+    const char* name;
+    bool processor;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 Software Rasterizer", true},
+      {"GDI Generic Software", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zekdd::IsProcessorRasterizer(c.name), c.processor) << (c.name ? c.name : "null");
 }
 
 TEST_F(PresentFixture, ExposeInFullScreenShowsTheFrontPageNotTheBackBuffer) {

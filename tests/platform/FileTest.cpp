@@ -156,7 +156,7 @@ TEST_F(FileTest, ListsAWholeTreeAsItsFoldersListOneByOne) {
   WriteFile(root_ + "/Data/Sound/Deep/Deeper/b.wav", "bb");
   std::filesystem::create_directory_symlink("../../Data", root_ + "/Data/Sound/Loop");
   std::unordered_map<std::string, PlatformListedFolder> tree;
-  for (const std::string top : {root_ + "\\DATA", root_ + "/Data/"}) {
+  for (const std::string& top : {root_ + "\\DATA", root_ + "/Data/"}) {
     SCOPED_TRACE(top);
     ASSERT_TRUE(PlatformListFolderTree(top.c_str(), 8, &tree));
     const std::string join = top.back() == '/' ? top : top + "/";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/CasualCards.h"
 #include "tools/artgen/HouseArt.h"
 #include "tools/artgen/Pictograms.h"
 #include "tools/artgen/Placeholders.h"
@@ -602,16 +603,16 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
   }
   if (r.label == "CASUAL") {
     // The casual maps to choose from: a card with a bird's-eye view of each of the eight maps and its
-    // number, beside the button the screen places for it (maps 1-4 down the left at x 273, 5-8 down the
-    // right at x 740, rows 130 apart from y 286).
+    // number, beside the button the screen places for it (tools/artgen/CasualCards.h).
     VerticalGradient(c, 0, h, kSkyHigh, kSky);
     cairo_t* cr = c.cr();
     for (int i = 0; i < 4; ++i) Cloud(c, 380 + i * 180, 60 + (i % 2) * 40, 26, 10, 28, 18);
     Hill(c, 0.3, 0.3, 0.22, 0.6, 0.36, 0.27, kGrass);
     for (int map = 1; map <= 8; ++map) {
-      const double cx = map <= 4 ? 84 : 551, cy = 286 + ((map - 1) % 4) * 130;
-      const double cw = 144, ch = 108;
-      c.Panel(cx - cw / 2 - 6, cy - ch / 2 - 6, cw + 12, ch + 12, 8, kFlowerWhite, kTrunk, 2, 3);
+      const double cx = CasualCardCentreX(map), cy = CasualCardCentreY(map);
+      const double cw = kCasualCardWidth, ch = kCasualCardHeight;
+      const CasualBox card = CasualCardBox(map), plate = CasualPlateBox(map);
+      c.Panel(card.left, card.top, card.width, card.height, 8, kFlowerWhite, kTrunk, 2, 3);
       ArtRequest view = r;
       view.label = "LEVEL" + std::to_string(50 + map);
       ArtCanvas mini(1024, 768, false);
@@ -624,8 +625,8 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
       cairo_set_source_surface(cr, cairo_get_target(mini.cr()), 0, 0);
       cairo_paint(cr);
       cairo_restore(cr);
-      c.Panel(cx - 24, cy + ch / 2 - 14, 48, 26, 10, kAccent, Darker(kAccent, 0.5), 1.8, 2);
-      c.Text(std::to_string(map), cx - 1, cy + ch / 2 - 2, 18, true, kTextLight, ArtCanvas::kCentre, 1.0,
+      c.Panel(plate.left, plate.top, plate.width, plate.height, 10, kAccent, Darker(kAccent, 0.5), 1.8, 2);
+      c.Text(std::to_string(map), cx - 1, plate.top + 12, 18, true, kTextLight, ArtCanvas::kCentre, 1.0,
              Darker(kAccent, 0.6));
     }
     return true;

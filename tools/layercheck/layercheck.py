@@ -63,13 +63,13 @@ def layer_of(path):
     return None
 
 
-def resolve(root, including, name):
-    """The root-relative path a quoted include names: beside the including file, else from the root or
-    from tests/ (the include folders the build gives), else, for a test file, from a game test folder
-    (a test that borrows another folder's fixtures gets that folder on its include path); the name as
-    written when none exists."""
+def resolve(root, including, name, quoted=True):
+    """The root-relative path an include names: a quoted one beside the including file, else (and an
+    angle-bracket one only) from the root or from tests/ (the include folders the build gives), else, for
+    a test file, from a game test folder (a test that borrows another folder's fixtures gets that folder
+    on its include path); the name as written when none exists."""
     here = os.path.dirname(including)
-    bases = [here, "", "tests"]
+    bases = ([here] if quoted else []) + ["", "tests"]
     if including.startswith("tests/"):
         bases += ["tests/" + layer for layer in LAYERS]
     for base in bases:
@@ -110,12 +110,13 @@ def find_includes(root):
                                       f"{path}:{number}: includes the {kind} header <{name}>; only platform/ "
                                       f"may reach the operating system"))
                         continue
-                if own is None or bracket != '"':
+                if own is None:
                     continue
-                target = resolve(root, path, name)
+                target = resolve(root, path, name, quoted=bracket == '"')
                 theirs = layer_of(target) if not target.endswith("Test.cpp") else None
                 if theirs is not None and theirs > own:
-                    shown = f'"{name}"' if name == target else f'"{name}" ({target})'
+                    written = f'"{name}"' if bracket == '"' else f"<{name}>"
+                    shown = written if name == target else f"{written} ({target})"
                     found.append((path, number, name,
                                   f"{path}:{number}: includes {shown}: {LAYERS[theirs]} lies above "
                                   f"{LAYERS[own]}"))

@@ -222,6 +222,9 @@ TEST_F(ZekAppTest, CreateRefusesBadBlocksAndRegistersNothing) {
   wrongSize.size = sizeof(good) - 4;
   ZekAppCreateParams noInstance = good;
   noInstance.instance = nullptr;
+  // "Class" after 123 characters does not fit the 128-byte class name whole; cut, it would read "...Clas".
+  ZekAppCreateParams longName = good;
+  snprintf(longName.appName, sizeof(longName.appName), "%s", std::string(123, 'N').c_str());
 
   struct Case {
     const char* what;
@@ -233,6 +236,7 @@ TEST_F(ZekAppTest, CreateRefusesBadBlocksAndRegistersNothing) {
       {"empty class name", &good, &emptyName},
       {"null class name", &good, &nullName},
       {"no instance anywhere", &noInstance, nullptr},
+      {"application name too long for the class name", &longName, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,6 +245,8 @@ TEST_F(ZekAppTest, CreateRefusesBadBlocksAndRegistersNothing) {
     EXPECT_EQ(nullptr, app.GetGameMgr());
   }
   EXPECT_EQ(0, journal.fillWndClass);
+  EXPECT_FALSE(ClassIsRegistered((std::string(123, 'N') + "Class").c_str()));
+  EXPECT_FALSE(ClassIsRegistered((std::string(123, 'N') + "Clas").c_str()));
   EXPECT_FALSE(ClassIsRegistered(kClassName));
   EXPECT_FALSE(app.Init(nullptr, "t", kName, "", 0x115, 1024, 768));
 

@@ -80,6 +80,18 @@ TEST_F(AmbientTest, WithSoundOffPlayLoadsButFailsAndEnsurePlayingStartsItLater) 
   EXPECT_EQ(Attenuation("SNOW"), Att(100));
 }
 
+TEST_F(AmbientTest, ANameTooLongForItsFieldIsRefusedAndTheSoundPlayingPlaysOn) {
+  ASSERT_TRUE(a.Play("AMBIENTS_NIGHT", "NIGHT", 0));
+  const std::string longCue(CAmbientSound::kNameSize, 'S');
+  EXPECT_FALSE(a.Play("AMBIENTS_SNOW", longCue.c_str(), 0));
+  const std::string longResource = "AMBIENTS_SNOW" + std::string(CAmbientSound::kNameSize, 'W');
+  EXPECT_FALSE(a.Play(longResource.c_str(), "SNOW", 0));
+  EXPECT_STREQ(a.GetCueName(), "NIGHT");
+  EXPECT_STREQ(a.GetResourceName(), "AMBIENTS_NIGHT");
+  EXPECT_TRUE(Playing("NIGHT"));
+  EXPECT_EQ(m_mgr.GetFadeCount(), 0);
+}
+
 TEST_F(AmbientTest, MissingSoundEmptiesTheNames) {
   EXPECT_FALSE(a.Play("AMBIENTS_NOWHERE", "NOWHERE", 0));
   EXPECT_STREQ(a.GetCueName(), "");

@@ -31,6 +31,11 @@ TEST_F(EditFieldTest, MaximumLengthRefusesTheNextCharacter) {
   empty.Init(1, 0, 0, 100000, 250);
   for (int i = 0; i < 600; ++i) empty.AddChar('x');
   EXPECT_EQ(std::string(empty.GetText()).size(), 511u);
+  // A full buffer leaves no room for the caret: the text is shown whole without it.
+  empty.Focused = 1;
+  EXPECT_EQ(std::string(empty.GetDisplayText()), std::string(511, 'x'));
+  empty.Backspace();
+  EXPECT_EQ(std::string(empty.GetDisplayText()), std::string(510, 'x') + "_");
 }
 
 TEST_F(EditFieldTest, CaretShowsOnlyWhileFocusedAndVisible) {

@@ -17,7 +17,6 @@
 #include "engine/graphics/ZekScreen.h"
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameState.h"
 #include "game/app/MainSceneLinks.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -74,8 +73,6 @@ struct FpsOverlayTest : ::testing::Test {
                              kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(scene.Init(window, kWidth, kHeight, 32, kSceneWindowed));
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
     ResetGameFrame();
     g_bDrawingSuspended = 0;
     g_MainSceneLinks = CMainSceneLinks{};
@@ -99,7 +96,6 @@ struct FpsOverlayTest : ::testing::Test {
   void TearDown() override {
     text.Term();
     info.Free();
-    ResetGameHooks();
     g_pMainScene = nullptr;
     g_MainSceneLinks = CMainSceneLinks{};
     archive.Close();

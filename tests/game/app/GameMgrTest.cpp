@@ -1,28 +1,36 @@
 // The game manager's frame on the fake tick clock, the routing of input to the current state, the command
-// table seen through the call seam, and the shut-down order with its log lines.
+// table seen through the states it opens, the game hooks it calls and what it posts, and the shut-down
+// order with its log lines.
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <filesystem>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameStateFixture.h"
-#include "game/app/MainSceneLinks.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
-#include "game/app/StartupValues.h"
+#include "game/app/HighScoreMgr.h"
+#include "game/app/LocText.h"
 #include "game/app/LocalScores.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/MainSceneLinks.h"
+#include "game/app/MessageBoxRequest.h"
+#include "game/app/MusicLoader.h"
+#include "game/app/ScoreTables.h"
+#include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
-#include "game/play/ScoreTables.h"
+#include "game/app/UserMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/Win32Registry.h"
+#include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -40,6 +48,13 @@ struct RecordingState : CGameState {
   static inline bool s_handleCommands = false;
   bool Init(int id, DWORD a, DWORD b, DWORD c) override {
     Call("Init " + Num(id));
+    if (id == kStateMessageBox) {
+      const MessageBoxRequest& r = g_MessageBoxRequest;
+      std::string box = "Box " + Num(r.resultTag) + " " + r.header + " " + r.body;
+      for (int kind : r.buttonKinds) box += " " + Num(MessageBoxCommandFromKind(kind));
+      Call(box + " " + Num(r.headerIsKey) + " " + Num(r.bodySize) + " " + Num(r.dimBehind) + " " + Num(r.frame) +
+           " " + Num(r.bodyFormat));
+    }
     return CGameState::Init(id, a, b, c);
   }
   bool Update() override {
@@ -84,44 +99,22 @@ struct StartedGameMgr : CGameMgr {
   StartedGameMgr() { m_bShutdownPending = true; }
 };
 
+// The game's ids, those with a name but no state left out.
 CZekState* RecordingFactory(int id, DWORD, DWORD, DWORD) {
-  CGameState* probe = CreateGameState(id, 0, 0, 0);
-  if (!probe) return nullptr;
-  delete probe;
+  if (std::strcmp(GetStateName(id), "Unknown") == 0 || id == kStateSelect || id == kStateDownload ||
+      id == kStateJoin)
+    return nullptr;
   Call("Create " + Num(id));
   return new RecordingState();
 }
 
+// The game hooks the game manager reaches up through, recording; the rest of what it calls is its own
+// folder's and is watched by its effects.
 void InstallRecordingHooks() {
-  g_GameHooks.SaveOptions = [] { Call("SaveOptions"); };
-  g_GameHooks.SaveUsers = [] { Call("SaveUsers"); };
-  g_GameHooks.TermUserMgr = [] { Call("TermUserMgr"); };
-  g_GameHooks.LoadGame = [] {
-    Call("LoadGame");
-    return false;
-  };
-  g_GameHooks.ShowMessageBox = [](DWORD tag, const char* header, const char* body, DWORD b1, DWORD b2, DWORD b3,
-                                  DWORD b4, bool headerIsKey, int bodySize, bool dim, int frame) {
-    Call("MessageBox " + Num(tag) + " " + header + " " + body + " " + Num(b1) + " " + Num(b2) + " " + Num(b3) + " " +
-         Num(b4) + " " + Num(headerIsKey) + " " + Num(bodySize) + " " + Num(dim) + " " + Num(frame));
-    return true;
-  };
-  g_GameHooks.ShowMessageBoxRes = [](DWORD tag, const char* header, UINT body, DWORD b1, DWORD b2, DWORD b3, DWORD b4,
-                                     bool headerIsKey, int bodySize, bool dim, int frame, int format) {
-    Call("MessageBoxRes " + Num(tag) + " " + header + " " + Num(body) + " " + Num(b1) + " " + Num(b2) + " " + Num(b3) +
-         " " + Num(b4) + " " + Num(headerIsKey) + " " + Num(bodySize) + " " + Num(dim) + " " + Num(frame) + " " +
-         Num(format));
-    return true;
-  };
-  g_GameHooks.ShowOkBox = [](const char* key, int layout, DWORD tag) {
-    Call(std::string("OkBox ") + key + " " + Num(layout) + " " + Num(tag));
-    return true;
-  };
   g_GameHooks.ShowOptions = [](bool dim) {
     Call("Options " + Num(dim));
     return true;
   };
-  g_GameHooks.ShowAboutBox = [] { Call("About"); };
   g_GameHooks.ShowEmailSignUp = [] { Call("EmailSignUp"); };
   g_GameHooks.PostEmailSignUp = [](LPARAM p) { Call("PostEmailSignUp " + Num(p)); };
   g_GameHooks.OpenWebLink = [](const char* address, bool close) {
@@ -130,26 +123,18 @@ void InstallRecordingHooks() {
   };
   g_GameHooks.LaunchWebLink = [](LPARAM p) { Call("LaunchWebLink " + Num(p)); };
   g_GameHooks.LaunchWebLinkOnCommand = [](LPARAM p) { Call("LaunchWebLinkOnCommand " + Num(p)); };
-  g_GameHooks.OpenUrl = [](const char* address) {
-    Call(std::string("OpenUrl ") + address);
-    return true;
-  };
-  g_GameHooks.ToggleScreen = [] {
-    Call("ToggleScreen");
-    return false;
-  };
-  g_GameHooks.ReleaseMapCover = [] { Call("ReleaseMapCover"); };
-  g_GameHooks.HighScoreTerm = [](int t) { Call("HighScoreTerm " + Num(t)); };
-  g_GameHooks.HighScoreClearEntries = [](int t) { Call("HighScoreClear " + Num(t)); };
-  g_GameHooks.TermHouseImageMgr = [] { Call("TermHouseImageMgr"); };
-  g_GameHooks.UpdateMusicLoader = [] { Call("MusicUpdate"); };
-  g_GameHooks.ClearMusicLoader = [] { Call("MusicClear"); };
-  g_GameHooks.DeleteDecoders = [] { Call("DeleteDecoders"); };
-  g_GameHooks.ReleaseRecolor = [] { Call("ReleaseRecolor"); };
-  g_GameHooks.TermTextEngine = [] { Call("TermTextEngine"); };
-  g_GameHooks.DoneFreeType = [] { Call("DoneFreeType"); };
-  g_GameHooks.TermScene = [] { Call("TermScene"); };
+  g_GameHooks.ReleaseHouseImages = [] { Call("ReleaseHouseImages"); };
 }
+
+// The OK box of a failed load, as the message box sees its request.
+const std::string kLoadFailedBox = "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT no saved game 42032 0 0 0 1 16 1 0 17";
+
+// The message boxes' texts, so a box shows which text it was asked for.
+constexpr const char* kBoxTexts =
+    "[string]\nID=MSG_RESETHOMERECORDSCONFIRMATON\nval=reset the scores\n"
+    "[string]\nID=MSG_PENDING\nval=a pending message\n"
+    "[string]\nID=ERROR_LOADGAME\nval=no saved game\n"
+    "[string]\nID=MSG_ABOUT\nval=about the game\n";
 
 LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -159,6 +144,8 @@ struct GameMgrTest : GameStateFixture {
   static constexpr DWORD kStart = 0xFFFFFF00u;  // the tick counter wraps during the tests
   CGameMgr mgr;
   HWND window = nullptr;
+  // The addresses handed to the desktop's opener.
+  std::vector<std::vector<std::string>> opened;
 
   void SetUp() override {
     GameStateFixture::SetUp();
@@ -178,7 +165,9 @@ struct GameMgrTest : GameStateFixture {
     PlatformFlushMessages();
     g_hMainWnd = window;
     g_calls.clear();
-    logLines.clear();
+    StartLog();
+    ASSERT_TRUE(g_GameInfo.Load(kBoxTexts, static_cast<int32_t>(std::strlen(kBoxTexts))));
+    PlatformSetUrlOpenerRecorder(&opened);
     RecordingState::s_handleInput = false;
     RecordingState::s_handleCommands = false;
     InstallRecordingHooks();
@@ -190,6 +179,8 @@ struct GameMgrTest : GameStateFixture {
   void TearDown() override {
     mgr.Term();
     g_GameStateMgr.Term();
+    PlatformSetUrlOpenerRecorder(nullptr);
+    g_GameInfo.Free();
     g_hMainWnd = nullptr;
     g_StartupValues = CStartupValues{};
     if (window) DestroyWindow(window);
@@ -219,13 +210,22 @@ struct GameMgrTest : GameStateFixture {
 };
 
 TEST_F(GameMgrTest, FrameAdvancesTheClocksAndRunsTheState) {
+  // A music track that fell silent is unloaded by the next frame.
+  Write("MUSIC/QUIET.WAV", SmallWave());
+  OpenArchive();
+  ASSERT_EQ(bank.AddSoundsFromRezDir(archive.GetDirFromPath("MUSIC"), "MUSIC", "_"), 1);
+  g_MainSceneLinks.m_pMainSoundBank = &bank;
+  ASSERT_TRUE(g_MusicLoader.AddTrack("MUSIC_QUIET"));
   Start(kStateTitle);
   Frame(250);  // a stall counts as 100 ms
+  EXPECT_FALSE(g_MusicLoader.HasTrack("MUSIC_QUIET"));
+  EXPECT_EQ(bank.FindSound("MUSIC_QUIET"), nullptr);
+  g_MainSceneLinks.m_pMainSoundBank = nullptr;
   EXPECT_EQ(g_nFrameTime, 100u);
   EXPECT_EQ(g_nGameClock, 100u);
   EXPECT_EQ(g_nTickDelta, 250u);
   EXPECT_EQ(g_nFrameCounter, 1u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update"}));
 
   Frame(16);  // across the 32-bit wrap of the tick counter
   EXPECT_EQ(g_nFrameTime, 16u);
@@ -269,11 +269,11 @@ TEST_F(GameMgrTest, RedrawFrameRunsOnceBeforeTheStateUpdate) {
   g_calls.clear();
   g_nRedrawFrame = g_nFrameCounter + 1;
   Frame(16);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "PrepareRedraw", "Draw 0", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"PrepareRedraw", "Draw 0", "Update"}));
   EXPECT_EQ(g_nRedrawFrame, 0u);
   g_calls.clear();
   Frame(16);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update"}));
 
   // A restore asked for during a frame runs in the next one, before the state draws.
   DDrawMgr::SetRestoreHandler([] {
@@ -284,14 +284,14 @@ TEST_F(GameMgrTest, RedrawFrameRunsOnceBeforeTheStateUpdate) {
   g_calls.clear();
   Frame(16);
   DDrawMgr::SetRestoreHandler(nullptr);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Restore", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Restore", "Update"}));
   EXPECT_FALSE(DDrawMgr::IsRestorePending());
 
   // A redraw frame already passed never fires.
   g_nRedrawFrame = g_nFrameCounter;
   g_calls.clear();
   Frame(16);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update"}));
 
   // While drawing is suspended the redraw waits, and runs in the first frame after.
   g_nRedrawFrame = g_nFrameCounter + 1;
@@ -299,11 +299,11 @@ TEST_F(GameMgrTest, RedrawFrameRunsOnceBeforeTheStateUpdate) {
   g_calls.clear();
   Frame(16);
   Frame(16);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "Update", "MusicUpdate", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update", "Update"}));
   g_bDrawingSuspended = 0;
   g_calls.clear();
   Frame(16);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"MusicUpdate", "PrepareRedraw", "Draw 0", "Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"PrepareRedraw", "Draw 0", "Update"}));
   EXPECT_EQ(g_nRedrawFrame, 0u);
 }
 
@@ -395,8 +395,9 @@ TEST_F(GameMgrTest, EveryCommandRowMakesItsCall) {
       {40012, 0, true, false, {"Create 3", "Init 3"}, 0, 0, 0},
       {40002, 0, false, true, {}, WM_CLOSE, 0, 0},
       {40005, 0, true, true, {"Create 4", "Init 4"}, 0, 0, 0},
-      {40007, 0, true, false, {"About"}, 0, 0, 0},
-      {40009, 0, true, false, {"ToggleScreen"}, 0, 0, 0},
+      {40007, 0, true, false,
+       {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT about the game 42032 0 0 0 1 12 1 2 16"}, 0, 0, 0},
+      {40009, 0, true, false, {}, 0, 0, 0},  // refused on a logo screen
       {40011, 0, true, true, {}, 0, 0, 0},
       {40014, 0, true, false, {"Options 1"}, 0, 0, 0},
       {42023, kStateGlobe, true, false, {"Create 46", "Init 46"}, 0, 0, 0},
@@ -404,17 +405,21 @@ TEST_F(GameMgrTest, EveryCommandRowMakesItsCall) {
       {42047, 0, true, false, {"Create 6", "Init 6"}, 0, 0, 0},
       {42054, 7, true, false, {}, 0, 0, 0},
       {42054, 42162, true, false,
-       {"MessageBox 42165 GAME_MESSAGEBOXHEADERS_HIGHSCORES MSG_RESETHOMERECORDSCONFIRMATON 42036 42037 0 0 1 16 1 1"},
+       {"Create 5", "Init 5",
+        "Box 42165 GAME_MESSAGEBOXHEADERS_HIGHSCORES reset the scores 42036 42037 0 0 1 16 1 1 17"},
        0, 0, 0},
       {42057, 0, true, true, {"Create 7", "Init 7"}, 0, 0, 0},
       {42059, 0, true, false, {"PrepareRedraw", "Draw 0"}, 0, 0, 0},
-      {42063, 77, true, false, {"MessageBoxRes 42064 GAME_MESSAGEBOXHEADERS_DEFAULT 77 42032 0 0 0 1 16 1 1 17"}, 0, 0, 0},
-      {42210, 78, true, false, {"MessageBoxRes 42064 GAME_MESSAGEBOXHEADERS_DEFAULT 78 42032 0 0 0 1 16 1 1 17"}, 0, 0, 0},
+      {42063, 77, true, false, {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT  42032 0 0 0 1 16 1 1 17"},
+       0, 0, 0},
+      {42210, 78, true, false, {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT  42032 0 0 0 1 16 1 1 17"},
+       0, 0, 0},
       {42069, 0, true, true, {"Create 8", "Init 8"}, 0, 0, 0},
       {42070, 0, true, true, {"Create 9", "Init 9"}, 0, 0, 0},
       {42076, 0, true, false, {"Draw 0"}, 0, 0, 0},
       {42077, 0, true, false,
-       {"MessageBox 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS MSG_PENDING 42032 0 0 0 1 16 1 1"}, 0, 0, 0},
+       {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS a pending message 42032 0 0 0 1 16 1 1 17"},
+       0, 0, 0},
       {42080, 0, true, false, {"Create 3", "Init 3"}, 0, 0, 0},
       {42085, 5, true, false, {"PostEmailSignUp 5"}, 0, 0, 0},
       {42086, 0, true, false, {"EmailSignUp"}, 0, 0, 0},
@@ -429,9 +434,9 @@ TEST_F(GameMgrTest, EveryCommandRowMakesItsCall) {
       {42213, 0, true, false, {}, 0, 0, 0},
       {42214, 42094, true, false, {"WebLink https://more.test/ 1"}, 0, 0, 0},
       {42214, 1, true, false, {}, WM_CLOSE, 0, 0},
-      {43042, 0, true, true, {"LoadGame"}, WM_COMMAND, 42023, 46},
+      {43042, 0, true, true, {}, WM_COMMAND, 42023, 46},  // no saved game: the globe
       {43081, 0, true, true, {}, 0, 0, 0},
-      {43090, 0, true, false, {"OkBox ERROR_LOADGAME 0 42064"}, 0, 0, 0},
+      {43090, 0, true, false, {"Create 5", "Init 5", kLoadFailedBox}, 0, 0, 0},
       {45174, 0, true, true, {"Create 44", "Init 44"}, 0, 0, 0},
   };
   std::snprintf(g_szPendingMessageKey, sizeof(g_szPendingMessageKey), "%s", "MSG_PENDING");
@@ -451,7 +456,7 @@ TEST_F(GameMgrTest, EveryCommandRowMakesItsCall) {
     g_calls.clear();
     EXPECT_EQ(mgr.OnCommand(0, r.id, r.lParam), r.handled);
     std::vector<std::string> expected{"OnCommand " + std::to_string(r.id)};
-    if (r.twoFrames) expected.insert(expected.end(), {"MusicUpdate", two, "MusicUpdate", two});
+    if (r.twoFrames) expected.insert(expected.end(), {two, two});
     expected.insert(expected.end(), r.calls.begin(), r.calls.end());
     EXPECT_EQ(g_calls, expected);
     std::vector<MSG> posted = TakeMessages();
@@ -507,14 +512,15 @@ TEST_F(GameMgrTest, CommandDetailsOfCountsDialogsAndScoreTables) {
               {42165, 42032, false, false}, {42064, 42036, false, false}, {42046, 42033, false, false}};
   for (const auto& e : ends) {
     SCOPED_TRACE(std::to_string(e.tag) + "/" + std::to_string(e.answer));
+    ASSERT_TRUE(g_LocalScoreTables[7].Init("", 0, 25));
+    ASSERT_TRUE(g_LocalScoreTables[7].AddEntry("Ann", 1000, 3, 4, "g", "i", 0, 0, 0, 0, 0));
     g_nDialogResult = e.answer;
     g_calls.clear();
     EXPECT_TRUE(mgr.OnCommand(0, 42045, e.tag));
-    std::vector<std::string> expected{"OnCommand 42045"};
-    if (e.clear)
-      for (int t = 0; t < 8; ++t) expected.push_back("HighScoreClear " + std::to_string(t));
-    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"OnCommand 42045"}));
+    EXPECT_EQ(g_LocalScoreTables[7].GetCount(), e.clear ? 0 : 1);
     EXPECT_EQ(TakeMessages().size(), e.close ? 1u : 0u);
+    g_LocalScoreTables[7].Term();
   }
 
   // 42054/42162 loads the box's header image set first.
@@ -522,6 +528,7 @@ TEST_F(GameMgrTest, CommandDetailsOfCountsDialogsAndScoreTables) {
   OpenArchive();
   EXPECT_TRUE(mgr.OnCommand(0, 42054, 42162));
   EXPECT_NE(sets.FindSet("GAME_MESSAGEBOXHEADERS_HIGHSCORES"), nullptr);
+  ASSERT_TRUE(g_GameStateMgr.PopDialog());  // the question it opened
 
   // Without a window object there is no closing flag to set; the command is still handled.
   EXPECT_TRUE(mgr.OnCommand(0, 42106, 0));
@@ -531,12 +538,13 @@ TEST_F(GameMgrTest, CommandDetailsOfCountsDialogsAndScoreTables) {
   g_nGameMode = 1;
   g_calls.clear();
   EXPECT_TRUE(mgr.OnCommand(0, 43042, 0));
-  EXPECT_EQ(g_calls.back(), "OkBox ERROR_LOADGAME 0 42064");
+  EXPECT_EQ(g_calls.back(), kLoadFailedBox);
   EXPECT_TRUE(TakeMessages().empty());
   g_nGameMode = 0;
-  logLines.clear();
+  ClearLog();
   EXPECT_TRUE(mgr.OnCommand(0, 43042, 0));
-  EXPECT_EQ(logLines, (std::vector<std::string>{"Load game data failure, going to globe screen...\n"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"CGameMgr::LoadGame() - No save file path for this profile and mode!\n",
+                                                  "Load game data failure, going to globe screen...\n"}));
 }
 
 TEST_F(GameMgrTest, StateChangeCommandsRefuseAnyOtherParameter) {
@@ -576,14 +584,17 @@ const std::vector<std::string> kFirstTermLines = {
 TEST_F(GameMgrTest, ShutDownLogsEveryStepInOrderOnce) {
   OpenArchive();
   Start(kStateTitle);
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann", false));
+  ASSERT_TRUE(g_ServerScoreTables[15].Init("casual_6_alltime", 0, 20));
+  ASSERT_TRUE(g_ServerScoreTables[15].AddEntry("Bo", 1000, 3, 4, "g", "i", 0, 0, 0, 0, 0));
   StartedGameMgr first;
   first.Term();
-  EXPECT_EQ(logLines, kFirstTermLines);
-  std::vector<std::string> expectedCalls = {"SaveOptions", "SaveUsers", "TermUserMgr", "MusicClear",
-                                            "ReleaseMapCover", "TermHouseImageMgr", "TermScene", "ReleaseRecolor",
-                                            "TermTextEngine", "DoneFreeType", "DeleteDecoders"};
-  for (int t = 8; t < 24; ++t) expectedCalls.push_back("HighScoreTerm " + std::to_string(t));
-  EXPECT_EQ(g_calls, expectedCalls);
+  // The steps in their order, each logged first; what each released.
+  EXPECT_EQ(LogLines(), kFirstTermLines);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"ReleaseHouseImages"}));
+  EXPECT_EQ(g_UserMgr.GetCount(), 0);
+  EXPECT_FALSE(scene.m_initialised);
+  EXPECT_EQ(g_ServerScoreTables[15].GetCount(), 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentState(), nullptr);
   EXPECT_FALSE(archive.IsOpen());
   EXPECT_FALSE(first.IsShutdownPending());
@@ -591,10 +602,10 @@ TEST_F(GameMgrTest, ShutDownLogsEveryStepInOrderOnce) {
   // Again: the state manager and the play state once more, then the one-shot line.
   CGameState play;
   g_pPlayState = &play;
-  logLines.clear();
+  StartLog();  // the first shut-down ended the log
   g_calls.clear();
   first.Term();
-  EXPECT_EQ(logLines, (std::vector<std::string>{"CGameMgr::Term() - Enter\n", "Terminating the state manager...\n",
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"CGameMgr::Term() - Enter\n", "Terminating the state manager...\n",
                                                 "Terminating the play state...\n",
                                                 "CGameMgr::Term() - Exit (one-shot early return)\n"}));
   EXPECT_TRUE(g_calls.empty());
@@ -612,17 +623,15 @@ TEST_F(GameMgrTest, ShutDownWithAPlayStateAndTheSurveyPageOncePerRun) {
 
   StartedGameMgr first;
   first.Term();
-  EXPECT_EQ(logLines, lines);
+  EXPECT_EQ(LogLines(), lines);
   EXPECT_EQ(play.GetId(), -1);  // terminated
-  int opened = 0;
-  for (const auto& c : g_calls) opened += c == "OpenUrl https://survey.test/";
-  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].back(), "https://survey.test/");
 
   // A second manager in the same run does not open it again.
-  g_calls.clear();
   StartedGameMgr second;
   second.Term();
-  for (const auto& c : g_calls) EXPECT_NE(c, "OpenUrl https://survey.test/");
+  EXPECT_EQ(opened.size(), 1u);
   g_pPlayState = nullptr;
 }
 
@@ -630,7 +639,7 @@ TEST_F(GameMgrTest, ManagerThatNeverStartedSavesNothing) {
   Start(kStateTitle);
   CGameMgr never;
   never.Term();
-  EXPECT_EQ(logLines, (std::vector<std::string>{"CGameMgr::Term() - Enter\n", "Terminating the state manager...\n",
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"CGameMgr::Term() - Enter\n", "Terminating the state manager...\n",
                                                 "CGameMgr::Term() - Exit (one-shot early return)\n"}));
   EXPECT_EQ(g_GameStateMgr.GetCurrentState(), nullptr);
   EXPECT_TRUE(g_calls.empty());
@@ -639,8 +648,6 @@ TEST_F(GameMgrTest, ManagerThatNeverStartedSavesNothing) {
 TEST_F(GameMgrTest, ShutDownWithNothingStarted) {
   g_pMainScene = nullptr;
   g_MainSceneLinks = CMainSceneLinks{};
-  ResetGameHooks();
-  g_GameHooks.LogLine = [](const char*) {};
   std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", root.string().c_str());
   PlatformSetRegistryFile((root / "Registry.ini").string().c_str());
   StartedGameMgr bare;
@@ -663,8 +670,7 @@ TEST_F(GameMgrTest, ScoreTablesAreOneNumberedRange) {
   EXPECT_EQ(GetScoreTableSlot(-1), nullptr);
   EXPECT_EQ(GetScoreTableSlot(24), nullptr);
 
-  // The reset question answered Yes empties every local table through the default calls.
-  ResetGameHooks();
+  // The reset question answered Yes empties every local table.
   ASSERT_TRUE(g_LocalScoreTables[2].Init("casual_3", 0, 25));
   ASSERT_TRUE(g_LocalScoreTables[2].AddEntry("Ann", 1000, 3, 4, "g", "i", 0, 0, 0, 0, 0));
   ASSERT_EQ(g_LocalScoreTables[2].GetCount(), 1);

@@ -2,19 +2,27 @@
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/LogFile.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/ScreenPainter.h"
+#include "game/app/StartupValues.h"
 #include "platform/DSound.h"
 #include "platform/Win32Debug.h"
 
 GameStateFixture* GameStateFixture::s_current = nullptr;
+int (*GameStateFixture::s_registerGameLogics)(CZekScene*) = nullptr;
 
 fixtures::Bytes Jp2Bytes(int w, int h, uint8_t red, uint8_t green, uint8_t blue) {
   const std::string path = testing::TempDir() + "/gamestate_" + std::to_string(std::random_device{}()) + ".jp2";
@@ -73,23 +81,23 @@ fixtures::Bytes SmallWave() {
   return b;
 }
 
+fixtures::Bytes DejaVuSansBytes() {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  return fixtures::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool StartTextEngine(CZekText& engine, CZekInfo& fontInfo, CRezFileSource& source, CRezMgr& archive,
+                     const std::string& fonts, const std::string& sysFolder) {
+  source.SetRezMgr(&archive);
+  engine.Term();
+  fontInfo.Free();
+  return InitFreeType() && fontInfo.Load(fonts.c_str(), static_cast<int32_t>(fonts.size())) &&
+         engine.Init(&fontInfo, &source, sysFolder.c_str(), true);
+}
+
 namespace {
 void CaptureTrace(const char* text, void* user) {
   static_cast<std::vector<std::string>*>(user)->push_back(text);
-}
-void CaptureLog(const char* line) {
-  if (GameStateFixture::s_current) GameStateFixture::s_current->logLines.push_back(line);
-}
-CZekImage* FixtureScreenImage(int which) {
-  GameStateFixture* f = GameStateFixture::s_current;
-  if (!f) return nullptr;
-  return which == kImageBackground ? &f->background : &f->back;
-}
-// The hand-built scene has no screen of its own: started is ready.
-bool FixtureSceneReady() { return g_pMainScene && g_pMainScene->m_initialised; }
-bool FixturePresent() {
-  if (GameStateFixture::s_current) ++GameStateFixture::s_current->presents;
-  return true;
 }
 }  // namespace
 
@@ -108,11 +116,8 @@ void GameStateFixture::SetUp() {
     image->m_pScene = &scene;
     ASSERT_TRUE(image->Create(kScreenSize, kScreenSize, 32, 0));
   }
-  ResetGameHooks();
-  g_GameHooks.LogLine = CaptureLog;
-  g_GameHooks.GetScreenImage = FixtureScreenImage;
-  g_GameHooks.PresentScreen = FixturePresent;
-  g_GameHooks.SceneReady = FixtureSceneReady;
+  screen.Attach(scene, back, background);
+  m_hooks = g_GameHooks;
   PlatformSetDebugOutputHook(CaptureTrace, &traces);
   g_MainSceneLinks = CMainSceneLinks{};
   g_MainSceneLinks.m_pMainArchive = &archive;
@@ -129,8 +134,14 @@ void GameStateFixture::TearDown() {
   // Dialogs make the dialog surfaces on this fixture's display device, which goes with it.
   ReleaseDialogSurfaces();
   PlatformSetDebugOutputHook(nullptr, nullptr);
-  ResetGameHooks();
+  g_GameHooks = m_hooks;
+  if (m_logging) {
+    g_LogFile.Term();
+    g_StartupValues.loggingOn = false;
+    m_logging = false;
+  }
   g_pMainScene = nullptr;
+  screen.Detach(scene);
   scene.m_pSoundMgr = nullptr;
   g_pPlayState = nullptr;
   g_MainSceneLinks = CMainSceneLinks{};
@@ -143,6 +154,35 @@ void GameStateFixture::TearDown() {
 }
 
 void GameStateFixture::OpenArchive() { ASSERT_TRUE(archive.Open(root.string().c_str())); }
+
+void GameStateFixture::StartLog() {
+  g_LogFile.Term();
+  m_logPath = (root / "game.log").string();
+  std::filesystem::remove(m_logPath);
+  ASSERT_TRUE(g_LogFile.Init(m_logPath.c_str(), true, false));
+  g_StartupValues.loggingOn = true;
+  m_logging = true;
+  m_logRead = 0;
+}
+
+void GameStateFixture::ClearLog() {
+  std::ifstream in(m_logPath, std::ios::binary | std::ios::ate);
+  m_logRead = in ? static_cast<size_t>(in.tellg()) : 0;
+}
+
+std::vector<std::string> GameStateFixture::LogLines() const {
+  std::ifstream in(m_logPath, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  size_t at = std::min(m_logRead, text.size());
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
 
 int GameStateFixture::CountTraces(const std::string& text) const {
   int n = 0;

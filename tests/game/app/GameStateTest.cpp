@@ -11,11 +11,11 @@
 #include "GameStateFixture.h"
 #include "engine/core/RezDir.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/StateFactory.h"
+#include "game/main/StateTable.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -163,11 +163,9 @@ TEST_F(GameStateTest, ScreenPictureTypesAreTriedInOrder) {
   }
   EXPECT_STREQ(title->GetScreenImageName(), "D");
 
-  // Any other target is the back buffer; present asks for one presentation.
-  presents = 0;
+  // Any other target is the back buffer (the presentation it asks for is checked on a real scene).
   EXPECT_TRUE(title->ShowScreenImage("A", 0, true));
   EXPECT_NEAR(Channel(PixelOf(back)), 0x20, 2);
-  EXPECT_EQ(presents, 1);
 }
 
 TEST_F(GameStateTest, ScreenPictureRefusesBadPicturesAndNames) {
@@ -193,8 +191,9 @@ TEST_F(GameStateTest, ScreenPictureRefusesBadPicturesAndNames) {
   EXPECT_STREQ(title->GetScreenImageName(), "OK");
 
   // No screen to load into, and no folder at all.
-  g_GameHooks.GetScreenImage = [](int) -> CZekImage* { return nullptr; };
+  scene.m_pScreen = nullptr;
   EXPECT_FALSE(title->ShowScreenImage("OK", 2, false));
+  scene.m_pScreen = &screen.screen;
   CGameState bare;
   EXPECT_FALSE(bare.ShowScreenImage("OK", 2, false));
 }
@@ -273,28 +272,9 @@ TEST_F(GameStateTest, FpsOverlayTextAndItsRectangles) {
   CGameState::FormatFpsOverlayText(text, sizeof(text), nullptr);
   EXPECT_EQ(std::string(text), "Fps = " + std::to_string(g_GameMgr.GetFps()) + "      ");
 
+  // The overlay waits for the main text engine (drawn with one in FpsOverlayTest).
   CGameState state;
-  ResetGameHooks();  // the overlay waits for the text engine
   EXPECT_FALSE(state.DrawFpsOverlay(""));
-
-  static std::string drawn;
-  static RECT shadow, main;
-  g_GameHooks.DrawOverlayText = [](const char* t, const RECT* s, const RECT* m) {
-    drawn = t;
-    shadow = *s;
-    main = *m;
-    return true;
-  };
-  EXPECT_TRUE(state.DrawFpsOverlay("x"));
-  EXPECT_EQ(drawn, "Fps = " + std::to_string(g_GameMgr.GetFps()) + "x      ");
-  EXPECT_EQ(shadow.left, 21);
-  EXPECT_EQ(shadow.top, 768 - 21);
-  EXPECT_EQ(shadow.right, 1024 - 20);
-  EXPECT_EQ(shadow.bottom, 768 - 2);
-  EXPECT_EQ(main.left, 20);
-  EXPECT_EQ(main.top, 768 - 22);
-  EXPECT_EQ(main.right, 1024 - 20);
-  EXPECT_EQ(main.bottom, 768 - 2);
 }
 
 // A state that only shows its folder's picture, so the default per-frame update is what draws it.
@@ -315,14 +295,12 @@ TEST_F(GameStateTest, FolderPictureIsTheBackgroundAndTheDefaultUpdatePresents) {
   EXPECT_NEAR(Channel(PixelOf(background)), 0x90, 2);
   EXPECT_NE(sets.FindSet("LOGO_MARK"), nullptr);
 
-  // A frame draws through the scene: the back buffer is presented and restored from the background.
-  presents = 0;
+  // A frame draws through the scene: the back buffer is presented (counted on a real scene) and restored
+  // from the background.
   EXPECT_TRUE(state.Update());
-  EXPECT_EQ(presents, 1);
   EXPECT_NEAR(Channel(PixelOf(back)), 0x90, 2);
   g_bDrawingSuspended = 1;
   EXPECT_TRUE(state.Update());
-  EXPECT_EQ(presents, 1);
   g_bDrawingSuspended = 0;
   // With drawing off the sprites' logic still runs (a sprite marked for removal goes), the stamps, which
   // only draw, are dropped, and nothing is drawn or presented.
@@ -335,12 +313,10 @@ TEST_F(GameStateTest, FolderPictureIsTheBackgroundAndTheDefaultUpdatePresents) {
   g_bDrawingOff = 1;
   EXPECT_TRUE(state.Update());
   g_bDrawingOff = 0;
-  EXPECT_EQ(presents, 1);
   EXPECT_EQ(list.FindSpriteById(7), nullptr);
   EXPECT_EQ(stamps.Count(), 0);
   g_pMainScene = nullptr;
   EXPECT_TRUE(state.Update());
-  EXPECT_EQ(presents, 1);
   g_pMainScene = &scene;
   state.Term();
   EXPECT_EQ(sets.FindSet("LOGO_MARK"), nullptr);

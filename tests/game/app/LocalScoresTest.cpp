@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/core/ZekUtil.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
+#include "game/app/ScoreTables.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/ScoreTables.h"
 
 namespace {
 

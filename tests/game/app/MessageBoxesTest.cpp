@@ -230,13 +230,13 @@ TEST_F(MessageBoxesTest, RequestCallsFillEveryFieldTheyAreGiven) {
   EXPECT_EQ(r.bodyFormat, 17);
 
   // A second request while the box is open is dropped and changes nothing; the log names its tag.
-  logLines.clear();
+  StartLog();
   EXPECT_FALSE(ShowMessageBoxText(1, "x", "other", 42032, 0, 0, 0, true, 16, true, 1, 16));
   EXPECT_FALSE(ShowMessageBox(2, "x", "ERROR_LOADGAME", 42032, 0, 0, 0, true, 16, true, 1));
   EXPECT_FALSE(ShowMessageBoxRes(3, "x", 4101, 42032, 0, 0, 0, true, 16, true, 1, 17));
-  EXPECT_EQ(logLines, (std::vector<std::string>{"ShowMessageBoxText() - a dialog is open, request 1 dropped\n",
-                                                 "ShowMessageBox() - a dialog is open, request 2 dropped\n",
-                                                 "ShowMessageBoxRes() - a dialog is open, request 3 dropped\n"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"ShowMessageBoxText() - a dialog is open, request 1 dropped\n",
+                                                  "ShowMessageBox() - a dialog is open, request 2 dropped\n",
+                                                  "ShowMessageBoxRes() - a dialog is open, request 3 dropped\n"}));
   EXPECT_EQ(r.resultTag, 42165);
   EXPECT_STREQ(r.body, "The game could not be loaded.");
   g_GameStateMgr.GetCurrentState()->OnCommand(0, 42037, 0);

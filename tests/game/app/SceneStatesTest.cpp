@@ -1,7 +1,6 @@
 // The game-state layer and the dialog painter on a real scene started on a window under the dummy
-// drivers, with every screen call left at its default: state pictures, screen pictures and painted
-// dialogs are checked in the frame the display device actually showed (or on the visible surface in
-// full screen).
+// drivers: state pictures, screen pictures and painted dialogs are checked in the frame the display
+// device actually showed (or on the visible surface in full screen).
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -22,7 +21,6 @@
 #include "engine/graphics/ZekScreen.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
@@ -66,8 +64,6 @@ struct SceneStatesTest : ::testing::Test {
                              kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(scene.Init(window, kWidth, kHeight, 32, kSceneWindowed));
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
     ResetGameFrame();
     g_bDrawingSuspended = 0;
     g_MainSceneLinks = CMainSceneLinks{};
@@ -78,7 +74,6 @@ struct SceneStatesTest : ::testing::Test {
   }
   void TearDown() override {
     g_GameStateMgr.Term();
-    ResetGameHooks();
     g_pMainScene = nullptr;
     g_MainSceneLinks = CMainSceneLinks{};
     archive.Close();
@@ -126,30 +121,30 @@ struct SceneStatesTest : ::testing::Test {
   }
 };
 
-TEST_F(SceneStatesTest, DefaultsReachTheScenesScreen) {
+TEST_F(SceneStatesTest, TheMainScreenCallsReachTheScenesScreen) {
   EXPECT_TRUE(IsMainSceneReady());
-  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackBuffer), scene.m_pScreen->m_pBack);
-  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackground), scene.m_pScreen->m_pBackground);
+  EXPECT_EQ(MainScreenImage(kImageBackBuffer), scene.m_pScreen->m_pBack);
+  EXPECT_EQ(MainScreenImage(kImageBackground), scene.m_pScreen->m_pBackground);
   const int before = PlatformDDrawPresentCount();
-  EXPECT_TRUE(g_GameHooks.PresentScreen());
+  EXPECT_TRUE(PresentMainScreen());
   EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
 
   // A scene without its screen is not ready, and nothing is presented.
   CZekScreen* screen = scene.m_pScreen;
   scene.m_pScreen = nullptr;
   EXPECT_FALSE(IsMainSceneReady());
-  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackBuffer), nullptr);
-  EXPECT_FALSE(g_GameHooks.PresentScreen());
+  EXPECT_EQ(MainScreenImage(kImageBackBuffer), nullptr);
+  EXPECT_FALSE(PresentMainScreen());
   scene.m_pScreen = screen;
 
-  g_GameHooks.TermScene();
+  scene.Term();
   EXPECT_FALSE(scene.m_initialised);
   EXPECT_EQ(scene.m_pScreen, nullptr);
   EXPECT_FALSE(IsMainSceneReady());
-  EXPECT_FALSE(g_GameHooks.PresentScreen());
+  EXPECT_FALSE(PresentMainScreen());
   g_pMainScene = nullptr;
   EXPECT_FALSE(IsMainSceneReady());
-  EXPECT_EQ(g_GameHooks.GetScreenImage(kImageBackground), nullptr);
+  EXPECT_EQ(MainScreenImage(kImageBackground), nullptr);
 }
 
 TEST_F(SceneStatesTest, LoadingThenLogoShowEachPicture) {
@@ -180,6 +175,27 @@ TEST_F(SceneStatesTest, LoadingThenLogoShowEachPicture) {
   logo->Update();
   EXPECT_EQ(PlatformDDrawPresentCount(), before);
   g_bDrawingSuspended = 0;
+}
+
+TEST_F(SceneStatesTest, TheDefaultFrameIsPresentedOnceUnlessDrawingIsSuspendedOrOff) {
+  ASSERT_TRUE(archive.Open(root.string().c_str()));
+  CGameState state;
+  ASSERT_TRUE(state.Init(kStateLogo, 0, 0, 0));
+  int before = PlatformDDrawPresentCount();
+  EXPECT_TRUE(state.Update());
+  EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
+  before = PlatformDDrawPresentCount();
+  g_bDrawingSuspended = 1;
+  EXPECT_TRUE(state.Update());
+  g_bDrawingSuspended = 0;
+  g_bDrawingOff = 1;
+  EXPECT_TRUE(state.Update());
+  g_bDrawingOff = 0;
+  g_pMainScene = nullptr;
+  EXPECT_TRUE(state.Update());
+  g_pMainScene = &scene;
+  EXPECT_EQ(PlatformDDrawPresentCount(), before);
+  state.Term();
 }
 
 TEST_F(SceneStatesTest, ScreenPicturesAreTakenInTypeOrderAndShown) {

@@ -26,7 +26,6 @@
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekScreen.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
@@ -39,7 +38,7 @@
 #include "game/app/ScreenPainter.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
-#include "game/playui/SpriteGroup.h"
+#include "game/app/SpriteGroup.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/DDraw.h"
@@ -52,7 +51,7 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// What the test window, the states and the message-box hook saw, in order.
+// What the test window and the states (the message box among them) saw, in order.
 std::vector<std::string> g_events;
 // The cursor each state saw while it was remade or restored.
 std::vector<std::string> cursorsSeen;
@@ -74,6 +73,11 @@ std::string Mode() {
 // Notes what the game asks of a state, with the mode and the toggle flags of that moment.
 class RecordingState : public CGameState {
 public:
+  bool Init(int id, DWORD a, DWORD b, DWORD c) override {
+    if (id == kStateMessageBox)
+      g_events.push_back("box " + std::to_string(g_MessageBoxRequest.resultTag) + " " + g_MessageBoxRequest.header);
+    return CGameState::Init(id, a, b, c);
+  }
   bool OnScreenChange() override {
     g_events.push_back("screenchange " + std::to_string(GetId()) + " " + Mode() + " suspended " +
                        std::to_string(g_bDrawingSuspended) + " toggling " + std::to_string(g_bToggling));
@@ -102,12 +106,6 @@ LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-bool RecordMessageBox(DWORD tag, const char* header, const char* bodyKey, DWORD, DWORD, DWORD, DWORD, bool, int, bool,
-                      int) {
-  g_events.push_back("box " + std::to_string(tag) + " " + header + " " + bodyKey);
-  return true;
 }
 
 void CaptureTrace(const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); }
@@ -143,9 +141,6 @@ protected:
     ASSERT_TRUE(scene.Init(window, kWidth, kHeight, 32, kSceneWindowed));
     PlatformFlushMessages();
 
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
-    g_GameHooks.ShowMessageBox = RecordMessageBox;
     ResetGameFrame();
     g_bDrawingSuspended = 0;
     g_hMainWnd = window;
@@ -189,7 +184,6 @@ protected:
     g_GameStateMgr.Term();
     ReleaseMapCover();
     ReleaseDialogSurfaces();
-    ResetGameHooks();
     g_bToggling = 0;
     g_bRestoring = 0;
     g_nRestorationEnabled = 1;
@@ -229,6 +223,10 @@ protected:
     for (const std::string& t : traces)
       if (t == text) return true;
     return false;
+  }
+  // The message box a case opened, closed again.
+  static void CloseBox() {
+    if (g_GameStateMgr.GetSuspendedState()) g_GameStateMgr.PopDialog();
   }
   // Every WM_COMMAND waiting for the window, taken from the queue.
   std::vector<WPARAM> PostedCommands() {
@@ -289,9 +287,8 @@ TEST_F(ScreenModeTest, ADesktopThatCannotHoldTheWindowRefusesItThroughCommand420
     EXPECT_FALSE(ToggleScreen()) << c.height;
     EXPECT_EQ(Mode(), "full");
     EXPECT_STREQ(g_szPendingMessageKey, c.key);
-    EXPECT_EQ((std::vector<std::string>{"command 42077",
-                                        std::string("box 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS ") + c.key}),
-              g_events);
+    EXPECT_EQ((std::vector<std::string>{"command 42077", "box 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS"}), g_events);
+    CloseBox();
     EXPECT_EQ(g_bDrawingSuspended, 0);
     EXPECT_EQ(g_bToggling, 0);
   }
@@ -504,7 +501,9 @@ TEST_F(ScreenModeTest, AltEnterAndCtrlAReachTheToggleAndTheAboutBoxThroughTheGam
   key.message = WM_KEYDOWN;
   key.wParam = 'A';
   EXPECT_EQ(TranslateAcceleratorA(window, table, &key), 1);
-  EXPECT_EQ(g_events.back(), "command 40007");
+  ASSERT_GE(g_events.size(), 2u);
+  EXPECT_EQ(g_events[g_events.size() - 2], "command 40007");
+  EXPECT_EQ(g_events.back(), "box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT");
   EXPECT_EQ(g_MessageBoxRequest.resultTag, 42064);
   EXPECT_STREQ(g_MessageBoxRequest.header, "GAME_MESSAGEBOXHEADERS_DEFAULT");
   EXPECT_EQ(g_MessageBoxRequest.bodySize, 12);
@@ -551,9 +550,11 @@ TEST_F(ScreenModeTest, ADisplayChangeRefitsTheWindowOrGoesFullScreenWhenTheDeskt
                                          "draw 3 0 suspended 0"};
     if (c.key) {
       expected.push_back("command 42077");
-      expected.push_back(std::string("box 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS ") + c.key);
+      expected.push_back("box 42064 GAME_MESSAGEBOXHEADERS_QUALDERTARTS");
+      EXPECT_STREQ(g_szPendingMessageKey, c.key);
     }
     EXPECT_EQ(expected, g_events);
+    CloseBox();
   }
 }
 
@@ -629,7 +630,6 @@ TEST_F(ScreenModeTest, TheWindowFilterAnswersEachMessage) {
 }
 
 TEST_F(ScreenModeTest, TheMaximiseBoxSwitchesToFullScreen) {
-  g_GameHooks.ToggleScreen = ToggleScreen;
   AttachedGameWindow gameWindow(window);
   ASSERT_TRUE(gameWindow.PreFilter(WM_SYSCOMMAND, SC_MAXIMIZE, 0));
   MSG msg;

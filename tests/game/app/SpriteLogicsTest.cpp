@@ -13,7 +13,7 @@
 #include "engine/graphics/ZekImageSprite.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GenericLogics.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
@@ -142,20 +142,6 @@ TEST_F(SpriteLogics, RegistersAllNamesInOrderWithAliases) {
   EXPECT_EQ(logics.FindLogic("TitlePlotFlowerLogic")->m_pFunction,
             logics.FindLogic("PlotFlowerLogic")->m_pFunction);
   EXPECT_EQ(RegisterSpriteLogics(nullptr), 0);
-}
-
-TEST_F(SpriteLogics, PendingRowsAreTheNeighbouringSubsystemsOwn) {
-  std::vector<std::string> pending;
-  const SpriteLogicEntry* table = GetSpriteLogicTable();
-  for (int i = 0; i < kSpriteLogicCount; ++i) {
-    if (!table[i].pending) continue;
-    pending.push_back(table[i].name);
-    EXPECT_EQ(table[i].function, &PendingSpriteLogic);
-    EXPECT_GE(i, 23) << table[i].name;  // the generic logics are all built
-  }
-  // Every logic of the play screen, menus and title town is built.
-  EXPECT_TRUE(pending.empty());
-  for (const std::string& name : pending) printf("pending: %s\n", name.c_str());
 }
 
 TEST_F(SpriteLogics, FadeInDoNothingWaitsForItsStart) {

@@ -262,7 +262,10 @@ TEST_F(UserFileTest, SaveFilePathNeedsAPlainGuid) {
   char path[MAX_PATH];
   EXPECT_FALSE(user.GetSaveFilePath(path, 2));
   EXPECT_FALSE(user.GetSaveFilePath(nullptr, 0));
+  // Without a data folder there is no save file, rather than one in the working folder.
   g_StartupValues.dataFolder[0] = '\0';
+  EXPECT_FALSE(user.GetSaveFilePath(path, 0));
+  EXPECT_FALSE(user.GetSaveFilePath(path, 1));
 }
 
 TEST_F(UserFileTest, HandEditedValuesGiveDefaultsOrCutTexts) {

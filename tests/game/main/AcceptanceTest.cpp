@@ -18,7 +18,6 @@
 #include "engine/graphics/ZekScene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
@@ -62,15 +61,11 @@ bool ShowsTitle(const Frame& frame) { return ShowsProbes(frame, kTitleTownProbes
 
 bool ShowsLoading(const Frame& frame) { return ShowsProbes(frame, kLoadingProbes); }
 
-// Every frame the game presents is read back as it is shown and named: "LOADING", "LOGO" or "other".
+// Every frame the game shows is read back and named: "LOADING", "LOGO" or "other".
 std::vector<std::string> g_shown;
-bool (*g_present)() = nullptr;
-bool PresentAndWatch() {
-  bool presented = g_present();
+void WatchFrame() {
   Frame frame;
-  if (presented && frame.Read(g_hMainWnd))
-    g_shown.push_back(ShowsLoading(frame) ? "LOADING" : ShowsLogo(frame) ? "LOGO" : "other");
-  return presented;
+  if (frame.Read(g_hMainWnd)) g_shown.push_back(ShowsLoading(frame) ? "LOADING" : ShowsLogo(frame) ? "LOGO" : "other");
 }
 
 // The folders under the archive's GAME_IMAGES that hold resources but have no image set of their name
@@ -105,12 +100,11 @@ class Acceptance : public StartupFixture {
   void SetUp() override {
     StartupFixture::SetUp();
     g_shown.clear();
-    g_present = g_GameHooks.PresentScreen;
-    g_GameHooks.PresentScreen = PresentAndWatch;
+    PlatformDDrawSetPresentObserver(WatchFrame);
   }
   void TearDown() override {
     StartupFixture::TearDown();
-    g_GameHooks.PresentScreen = g_present;
+    PlatformDDrawSetPresentObserver(nullptr);
   }
 };
 

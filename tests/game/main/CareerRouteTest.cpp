@@ -3,7 +3,7 @@
 // level 1's goals sign, the tutorial followed (the money tab, an empty lot, construct, the first house;
 // then the second house alone), the passed sign, the window closed. The settings then hold level 1 passed
 // and level 2 open. The route runs twice, each on a fresh data folder: both write the same files, the
-// settings and the saved games byte for byte.
+// settings and the saved games byte for byte; and once more against the files kept in the test's data.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "MissCheck.h"
 #include "RouteDriver.h"
@@ -30,12 +31,33 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
+#include "platform/Win32User.h"
 #include "platform/Win32Window.h"
 
 namespace startup_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;
+
+// Each file of `a` that `b` lacks or holds other bytes of, with the first byte that differs and both sizes.
+std::vector<std::string> Differences(const Files& a, const Files& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : a) {
+    auto other = b.find(name);
+    if (other == b.end()) {
+      out.push_back(name + " is missing from the second");
+      continue;
+    }
+    if (bytes == other->second) continue;
+    size_t at = 0;
+    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+    out.push_back(name + " differs from byte " + std::to_string(at) + " (" + std::to_string(bytes.size()) + " and " +
+                  std::to_string(other->second.size()) + " bytes)");
+  }
+  return out;
+}
 
 constexpr int kMenuMoney = 1;
 constexpr int kMenuPlot = 9;
@@ -157,19 +179,41 @@ TEST_F(CareerRoute, TheTutorialLevelIsWonThroughPostedInputAndTheSameTwice) {
   // follows the fake clocks and the posted input alone, so a change of the play rules shows as a diff here.
   EXPECT_EQ(first.size(), second.size());
   EXPECT_GE(first.size(), 2u) << "no saved game was written";
-  for (const auto& [name, bytes] : first) {
-    auto other = second.find(name);
-    ASSERT_NE(other, second.end()) << name << " was written only by the first run";
-    if (bytes == other->second) continue;
-    size_t at = 0;
-    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
-    ADD_FAILURE() << name << " differs between the runs from byte " << at << " (" << bytes.size() << " and "
-                  << other->second.size() << " bytes)";
-    if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) {
+  for (const std::string& difference : Differences(first, second)) ADD_FAILURE() << "between the runs: " << difference;
+  if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) {
+    for (const auto& [name, bytes] : first) {
+      auto other = second.find(name);
+      if (other == second.end() || other->second == bytes) continue;
       WriteFile(fs::path(dump) / ("1-" + name), bytes);
       WriteFile(fs::path(dump) / ("2-" + name), other->second);
     }
   }
+}
+
+// The files the first level leaves, kept in the test's data: its saved game and the settings file that
+// holds the profile. A change of a byte of either is a change of what players keep; it fails here and is
+// looked at. ZEK_ROUTE_STORE=1 writes the files of this run over the stored ones.
+TEST_F(CareerRoute, TheFirstLevelsSaveAndProfileKeepTheirBytes) {
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "no source folder";
+  const fs::path stored = fs::path(source) / "tests" / "fixtures" / "career-route";
+  // The first profile takes the login name: the same one on every machine.
+  PlatformSetLoginNameOverride(true, "Marlow");
+  const std::map<std::string, std::string> written = RunRoute();
+  PlatformSetLoginNameOverride(false, nullptr);
+  ASSERT_FALSE(HasFailure());
+  if (const char* store = std::getenv("ZEK_ROUTE_STORE"); store != nullptr && store[0] == '1') {
+    fs::remove_all(stored);
+    for (const auto& [name, bytes] : written) WriteFile(stored / name, bytes);
+  }
+  std::map<std::string, std::string> expected;
+  for (const auto& entry : fs::directory_iterator(stored))
+    expected[entry.path().filename().string()] = ReadFile(entry.path());
+  ASSERT_TRUE(expected.count("TycoramaFramewick.ini"));
+  ASSERT_GE(expected.size(), 2u) << "no stored saved game";
+  for (const std::string& difference : Differences(expected, written))
+    ADD_FAILURE() << "stored and written: " << difference;
+  EXPECT_EQ(written.size(), expected.size());
 }
 
 }  // namespace

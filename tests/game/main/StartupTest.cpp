@@ -123,6 +123,13 @@ class StartupTest : public StartupFixture, public ::testing::WithParamInterface<
   using StartupFixture::StopGame;
 };
 
+// An application-data folder under the test's own whose path is `length` characters long (made).
+fs::path AppDataOfLength(const fs::path& under, size_t length) {
+  const fs::path folder = under / std::string(100, 'a') / std::string(length - under.string().size() - 102, 'b');
+  fs::create_directories(folder);
+  return folder;
+}
+
 std::string Boxes() {
   std::string all;
   for (const auto& box : PlatformScriptedMessageBoxes()) all += box.caption + "|" + box.text + "\n";
@@ -185,6 +192,27 @@ const StartupCase kCases[] = {
        EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.ini"));
        EXPECT_FALSE(fs::exists(t.exeFolder / "TycoramaFramewick.log"));
        EXPECT_FALSE(fs::exists(fs::path("TycoramaFramewick.ini")));
+     }},
+    // The data folder is the application-data folder and "\\Vantrel\\TycoramaFramewick\\" (27 characters).
+    // One whose path does not fit 259 characters is no folder, rather than the folder a cut path names.
+    {"ADataFolderPathTooLongEndsStartUpWithItsMessage",
+     [](StartupTest& t) { PlatformSetSpecialFolderOverride(true, AppDataOfLength(t.appData, 240).string().c_str()); },
+     "", false,
+     [](StartupTest& t) {
+       EXPECT_STREQ("", g_StartupValues.dataFolder);
+       EXPECT_EQ(Boxes(), std::string("TYCORAMA Framewick Edition|") + kNoDataFolderText + "\n");
+       EXPECT_TRUE(fs::is_empty(AppDataOfLength(t.appData, 240) / "Vantrel"));
+     }},
+    // A data folder of 250 characters leaves no room for the settings file's name: nothing is written under
+    // a cut name there.
+    {"ASettingsFilePathTooLongEndsStartUpWithItsMessage",
+     [](StartupTest& t) { PlatformSetSpecialFolderOverride(true, AppDataOfLength(t.appData, 223).string().c_str()); },
+     "", false,
+     [](StartupTest& t) {
+       EXPECT_EQ(250u, std::string(g_StartupValues.dataFolder).size());
+       EXPECT_STREQ("", g_StartupValues.settingsFile);
+       EXPECT_EQ(Boxes(), std::string("TYCORAMA Framewick Edition|") + kNoDataFolderText + "\n");
+       EXPECT_TRUE(fs::is_empty(AppDataOfLength(t.appData, 223) / "Vantrel" / "TycoramaFramewick"));
      }},
     // A writer killed mid-write leaves "<file>.new.<pid>.<n>"; the next start removes those of processes
     // no longer running (no pid reaches 999999999) and keeps anything else.
@@ -301,6 +329,22 @@ const StartupCase kCases[] = {
        g_StartupValues.surveyLinkOn = false;
        std::snprintf(g_StartupValues.registryFolder, sizeof(g_StartupValues.registryFolder), "%s",
                      CStartupValues().registryFolder);
+     }},
+    // A value longer than its field keeps the field's value rather than a cut one; one that fits exactly
+    // is taken.
+    {"ABuildParameterLongerThanItsFieldKeepsItsValue",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       t.WriteLoose("build.zif",
+                    "[BUILD]\nVERSION_SUFFIX=" + std::string(31, 's') + "\nCHANNEL_ID=" + std::string(128, 'c') + "\n");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_STREQ("frw", g_StartupValues.versionSuffix);
+       EXPECT_EQ(std::string(128, 'c'), g_StartupValues.channelId);
+       EXPECT_NE(std::string::npos,
+                 ReadFile(t.LogFile()).find("Build parameter VERSION_SUFFIX is longer than its 30 characters: kept "
+                                            "\"frw\"\n"));
      }},
     {"SkipLogo1StartsOnTheTitleScreen",
      [](StartupTest& t) {

@@ -25,7 +25,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalEditor.h"
 #include "game/play/GoalEditorFields.h"
@@ -204,6 +204,7 @@ struct GoalEditorTest : GameStateFixture {
                                         "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::create_directories(root);
     PlatformSetModulePathOverride((root / "Game").string().c_str());
+    StartLog();
     ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
     Write("GAME/SOUNDS/JOBDRIVESTART.WAV", SmallWave());
     OpenArchive();
@@ -348,12 +349,12 @@ TEST_F(GoalEditorTest, WrittenGoalsComeBackThroughTheLevelReaders) {
     for (const auto& g : c.goals)
       Add(g[0], g[1], g[2], g[3], g.size() > 4 ? g[4] : 0, g.size() > 4 ? g[5] : 0, g.size() > 4 ? g[6] : 0,
           g.size() > 4 ? g[7] : 0, g.size() > 4 ? g[8] : 0);
-    logLines.clear();
+    ClearLog();
     CLevelParams params = g_LevelMgr.GetParams();
     params.levelTimeSecs = 432;
     ASSERT_TRUE(WriteGoalLevelFile(12, params, g_GoalMgr));
     bool logged = false;
-    for (const auto& line : logLines) logged |= line.find("any house") != std::string::npos;
+    for (const auto& line : LogLines()) logged |= line.find("any house") != std::string::npos;
     EXPECT_EQ(logged, c.logsAnyModel);
     g_GoalMgr.Term();
     StartLevel(12, true);
@@ -396,12 +397,12 @@ TEST_F(GoalEditorTest, EditsLeaveNoStaleKeysAndAFailedWriteKeepsTheOldFile) {
   SetGoalLevelFileWriteForTest([](LPCSTR s, LPCSTR k, LPCSTR v, LPCSTR f) -> BOOL {
     return ++writes < 4 && WritePrivateProfileStringA(s, k, v, f);
   });
-  logLines.clear();
+  ClearLog();
   g_nCurrentLevel = 5;
   EXPECT_FALSE(WriteGoalLevelFile(5, g_LevelMgr.GetParams(), g_GoalMgr));
   EXPECT_EQ(Read(LevelFile(5)), before);
   EXPECT_FALSE(fs::exists(LevelFile(5).string() + ".tmp"));
-  EXPECT_FALSE(logLines.empty());
+  EXPECT_FALSE(LogLines().empty());
   EXPECT_FALSE(CanWriteGoalLevelFile(5)) << "the probe goes through the same step";
 }
 

@@ -21,7 +21,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/playui/TopBar.h"

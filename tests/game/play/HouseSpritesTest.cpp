@@ -3,7 +3,9 @@
 // house image manager's saved theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,15 +13,17 @@
 #include "engine/graphics/ZekImageSet.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "game/app/GenericLogics.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/CityMap.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseSprites.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
+#include "CityMapFixture.h"
 #include "PlotActionLogFixture.h"
 #include "game/play/PlotLogics.h"
 #include "game/play/SnapshotCursor.h"
@@ -451,6 +455,110 @@ TEST_F(HouseSpritesTest, LaunchersMakeTheirCounts) {
   for (size_t i = 1; i < starts.size(); ++i) {
     EXPECT_GE(starts[i] - starts[i - 1], 100);
     EXPECT_LE(starts[i] - starts[i - 1], 500);
+  }
+}
+
+// A firework runs its animation to the set's last frame and ends with it: none stays over the plot.
+TEST_F(HouseSpritesTest, FireworksRunTheirAnimationAndEnd) {
+  CPlot& plot = Add(1);
+  // As the shipped GAME_FORWARD100: the first frame, a step every 100 ms up to the last, then a stop.
+  ASSERT_NE(AddAni("GAME_FORWARD100", BuildAni({{.command = 4, .duration = 100},
+                                                {.command = 1, .condition = 3, .duration = 100},
+                                                {.condition = 9}})),
+            nullptr);
+  for (const char* colour : {"RED", "PURPLE", "YELLOW"})
+    MakeSet((std::string("GAME_PARTICLES_FIREWORKS_") + colour).c_str(), {1, 2, 3, 4, 5, 6, 7, 8});
+  LaunchFireworks(plot, true);
+  ASSERT_EQ(CountSpritesById(kPlotEffectId), 7);
+  int highest = 0;
+  for (int step = 0; step < 120 && CountSpritesById(kPlotEffectId) > 0; ++step) {
+    Step(50);
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      if (s->m_id == kPlotEffectId && Shown(s)) highest = std::max(highest, s->m_frameIndex);
+  }
+  EXPECT_EQ(highest, 8) << "the fireworks burst through their frames";
+  EXPECT_EQ(CountSpritesById(kPlotEffectId), 0);
+}
+
+// Every animated sprite of a plot runs its animation on the frame clock: the state icon's reminder, the
+// prime marker, the idle animation, the smoke and the selection and hover outlines go round for as long as
+// they show; the appeal ring spreads once through its frames and hides.
+TEST_F(HouseSpritesTest, AnimatedSpritesStepTheirFramesAndLoopOrHide) {
+  ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+  ASSERT_NE(AddAni("GAME_CYCLE75", CycleAni(75)), nullptr);
+  ASSERT_NE(AddAni("GAME_CYCLE200", CycleAni(200)), nullptr);
+  ASSERT_NE(AddAni("GAME_DAMAGEREMINDER", ReminderAni(1200)), nullptr);
+  // As the shipped GAME_PRIME: the first frame, then a step every 100 ms for ever.
+  ASSERT_NE(AddAni("GAME_PRIME", BuildAni({{.command = 4, .duration = 100}, {.command = 1, .condition = 7, .duration = 100}})),
+            nullptr);
+  MakeSet("GAME_HOUSES_ICONS_APPEAL_POS_RING", {1, 2, 3, 4, 5, 6, 7, 8});
+  for (const char* set : {"GAME_HOUSES_MOUSE_SELECTED_HOUSE1", "GAME_HOUSES_MOUSE_HOVER_HOUSE1"}) MakeSet(set, {1, 2, 3, 4});
+  for (const char* folder : {"MAPS/HOUSES/NORMAL/HOUSE1/ANI/", "MAPS/HOUSES/NORMAL/SMOKE/"})
+    for (int frame = 1; frame <= 4; ++frame) Write(folder + std::to_string(frame) + ".PNG", SolidPng(2, 2, 90, 90, 90));
+  OpenArchive();
+  g_HouseImageMgr.SetTheme("Normal");
+
+  struct Row {
+    const char* what;
+    std::function<CZekSprite*(CPlot&)> start;  // sets the plot up and answers the sprite to watch
+    std::vector<int> shown;                    // the frames it shows first, -1 hidden
+    bool loops;                                // still shown at the end, else hidden for good
+  };
+  const Row rows[] = {
+      {"state icon's reminder",
+       [&](CPlot& p) {
+         p.SetState(kPlotDamaged);
+         Run(500);  // the pop-up to frame 12
+         return SpriteOf(p, kHouseStateId);
+       },
+       {12, 14, 16, 18, 20, 17, 14, 12, 14}, true},
+      {"prime marker",
+       [&](CPlot& p) {
+         p.Prime = 1;
+         return SpriteOf(p, kHousePrimeId);
+       },
+       {1, 2, 3, 4, 5, 1, 2}, true},
+      {"idle animation", [&](CPlot& p) { return SpriteOf(p, kHouseAniId); }, {2, 3, 4, 1, 2}, true},
+      {"smoke",
+       [&](CPlot& p) {
+         p.SetState(kPlotFlooded);
+         return SpriteOf(p, kHouseSmokeId);
+       },
+       {2, 3, 4, 1, 2}, true},
+      {"selection outline",
+       [&](CPlot& p) {
+         g_CityMap.SelectPlot(&p);
+         return list.CreateSprite(5304, 0, 0, 50, "PlotSelectionLogic", 0);
+       },
+       {2, 3, 4, 1, 2}, true},
+      {"hover outline",
+       [&](CPlot& p) {
+         g_CityMap.SetHoveredPlot(&p);
+         return list.CreateSprite(5305, 0, 0, 45, "PlotHoverLogic", 0);
+       },
+       {2, 3, 4, 1, 2}, true},
+      {"appeal ring",
+       [&](CPlot& p) {
+         Step(25);  // its first look notes the appeal
+         p.Property.Appeal = 10;
+         return SpriteOf(p, kHouseAppealRingId);
+       },
+       {1, 2, 3, 4, 5, 6, 7, 8, -1}, false},
+  };
+  for (const Row& r : rows) {
+    g_CityMap.ClearPlots();
+    list.PurgeRemoved();
+    CPlot& plot = Add(1);
+    CZekSprite* s = r.start(plot);
+    ASSERT_NE(s, nullptr) << r.what;
+    const std::vector<int> shown = ShownFrames(s, 160, [&] { Step(25); });  // 4 seconds
+    EXPECT_EQ(shown.front(), r.shown.front()) << r.what;
+    EXPECT_TRUE(ShowsInTurn(shown, r.shown)) << r.what;
+    EXPECT_EQ(shown.back() != -1, r.loops) << r.what;
+    g_CityMap.SelectPlot(nullptr);
+    g_CityMap.SetHoveredPlot(nullptr);
+    RemoveSpritesById(5304, true);
+    RemoveSpritesById(5305, true);
   }
 }
 

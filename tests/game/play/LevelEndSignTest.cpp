@@ -13,7 +13,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/SoundCues.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/LevelEndSign.h"
 #include "game/play/PlayState.h"

@@ -10,7 +10,7 @@
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
 #include "game/app/GameStateFixture.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/Person.h"
 #include "game/play/PlayStateFlags.h"

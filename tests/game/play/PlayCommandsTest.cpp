@@ -25,7 +25,7 @@
 #include "game/app/SoundCues.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSpriteList.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
@@ -59,7 +59,7 @@ public:
 };
 
 CZekState* RecordingFactory(int id, DWORD a, DWORD b, DWORD c) {
-  if (id == kStatePlay) return CreateGameState(id, a, b, c);
+  if (id == kStatePlay) return g_GameHooks.CreateState(id);
   s_pushed.push_back(id);
   auto* s = new RecordedDialog();
   s->Reset();
@@ -196,10 +196,11 @@ TEST_F(PlayCommandsTest, PlayerFacingCommandsAndMenuChoices) {
   bool optionsAsked = false;
   static bool* s_asked = nullptr;
   s_asked = &optionsAsked;
+  const CGameHooks hooks = g_GameHooks;
   g_GameHooks.ShowOptions = [](bool) { *s_asked = true; return false; };
   EXPECT_TRUE(play->OnCommand(0, 42053, 42051));
   EXPECT_TRUE(optionsAsked);
-  ResetGameHooks();
+  g_GameHooks = hooks;
   g_CurrentUser.AllTips[3] = 1;
   EXPECT_TRUE(play->OnCommand(0, 42053, 44093));
   EXPECT_EQ(g_CurrentUser.AllTips[3], 0);

@@ -1,5 +1,6 @@
 // The play screen's modules run through the table the play screen fills: each keeps its place in every
-// order of the play state, and the play code runs with another table (a headless run's) as well.
+// order of the play state, and the play code runs with another table, or with none (rows that run
+// nothing), as well. This test links the play simulation alone.
 #include "game/play/PlayModules.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +53,22 @@ protected:
   }
 };
 
-TEST_F(PlayScreenModuleTable, TheTableNamesTheModulesInTheirIdsOrder) {
+TEST_F(PlayScreenModuleTable, WithoutATableTheRowsAreNamedInTheIdsOrderAndRunNothing) {
   SetPlayScreenModules(nullptr);
   for (int id = 0; id < kPlayScreenModuleCount; ++id) {
-    EXPECT_STREQ(GetPlayScreenModule(static_cast<PlayScreenModuleId>(id)).name, kNames[id]);
-    EXPECT_STREQ(PlayScreenModules()[id].name, kNames[id]);
+    const CPlayScreenModule& row = GetPlayScreenModule(static_cast<PlayScreenModuleId>(id));
+    EXPECT_STREQ(row.name, kNames[id]);
+    EXPECT_EQ(row.Init, nullptr);
+    EXPECT_EQ(row.Start, nullptr);
+    EXPECT_EQ(row.Update, nullptr);
+    EXPECT_EQ(row.Term, nullptr);
+    EXPECT_EQ(row.Save, nullptr);
+    EXPECT_EQ(row.Load, nullptr);
   }
+  CPlayState state;
+  UpdatePlayModules(state);
+  TermPlayModules(false);
+  EXPECT_TRUE(s_calls.empty());
 }
 
 TEST_F(PlayScreenModuleTable, EachFrameUpdatesTheScreenModulesInTheirPlaces) {

@@ -31,8 +31,7 @@
 #include "game/app/SaveGame.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/SoundCues.h"
-#include "game/app/SpriteLogics.h"
-#include "game/app/SpriteRoutines.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StartupDialogs.h"
 #include "game/app/StateFactory.h"
@@ -41,7 +40,7 @@
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/Goal.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/MailCatalogue.h"
 #include "game/play/LevelMgr.h"
@@ -50,9 +49,11 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlotEffects.h"
+#include "game/play/PlayCommands.h"
 #include "game/play/PlotLogics.h"
 #include "game/play/Property.h"
-#include "game/play/ScoreTables.h"
+#include "game/app/ScoreTables.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Effects.h"
 #include "game/playui/Bar.h"
@@ -1291,4 +1292,24 @@ TEST_F(PlayStateTest, TheLevelWeatherStartsSnowAndRain) {
   g_pMainScene->m_pSpriteList->PurgeRemoved();
   EXPECT_FALSE(IsRaining());
   EXPECT_FALSE(IsSnowing());
+}
+
+// The in-game menu's restart, in the career and in a casual game: the fireworks and pop-ups of the play
+// before it are gone with the old map.
+TEST_F(PlayStateTest, ARestartClearsTheEffectsOfThePlayBeforeIt) {
+  for (int mode : {0, 1}) {
+    CPlayState* play = Start(mode);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100)) << mode;
+    // Registered once the level plays, as in the weather's test.
+    RegisterSpriteLogics(g_pMainScene);
+    const CPlot* plot = g_CityMap.GetPlot(0);
+    ASSERT_NE(plot, nullptr);
+    LaunchFireworks(*plot, false);
+    ShowSoldPopup(*plot);
+    ASSERT_GT(CountSpritesById(kPlotEffectId), 0) << mode;
+    play->OnCommand(0, kPcMenuEnded, kMenuRestart);
+    Deliver();
+    EXPECT_EQ(play->GetSubState(), kSubIntro) << mode;
+    EXPECT_EQ(CountSpritesById(kPlotEffectId), 0) << mode;
+  }
 }

@@ -1,5 +1,6 @@
 // The play simulation tells the play screen what changed only through its view: with a view of the test's
-// own set, the calls arrive there; without one, the play screen's own view answers.
+// own set, the calls arrive there; without one, the base view shows nothing and answers "no". This test
+// links the play simulation alone: no play screen, no menus, no wiring.
 #include "game/play/PlayView.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,19 @@ TEST_F(PlayViewTest, TheSimulationsNotificationsReachTheViewSet) {
   EXPECT_EQ(view.calls, (std::vector<std::string>{"menu 13 deferred", "refresh"}));
 }
 
-TEST_F(PlayViewTest, WithoutAViewSetThePlayScreensOwnAnswersAndTheBaseViewShowsNothing) {
-  EXPECT_EQ(&PlayView(), &PlayScreenView());
-  IPlayView headless;
-  SetPlayView(&headless);
+TEST_F(PlayViewTest, WithoutAViewSetTheBaseViewShowsNothingAndAnswersNo) {
+  RecordingView view;
+  SetPlayView(&view);
+  SetPlayView(nullptr);
+  EXPECT_NE(&PlayView(), &view);
   EXPECT_FALSE(PlayView().ShowLevelSign(kSignGoals, 0));
   EXPECT_FALSE(PlayView().AreTutorialTipsOn());
   EXPECT_EQ(PlayView().FindTalkTopic("anything"), nullptr);
-  SetPlayView(nullptr);
-  EXPECT_EQ(&PlayView(), &PlayScreenView());
+  EXPECT_EQ(PlayView().GetOpenBarMenu(), 0);
+  // The simulation plays on without a play screen.
+  RequestBarMenu(13, true);
+  g_Player.GiveAllBlueprints();
+  EXPECT_TRUE(view.calls.empty());
 }
 
 }  // namespace

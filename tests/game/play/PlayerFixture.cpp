@@ -21,7 +21,8 @@ void ResetPlayWorld() {
   g_EventMgr.Reset();
   g_PlotActionLog = CPlotActionLog();
   PlayView().MarkBarForRefresh();
-  GetPlayScreenModule(kPlayScreenBar).Update();  // the bar's refresh mark cleared, the open menu kept
+  // With the play screen wired, the bar's refresh mark cleared and the open menu kept.
+  if (void (*update)() = GetPlayScreenModule(kPlayScreenBar).Update) update();
   PlayView().SetTutorialTipsOn(false);
   g_nPlayStateValue = 2;
   g_nFrameTime = 0;

@@ -13,7 +13,7 @@
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/app/GameStateFixture.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"

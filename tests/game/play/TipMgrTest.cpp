@@ -17,7 +17,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/SaveGame.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"

@@ -10,7 +10,6 @@
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/SoundBankOps.h"
-#include "game/app/SpriteLogics.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
@@ -48,7 +47,8 @@ const char kEnglish[] =
 
 void BarFixture::SetUp() {
   GameStateFixture::SetUp();
-  ASSERT_EQ(RegisterSpriteLogics(&scene), kSpriteLogicCount);
+  ASSERT_NE(s_registerGameLogics, nullptr) << "the bar's tests run the whole game";
+  ASSERT_GT(s_registerGameLogics(&scene), 0);
   g_GameInfo.Free();
   ASSERT_TRUE(g_GameInfo.Load(kEnglish, static_cast<int32_t>(std::strlen(kEnglish))));
   SetTextDrawListener(&RecordText, &texts);

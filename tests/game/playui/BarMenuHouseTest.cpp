@@ -450,6 +450,23 @@ TEST_F(DescribeTest, TitlesNameTheStateAndTheRundownFlag) {
   g_bMessageBoxUpperCaseTitles = true;
 }
 
+// Localised words that leave no room in the 255-character title give the name alone, not a cut title.
+TEST_F(DescribeTest, ATitleTooLongForItsLineIsTheNameAlone) {
+  g_GameInfo.Free();
+  const std::string texts = "[string]\nID=ZIS_HOUSE_RUNDOWN\nval=" + std::string(150, 'r') +
+                            "\n[string]\nID=ZIS_STATENAME_FORSALE\nval=" + std::string(150, 's') + "\n";
+  ASSERT_TRUE(g_GameInfo.Load(texts.c_str(), static_cast<int32_t>(texts.size())));
+  g_bMessageBoxUpperCaseTitles = false;
+  Build(kOwned);
+  plot->Property.Rundown = true;
+  plot->SetState(kPlotForSale);
+  EXPECT_STREQ(Decide(0).title, "Bungalow");
+  // Each word alone still fits beside the name.
+  plot->Property.Rundown = false;
+  EXPECT_EQ(std::string(Decide(0).title), "Bungalow (" + std::string(150, 's') + ")");
+  g_bMessageBoxUpperCaseTitles = true;
+}
+
 TEST_F(DescribeTest, DamageCategoryWithoutTheDamagedStateShowsDamagedBodiesWhileRepairIsOff) {
   Build(kOwned);
   plot->Property.DamageCategory = kDamageElectrical;

@@ -182,6 +182,10 @@ TEST_F(BarMenuTest, CostLinesDrawOnlyLinesOneToFiveWithTheirMetOrUnmetIcon) {
   ASSERT_TRUE(menu->DrawLabelAndMoney(4, "Rent", 500));
   EXPECT_EQ(Last().text, std::string("Rent ") + money);
   EXPECT_EQ(Last().rect.left, 134);
+  // A label that leaves the amount no room in the line's 255 characters is not drawn cut.
+  const size_t drawn = texts.size();
+  EXPECT_FALSE(menu->DrawLabelAndMoney(4, std::string(252, 'L').c_str(), 500));
+  EXPECT_EQ(texts.size(), drawn);
   ASSERT_TRUE(menu->DrawLineTall(1, "long", 40));
   ExpectRect(Last().rect, RECT{134, 23, 392, 120});
   EXPECT_FALSE(menu->DrawLine(6, "x", false));

@@ -6,7 +6,7 @@
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "game/app/GameStateFixture.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/playui/TalkMgr.h"

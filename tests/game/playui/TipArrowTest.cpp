@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BarFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekSprite.h"
@@ -44,6 +46,7 @@ protected:
   static void Run(CZekSprite* arrow, int ms) {
     for (int t = 0; t < ms; t += 5) {
       g_nFrameTime = 5;
+      g_zekSpriteFrameDelta = 5;
       g_nGameClock += 5;
       g_Mayor.Update();
       RunSpriteLogic(arrow);
@@ -98,6 +101,22 @@ TEST_F(TipArrowTest, HiddenThenFadedInThenBouncingAlongItsDirection) {
   EXPECT_EQ(arrow->m_x, 100);
   Run(arrow, 200);  // 20 steps: back where it started
   EXPECT_EQ(arrow->m_y, 200);
+}
+
+// Its pictures take turns every 100 ms once it shows, as its cycling animation says, and on while it fades
+// out.
+TEST_F(TipArrowTest, ItsPicturesTakeTurnsWhileItShows) {
+  MakeSet("GAME_POPUPS_ARROWS_DIR2", {2}, kW, kH);
+  ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+  CZekSprite* arrow = CreateTipArrow(100, 200, 2, true, 0, 0, kTipArrowDepth);
+  ASSERT_NE(arrow, nullptr);
+  RunSpriteLogic(arrow);
+  std::vector<int> shown = ShownFrames(arrow, 100, [&] { Run(arrow, 10); });  // 1 s
+  EXPECT_EQ(shown.front(), -1) << "hidden for 450 ms";
+  EXPECT_TRUE(ShowsInTurn(shown, {-1, 2, 1, 2, 1, 2, 1}));
+  RemoveTipArrows();
+  shown = ShownFrames(arrow, 27, [&] { Run(arrow, 10); });
+  EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 1})) << "fading out";
 }
 
 TEST_F(TipArrowTest, EveryEndCauseFadesTheArrowOutIn275Ms) {

@@ -27,7 +27,7 @@ class BelowScreen : public CGameState {
 public:
   bool Draw(DWORD flag) override {
     if (flag) ++DialogSceneFixture::s_belowDraws;
-    if (CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer)) back->m_pSurface->Fill(0x808080);
+    if (CZekImage* back = MainScreenImage(kImageBackBuffer)) back->m_pSurface->Fill(0x808080);
     return true;
   }
   bool Update() override { return true; }
@@ -39,7 +39,7 @@ CZekState* Factory(int id, DWORD a, DWORD b, DWORD c) {
     s->Reset();
     return s;
   }
-  return CreateGameState(id, a, b, c);
+  return g_GameHooks.CreateState(id);
 }
 
 }  // namespace

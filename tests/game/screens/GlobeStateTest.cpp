@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekSprite.h"
@@ -19,9 +20,9 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MusicLoader.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
@@ -349,6 +350,27 @@ TEST_F(GlobeTest, LevelCommandsSelectFlashAndGlow) {
   for (int level = 1; level <= 50; ++level) EXPECT_TRUE(globe->OnCommand(0, kCmdGlobeLevelBase + level, 0)) << level;
   EXPECT_FALSE(globe->OnCommand(0, kCmdGlobeLevelBase + 51, 0));
   for (int i = 0; i < 10; ++i) Frame(globe);
+}
+
+// The glow on the selected level goes round its pictures, a step every 100 ms.
+TEST_F(GlobeTest, TheGlowGoesRoundItsPictures) {
+  for (const char* set : {"NORMAL", "PERFECT"})
+    for (int frame = 2; frame <= 4; ++frame)
+      Write(std::string("GLOBE/IMAGES/GLOW/") + set + "/" + std::to_string(frame) + ".PNG", Tiny());
+  ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+  SetProgress(5, 1);
+  g_CurrentUser.GlobeSelectLevel = 1;
+  WriteTalks({});
+  CGlobeState* globe = Enter(5);
+  ASSERT_NE(globe, nullptr);
+  Frame(globe);
+  CZekSprite* glow = list.FindSpriteById(kGlobeGlowSpriteId);
+  ASSERT_NE(glow, nullptr);
+  const std::vector<int> shown = ShownFrames(glow, 20, [&] {
+    PlatformAdvanceFakeTicks(kFrameMs);
+    Frame(globe);
+  });
+  EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 3, 4, 1, 2}));
 }
 
 TEST_F(GlobeTest, PlayTutorialAndMenu) {

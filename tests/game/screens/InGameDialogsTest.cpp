@@ -13,11 +13,12 @@
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/ScoreTables.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
@@ -387,9 +388,10 @@ TEST_F(OptionsTest, AboutClosesFirstAndClearRecordsAsksTheGameManager) {
   EXPECT_EQ(Current()->GetId(), kStatePlay);
   EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdAbout, 0}}));
 
-  static std::vector<int> s_cleared;
-  s_cleared.clear();
-  g_GameHooks.HighScoreClearEntries = [](int table) { s_cleared.push_back(table); };
+  for (CHighScoreMgr& scores : g_LocalScoreTables) {
+    ASSERT_TRUE(scores.Init("", 0, 25));
+    ASSERT_TRUE(scores.AddEntry("Ann", 1000, 3, 4, "g", "i", 0, 0, 0, 0, 0));
+  }
   options = OpenOptions();
   EXPECT_TRUE(options->OnCommand(0, kCmdOptionsClearRecords, 0));
   const auto posted = Posted();
@@ -402,7 +404,10 @@ TEST_F(OptionsTest, AboutClosesFirstAndClearRecordsAsksTheGameManager) {
   const auto ended = Posted();
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_TRUE(g_GameMgr.OnCommand(0, ended[0].first, ended[0].second));
-  EXPECT_EQ(s_cleared, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  for (CHighScoreMgr& scores : g_LocalScoreTables) {
+    EXPECT_EQ(scores.GetCount(), 0);
+    scores.Term();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekSprite.h"
 #include "game/app/GameFrame.h"
@@ -17,9 +18,9 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/LevelState.h"
@@ -215,7 +216,13 @@ TEST_F(LevelDialogTest, SevenRaisePressesActOnlyInDeveloperMode) {
 
 namespace {
 
+// Over the play screen: the glow marks the current level and goes round its pictures, a step every
+// 100 ms; a showing sign takes the choice.
 TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
+  for (int frame = 1; frame <= 4; ++frame)
+    Write("LEVEL/IMAGES/GLOW/" + std::to_string(frame) + ".PNG", fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
+  OpenArchive();
+  ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
   g_GameStateMgr.Term();
   ASSERT_TRUE(g_GameStateMgr.ChangeState(kStatePlay, 0, 0, 0));
   TakeCommands();
@@ -229,6 +236,11 @@ TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
   Frame(dialog);
   EXPECT_EQ(glow->m_x, 512 - 217);
   EXPECT_EQ(glow->m_y, 320 - 128 + 64);
+  const std::vector<int> shown = ShownFrames(glow, 20, [&] {
+    PlatformAdvanceFakeTicks(kFrameMs);
+    Frame(dialog);
+  });
+  EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 3, 4, 1, 2}));
   if (!g_LevelSignMgr.IsShowing()) ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
   dialog->OnCommand(0, kCmdLevelSlotBase + 2, 0);
   dialog->OnCommand(0, kCmdLevelClosed, 0);

@@ -10,7 +10,6 @@
 
 #include "GameStateFixture.h"
 #include "ScreenSceneFixture.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
@@ -122,13 +121,12 @@ TEST_F(LoadingTest, BarIsDrawnAtMostTwentyTimesASecondAndNeverBackwards) {
 }
 
 HWND g_hWatchWindow = nullptr;
-std::vector<uint32_t> g_atFinalPresent;
-bool (*g_realPresent)() = nullptr;
-bool WatchFinalPresent() {
+// Every frame shown while watched, in order.
+std::vector<std::vector<uint32_t>> g_framesShown;
+void WatchFrame() {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;
-  if (PlatformDDrawReadPresentedFrame(g_hWatchWindow, &w, &h, &pixels)) g_atFinalPresent = pixels;
-  return g_realPresent();
+  if (PlatformDDrawReadPresentedFrame(g_hWatchWindow, &w, &h, &pixels)) g_framesShown.push_back(pixels);
 }
 
 TEST_F(LoadingTest, TermShowsTheFullBarAndDropsOnlyQueuedClicksAndKeys) {
@@ -144,17 +142,19 @@ TEST_F(LoadingTest, TermShowsTheFullBarAndDropsOnlyQueuedClicksAndKeys) {
   PostMessageA(nullptr, WM_LBUTTONUP, 0, 0);
   EXPECT_TRUE(loading->OnCommand(0, 40002, 0));
   g_hWatchWindow = window;
-  g_realPresent = g_GameHooks.PresentScreen;
-  g_GameHooks.PresentScreen = WatchFinalPresent;
-  g_atFinalPresent.clear();
+  g_framesShown.clear();
+  WatchFrame();  // the frame shown before the end
+  PlatformDDrawSetPresentObserver(WatchFrame);
   g_GameStateMgr.Term();
-  g_GameHooks.PresentScreen = g_realPresent;
+  PlatformDDrawSetPresentObserver(nullptr);
   // Just before the final present the visible page held the whole bar over the picture.
-  ASSERT_EQ(g_atFinalPresent.size(), static_cast<size_t>(kWidth * kHeight));
-  for (int x : {330, 512, 694}) EXPECT_EQ(g_atFinalPresent[714 * kWidth + x], kBar) << x;
-  EXPECT_EQ(g_atFinalPresent[714 * kWidth + 695], 0x404040u);
-  EXPECT_EQ(g_atFinalPresent[707 * kWidth + 400], 0x404040u);
-  EXPECT_EQ(g_atFinalPresent[722 * kWidth + 400], 0x404040u);
+  ASSERT_GE(g_framesShown.size(), 2u);
+  const std::vector<uint32_t>& atFinalPresent = g_framesShown[g_framesShown.size() - 2];
+  ASSERT_EQ(atFinalPresent.size(), static_cast<size_t>(kWidth * kHeight));
+  for (int x : {330, 512, 694}) EXPECT_EQ(atFinalPresent[714 * kWidth + x], kBar) << x;
+  EXPECT_EQ(atFinalPresent[714 * kWidth + 695], 0x404040u);
+  EXPECT_EQ(atFinalPresent[707 * kWidth + 400], 0x404040u);
+  EXPECT_EQ(atFinalPresent[722 * kWidth + 400], 0x404040u);
   EXPECT_EQ(scene.m_pLoadProgress, nullptr);
   EXPECT_EQ(CLoadingState::GetCallCount(), 0u);
   std::vector<UINT> left;

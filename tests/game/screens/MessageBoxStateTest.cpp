@@ -78,7 +78,7 @@ public:
   static int s_resumedWith;
   bool Draw(DWORD flag) override {
     ++s_draws;
-    if (CZekImage* back = g_GameHooks.GetScreenImage(kImageBackBuffer)) back->m_pSurface->Fill(kBelow);
+    if (CZekImage* back = MainScreenImage(kImageBackBuffer)) back->m_pSurface->Fill(kBelow);
     return flag != 0;
   }
   bool Resume(int dialogId) override {
@@ -105,7 +105,7 @@ CZekState* TestFactory(int id, DWORD a, DWORD b, DWORD c) {
     s->Reset();
     return s;
   }
-  return CreateGameState(id, a, b, c);
+  return g_GameHooks.CreateState(id);
 }
 
 // Every run the text engine draws: its text, line box, pixel size and colour.
@@ -162,8 +162,6 @@ protected:
                               kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(scene_.Init(window_, kWidth, kHeight, 32, kSceneWindowed));
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
     ResetGameFrame();
     g_bDrawingSuspended = 0;
     g_nDialogResult = 0;
@@ -225,7 +223,6 @@ protected:
     text_.Term();
     fontInfo_.Free();
     g_GameInfo.Free();
-    ResetGameHooks();
     g_pMainScene = nullptr;
     archive_.Close();
     ReleaseDialogSurfaces();
@@ -761,15 +758,11 @@ TEST_F(MessageBoxStateTest, ASavedBackgroundIsReusedAndRemadeWhenStale) {
     other.m_id = kImageBackBuffer;
     other.m_pScene = &scene_;
     ASSERT_TRUE(other.Create(8, 8, 16, 0));
-    static CZekImage* s_other;
-    s_other = &other;
-    g_GameHooks.GetScreenImage = [](int which) {
-      return which == kImageBackBuffer ? s_other : g_pMainScene->m_pScreen->m_pBackground;
-    };
+    CZekImage* own = scene_.m_pScreen->m_pBack;
+    scene_.m_pScreen->m_pBack = &other;
     ASSERT_TRUE(button.Draw());
     EXPECT_EQ(button.GetSavedBackground().GetMadeCount(), 4);
-    ResetGameHooks();
-    g_GameHooks.LogLine = [](const char*) {};
+    scene_.m_pScreen->m_pBack = own;
     other.Release();
     button.Term();
     Close(Box(), 42032);
@@ -780,8 +773,9 @@ TEST_F(MessageBoxStateTest, ASavedBackgroundIsReusedAndRemadeWhenStale) {
 
 TEST_F(MessageBoxStateTest, WithoutASceneTheBoxDoesNotOpenAndTheScreenStays) {
   g_nGameClock = 700;
-  g_GameHooks.SceneReady = [] { return false; };
+  scene_.m_initialised = false;
   EXPECT_FALSE(ShowMessageBoxText(kTag, "H", "b", 42032, 0, 0, 0, false, 16, true, 1, 17));
+  scene_.m_initialised = true;
   EXPECT_EQ(g_GameStateMgr.GetCurrentState(), screen_);
   EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), nullptr);
   EXPECT_EQ(GreyScreen::s_resumedWith, -1);

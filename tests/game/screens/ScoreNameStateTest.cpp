@@ -15,20 +15,21 @@
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "game/app/CheatCodes.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/LocalScores.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
-#include "game/app/SpriteLogics.h"
+#include "game/app/ScoreTables.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/ScoreTables.h"
 #include "game/screens/ScoreNameState.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -48,7 +49,7 @@ CZekState* TestFactory(int id, DWORD a, DWORD b, DWORD c) {
     s->Reset();
     return s;
   }
-  return CreateGameState(id, a, b, c);
+  return g_GameHooks.CreateState(id);
 }
 
 struct ScoreNameTest : GameStateFixture {

@@ -5,24 +5,29 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "engine/core/RezFileSource.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "game/app/LocalScores.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MusicLoader.h"
+#include "game/app/ScoreTables.h"
 #include "game/app/SoundCues.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/StateFactory.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
-#include "game/play/ScoreTables.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
+#include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -224,6 +229,89 @@ TEST_F(ScoresTest, TitleMusicKeptForTheTitleFadedOtherwise) {
   scores->Leave(kStateEndless);
   EXPECT_TRUE(g_MusicLoader.HasTrack("MUSIC_TITLE"));
   EXPECT_FALSE(g_TitleValues.musicPlaying);
+}
+
+
+// The screen drawn at its real size with a real text engine (DejaVu Sans for every face the screen asks
+// for) over a plain fill, to see where text went.
+struct ScoresTextTest : ScoresTest {
+  static constexpr uint32_t kFill = 0x123456;
+  CRezFileSource source;
+  CZekInfo fontInfo;
+  CZekText text;
+
+  void SetUp() override {
+    ScoresTest::SetUp();
+    Write("FONTS/FACE.TTF", DejaVuSansBytes());
+    OpenArchive();
+    ASSERT_TRUE(StartTextEngine(text, fontInfo, source, archive,
+                                "[font]\nname=Primary\nfile=FONTS/FACE.TTF\ndefault=true\n"
+                                "[font]\nname=Tahoma\nfile=FONTS/FACE.TTF\n",
+                                (root / "sys").string()));
+    g_MainSceneLinks.m_pTextEngine = &text;
+    for (CZekImage* image : {&back, &background}) {
+      image->Release();
+      ASSERT_TRUE(image->Create(1024, 768, 32, 0));
+      image->m_pSurface->Fill(kFill);
+    }
+  }
+  void TearDown() override {
+    g_MainSceneLinks.m_pTextEngine = nullptr;
+    text.Term();
+    fontInfo.Free();
+    ScoresTest::TearDown();
+  }
+  // Pixels of the back buffer inside the rectangle that are neither the fill nor the tiny test pictures.
+  int Drawn(const RECT& r) {
+    CDirSurf* s = back.m_pSurface;
+    auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+    if (p == nullptr) return -1;
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, p + y * s->GetDesc().lPitch + x * 4, 4);
+        v &= 0xFFFFFF;
+        n += v != kFill && v != 0x808080 ? 1 : 0;
+      }
+    s->Unlock();
+    return n;
+  }
+};
+
+// Over the rows the table shows its name and the columns' headings; a table without a row says in its
+// middle that no scores are recorded, and one with rows does not.
+TEST_F(ScoresTextTest, TheTableShowsItsNameAndHeadingsAndAnEmptyOneSaysSo) {
+  char name[300];
+  CScoresState::FormatTableName(name, sizeof(name), kScoresViewDaily, 1);
+  EXPECT_STREQ(name, "Map 1 - today's best") << "the English defaults, without a language file";
+  CScoresState::FormatTableName(name, sizeof(name), kScoresViewLocal, 8);
+  EXPECT_STREQ(name, "Map 8 - best on this computer");
+
+  const RECT title{291, 154, 908, 184};
+  const RECT headings[] = {{291, 188, 327, 205}, {338, 188, 653, 205}, {661, 188, 714, 205},
+                           {722, 188, 806, 205}, {823, 188, 908, 205}};
+  // Left of the middle, where the tiny test picture of the table does not reach.
+  const RECT middle{420, 416, 590, 446};
+  struct Case {
+    const char* what;
+    bool entry;
+  };
+  for (const Case c : {Case{"an empty table", false}, Case{"a table with one row", true}}) {
+    if (c.entry) Add(8, "Ann", 1000, "s1");
+    back.m_pSurface->Fill(kFill);
+    CScoresState* scores = Enter();
+    ASSERT_NE(scores, nullptr) << c.what;
+    ASSERT_EQ(scores->GetView(), kScoresViewDaily) << c.what;
+    ASSERT_EQ(scores->GetRows().empty(), !c.entry) << c.what;
+    EXPECT_GT(Drawn(title), 50) << c.what;
+    for (const RECT& h : headings) EXPECT_GT(Drawn(h), 10) << c.what << " at x " << h.left;
+    if (c.entry)
+      EXPECT_EQ(Drawn(middle), 0) << c.what;
+    else
+      EXPECT_GT(Drawn(middle), 50) << c.what;
+    g_GameStateMgr.Term();
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine/graphics/ZekPrimaryImage.h"
 #include "engine/graphics/ZekScreen.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/ScreenPainter.h"
@@ -53,8 +52,6 @@ void ScreenSceneFixture::SetUp() {
                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(scene.Init(window, kWidth, kHeight, 32, kSceneWindowed));
-  ResetGameHooks();
-  g_GameHooks.LogLine = [](const char*) {};
   ResetGameFrame();
   g_bDrawingSuspended = 0;
   g_bDeveloperMode = 0;
@@ -68,7 +65,6 @@ void ScreenSceneFixture::SetUp() {
 
 void ScreenSceneFixture::TearDown() {
   g_GameStateMgr.Term();
-  ResetGameHooks();
   g_pMainScene = nullptr;
   g_MainSceneLinks = CMainSceneLinks{};
   archive.Close();

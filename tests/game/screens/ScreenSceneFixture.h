@@ -1,7 +1,7 @@
 // The screens on a real main scene: a 1024×768 window under the dummy drivers with the scene started on
-// it (windowed), the game's screen hooks at their defaults, a folder archive written by the test as the
-// main archive, the fake tick clock, and the transition waits taken by the fake clock (and summed), so a
-// wipe runs at once. Frames are read back as the display device showed them.
+// it (windowed), a folder archive written by the test as the main archive, the fake tick clock, and the
+// transition waits taken by the fake clock (and summed), so a wipe runs at once. Frames are read back as
+// the display device showed them.
 #pragma once
 
 #include <gtest/gtest.h>

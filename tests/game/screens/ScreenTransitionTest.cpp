@@ -7,7 +7,7 @@
 
 #include "ScreenSceneFixture.h"
 #include "game/app/GameFrame.h"
-#include "game/app/GameHooks.h"
+#include "game/app/GameState.h"
 #include "game/screens/ScreenTransition.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/DDraw.h"
@@ -27,7 +27,7 @@ struct ScreenTransitionTest : ScreenSceneFixture {
   void PreparePages() {
     // The old picture on the visible page, the new one in the back buffer.
     Fill(Back(), kOld);
-    ASSERT_TRUE(g_GameHooks.PresentScreen());
+    ASSERT_TRUE(PresentMainScreen());
     auto* p = static_cast<uint8_t*>(Back()->Lock(nullptr));
     ASSERT_NE(p, nullptr);
     for (int y = 0; y < kHeight; ++y)

@@ -14,6 +14,7 @@
 #include "engine/net/LoopbackHttpServer.h"
 #include "engine/net/ZekNetClock.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
@@ -77,7 +78,7 @@ CZekState* Factory(int id, DWORD a, DWORD b, DWORD c) {
     s->Reset();
     return s;
   }
-  return CreateGameState(id, a, b, c);
+  return g_GameHooks.CreateState(id);
 }
 
 std::atomic<int64_t> s_netNow{0};

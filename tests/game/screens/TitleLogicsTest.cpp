@@ -7,8 +7,8 @@
 
 #include "GameStateFixture.h"
 #include "game/app/GameFrame.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/SpriteRoutines.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/screens/TitleLogics.h"
 #include "platform/Win32Window.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <set>
@@ -11,10 +12,11 @@
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImageSet.h"
 #include "game/app/GameFrame.h"
-#include "game/app/SpriteLogics.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/HouseModel.h"
@@ -578,6 +580,9 @@ struct TitleLogicsTownTest : TitleMapTest {
     frames("GAME/IMAGES/HOUSES/ICONS/FORSALE/BLUE", 20, 4, 4);
     frames("GAME/IMAGES/HOUSES/ICONS/DAMAGED", 20, 4, 4);
     frames("GAME/IMAGES/HOUSES/ICONS/DRIVE", 2, 4, 4);
+    frames("MAPS/HOUSES/NORMAL/HOUSE1/ANI", 4, 2, 2);
+    ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+    ASSERT_NE(AddAni("GAME_DAMAGEREMINDER", ReminderAni(1200)), nullptr);
     WriteText("MAPS/PLOTS/TITLE.ZIF", Row(1));
     WriteText("MAPS/LAYOUTS/TITLE.ZIF", "[Player Plots]\nHouseModel1=1\n");
     OpenArchive();
@@ -695,6 +700,29 @@ TEST_F(TitleLogicsTownTest, StateIconPopsPlaysItsReminderAndFadesOnAChange) {
   EXPECT_EQ(icon->m_frameIndex, 1);
 }
 
+// The town's animated house sprites run their animations on the frame clock: the state icon's reminder
+// goes round while the icon shows, the house's own animation for as long as the house stands.
+TEST_F(TitleLogicsTownTest, TheReminderAndTheHouseAnimationGoRound) {
+  const struct {
+    const char* what;
+    int row;
+    int state;
+    std::vector<int> shown;  // frames it shows in turn
+  } rows[] = {
+      {"house animation", 7, kTitleStateIdle, {2, 3, 4, 1, 2}},
+      {"state icon's reminder", 2, 1, {12, 14, 16, 18, 20, 17, 14, 12, 14}},
+  };
+  for (const auto& r : rows) {
+    plot->SetState(r.state);
+    for (int i = 0; i < 10; ++i) Frame(50);  // the icon pops up to its frame 12
+    CZekSprite* s = HouseSprite(plot, r.row);
+    ASSERT_NE(s, nullptr) << r.what;
+    const std::vector<int> shown = ShownFrames(s, 160, [&] { Frame(25); });  // 4 seconds
+    EXPECT_TRUE(ShowsInTurn(shown, r.shown)) << r.what;
+    EXPECT_NE(shown.back(), -1) << r.what;
+  }
+}
+
 TEST_F(TitleLogicsTownTest, PaintIsRevealedFromTheTopWithTheBungalowsMargin) {
   CZekSprite* paint = HouseSprite(plot, 5);
   struct Case {
@@ -768,6 +796,28 @@ TEST_F(TitleLogicsTownTest, EffectsPopHoldRiseAndFadeAndGlowsHold) {
     EXPECT_EQ(s->m_clip.right, 1023);
     EXPECT_EQ(s->m_clip.bottom, 664);
   }
+}
+
+// A title firework runs its animation through the set's frames and ends with it.
+TEST_F(TitleLogicsTownTest, FireworksBurstThroughTheirFramesAndEnd) {
+  // As the shipped GAME_FORWARD100: the first frame, a step every 100 ms up to the last, then a stop.
+  ASSERT_NE(AddAni("GAME_FORWARD100", BuildAni({{.command = 4, .duration = 100},
+                                                {.command = 1, .condition = 3, .duration = 100},
+                                                {.condition = 9}})),
+            nullptr);
+  for (const char* colour : {"PURPLE", "YELLOW"})
+    MakeSet((std::string("GAME_PARTICLES_FIREWORKS_") + colour).c_str(), {1, 2, 3, 4, 5, 6});
+  const int made = g_TitleMap.LaunchFireworks(*plot);
+  ASSERT_GT(made, 0);
+  int highest = 0;
+  for (int frame = 0; frame < 200 && CountSpritesById(kTitleParticleSpriteId) > 0; ++frame) {
+    Frame(50);
+    for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+      if (s->m_id == kTitleParticleSpriteId && (s->m_drawFlags & kDrawHidden) == 0)
+        highest = std::max(highest, s->m_frameIndex);
+  }
+  EXPECT_EQ(highest, 6);
+  EXPECT_EQ(CountSpritesById(kTitleParticleSpriteId), 0);
 }
 
 // --- Speed-up, long run, bad input ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameStateFixture.h"
+#include "game/app/SpriteAnimations.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekLogic.h"
 #include "engine/graphics/ZekSprite.h"
@@ -19,9 +20,9 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MusicLoader.h"
-#include "game/app/SpriteLogics.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
+#include "game/main/SpriteLogicTable.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
 #include "game/screens/TravelState.h"
@@ -241,6 +242,24 @@ TEST_F(TravelTest, NewCountryShowsTheFromFlagAndTheButtonsLeadOn) {
   EXPECT_EQ(posted, (std::vector<WORD>{kCmdNewGame, kCmdTitle2}));
   EXPECT_TRUE(travel->OnKeyDown(VK_ESCAPE, 0));
   EXPECT_FALSE(travel->OnKeyDown('T', 0));
+}
+
+// A flag waves through its pictures, a step every 100 ms, for as long as it shows.
+TEST_F(TravelTest, TheFlagGoesRoundItsPictures) {
+  for (int frame = 2; frame <= 4; ++frame)
+    Write("TRAVEL/IMAGES/FLAGS/ENGLAND/" + std::to_string(frame) + ".PNG", fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
+  OpenArchive();
+  ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
+  g_CurrentUser.AllLevelStatus[1] = 2;
+  CTravelState* travel = Enter(4);
+  ASSERT_NE(travel, nullptr);
+  CZekSprite* flag = list.FindSpriteById(kTravelFlagSpriteBase + 1);
+  ASSERT_NE(flag, nullptr);
+  const std::vector<int> shown = ShownFrames(flag, 20, [&] {
+    PlatformAdvanceFakeTicks(kFrameMs);
+    Frame(travel);
+  });
+  EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 3, 4, 1, 2}));
 }
 
 TEST_F(TravelTest, OddCurrentLevelsDoNoHarm) {

@@ -56,12 +56,18 @@ class LayerCheck(unittest.TestCase):
             ("game/playui/Tips.cpp", "game/screens/Menu.h", "game/screens lies above game/playui"),
             ("game/screens/Title.cpp", "game/main/Main.cpp", "game/main lies above game/screens"),
             ("game/app/Startup.cpp", "game/main/Main.cpp", "game/main lies above game/app"),
+            # A test folder's helper, through the folder the build gives the tests.
+            ("tests/game/app/Driver.cpp", "game/play/SimFixture.h", "game/play lies above game/app"),
         ]
-        for path, include, why in cases:
-            with self.subTest(path=path, include=include):
-                status, out = run({path: f'#include <cstdio>\n\n#include "{include}"\n'})
-                self.assertEqual(status, 1, out)
-                self.assertIn(f'{path}:3: includes "{include}": {why}', out)
+        # Quoted, and in angle brackets (read from the build's include folders only).
+        for written in ('"{}"', "<{}>"):
+            for path, include, why in cases:
+                shown = written.format(include)
+                with self.subTest(path=path, include=shown):
+                    status, out = run({path: f"#include <cstdio>\n\n#include {shown}\n"})
+                    self.assertEqual(status, 1, out)
+                    self.assertIn(f"{path}:3: includes {shown}", out)
+                    self.assertIn(why, out)
 
     def test_a_folder_relative_include_is_read_as_the_file_it_names(self):
         status, out = run({"game/app/Scores.cpp": '#include "../play/Sim.h"\n'})

@@ -1,4 +1,4 @@
-#include "game/playui/SpriteGroup.h"
+#include "game/app/SpriteGroup.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,7 +1,6 @@
 // The game's 24 score tables, the high-score manager's, as one numbered range: 0..7 the local tables (one
 // per casual map), 8..15 the daily and 16..23 the all-time server views. Start-up sets up six of each
-// server set; a table never set up stays empty, and its Term does nothing. The application's options and
-// score routines reach them by number through the game hooks.
+// server set; a table never set up stays empty, and its Term does nothing.
 #pragma once
 
 #include "game/app/LocalScores.h"

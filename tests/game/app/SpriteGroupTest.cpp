@@ -13,9 +13,9 @@
 #include "game/app/GameStateFixture.h"
 #include "game/app/GenericLogics.h"
 #include "game/app/ScreenMode.h"
-#include "game/app/SpriteLogics.h"
+#include "game/app/SpriteGroup.h"
 #include "game/app/SpriteRoutines.h"
-#include "game/playui/SpriteGroup.h"
+#include "game/main/SpriteLogicTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "SettingsFileFixture.h"
 #include "engine/net/ZekLeaderboard.h"
-#include "game/app/SettingsFileFixture.cpp"  // NOLINT(bugprone-suspicious-include): the shared settings-file fixture
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "game/play/ScoreTables.h"
+#include "game/app/ScoreTables.h"
 
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 
 CHighScoreMgr g_LocalScoreTables[kNumLocalScoreTables];
 CHighScoreMgr g_ServerScoreTables[kScoreTableCount - kFirstServerScoreTable];

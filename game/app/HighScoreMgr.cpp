@@ -1,4 +1,4 @@
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 
 #include <cstdio>
 #include <cstring>

@@ -16,13 +16,12 @@
 #include "game/app/GameOptions.h"
 #include "game/app/LocalScores.h"
 #include "game/app/StartupValues.h"
-#include "game/play/HighScoreMgr.h"
+#include "game/app/HighScoreMgr.h"
 #include "platform/Win32Net.h"
 #include "platform/Win32Time.h"
 
 namespace {
 
-constexpr int64_t kNow = 133000000000000000LL;  // the fake UTC clock below, in time-stamp units
 constexpr int64_t kDay = CHighScoreMgr::kOneDay;
 
 typedef std::vector<std::pair<std::string, std::string>> Fields;
