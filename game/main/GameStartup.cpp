@@ -529,7 +529,10 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   BuildVersionText(v.versionText, sizeof(v.versionText), v.partnerVersionSuffix, v.versionSuffix,
                    v.localizeVersionSuffix);
   DebugPrintf("Version string is %s...\n", v.versionText);
-  std::snprintf(v.versionTextWithStamp, sizeof(v.versionTextWithStamp), "%s (%s)", v.versionText,
+  // The version text (under 1024 characters) and the stamp (a date and time of under 64) always fit; the
+  // precisions say so to the compiler, which cannot see how the version text was made.
+  static_assert(sizeof(v.versionText) == 1024 && sizeof(v.versionTextWithStamp) >= 1023 + 2 + 63 + 2);
+  std::snprintf(v.versionTextWithStamp, sizeof(v.versionTextWithStamp), "%.1023s (%.63s)", v.versionText,
                 GetBuildTimeStamp());
   DebugPrintf("Version string with time stamp is %s\n", v.versionTextWithStamp);
   if (v.channelId[0])
