@@ -1,5 +1,7 @@
 #include "engine/imagecodec/DibImageWMF.h"
 
+#include "engine/imagecodec/DibMetafileWalk.h"
+
 // The metafile libraries are called from this file alone: the codec library is the decoders' home and
 // already holds the other image libraries, and nothing here touches the operating system directly
 // (libwmf reads its own font files, as it must to measure text).
@@ -16,209 +18,17 @@
 #include <string>
 #include <vector>
 
-// libwmf defines U16, U32 and their kin as macros, hence the names of the readers below.
 namespace {
 
-inline uint16_t LeU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline int32_t LeI16(const uint8_t* p) { return static_cast<int16_t>(LeU16(p)); }
-inline uint32_t LeU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
+using dibmeta::LeI16;
+using dibmeta::LeU16;
+using dibmeta::LeU32;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr uint32_t kEmfSignature = 0x464D4520u;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 constexpr size_t kEmfHeaderBytes = 100;
-constexpr uint32_t kEmrEof = 14;
-
-// Records that only change the drawing state (objects, colours, modes, mapping, clipping, the current
-// position); every other record, known or not, is counted as one that may paint the whole picture.
-constexpr uint16_t kWmfStateRecords[] = {
-    0x0000, 0x001E, 0x0035, 0x0037, 0x00F7, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107, 0x0108,
-    0x0127, 0x012C, 0x012D, 0x012E, 0x0139, 0x01F0, 0x0201, 0x0209, 0x020A, 0x020B, 0x020C, 0x020D,
-    0x020E, 0x020F, 0x0211, 0x0214, 0x0220, 0x0231, 0x0234, 0x02FA, 0x02FB, 0x02FC, 0x0410, 0x0412,
-    0x0415, 0x0416, 0x0626, 0x06FF,
-};
-constexpr uint32_t kEmfStateRecords[] = {
-    1,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
-    34, 35, 36, 37, 38, 39, 40, 48, 49, 50, 51, 52, 57, 58, 59, 60, 61, 65, 66, 67, 68, 70, 75, 82, 95,
-    98, 99, 100, 101, 104,
-};
-
-template <typename T, size_t N>
-bool Contains(const T (&table)[N], uint32_t value) {
-  for (T v : table) {
-    if (v == value) return true;
-  }
-  return false;
-}
-
-// What a metafile's records may cost to draw.
-struct RecordCost {
-  uint64_t painting = 0;      // records that may paint the whole picture
-  uint64_t bitmapPixels = 0;  // pixels of the bitmaps the records carry
-  uint32_t largestWords = 0;  // the longest Windows metafile record, in 16-bit words
-};
-
-// Adds a bitmap's pixels to the cost, saturating far above any budget.
-void AddBitmapPixels(RecordCost& cost, uint64_t pixels) {
-  constexpr uint64_t kCeiling = uint64_t{1} << 40;
-  cost.bitmapPixels = std::min(cost.bitmapPixels + std::min(pixels, kCeiling), kCeiling);
-}
-
-// Checks a device-independent bitmap that a record carries: its header within `headerBytes`, and for
-// an uncompressed one, rows (at most `maxRows` of them) that fit in `bitsBytes`. The libraries expand
-// a bitmap to 4 bytes a pixel before they look at its bits, so its pixels count towards the playback's
-// budget, and a header alone must not claim more rows than are stored.
-bool CheckDib(const uint8_t* header, uint64_t headerBytes, uint64_t bitsBytes, uint64_t maxRows, RecordCost& cost) {
-  if (headerBytes < 12) return false;
-  const uint32_t size = LeU32(header);
-  int64_t width, height;
-  uint32_t bitCount, compression = 0;
-  if (size == 12) {  // the old core header
-    width = LeU16(header + 4);
-    height = LeU16(header + 6);
-    bitCount = LeU16(header + 10);
-  } else {
-    if (size < 40 || size > headerBytes) return false;
-    width = static_cast<int32_t>(LeU32(header + 4));
-    height = static_cast<int32_t>(LeU32(header + 8));
-    bitCount = LeU16(header + 14);
-    compression = LeU32(header + 16);
-  }
-  width = std::llabs(width);
-  height = std::llabs(height);
-  // Uncompressed rows (plain or with colour masks) are all stored.
-  if (compression == 0 || compression == 3 || compression == 6) {
-    const uint64_t rows = std::min<uint64_t>(static_cast<uint64_t>(height), maxRows);
-    const uint64_t rowBytes = (static_cast<uint64_t>(width) * std::max<uint32_t>(bitCount, 1) + 31) / 32 * 4;
-    if (rowBytes * rows > bitsBytes) return false;
-  }
-  AddBitmapPixels(cost, static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
-  return true;
-}
-
-// The same for a device-dependent bitmap of the oldest records (width, height, bytes a row, planes).
-bool CheckBitmap16(const uint8_t* bitmap, uint64_t bytes, RecordCost& cost) {
-  if (bytes < 10) return false;
-  const uint64_t width = static_cast<uint64_t>(std::abs(LeI16(bitmap + 2)));
-  const uint64_t height = static_cast<uint64_t>(std::abs(LeI16(bitmap + 4)));
-  const uint64_t rowBytes = LeU16(bitmap + 6);
-  if (rowBytes * height * bitmap[8] > bytes - 10) return false;
-  AddBitmapPixels(cost, width * height);
-  return true;
-}
-
-// Windows metafile records that carry a bitmap, and where it starts in the record. A bit-block
-// transfer without a source has no bitmap; its record is then exactly (function >> 8) + 3 words long.
-struct WmfBitmapRecord {
-  uint16_t function;
-  uint16_t offset;
-  bool independent;     // a device-independent bitmap, else the old device-dependent kind
-  bool mayHaveNoSource;
-  int16_t scanCountAt;  // where the count of stored rows is, or -1 when every row is stored
-};
-constexpr WmfBitmapRecord kWmfBitmapRecords[] = {
-    // DIBBITBLT, DIBSTRETCHBLT, STRETCHDIB, SETDIBTODEV, DIBCREATEPATTERNBRUSH
-    {.function = 0x0940, .offset = 22, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1},
-    {.function = 0x0B41, .offset = 26, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1},
-    {.function = 0x0F43, .offset = 28, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1},
-    {.function = 0x0D33, .offset = 24, .independent = true, .mayHaveNoSource = false, .scanCountAt = 8},
-    {.function = 0x0142, .offset = 10, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1},
-    // BITBLT, STRETCHBLT, CREATEPATTERNBRUSH
-    {.function = 0x0922, .offset = 22, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1},
-    {.function = 0x0B23, .offset = 26, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1},
-    {.function = 0x01F9, .offset = 6, .independent = false, .mayHaveNoSource = false, .scanCountAt = -1},
-};
-
-bool CheckWmfBitmaps(const uint8_t* record, uint64_t size, uint16_t function, RecordCost& cost) {
-  for (const WmfBitmapRecord& b : kWmfBitmapRecords) {
-    if (b.function != function) continue;
-    if (b.mayHaveNoSource && size == 2 * ((function >> 8) + 3u)) return true;
-    if (size < b.offset) return false;
-    const uint64_t rest = size - b.offset;
-    if (!b.independent) return CheckBitmap16(record + b.offset, rest, cost);
-    const uint64_t rows = b.scanCountAt < 0 ? UINT64_MAX : LeU16(record + b.scanCountAt);
-    return CheckDib(record + b.offset, rest, rest, rows, cost);
-  }
-  return true;
-}
-
-// Walks the records of a Windows metafile (from its 18-byte header, `bytes` long), checks the bitmaps
-// they carry and counts what they cost. False when a record is shorter than its own header or runs
-// past the metafile, or a bitmap is refused.
-bool ScanWmfRecords(const uint8_t* mf, size_t bytes, RecordCost& cost) {
-  if (bytes < kWmfHeaderBytes) return false;  // a metafile shorter than its own header
-  size_t pos = kWmfHeaderBytes;
-  while (pos + 6 <= bytes) {
-    const uint64_t size = uint64_t{LeU32(mf + pos)} * 2;
-    const uint16_t function = LeU16(mf + pos + 4);
-    if (size < 6 || size > bytes - pos) return false;
-    if (!CheckWmfBitmaps(mf + pos, size, function, cost)) return false;
-    if (!Contains(kWmfStateRecords, function)) ++cost.painting;
-    cost.largestWords = std::max(cost.largestWords, static_cast<uint32_t>(size / 2));
-    if (function == 0) break;
-    pos += static_cast<size_t>(size);
-  }
-  return true;
-}
-
-// Enhanced metafile records that carry bitmaps, and where in the record each bitmap's four fields
-// (header offset and size, bits offset and size, from the record's start) are.
-struct EmfBitmapRecord {
-  uint32_t type;
-  uint16_t fields[2];  // 0: no second bitmap
-  int16_t scanCountAt;  // where the count of stored rows is, or -1 when every row is stored
-};
-constexpr EmfBitmapRecord kEmfBitmapRecords[] = {
-    {.type = 76, .fields = {84, 0}, .scanCountAt = -1},     // BITBLT
-    {.type = 77, .fields = {84, 0}, .scanCountAt = -1},     // STRETCHBLT
-    {.type = 78, .fields = {84, 112}, .scanCountAt = -1},   // MASKBLT
-    {.type = 79, .fields = {96, 124}, .scanCountAt = -1},   // PLGBLT
-    {.type = 80, .fields = {48, 0}, .scanCountAt = 72},     // SETDIBITSTODEVICE
-    {.type = 81, .fields = {48, 0}, .scanCountAt = -1},     // STRETCHDIBITS
-    {.type = 93, .fields = {16, 0}, .scanCountAt = -1},     // CREATEMONOBRUSH
-    {.type = 94, .fields = {16, 0}, .scanCountAt = -1},     // CREATEDIBPATTERNBRUSHPT
-    {.type = 95, .fields = {12, 0}, .scanCountAt = -1},     // EXTCREATEPEN
-    {.type = 114, .fields = {84, 0}, .scanCountAt = -1},    // ALPHABLEND
-    {.type = 116, .fields = {84, 0}, .scanCountAt = -1},    // TRANSPARENTBLT
-};
-
-bool CheckEmfBitmaps(const uint8_t* record, uint32_t size, uint32_t type, RecordCost& cost) {
-  for (const EmfBitmapRecord& b : kEmfBitmapRecords) {
-    if (b.type != type) continue;
-    for (uint16_t at : b.fields) {
-      if (at == 0) continue;
-      if (uint64_t{at} + 16 > size) return false;
-      const uint64_t offHeader = LeU32(record + at), headerBytes = LeU32(record + at + 4);
-      const uint64_t offBits = LeU32(record + at + 8), bitsBytes = LeU32(record + at + 12);
-      if (headerBytes == 0 && bitsBytes == 0) continue;  // a transfer without a source
-      if (offHeader + headerBytes > size || offBits + bitsBytes > size) return false;
-      if (b.scanCountAt >= 0 && uint64_t(b.scanCountAt) + 4 > size) return false;
-      const uint64_t rows = b.scanCountAt < 0 ? UINT64_MAX : LeU32(record + b.scanCountAt);
-      if (!CheckDib(record + offHeader, headerBytes, bitsBytes, rows, cost)) return false;
-    }
-  }
-  return true;
-}
-
-// The same for an enhanced metafile, from its header record: records of at least 8 bytes, in whole
-// 32-bit words, within the file's size, up to the end record.
-bool ScanEmfRecords(const uint8_t* emf, size_t bytes, RecordCost& cost) {
-  size_t pos = 0;
-  while (pos + 8 <= bytes) {
-    const uint32_t type = LeU32(emf + pos);
-    const uint32_t size = LeU32(emf + pos + 4);
-    if (size < 8 || (size & 3) != 0 || size > bytes - pos) return false;
-    if (!CheckEmfBitmaps(emf + pos, size, type, cost)) return false;
-    if (!Contains(kEmfStateRecords, type)) ++cost.painting;
-    if (type == kEmrEof) break;
-    pos += size;
-  }
-  return true;
-}
 
 // libwmf's progress call after each record: a non-zero escape ends the playback.
 int WmfStatus(void* context, float) { return *static_cast<const volatile int32_t*>(context) != 0 ? 1 : 0; }
@@ -517,43 +327,55 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     SetLastError("corrupted WMF");
     return false;
   }
-  RecordCost cost;
-  const bool chained = layout.enhanced ? ScanEmfRecords(file.data(), file.size(), cost)
-                                       : ScanWmfRecords(file.data() + kPlaceableBytes, file.size() - kPlaceableBytes, cost);
-  if (!chained) {
+  // The walk measures sizes on the picture: libwmf draws a Windows metafile's bounding box, in points,
+  // onto the whole picture; an enhanced metafile's frame is placed as GDI places it.
+  Placement at = {static_cast<double>(width), static_cast<double>(height), 1.0, 1.0, 0.0, 0.0};
+  CDibMetafileWalk walk;
+  bool walked;
+  if (layout.enhanced) {
+    at = EnhancedPlacement(layout.bounds, layout.frame, layout.device, layout.millimetres, width, height);
+    // libemf2svg moves its output by the bounds' corner, and the placement moves it again.
+    const double shift = std::max(std::abs(static_cast<double>(layout.bounds[0])), std::abs(static_cast<double>(layout.bounds[1]))) +
+                         std::max(std::abs(at.offsetX), std::abs(at.offsetY));
+    walked = walk.WalkEnhanced(file.data(), file.size(), std::max(at.scaleX, at.scaleY), shift);
+  } else {
+    const double boxPointsWide = layout.boxWidth * 72.0 / layout.inch, boxPointsHigh = layout.boxHeight * 72.0 / layout.inch;
+    walked = walk.WalkWindows(file.data() + kPlaceableBytes, file.size() - kPlaceableBytes, layout.inch,
+                              std::max(width / boxPointsWide, height / boxPointsHigh));
+  }
+  if (!walked) {
     SetLastError("corrupted WMF");
     return false;
   }
+  const CDibMetafileWalk::Cost& cost = walk.GetCost();
   if (!layout.enhanced) {
     // libwmf sizes its record buffer by the header's largest record: the true one replaces it, so a
     // header can neither make it allocate gigabytes nor leave it a buffer too small for a record.
     uint8_t* largest = file.data() + kPlaceableBytes + 12;
     for (int i = 0; i < 4; ++i) largest[i] = static_cast<uint8_t>(cost.largestWords >> (8 * i));
   }
-  // At most 2^31 records times 2^24 pixels, and 2^40 bitmap pixels times their weight, stay far inside
-  // 64 bits.
+  // At most 2^31 records times 2^24 pixels, 2^40 bitmap pixels, dashes and glyph pixels and 2^31 glyphs
+  // times their weights stay far inside 64 bits.
   const uint64_t work = cost.painting * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) +
-                        cost.bitmapPixels * kBitmapPixelWork;
+                        cost.bitmapPixels * kBitmapPixelWork + cost.dashes * kDashWork + cost.glyphs * kGlyphWork +
+                        cost.glyphPixels * kGlyphPixelWork;
   if (work > kMaxPlaybackWork) {
     SetLastError("WMF too complex");
     return false;
   }
 
   std::string svg;
-  Placement at;
   if (layout.enhanced) {
     if (!EmfToSvg(file, svg)) {
       SetLastError("corrupted WMF");
       return false;
     }
-    at = EnhancedPlacement(layout.bounds, layout.frame, layout.device, layout.millimetres, width, height);
   } else {
     const Playback played = WmfToSvg(file, layout.boxWidth, layout.boxHeight, layout.inch, width, height, &info.nEscape, svg);
     if (played != Playback::Drawn) {
       SetLastError(played == Playback::Cancelled ? "Cancelled" : "corrupted WMF");
       return false;
     }
-    at = {static_cast<double>(width), static_cast<double>(height), 1.0, 1.0, 0.0, 0.0};
   }
   if (info.nEscape) {
     SetLastError("Cancelled");

@@ -9,12 +9,12 @@
 // a Windows metafile's bounding box, or an enhanced metafile's picture frame, fills the whole picture.
 //
 // Drawing goes through libwmf (Windows metafiles) or libemf2svg (enhanced metafiles) to SVG, which
-// librsvg draws with Cairo. Before either library sees the file, its record chain is walked: a record
-// that overruns the metafile or its own header, or a bitmap whose stored rows overrun its record,
-// fails as "corrupted WMF"; a file whose drawing records times the picture's pixels, plus its bitmaps'
-// pixels at their weight, exceed kMaxPlaybackWork fails as "WMF too complex", so a small hostile file
-// can neither hold the decoder for long nor make a library allocate much. A non-zero `nEscape` seen
-// during playback fails with "Cancelled".
+// librsvg draws with Cairo. Before either library sees the file, CDibMetafileWalk walks every record: a
+// record, count, offset, bitmap or number it refuses fails as "corrupted WMF" (glyph-index text and
+// JPEG or PNG bitmaps are passed over instead); a file whose drawing records times the picture's pixels,
+// plus its bitmaps' pixels, its dashes and its characters at their weights, exceed kMaxPlaybackWork
+// fails as "WMF too complex", so a small hostile file can neither hold the decoder for long nor make a
+// library allocate much. A non-zero `nEscape` seen during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
@@ -38,6 +38,13 @@ public:
   // PNG and decode it again), so this bounds the renderer's work (some seconds).
   static constexpr uint64_t kMaxPlaybackWork = uint64_t{1} << 32;
   static constexpr uint64_t kBitmapPixelWork = 1024;
+  // A dash of a styled line costs the renderer some microseconds and kilobytes, built whether it lands on
+  // the picture or not: a playback makes at most 2^18 of them.
+  static constexpr uint64_t kDashWork = uint64_t{1} << 14;
+  // A character costs the renderer tens of microseconds, and more the larger it is on the picture (at
+  // 65535 pixels some 20 ms).
+  static constexpr uint64_t kGlyphWork = uint64_t{1} << 16;
+  static constexpr uint64_t kGlyphPixelWork = uint64_t{1} << 9;
 
 private:
   // What the headers say about the file, kept for the playback.

@@ -1,9 +1,11 @@
 // The shipped talk files as the level reset loads them: every career level and casual map (with its row's
 // hood and mayor) and the globe (hood 1, person 10) find all six groups; each file keeps within the talk
 // manager's limits; every topic the game asks for by name is found where it is asked for; the goal-reveal
-// topics loop, so a fifth reveal on a replayed level still finds a line.
+// topics loop, so a fifth reveal on a replayed level still finds a line; the mayor's lines fit their bubbles,
+// and only a line too long for the small bubble takes the large one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -11,10 +13,13 @@
 #include <vector>
 
 #include "data/DataSet.h"
+#include "engine/core/RezFileSource.h"
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Person.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "game/screens/GlobeState.h"
@@ -340,6 +345,57 @@ TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
   }
 }
 
+// The mayor's lines, laid out in the shipped bubble font as the bubble lays them out, fit the text rectangle
+// of the bubble their topic names. The large bubble reaches down over the map's top row of plots, where the
+// tutorials' arrows point, so a topic takes it only for a line that the small bubble cannot hold. The sign
+// topics are drawn on the level signs, the worker's and the globe's lines in bubbles of their own.
+TEST_F(Talks, TheMayorsLinesFitTheirBubblesAndOnlyLongOnesTakeTheLargeOne) {
+  CRezFileSource source(&rez);
+  CZekInfo fonts;
+  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
+  ASSERT_TRUE(InitFreeType());
+  CZekText text;
+  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/bubble_fonts").c_str(), true));
+  const auto fits = [&](const std::string& line, int adjust, int kind) {
+    const PersonBubbleKind& bubble = GetPersonBubbleKind(kind);
+    LONG l = bubble.left, t = bubble.top, r = bubble.right, b = bubble.bottom;
+    const long size = bubble.fontSize + adjust;
+    const bool laid = text.DrawText(nullptr, nullptr, line.c_str(), l, t, r, b, kPersonBubbleFont, size, size, 0, 255,
+                                    0, 0, 0, 0, 0, kPersonBubbleTextFlags | kTextMeasure, 0);
+    return laid && !text.GetOverflow() && t >= bubble.top && b <= bubble.bottom;
+  };
+  const std::vector<std::string> signs = {"Intro", "IntroWinner", "Pass",         "PassWinner", "PassEndless",
+                                          "Fail",  "Gift",        "LevelPerfect", "Rate",       "EndCampaign",
+                                          "Expert"};
+  int lines = 0;
+  for (const std::string& path : ListDataPaths(false)) {
+    if (path.rfind("TALKS/", 0) != 0 || path == "TALKS/WORKER.ZIF" || path == "TALKS/GLOBER.ZIF") continue;
+    const std::vector<uint8_t> bytes = ReadDataFile(path);
+    CZekInfo info;
+    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
+      const std::string topic = type->GetName();
+      if (std::find(signs.begin(), signs.end(), topic) != signs.end()) continue;
+      SCOPED_TRACE(path + " " + topic);
+      const CZekInfoBlock* block = type->GetFirstBlock();
+      const char* size = block->GetString("BubbleSize", nullptr);
+      const bool large = size != nullptr && SameWord(size, "large");
+      bool needsLarge = false;
+      for (int i = 1; i <= kTalkMaxLines; ++i) {
+        const char* line = block->GetString(("text" + std::to_string(i)).c_str(), nullptr);
+        if (line == nullptr) break;
+        const int adjust = block->GetInt(("FontAdj" + std::to_string(i)).c_str(), 0);
+        ++lines;
+        EXPECT_TRUE(fits(line, adjust, large ? kTalkBubbleLarge : kTalkBubbleSmall)) << line;
+        needsLarge |= !fits(line, adjust, kTalkBubbleSmall);
+      }
+      if (large) EXPECT_TRUE(needsLarge) << "every line fits the small bubble";
+    }
+  }
+  text.Term();
+  EXPECT_GT(lines, 250);
+}
+
 // The tutorials' lines agree with what the screen shows when they are said: the construct-house button
 // reads "Houses"; on career level 1 the player starts with empty lots and no house, so no rent yet, and its
 // one goal (two new houses) is still open after the first house; level 2 has no goal of upgrades.
@@ -362,6 +418,8 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse14", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+      // Said once the goals sign has gone and held until its bubble is clicked.
+      {"TALKS/GENERAL.ZIF", "Intro2", "Click this bubble", "Continue"},
   };
   for (const auto& l : kLines) {
     SCOPED_TRACE(std::string(l.file) + " " + l.topic);

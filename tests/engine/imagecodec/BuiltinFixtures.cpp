@@ -497,7 +497,7 @@ Bytes WriteShapesEmf(const std::vector<int32_t>& frame) {
   return WriteEmf(0, 0, 192, 96, r, frame);
 }
 
-Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits) {
+Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits, const Bytes& palette) {
   Bytes b;
   Put32(b, 40);
   Put32(b, static_cast<uint32_t>(width));
@@ -506,7 +506,11 @@ Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression
   Put16(b, bpp);
   Put32(b, compression);
   Put32(b, static_cast<uint32_t>(bits.size()));
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, 0);
+  Put32(b, static_cast<uint32_t>(palette.size() / 4));
+  Put32(b, 0);
+  b.insert(b.end(), palette.begin(), palette.end());
   b.insert(b.end(), bits.begin(), bits.end());
   return b;
 }
@@ -542,10 +546,11 @@ Bytes WriteBitmapWmf(const Bytes& dib) {
 }
 
 Bytes WriteBitmapEmf(const Bytes& dib) {
-  // Bounds, destination (48, 24), the whole source from (0, 0), header at 80 (40 bytes), bits at 120,
-  // colour table of RGB values, SRCCOPY, destination size 96 x 48.
-  Bytes r = EmfRecord(81, {48, 24, 143, 71, 48, 24, 0, 0, DibSide(dib, 4), DibSide(dib, 8), 80, 40, 120,
-                           static_cast<uint32_t>(dib.size() - 40), 0, 0x00CC0020u, 96, 48});
+  // Bounds, destination (48, 24), the whole source from (0, 0), header and colour table at 80, bits after
+  // them, colour table of RGB values, SRCCOPY, destination size 96 x 48.
+  const uint32_t headerBytes = 40 + 4 * (dib[32] | (dib[33] << 8));
+  Bytes r = EmfRecord(81, {48, 24, 143, 71, 48, 24, 0, 0, DibSide(dib, 4), DibSide(dib, 8), 80, headerBytes, 80 + headerBytes,
+                           static_cast<uint32_t>(dib.size() - headerBytes), 0, 0x00CC0020u, 96, 48});
   r.insert(r.end(), dib.begin(), dib.end());
   while (r.size() % 4) r.push_back(0);
   const uint32_t size = static_cast<uint32_t>(r.size());
@@ -553,65 +558,74 @@ Bytes WriteBitmapEmf(const Bytes& dib) {
   return WriteEmf(0, 0, 192, 96, r);
 }
 
-Bytes WriteTextWmf(const std::string& text) {
-  Bytes r;
-  const auto add = [&r](uint16_t function, const std::vector<uint16_t>& params) {
-    const Bytes rec = WmfRecord(function, params);
-    r.insert(r.end(), rec.begin(), rec.end());
-  };
-  add(0x020B, {0, 0});
-  add(0x020C, {1440, 2880});
-  // CreateFontIndirect: height -360 twips (a character height of 24 pixels), normal weight, face "Arial"
-  // in 32 bytes.
-  std::vector<uint16_t> font = {static_cast<uint16_t>(-360), 0, 0, 0, 400, 0, 0, 0, 0};
+Bytes WmfFontRecord(int16_t height) {
+  // CreateFontIndirect: height, width, escapement, orientation, normal weight, flags, face "Arial" in 32
+  // bytes.
+  std::vector<uint16_t> font = {static_cast<uint16_t>(height), 0, 0, 0, 400, 0, 0, 0, 0};
   const std::string face = "Arial";
   for (size_t i = 0; i < 32; i += 2) {
     const uint16_t lo = i < face.size() ? static_cast<uint8_t>(face[i]) : 0;
     const uint16_t hi = i + 1 < face.size() ? static_cast<uint8_t>(face[i + 1]) : 0;
     font.push_back(static_cast<uint16_t>(lo | (hi << 8)));
   }
-  add(0x02FB, font);
-  add(0x012D, {0});
+  return WmfRecord(0x02FB, font);
+}
+
+Bytes WmfTextOutRecord(const std::string& text, int16_t x, int16_t y) {
   // TextOut: length, the characters padded to words, then y and x.
   std::vector<uint16_t> out = {static_cast<uint16_t>(text.size())};
   for (size_t i = 0; i < text.size(); i += 2) {
     const uint16_t hi = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
     out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i]) | (hi << 8)));
   }
-  out.push_back(150);
-  out.push_back(300);
-  add(0x0521, out);
+  out.push_back(static_cast<uint16_t>(y));
+  out.push_back(static_cast<uint16_t>(x));
+  return WmfRecord(0x0521, out);
+}
+
+Bytes WriteTextWmf(const std::string& text) {
+  Bytes r;
+  for (const Bytes& rec : {WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {1440, 2880}),
+                           WmfFontRecord(-360),  // a character height of 24 pixels
+                           WmfRecord(0x012D, {0}), WmfTextOutRecord(text, 300, 150)}) {
+    r.insert(r.end(), rec.begin(), rec.end());
+  }
   return WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, r, 1);
 }
 
-Bytes WriteTextEmf(const std::string& text) {
-  Bytes r;
-  const auto add = [&r](uint32_t type, const std::vector<uint32_t>& params) {
-    const Bytes rec = EmfRecord(type, params);
-    r.insert(r.end(), rec.begin(), rec.end());
-  };
-  // EXTCREATEFONTINDIRECTW: object 1, height -24, normal weight, face "DejaVu Sans" in 32 UTF-16 units.
-  std::vector<uint32_t> font = {1, static_cast<uint32_t>(-24), 0, 0, 0, 400, 0, 0};
+Bytes EmfFontRecord(uint32_t slot, int32_t height) {
+  // EXTCREATEFONTINDIRECTW: the slot, height, width, escapement, orientation, normal weight, flags, face
+  // "DejaVu Sans" in 32 UTF-16 units.
+  std::vector<uint32_t> font = {slot, static_cast<uint32_t>(height), 0, 0, 0, 400, 0, 0};
   const std::string face = "DejaVu Sans";
   for (size_t i = 0; i < 32; i += 2) {
     const uint32_t lo = i < face.size() ? static_cast<uint8_t>(face[i]) : 0;
     const uint32_t hi = i + 1 < face.size() ? static_cast<uint8_t>(face[i + 1]) : 0;
     font.push_back(lo | (hi << 16));
   }
-  add(82, font);
-  add(37, {1});
+  return EmfRecord(82, font);
+}
+
+Bytes EmfTextRecord(const std::string& text, uint32_t options) {
   // EXTTEXTOUTW: bounds, advanced graphics mode, scales, then the text record: reference point (20, 10)
   // (text aligned by its top), character count, offset of the UTF-16 string, options, rectangle, offset
   // of the advances (12 pixels each).
   const uint32_t n = static_cast<uint32_t>(text.size());
   const uint32_t offString = 76, offDx = offString + (n * 2 + 3) / 4 * 4;
-  std::vector<uint32_t> out = {0, 0, 192, 96, 1, 0, 0, 20, 10, n, offString, 0, 0, 0, 0, 0, offDx};
+  std::vector<uint32_t> out = {0, 0, 192, 96, 1, 0, 0, 20, 10, n, offString, options, 0, 0, 0, 0, offDx};
   for (uint32_t i = 0; i < n; i += 2) {
     const uint32_t hi = i + 1 < n ? static_cast<uint8_t>(text[i + 1]) : 0;
     out.push_back(static_cast<uint8_t>(text[i]) | (hi << 16));
   }
   for (uint32_t i = 0; i < n; ++i) out.push_back(12);
-  add(84, out);
+  return EmfRecord(84, out);
+}
+
+Bytes WriteTextEmf(const std::string& text) {
+  Bytes r;
+  for (const Bytes& rec : {EmfFontRecord(1, -24), EmfRecord(37, {1}), EmfTextRecord(text)}) {
+    r.insert(r.end(), rec.begin(), rec.end());
+  }
   return WriteEmf(0, 0, 192, 96, r);
 }
 

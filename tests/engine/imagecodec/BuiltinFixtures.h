@@ -126,14 +126,23 @@ Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom, const B
 // left). The Windows metafile draws it in twips (1440 units per inch) through its window.
 Bytes WriteShapesWmf();
 Bytes WriteShapesEmf(const std::vector<int32_t>& frame = {0, 0, 0, 0});
-// A device-independent bitmap: 40-byte header and the stored bits.
-Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits);
+// A device-independent bitmap: 40-byte header, the colour table (4 bytes an entry, as many as the header
+// counts) and the stored bits.
+Bytes WriteDib(int32_t width, int32_t height, uint16_t bpp, uint32_t compression, const Bytes& bits,
+               const Bytes& palette = {});
 // A 24-bit 4 x 4 bitmap, a colour to each 2 x 2 quarter: red, green over blue, yellow.
 Bytes QuadrantDib();
 // `dib` stretched onto (48, 24) to (144, 72) of a 192 x 96 picture over white: a DIBSTRETCHBLT record,
 // and a STRETCHDIBITS record.
 Bytes WriteBitmapWmf(const Bytes& dib = QuadrantDib());
 Bytes WriteBitmapEmf(const Bytes& dib = QuadrantDib());
+// A CREATEFONTINDIRECT record of face "Arial", and a TEXTOUT record of `text` (ASCII) at (x, y).
+Bytes WmfFontRecord(int16_t height);
+Bytes WmfTextOutRecord(const std::string& text, int16_t x, int16_t y);
+// An EXTCREATEFONTINDIRECTW record of face "DejaVu Sans" into `slot`, and an EXTTEXTOUTW record of `text`
+// (ASCII) at (20, 10) with `options` (ETO_ flags), 12 pixels a character.
+Bytes EmfFontRecord(uint32_t slot, int32_t height);
+Bytes EmfTextRecord(const std::string& text, uint32_t options = 0);
 // `text` (ASCII) in black, 24 pixels high, from (20, 10) of a 192 x 96 picture over white: a font and a
 // TEXTOUT record, and a font and an EXTTEXTOUTW record.
 Bytes WriteTextWmf(const std::string& text);

@@ -30,7 +30,7 @@ struct BmpCase {
   uint32_t masks[3];
 };
 
-Bytes MakeFile(const BmpCase& c, int32_t height = kH, BmpLayout* specOut = nullptr) {
+Bytes MakeFile(const BmpCase& c, int32_t height = kH, BmpLayout* layoutOut = nullptr) {
   BmpLayout s;
   s.headerSize = c.headerSize;
   s.width = kW;
@@ -62,7 +62,7 @@ Bytes MakeFile(const BmpCase& c, int32_t height = kH, BmpLayout* specOut = nullp
       }
     }
   }
-  if (specOut) *specOut = s;
+  if (layoutOut) *layoutOut = s;
   return builtinfix::WriteBmp(s, builtinfix::PackBmpRows(kW, kH, c.bpp, values));
 }
 

@@ -23,7 +23,7 @@ struct PcxCase {
   uint8_t bits, planes;
 };
 
-PcxLayout SpecFor(const PcxCase& c) {
+PcxLayout PcxLayoutFor(const PcxCase& c) {
   PcxLayout s;
   s.bits = c.bits;
   s.planes = c.planes;
@@ -68,7 +68,7 @@ class PcxVariants : public ::testing::TestWithParam<PcxCase> {};
 
 TEST_P(PcxVariants, DecodesEveryPixel) {
   const PcxCase c = GetParam();
-  const PcxLayout s = SpecFor(c);
+  const PcxLayout s = PcxLayoutFor(c);
   CDibImagePCX image;
   ASSERT_TRUE(Decode(image, builtinfix::WritePcx(s, Lines(s)))) << image.GetLastError();
   EXPECT_EQ(image.GetType(), 8u);
@@ -113,18 +113,18 @@ TEST(DibImagePCX, ReportsItsMessages) {
     Bytes file;
     const char* message;
   };
-  PcxLayout eight = SpecFor(PcxCase{8, 1});
+  PcxLayout eight = PcxLayoutFor(PcxCase{8, 1});
   PcxLayout noMarker = eight;
   noMarker.paletteMarker = 0x0B;
   Bytes spanning = builtinfix::WritePcx(eight, {});
   spanning.resize(128);
   spanning.insert(spanning.end(), {0xC0 | 20, 1});  // 20 bytes wanted, 18 left in the image
-  PcxLayout narrow = SpecFor(PcxCase{8, 3});
+  PcxLayout narrow = PcxLayoutFor(PcxCase{8, 3});
   narrow.bytesPerLine = 4;
-  PcxLayout huge = SpecFor(PcxCase{8, 1});
+  PcxLayout huge = PcxLayoutFor(PcxCase{8, 1});
   huge.bytesPerLine = 65535;
   huge.height = 65535;
-  PcxLayout planes5 = SpecFor(PcxCase{1, 5});
+  PcxLayout planes5 = PcxLayoutFor(PcxCase{1, 5});
   Bytes notPcx = builtinfix::WritePcx(eight, Lines(eight));
   notPcx[0] = 11;
   Bytes encoding = builtinfix::WritePcx(eight, Lines(eight));
@@ -150,7 +150,7 @@ TEST(DibImagePCX, ReportsItsMessages) {
 }
 
 TEST(DibImagePCX, RunsMayCrossLineEnds) {
-  PcxLayout s = SpecFor(PcxCase{8, 1});
+  PcxLayout s = PcxLayoutFor(PcxCase{8, 1});
   s.width = 2;
   s.height = 2;
   Bytes file = builtinfix::WritePcx(s, {});
@@ -173,7 +173,7 @@ TEST(DibImagePCX, BadInputFailsCleanly) {
       "bad color map signature", "PCX_UnpackPixels: Can't handle packed pixels with more than 1 plane",
       "PCX_PlanesToPixels: more than 4 planes or more than 1 bit per pixel", "DIBIMAGE_MAX_MEMORY exceeded"};
   for (const PcxCase& c : {PcxCase{8, 1}, PcxCase{8, 4}, PcxCase{1, 4}}) {
-    const PcxLayout s = SpecFor(c);
+    const PcxLayout s = PcxLayoutFor(c);
     const std::string problem = builtinfix::CheckBadInput(
         builtinfix::WritePcx(s, Lines(s)), 128,
         [](const Bytes& data, std::string& error) {

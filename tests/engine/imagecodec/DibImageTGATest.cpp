@@ -55,7 +55,7 @@ Bytes FilePixels(uint8_t depth, int imageType, uint8_t descriptor) {
   return out;
 }
 
-TgaLayout SpecFor(int imageType, uint8_t depth, uint8_t descriptor) {
+TgaLayout TgaLayoutFor(int imageType, uint8_t depth, uint8_t descriptor) {
   TgaLayout s;
   s.imageType = static_cast<uint8_t>(imageType);
   s.depth = depth;
@@ -102,7 +102,7 @@ class TgaTypeDepth : public ::testing::TestWithParam<TypeDepth> {};
 TEST_P(TgaTypeDepth, DecodesEveryPixel) {
   const TypeDepth p = GetParam();
   CDibImageTGA image;
-  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(SpecFor(p.imageType, p.depth, 0), FilePixels(p.depth, p.imageType, 0))))
+  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(TgaLayoutFor(p.imageType, p.depth, 0), FilePixels(p.depth, p.imageType, 0))))
       << image.GetLastError();
   EXPECT_EQ(image.GetType(), 7u);
   EXPECT_EQ(image.GetBpp(), p.depth == 8 ? 8 : 24);
@@ -127,7 +127,7 @@ class TgaDescriptor : public ::testing::TestWithParam<DescriptorCase> {};
 TEST_P(TgaDescriptor, ComesOutUpright) {
   const DescriptorCase p = GetParam();
   CDibImageTGA image;
-  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(SpecFor(p.imageType, p.depth, p.descriptor),
+  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(TgaLayoutFor(p.imageType, p.depth, p.descriptor),
                                                  FilePixels(p.depth, p.imageType, p.descriptor))));
   ExpectPicture(image, p.imageType, p.depth);
 }
@@ -195,7 +195,7 @@ TEST(DibImageTGA, RunLengthDataBelowItsLeastIsRefusedBeforeTheAllocation) {
 }
 
 TEST(DibImageTGA, ColourMapEntriesKeepTheirSizeAndFirstIndex) {
-  TgaLayout s = SpecFor(1, 8, 0);
+  TgaLayout s = TgaLayoutFor(1, 8, 0);
   s.mapFirst = 2;
   s.mapLength = 2;
   s.mapEntryBits = 16;
@@ -213,7 +213,7 @@ TEST(DibImageTGA, ColourMapEntriesKeepTheirSizeAndFirstIndex) {
 }
 
 TEST(DibImageTGA, ThirtyTwoBitMapDropsFourthByte) {
-  TgaLayout s = SpecFor(1, 8, 0);
+  TgaLayout s = TgaLayoutFor(1, 8, 0);
   s.mapLength = 2;
   s.mapEntryBits = 32;
   s.map = {1, 2, 3, 99, 4, 5, 6, 99};
@@ -254,7 +254,7 @@ TEST(DibImageTGA, RefusesBadHeaders) {
       {"image type 4", [](TgaLayout& s) { s.imageType = 4; }, "Unknown TGA image type"},
   };
   for (const HeaderFailure& c : cases) {
-    TgaLayout s = SpecFor(1, 8, 0);
+    TgaLayout s = TgaLayoutFor(1, 8, 0);
     c.change(s);
     CDibImageTGA image;
     EXPECT_FALSE(Decode(image, builtinfix::WriteTga(s, FilePixels(8, 1, 0)))) << c.name;
@@ -267,7 +267,7 @@ TEST(DibImageTGA, RefusesBadHeaders) {
 
 TEST(DibImageTGA, RowCutShortFailsAsCorrupted) {
   for (int type : {2, 10}) {
-    Bytes file = builtinfix::WriteTga(SpecFor(type, 24, 0), FilePixels(24, type, 0));
+    Bytes file = builtinfix::WriteTga(TgaLayoutFor(type, 24, 0), FilePixels(24, type, 0));
     file.resize(file.size() - 2);
     CDibImageTGA image;
     EXPECT_FALSE(Decode(image, file)) << type;
@@ -278,13 +278,13 @@ TEST(DibImageTGA, RowCutShortFailsAsCorrupted) {
 TEST(DibImageTGA, EscapeStopsAfterHeader) {
   CDibImageTGA image;
   image.SetEscape(-1);
-  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(SpecFor(2, 24, 0), {})));
+  ASSERT_TRUE(Decode(image, builtinfix::WriteTga(TgaLayoutFor(2, 24, 0), {})));
   EXPECT_EQ(image.GetWidth(), static_cast<uint32_t>(kW));
   EXPECT_EQ(image.GetHeight(), static_cast<uint32_t>(kH));
   EXPECT_FALSE(image.IsValid());
   CDibImageTGA cancelled;
   cancelled.SetEscape(1);
-  EXPECT_FALSE(Decode(cancelled, builtinfix::WriteTga(SpecFor(2, 24, 0), FilePixels(24, 2, 0))));
+  EXPECT_FALSE(Decode(cancelled, builtinfix::WriteTga(TgaLayoutFor(2, 24, 0), FilePixels(24, 2, 0))));
   EXPECT_STREQ(cancelled.GetLastError(), "Cancelled");
 }
 
@@ -292,7 +292,7 @@ TEST(DibImageTGA, BadInputFailsCleanly) {
   const std::set<std::string> allowed = {"Not a TGA", "Unknown TGA image type", "bad TGA header", "TGA Create failed",
                                          "corrupted TGA"};
   for (int type : {1, 10}) {
-    const Bytes file = builtinfix::WriteTga(SpecFor(type, type == 1 ? 8 : 32, 0x20), FilePixels(type == 1 ? 8 : 32, type, 0x20));
+    const Bytes file = builtinfix::WriteTga(TgaLayoutFor(type, type == 1 ? 8 : 32, 0x20), FilePixels(type == 1 ? 8 : 32, type, 0x20));
     const std::string problem = builtinfix::CheckBadInput(
         file, 18 + (type == 1 ? 12 : 0),
         [](const Bytes& data, std::string& error) {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+
 #include "BuiltinFixtures.h"
 #include "engine/imagecodec/DibImageWMF.h"
 #include "engine/imagecodec/DibMemFile.h"
 
 using builtinfix::Bytes;
+using builtinfix::EmfRecord;
+using builtinfix::WmfRecord;
 
 namespace {
 
@@ -207,9 +215,9 @@ TEST(DibImageWMF, ReportsItsMessages) {
     rectangles.insert(rectangles.end(), r.begin(), r.end());
   }
   // A bitmap header that claims 30000 x 30000 stored pixels with 16 bytes of them, and one of 2100 x 2100
-  // run-length coded pixels whose few bytes would expand past the playback's budget.
+  // run-length coded pixels (with its two colours) whose few bytes would expand past the playback's budget.
   const Bytes hollowDib = builtinfix::WriteDib(30000, 30000, 24, 0, Bytes(16, 0));
-  const Bytes bigRleDib = builtinfix::WriteDib(2100, 2100, 8, 1, {0, 1});
+  const Bytes bigRleDib = builtinfix::WriteDib(2100, 2100, 8, 1, {0, 1}, Bytes(8, 0));
   const struct {
     const char* name;
     Bytes file;
@@ -286,6 +294,186 @@ TEST(DibImageWMF, BadInputFailsCleanly) {
         allowed);
     EXPECT_EQ(problem, "") << file.size() << " bytes";
   }
+}
+
+// ---- Hostile metafiles ------------------------------------------------------------------------------------
+
+// A file of the metafile fuzz target's seed corpus.
+Bytes CorpusFile(const char* name) {
+  const char* source = std::getenv("ZEK_SOURCE_DIR");
+  std::ifstream in(std::string(source != nullptr ? source : ".") + "/fuzz/codec_wmf/corpus/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes Joined(std::initializer_list<Bytes> records) {
+  Bytes all;
+  for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
+  return all;
+}
+
+uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof(bits));
+  return bits;
+}
+
+constexpr uint32_t kGlyphIndexes = 0x10;  // ETO_GLYPH_INDEX
+
+// `lines` records of `text` in a font `height` logical units high, after the `mapping` records.
+Bytes EmfText(int32_t height, const Bytes& mapping = {}, uint32_t options = 0, const std::string& text = "Hello",
+              int lines = 1) {
+  Bytes records = Joined({mapping, builtinfix::EmfFontRecord(1, height), EmfRecord(37, {1})});
+  const Bytes line = builtinfix::EmfTextRecord(text, options);
+  for (int i = 0; i < lines; ++i) records.insert(records.end(), line.begin(), line.end());
+  return builtinfix::WriteEmf(0, 0, 192, 96, records);
+}
+
+// A polyline of `points` points zigzagging between -reach and reach on both axes.
+std::vector<int32_t> Zigzag(int points, int32_t reach) {
+  std::vector<int32_t> xy;
+  for (int i = 0; i < points; ++i) {
+    xy.push_back(i % 2 != 0 ? -reach : reach);
+    xy.push_back((i / 2) % 2 != 0 ? -reach : reach);
+  }
+  return xy;
+}
+Bytes EmfPolyline(const std::vector<int32_t>& xy) {
+  std::vector<uint32_t> params = {0, 0, 0, 0, static_cast<uint32_t>(xy.size() / 2)};
+  for (int32_t v : xy) params.push_back(static_cast<uint32_t>(v));
+  return EmfRecord(4, params);
+}
+Bytes WmfPolyline(const std::vector<int32_t>& xy) {
+  std::vector<uint16_t> params = {static_cast<uint16_t>(xy.size() / 2)};
+  for (int32_t v : xy) params.push_back(static_cast<uint16_t>(v));
+  return WmfRecord(0x0325, params);
+}
+
+// A dashed pen of width 1 along 500 strokes of 185,000 pixels: some 9 million dashes.
+Bytes EmfDashedZigzag() {
+  return builtinfix::WriteEmf(0, 0, 192, 96,
+                              Joined({EmfRecord(38, {1, 1, 1, 0, 0}), EmfRecord(37, {1}), EmfPolyline(Zigzag(500, 65536))}));
+}
+// The same in a Windows metafile: 1000 strokes of 46,000 units, a dash to every unit.
+Bytes WmfDashedZigzag() {
+  return builtinfix::WritePlaceableWmf(
+      0, 0, 2880, 1440, 1440, false,
+      Joined({WmfRecord(0x0103, {8}), WmfRecord(0x020C, {32767, 32767}), WmfRecord(0x02FA, {1, 0, 0, 0, 0}),
+              WmfRecord(0x012D, {0}), WmfPolyline(Zigzag(1000, 32767))}),
+      1);
+}
+
+// A geometric pen 10^8 units wide under a world transform of 10^4: 10^12 pixels on the picture.
+Bytes EmfWidePen() {
+  const uint32_t stretch = FloatBits(1e4f);
+  return builtinfix::WriteEmf(
+      0, 0, 192, 96,
+      Joined({EmfRecord(35, {stretch, 0, 0, stretch, 0, 0}), EmfRecord(95, {2, 0, 0, 0, 0, 0x10000, 100000000, 0, 0, 0, 0}),
+              EmfRecord(37, {2}), EmfPolyline({0, 0, 10, 5, 0, 9})}));
+}
+// A pen 32767 units wide in a window of 1 unit whose viewport is scaled to some 3.5 * 10^13 points.
+Bytes WmfWidePen() {
+  return builtinfix::WritePlaceableWmf(
+      0, 0, 40, 20, 1, false,
+      Joined({WmfRecord(0x0103, {8}), WmfRecord(0x020C, {1, 1}), WmfRecord(0x020E, {32767, 32767}),
+              WmfRecord(0x0412, {1, 32767, 1, 32767}), WmfRecord(0x0412, {1, 32767, 1, 32767}),
+              WmfRecord(0x02FA, {0, 32767, 0, 0, 0}), WmfRecord(0x012D, {0}), WmfPolyline({0, 0, 10, 5, 0, 9})}),
+      1);
+}
+
+// A stretched bitmap whose data is a red 2 x 2 PNG.
+Bytes EmfPngBitmap() {
+  const Bytes png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+                     0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD,
+                     0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8,
+                     0xCF, 0xC0, 0x00, 0x44, 0x0C, 0x10, 0x0A, 0x00, 0x1F, 0xEE, 0x03, 0xFD, 0x63, 0x5E, 0xBB,
+                     0x5B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  return builtinfix::WriteBitmapEmf(builtinfix::WriteDib(2, 2, 0, 5, png));
+}
+
+// Three small rectangles, then a line of `chars` characters.
+Bytes WmfTextAfterRectangles(size_t chars) {
+  Bytes records;
+  for (uint16_t i = 0; i < 3; ++i) {
+    const Bytes r = WmfRecord(0x041B, {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(100 + i), i, i});
+    records.insert(records.end(), r.begin(), r.end());
+  }
+  const Bytes text = builtinfix::WmfTextOutRecord(std::string(chars, 'W'), 10, 10);
+  records.insert(records.end(), text.begin(), text.end());
+  return builtinfix::WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, records);
+}
+
+TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* message;  // null: drawn
+    bool inked = false;   // when drawn: something besides white
+  } cases[] = {
+      {"EMF header's description past the file", CorpusFile("emf-header-overread.emf"), "corrupted WMF"},
+      {"EMF font in a slot beyond the header's count", CorpusFile("emf-font-height-panic.emf"), "corrupted WMF"},
+      {"WMF bitmap of 1.7 G colours", CorpusFile("wmf-bitmap-palette-5gb.wmf"), "corrupted WMF"},
+      // Text in glyph indexes is not drawn: libemf2svg would shut the font library down under the renderer.
+      {"EMF text in glyph indexes (corpus)", CorpusFile("emf-text-font-abort.emf"), nullptr},
+      {"EMF text in glyph indexes", EmfText(-24, {}, kGlyphIndexes), nullptr},
+      // Fonts whose size on the picture the renderer aborts on.
+      {"EMF font 2^24 units high", EmfText(-(1 << 24)), "corrupted WMF"},
+      {"EMF font enlarged 2^20 times by the viewport",
+       EmfText(-24, Joined({EmfRecord(17, {8}), EmfRecord(9, {1, 1}), EmfRecord(11, {1u << 20, 1u << 20})})),
+       "corrupted WMF"},
+      // libwmf draws in the font a record creates even before it is selected.
+      {"WMF font of 32768 inches",
+       builtinfix::WritePlaceableWmf(0, 0, 40, 20, 1, false,
+                                     Joined({builtinfix::WmfFontRecord(-32768), builtinfix::WmfTextOutRecord("Hello", 3, 1)}),
+                                     1),
+       "corrupted WMF"},
+      // Text the renderer would spend minutes on: a line longer than a picture holds, and large glyphs.
+      {"EMF line of 100000 characters", EmfText(-24, {}, 0, std::string(100000, 'W')), "corrupted WMF"},
+      {"EMF of 100 lines of 1024 characters", EmfText(-24, {}, 0, std::string(1024, 'W'), 100), "WMF too complex"},
+      // Pens, dashes and positions the renderer would spend minutes or gigabytes on.
+      {"EMF polyline past the renderer's fixed point", CorpusFile("emf-polyline-past-fixed-point.emf"), "corrupted WMF"},
+      {"EMF pen 10^12 pixels wide", EmfWidePen(), "corrupted WMF"},
+      {"WMF pen widened by a scaled viewport", WmfWidePen(), "corrupted WMF"},
+      {"EMF dashed zigzag", EmfDashedZigzag(), "WMF too complex"},
+      {"WMF dashed zigzag", WmfDashedZigzag(), "WMF too complex"},
+      // PNG data in a bitmap record is not drawn: GDI draws it on printers only.
+      {"EMF bitmap of PNG data", EmfPngBitmap(), nullptr},
+      // libwmf would write a longer line than 126 characters as garbage, or crash.
+      {"WMF text of 300 characters after three rectangles", WmfTextAfterRectangles(300), nullptr, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.file.empty()) << c.name;
+    // Twice: the font library aborts only once the renderer has started it.
+    for (int pass = 0; pass < 2; ++pass) {
+      CDibImageWMF image;
+      const bool decoded = Decode(image, c.file);
+      if (c.message != nullptr) {
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_STREQ(image.GetLastError(), c.message) << c.name;
+        continue;
+      }
+      ASSERT_TRUE(decoded) << c.name << ": " << image.GetLastError();
+      int coloured = 0;
+      for (uint32_t y = 0; y < image.GetHeight(); ++y) {
+        for (uint32_t x = 0; x < image.GetWidth(); ++x) coloured += ColourAt(image, x, y) != kWhite;
+      }
+      EXPECT_EQ(coloured > 0, c.inked) << c.name;
+    }
+  }
+}
+
+TEST(DibImageWMF, AWindowsMetafileLineIsCutAt126Characters) {
+  CDibImageWMF cut, whole;
+  ASSERT_TRUE(Decode(cut, WmfTextAfterRectangles(300))) << cut.GetLastError();
+  ASSERT_TRUE(Decode(whole, WmfTextAfterRectangles(126))) << whole.GetLastError();
+  int differing = 0, inked = 0;
+  for (int32_t y = 0; y < 96; ++y) {
+    for (int32_t x = 0; x < 192; ++x) {
+      differing += ColourAt(cut, x, y) != ColourAt(whole, x, y);
+      inked += ColourAt(whole, x, y) != kWhite;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 0);
 }
 
 }  // namespace
