@@ -98,13 +98,14 @@ function(zek_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()
 
-# zek_add_fuzz(NAME SOURCES files... LIBS libs... [CORPUS dir])
-# A libFuzzer target; the test run executes every file of its seed corpus once.
+# zek_add_fuzz(NAME SOURCES files... LIBS libs... [DATA] [CORPUS dir])
+# A libFuzzer target; the test run executes every file of its seed corpus once. DATA: the target reads the
+# shipped data set (ZEK_DATA_LINK, the folder the build stages).
 function(zek_add_fuzz name)
   if(NOT ZEK_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DATA" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_CORPUS)
     set(ARG_CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
   endif()
@@ -113,6 +114,11 @@ function(zek_add_fuzz name)
   target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  if(ARG_DATA)
+    # A target that plays reads the shipped data set as the build stages it.
+    target_compile_definitions(fuzz_${name} PRIVATE ZEK_DATA_LINK="${ZEK_DATA_REZ}")
+    add_dependencies(fuzz_${name} game_data)
+  endif()
   if(ZEK_TESTS)
     # Each seed gets at most 60 s, so a seed that makes the target hang fails the run instead of holding it.
     add_test(NAME fuzz.${name} COMMAND fuzz_${name} -runs=0 -timeout=60 ${ARG_CORPUS})

@@ -9,9 +9,11 @@
 // letters are the bytes from 2 on.
 //
 // Every snapshot that unscrambles, and the input itself taken as a snapshot, is then resumed the way the
-// game resumes a saved game: the play state starts on a headless play world with the snapshot pending and
-// reads it through its bounded cursor, which must refuse bad blocks. A snapshot it accepts is played on
-// for a few frames, with every goal and trigger described and evaluated on the way.
+// game resumes a saved game: the play state starts on the headless play world (the shipped data) with the
+// snapshot pending and reads it through its bounded cursor, which must refuse bad blocks. A snapshot it
+// accepts is played on for 30 game seconds by a player that answers the city's trouble, with every goal
+// and trigger described and evaluated on the way, and is then stored again as the game stores it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,9 @@
 
 namespace {
 
+// How long a snapshot that loads is played on.
+constexpr int32_t kPlayMs = 30 * 1000;
+
 // The snapshot resumed on the play world and, when it loads, played on.
 void LoadSnapshot(const BYTE* bytes, size_t length) {
   if (length > static_cast<size_t>(CSavedGames::kImageSize)) return;
@@ -37,10 +42,10 @@ void LoadSnapshot(const BYTE* bytes, size_t length) {
   const int mode = length > 0 ? bytes[length - 1] & 1 : 0;
   if (world.StartPlay(mode) && g_SavedGames.LoadPending == 0 && world.Play() != nullptr &&
       world.Play()->GetSubState() != 0) {
-    for (DWORD ms : {16u, 100u, 1000u, 16u}) {
-      world.Frame(ms);
-      FuzzPlayWorld::DescribeGoals();
-    }
+    FuzzPlayWorld::DescribeGoals();
+    world.PlayFor(kPlayMs, nullptr, 0);
+    FuzzPlayWorld::DescribeGoals();
+    world.StoreGame();
   }
   world.StopPlay();
 }
@@ -54,19 +59,35 @@ void Check(const std::vector<BYTE>& file, BYTE* snapshot) {
 
 }  // namespace
 
-// With ZEK_FUZZ_WRITE_SEED set, the target plays a new career level on its world until the level is being
-// played, writes the snapshot it stores there (the seed play_snapshot: a whole save of today's blocks) and
-// ends.
+// With ZEK_FUZZ_WRITE_SEED set, the target plays a level on its world and writes the snapshot it stores
+// there (a whole save of today's blocks) to that path, then ends. ZEK_FUZZ_SEED_PLAY names a file in the
+// level target's form (level byte, n, 2n bytes of moves; the rest is ignored) that says which level is
+// played and the moves made for at least 30 game seconds; without it career level 1 is played until the
+// level is being played (the seed play_snapshot).
+// Otherwise the world and its pictures are made before the first input, whose time they would count.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* seed = std::getenv("ZEK_FUZZ_WRITE_SEED");
-  if (seed == nullptr) return 0;
+  if (seed == nullptr) {
+    FuzzPlayWorld::Get().LoadPictures();
+    return 0;
+  }
+  std::vector<uint8_t> play;
+  if (const char* from = std::getenv("ZEK_FUZZ_SEED_PLAY")) {
+    if (FILE* f = std::fopen(from, "rb")) {
+      for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) play.push_back(static_cast<uint8_t>(c));
+      std::fclose(f);
+    }
+  }
+  const FuzzLevelChoice choice = FuzzLevelChoice::FromByte(play.empty() ? 0 : play[0]);
+  const size_t moveBytes = play.size() < 2 ? 0 : std::min<size_t>(2 * static_cast<size_t>(play[1]), play.size() - 2);
   FuzzPlayWorld& world = FuzzPlayWorld::Get();
   int written = 1;
-  if (world.StartPlay(0)) {
+  if (world.StartPlay(choice.mode, choice.level)) {
     for (int frame = 0; frame < 400 && world.Play()->GetSubState() != kSubPlaying; ++frame) world.Frame(16);
+    if (!play.empty()) world.PlayFor(kPlayMs, play.data() + 2, moveBytes);
     std::vector<uint8_t> buffer(CSavedGames::kImageSize);
     CSnapshotCursor cursor = CSnapshotCursor::ForWrite(buffer.data(), buffer.size());
-    if (world.Play()->GetSubState() == kSubPlaying && world.Play()->SaveGame(cursor)) {
+    if (world.Play() != nullptr && world.Play()->GetSubState() == kSubPlaying && world.Play()->SaveGame(cursor)) {
       if (FILE* f = std::fopen(seed, "wb")) {
         std::fwrite(buffer.data(), 1, cursor.Position(), f);
         std::fclose(f);
@@ -74,6 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       }
     }
   }
+  world.StopPlay();
   std::exit(written);
 }
 

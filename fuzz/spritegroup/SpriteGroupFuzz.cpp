@@ -12,8 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
   FuzzPlayWorld& world = FuzzPlayWorld::Get();
-  world.Write("SPRITES/GROUP.ZIF", data, size);
-  if (!world.OpenArchive()) return 0;
+  if (!world.ReadAlone("SPRITES/GROUP.ZIF", data, size)) {
+    world.PutBack();
+    return 0;
+  }
   constexpr int32_t kId = 7777;
   CSpriteGroup group(world.Scene(), true);
   const bool loaded = group.Load("SPRITES", "GROUP", "GAME_DUMMY_MAPS", "", 10, kId, nullptr, true);
@@ -33,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (CZekSprite* s = list->GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
     if (s->m_id == kId && (s->m_flags & kSpriteRemove) == 0) __builtin_trap();
   list->Term();
+  world.PutBack();
   return 0;
 }
