@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,6 +30,7 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
+#include "tools/artgen/HouseRows.h"
 
 namespace {
 
@@ -217,6 +220,116 @@ TEST_F(Maps, PlotsLieAboveTheBarWithShortPathsApartAndInRows) {
         }
       }
       EXPECT_TRUE(neighbour) << m.what << ": plot " << i + 1 << " shares appeal with no plot of its row";
+    }
+  }
+}
+
+// The streets the map pictures run along the truck paths (tools/artgen draws them so): every leg of a
+// plot's path but its own drive up to the plot, a street along each height the paths' points share from
+// the leftmost to the rightmost of them, and on a play map the trunk street past the rows' left ends down
+// to the trucks' start and a street to the start unless a row's street runs over it. A street is 28 pixels wide with its kerbs, a plot's drive 14.
+struct Street {
+  double x0, y0, x1, y1, half;
+};
+constexpr double kStreetHalf = 14, kDriveHalf = 7;
+constexpr int kTruckStartX = 191, kTruckStartY = 616, kTopBarBottom = 35;
+constexpr int kStartOnStreet = 8;  // a point this near a street's middle line lies on it
+
+struct PlotPaths {
+  int x, y;
+  std::vector<std::pair<int, int>> path;  // the file's points, then the one the game adds below the plot
+};
+
+std::vector<Street> StreetsOf(const std::vector<PlotPaths>& plots, bool fromTruckStart) {
+  std::vector<Street> streets;
+  std::map<int, std::pair<int, int>> rows;  // a height the points share -> its leftmost and rightmost x
+  int trunkX = INT_MAX, trunkTop = INT_MAX;
+  for (const PlotPaths& p : plots) {
+    for (size_t i = 0; i + 2 < p.path.size(); ++i) {
+      const auto [ax, ay] = p.path[i];
+      const auto [bx, by] = p.path[i + 1];
+      streets.push_back({double(ax), double(ay), double(bx), double(by), kStreetHalf});
+    }
+    for (size_t i = 0; i + 1 < p.path.size(); ++i) {
+      auto& row = rows.try_emplace(p.path[i].second, p.path[i].first, p.path[i].first).first->second;
+      row.first = std::min(row.first, p.path[i].first);
+      row.second = std::max(row.second, p.path[i].first);
+    }
+    if (p.path.size() >= 2) trunkX = std::min(trunkX, p.path[0].first), trunkTop = std::min(trunkTop, p.path[0].second);
+  }
+  for (auto& [y, row] : rows) {
+    if (fromTruckStart) row.first = std::min(row.first, trunkX);
+    streets.push_back({double(row.first), double(y), double(row.second), double(y), kStreetHalf});
+  }
+  if (fromTruckStart && trunkX != INT_MAX) {
+    streets.push_back({double(trunkX), double(trunkTop), double(trunkX), double(kTruckStartY), kStreetHalf});
+    // The start's own street, unless a row's street runs over the start.
+    const bool started = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+      return std::abs(row.first - kTruckStartY) <= kStartOnStreet && row.second.second >= kTruckStartX;
+    });
+    if (!started)
+      streets.push_back({double(trunkX), double(kTruckStartY), double(kTruckStartX), double(kTruckStartY), kStreetHalf});
+  }
+  return streets;
+}
+
+// Whether the street (its pixels: half a width either side of its line) covers a pixel of the box.
+bool Covers(const Street& s, int left, int top, int right, int bottom) {
+  const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+  const int steps = std::max(1, static_cast<int>(length));
+  for (int i = 0; i <= steps; ++i) {
+    const double x = s.x0 + (s.x1 - s.x0) * i / steps, y = s.y0 + (s.y1 - s.y0) * i / steps;
+    if (x - s.half <= right && x + s.half - 1 >= left && y - s.half <= bottom && y + s.half - 1 >= top) return true;
+  }
+  return false;
+}
+
+// Every plot's lot, the yard whose kerb the map draws and inside which its house's pictures stay
+// (kPlotLot), lies on the screen below the top bar, apart from every other lot, and clear of every street
+// and every other plot's drive, on every career level, casual map and the title town: no house covers a
+// road.
+TEST_F(Maps, LotsKeepOffTheStreetsAndEachOther) {
+  std::vector<std::pair<std::string, std::string>> maps;  // what, plots file
+  for (const MapNames& m : AllMaps()) maps.emplace_back(m.what, m.row->plotsName);
+  maps.emplace_back("the title town", "TITLE");
+  for (const auto& [what, name] : maps) {
+    CZekInfo info;
+    ASSERT_TRUE(LoadInfo("MAPS_PLOTS", name.c_str(), &info)) << what;
+    const bool play = name != "TITLE";
+    std::vector<PlotPaths> plots;
+    const int count = std::min(info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0), kMaxPlots);
+    for (int i = 1; i <= count; ++i) {
+      const std::string section = "Plot " + std::to_string(i);
+      PlotPaths p{info.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0),
+                  info.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0), {}};
+      for (int j = 1; j <= kMaxPathPoints; ++j) {
+        const int px = info.GetInt(section.c_str(), nullptr, nullptr, ("xPath" + std::to_string(j)).c_str(), 0);
+        const int py = info.GetInt(section.c_str(), nullptr, nullptr, ("yPath" + std::to_string(j)).c_str(), 0);
+        if (px != 0 && py != 0) p.path.emplace_back(px, py);
+      }
+      p.path.emplace_back(p.x, p.y + 40);
+      plots.push_back(p);
+    }
+    const std::vector<Street> streets = StreetsOf(plots, play);
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const PlotPaths& p = plots[i];
+      const int left = p.x + kPlotLot.left, top = p.y + kPlotLot.top, right = p.x + kPlotLot.right,
+                bottom = p.y + kPlotLot.bottom;
+      const std::string plot = what + ": plot " + std::to_string(i + 1) + "'s lot";
+      EXPECT_TRUE(left >= 0 && right < 1024 && top >= (play ? kTopBarBottom : 0)) << plot << " leaves the screen";
+      for (const Street& s : streets)
+        EXPECT_FALSE(Covers(s, left, top, right, bottom))
+            << plot << " lies on the street from (" << s.x0 << "," << s.y0 << ") to (" << s.x1 << "," << s.y1 << ")";
+      for (size_t j = 0; j < plots.size(); ++j) {
+        if (j == i) continue;
+        const PlotPaths& q = plots[j];
+        const auto [dx0, dy0] = q.path[q.path.size() - 2];
+        EXPECT_FALSE(Covers({double(dx0), double(dy0), double(q.x), double(q.y + 40), kDriveHalf}, left, top, right, bottom))
+            << plot << " lies on plot " << j + 1 << "'s drive";
+        EXPECT_TRUE(std::abs(q.x - p.x) > kPlotLot.right - kPlotLot.left ||
+                    std::abs(q.y - p.y) > kPlotLot.bottom - kPlotLot.top)
+            << plot << " meets plot " << j + 1 << "'s";
+      }
     }
   }
 }

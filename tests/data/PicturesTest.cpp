@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,6 +28,7 @@
 #include "game/app/DrawRoutines.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GlobeMap.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/ScoreNameState.h"
@@ -704,6 +706,194 @@ TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
                                           << "x" << c.box.height << ") covers " << name << " (" << box.left << ","
                                           << box.top << " " << box.width << "x" << box.height << ")";
     }
+}
+
+// --- Pictures the game places by their hot spots --------------------------------------------------------
+
+// A frame of an image set as the archive holds it (the set's folder, frame N at N.PNG).
+RgbaPicture SetFrame(const std::string& folder, int frame) {
+  RgbaPicture picture;
+  const std::string path = folder + "/" + std::to_string(frame) + ".PNG";
+  EXPECT_TRUE(DecodePng(ReadDataFile(path), &picture)) << path;
+  return picture;
+}
+
+// A box of pixels, edges included; empty while right < left.
+struct PixelBox {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  bool Empty() const { return right < left; }
+  void Add(int x, int y) {
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+  }
+  bool Holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The pixels a picture shows, as a sprite or blit puts its hot spot (its centre in whole pixels) on
+// (atX, atY): the box around them.
+PixelBox ShownBox(const RgbaPicture& p, int atX, int atY) {
+  PixelBox box;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (!IsTransparent(p.At(x, y))) box.Add(atX - p.width / 2 + x, atY - p.height / 2 + y);
+  return box;
+}
+
+// Every picture a plot shows of its house (each frame of every model's sets, and the hover and selection
+// outlines) stands inside the plot's lot, the sprites putting each picture's hot spot on the plot's
+// position: the map draws the lot's kerb there (kPlotLot), clear of the streets. None is cut by the edge
+// of its frame either, which would show as a straight edge through a building.
+TEST(Pictures, HousePicturesStayInsideTheirLots) {
+  // The sets drawn in the plot's coordinates, whose pictures are whole buildings (not the small glows,
+  // butterflies and landscaping strips that frame themselves).
+  const std::set<std::string> kPlotDrawn = {"house", "construct", "demolish", "restore", "paint", "hover", "selected"};
+  int frames = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || (e.path.rfind("MAPS/HOUSES/", 0) != 0 && e.path.rfind("GAME/IMAGES/HOUSES/MOUSE/", 0) != 0))
+      continue;
+    for (const std::string& path : e.Files()) {
+      RgbaPicture p;
+      ASSERT_TRUE(DecodePng(ReadDataFile(path), &p)) << path;
+      ++frames;
+      const PixelBox shown = ShownBox(p, 0, 0);
+      if (shown.Empty()) continue;
+      EXPECT_TRUE(shown.left >= kPlotLot.left && shown.right <= kPlotLot.right && shown.top >= kPlotLot.top &&
+                  shown.bottom <= kPlotLot.bottom)
+          << path << " shows pixels from (" << shown.left << "," << shown.top << ") to (" << shown.right << ","
+          << shown.bottom << ") around its plot, outside the lot";
+      if (kPlotDrawn.count(e.kind) == 0) continue;
+      const int hotX = p.width / 2, hotY = p.height / 2;
+      EXPECT_TRUE(shown.left > -hotX && shown.top > -hotY && shown.right < p.width - 1 - hotX &&
+                  shown.bottom < p.height - 1 - hotY)
+          << path << " is cut by the edge of its frame";
+    }
+  }
+  EXPECT_GT(frames, 1000);
+}
+
+// The house menus' frame (frame 3 of "GAME_BAR_MENUS_HOUSE", blitted onto the menu plate with its hot spot
+// at (589, 61); the plate shows with its hot spot at the screen's (512, 708)) runs clear of every button
+// of every menu that draws it, at the places their rows put them, of the play screen's Menu and Help
+// buttons over the plate's top right, of the menu's picture at the left and of its description line: no
+// button straddles an edge of the frame.
+TEST(Pictures, TheHouseMenuFrameRunsClearOfEveryButton) {
+  constexpr int kPlateW = 1002, kPlateH = 120;
+  constexpr int kPlateLeft = 512 - kPlateW / 2, kPlateTop = 708 - kPlateH / 2;
+  constexpr int kRowY = 704;
+  const RgbaPicture frame = SetFrame("GAME/IMAGES/BAR/MENUS/HOUSE", 3);
+  ASSERT_GT(frame.width, 0);
+  // The frame's pixels on the screen, where the plate shows them.
+  std::vector<std::pair<int, int>> rim;
+  const int frameLeft = kPlateLeft + 589 - frame.width / 2, frameTop = kPlateTop + 61 - frame.height / 2;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const int sx = frameLeft + x, sy = frameTop + y;
+      if (!IsTransparent(frame.At(x, y)) && sx >= kPlateLeft && sx < kPlateLeft + kPlateW && sy >= kPlateTop &&
+          sy < kPlateTop + kPlateH)
+        rim.emplace_back(sx, sy);
+    }
+  ASSERT_FALSE(rim.empty()) << "the frame shows nothing on the plate";
+
+  struct Button {
+    const char* menu;
+    const char* set;  // under GAME/IMAGES/BAR/BUTTONS/
+    int x;
+  };
+  std::vector<Button> buttons;
+  auto row = [&](const char* menu, std::initializer_list<const char*> sets, int x0, int step, const char* back, int backX) {
+    int x = x0;
+    for (const char* set : sets) buttons.push_back({menu, set, x}), x += step;
+    if (back != nullptr) buttons.push_back({menu, back, backX});
+  };
+  row("construct house", {"HOUSE01", "HOUSE02", "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06"}, 400, 84, "BACK", 904);
+  row("construct house, more", {"VICTORIAN", "PALACE"}, 428, 70, "BACK", 568);
+  row("construct building", {"TRAINSTATION/LEVELONE", "WORKSHOP", "GARDEN", "FACTORY"}, 449, 94, "BACK", 819);
+  row("construct park", {"CINEMA", "PARKSPACE", "JAZZVENUE", "MRTYCORAMASTATUE"}, 459, 89, "BACK", 815);
+  row("construct shop", {"COFFEE", "FLORIST", "BOOKSTORE", "CAFE"}, 469, 84, "BACK", 805);
+  row("construct service", {"WATERWORKS", "UTILITYCO", "PHNLUCKETOFFICE", "AUTOREPAIR"}, 447, 95, "BACK", 823);
+  row("construct hotel", {"INN", "CHALET", "GRANDHOTEL"}, 447, 95, "BACK", 728);
+  row("paint", {"PAINTCOLORS/COLORBROWN", "PAINTCOLORS/COLORLIGHTBLUE", "PAINTCOLORS/COLORPINK",
+                "PAINTCOLORS/COLORORANGE", "PAINTCOLORS/COLORRED", "PAINTCOLORS/COLORYELLOW",
+                "PAINTCOLORS/COLORGREEN", "PAINTCOLORS/COLORBLUE"},
+      345, 70, "BACK", 905);
+  for (const auto& [set, x] : {std::pair{"SELL", 397}, {"CONSTRUCTHOUSE", 500}, {"CONSTRUCTHOTEL", 618},
+                               {"CONSTRUCTSERVICE", 736}, {"CONSTRUCTBUILDING", 854}, {"CONSTRUCTLANDMARK", 972}})
+    buttons.push_back({"plot, own", set, x});
+  row("plot or house, not owned", {"BUY", "BUYOFFERLESS", "BUYLOWBALL"}, 549, 84, "BUY", 633);
+  // The house and hotel rows: n buttons from max(400, 615 + (84 - 84n) / 2), 84 apart, Demolish 124 after
+  // the one before it; a run-down house's three at the first place, 84 on and 208 on. Eight buttons
+  // (every unlock and a permit goal) put Demolish at 1028, past the plate's right edge.
+  const char* const kHouseRow[] = {"SELL", "UPGRADE", "REPAIR", "PAINT", "INSPECT", "LANDSCAPE"};
+  for (int n = 3; n <= 7; ++n) {
+    const int first = std::max(400, 615 + (84 - 84 * n) / 2);
+    for (int i = 0; i + 1 < n; ++i) buttons.push_back({"house", kHouseRow[i], first + 84 * i});
+    buttons.push_back({"house", "DEMOLISH", first + 84 * (n - 2) + 124});
+  }
+  const int rundownFirst = 615 + (84 - 84 * 3) / 2;
+  row("run-down house", {"SELL", "RESTORE"}, rundownFirst, 84, "DEMOLISH", rundownFirst + 208);
+  row("building", {"DEMOLISH", "DONATE"}, 585, 80, "DEMOLISH", 625);
+  row("park or shop", {"CLEAN", "DEMOLISH"}, 583, 84, "DEMOLISH", 625);
+  row("offer", {"ACCEPT", "REJECT"}, 592, 80, nullptr, 0);
+  row("tax or respond", {"PAYTAXES"}, 625, 0, "RESPONDWATER", 625);
+
+  struct Place {
+    std::string what;
+    PixelBox box;
+  };
+  std::vector<Place> clear;
+  for (const Button& b : buttons)
+    clear.push_back({std::string(b.menu) + " menu's " + b.set + " at " + std::to_string(b.x),
+                     ShownBox(SetFrame(std::string("GAME/IMAGES/BAR/BUTTONS/") + b.set, 1), b.x, kRowY)});
+  clear.push_back({"the Menu button", ShownBox(SetFrame("PLAY/IMAGES/BUTTONS/MENU", 1), 880, 653)});
+  clear.push_back({"the Help button", ShownBox(SetFrame("PLAY/IMAGES/BUTTONS/HELP", 1), 971, 653)});
+  clear.push_back({"the menu's picture", ShownBox(SetFrame("GAME/IMAGES/BAR/MENUS/PLATES", 2), kPlateLeft + 64,
+                                                  kPlateTop + 65)});
+  PixelBox description;
+  description.Add(kPlateLeft + 325, kPlateTop + 92);
+  description.Add(kPlateLeft + 924, kPlateTop + 107);
+  clear.push_back({"the description line", description});
+  for (const Place& place : clear) {
+    ASSERT_FALSE(place.box.Empty()) << place.what << " shows nothing";
+    const auto hit = std::find_if(rim.begin(), rim.end(), [&](const auto& p) { return place.box.Holds(p.first, p.second); });
+    EXPECT_TRUE(hit == rim.end()) << "the frame runs through " << place.what << " (" << place.box.left << ","
+                              << place.box.top << ")-(" << place.box.right << "," << place.box.bottom << ") at ("
+                              << (hit != rim.end() ? hit->first : 0) << "," << (hit != rim.end() ? hit->second : 0)
+                              << ")";
+  }
+}
+
+// The globe's hover popup of a level or gift opens beside its button, its centre moved 160 (a level's,
+// above or below) or 140 (left or right) pixels from the button's place, 210 or 200 for a gift's: it
+// covers no part of the button it describes, for every level place and gift place.
+TEST(Pictures, GlobePopupsLeaveTheirOwnButtonsInSight) {
+  const RgbaPicture popup = SetFrame("GLOBE/IMAGES/PROPPOPUPS", 0);
+  int places = 0;
+  for (int level = 1; level <= 50; ++level) {
+    const GlobePlace* place = GetGlobeLevelPlace(level);
+    if (place == nullptr) continue;
+    ++places;
+    const int dx[] = {0, 0, 140, 0, -140}, dy[] = {0, -160, 0, 160, 0};
+    char folder[64];
+    std::snprintf(folder, sizeof(folder), "GLOBE/IMAGES/PROPERTIES/LEVEL%02d", level - 3);
+    const PixelBox button = ShownBox(SetFrame(folder, 1), place->x, place->y);
+    const PixelBox card = ShownBox(popup, place->x + dx[place->side], place->y + dy[place->side]);
+    EXPECT_TRUE(card.right < button.left || card.left > button.right || card.bottom < button.top ||
+                card.top > button.bottom)
+        << "level " << level << "'s popup (" << card.left << "," << card.top << ")-(" << card.right << ","
+        << card.bottom << ") covers its button (" << button.left << "," << button.top << ")-(" << button.right
+        << "," << button.bottom << ")";
+  }
+  EXPECT_EQ(places, 27);
+  for (int gift = 1; gift <= 8; ++gift) {
+    const GlobePlace* place = GetGlobeGiftPlace(gift);
+    ASSERT_NE(place, nullptr) << gift;
+    const int dx[] = {0, 0, 200, 0, -200}, dy[] = {0, -210, 0, 210, 0};
+    const PixelBox button = ShownBox(SetFrame("GLOBE/IMAGES/GIFTS/GIFT" + std::to_string(gift), 1), place->x, place->y);
+    const PixelBox card =
+        ShownBox(SetFrame("GLOBE/IMAGES/GIFTPOPUPS", gift), place->x + dx[place->side], place->y + dy[place->side]);
+    EXPECT_TRUE(card.right < button.left || card.left > button.right || card.bottom < button.top ||
+                card.top > button.bottom)
+        << "gift " << gift << "'s popup covers its button";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ using namespace style;
 
 namespace {
 
+bool g_bShadows = true;
+
 // The oblique view: a point one pixel deeper into the picture lies this much right and up.
 constexpr double kSkewX = 0.5;
 constexpr double kSkewY = 0.38;
@@ -75,7 +77,7 @@ class Builder {
 
   // The shadow a box of front width w, height h and depth d throws on the ground to the lower right.
   void Shadow(double x, double base, double w, double h, double d) {
-    if (m_state.blueprint) return;
+    if (m_state.blueprint || !g_bShadows) return;
     const double s = h * kShadowReach, dx = d * kSkewX, dy = d * kSkewY;
     m_c.Polygon({x + w, base, x + w + dx, base - dy, x + w + dx + s, base - dy + s * 0.25, x + w + s * 0.9, base + s * 0.25,
                  x + w * 0.6, base + 2});
@@ -1264,6 +1266,8 @@ void DrawStatue(Builder& b) {
 }
 
 }  // namespace
+
+void SetHouseShadows(bool drawn) { g_bShadows = drawn; }
 
 void HouseBox(const HouseRow& row, double* left, double* top, double* right, double* bottom) {
   *left = -row.halfWidth;

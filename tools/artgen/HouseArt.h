@@ -19,3 +19,6 @@ struct HouseState {
 void DrawBuildingAt(ArtCanvas& c, const HouseRow& row, const HouseState& state);
 // The model's drawing box in plot coordinates: left, top, right, bottom.
 void HouseBox(const HouseRow& row, double* left, double* top, double* right, double* bottom);
+// Whether buildings throw their shadows on the ground (they do but while artgen measures what a model's
+// frames show without them: a shadow may be cut at the lot's edge, the building itself may not).
+void SetHouseShadows(bool drawn);

@@ -21,8 +21,145 @@ bool RowOf(const ArtRequest& r, const HouseRow** row) {
   return true;
 }
 
-// Puts the plot's position at the frame's centre: every frame of a house set is centred on the plot.
-void OnPlot(ArtCanvas& c) { cairo_translate(c.cr(), c.Width() / 2.0, c.Height() / 2.0); }
+// How a model's frames sit on its plot: the drawing in plot coordinates (HouseArt.h) scaled about the
+// foot of the house's front (the plot's position moved down to the row's base, where the landscaping
+// strip's bushes stand) and moved sideways as little as it must be, so that everything the model's frames
+// show but the buildings' shadows keeps inside the plot's lot (kPlotLot) and inside the frame of its
+// outlines (twice the row's half width and top, the smallest frame of the sets drawn on the plot). A
+// model that fits as drawn stays as it is; a shadow that reaches further is cut at the lot's edge.
+struct PlotFit {
+  double scale = 1, dx = 0, dy = 0;
+};
+
+// Set while a model's fit is measured: its frames are then drawn as the row draws them, unfitted.
+bool g_bMeasuringFit = false;
+
+const PlotFit& FitOf(const HouseRow& row);
+
+// The pixel a frame puts on the plot's position: its hot spot, the centre in whole pixels.
+int HotX(const ArtCanvas& c) { return c.Width() / 2; }
+int HotY(const ArtCanvas& c) { return c.Height() / 2; }
+
+// Where a frame may show the house, in the frame's pixels (edges included): inside the plot's lot, and
+// a pixel in from the frame's own edges, so that nothing shows cut off by them.
+struct Room {
+  int left, top, right, bottom;
+};
+Room RoomOf(const ArtCanvas& c) {
+  return {std::max(HotX(c) + kPlotLot.left, 1), std::max(HotY(c) + kPlotLot.top, 1),
+          std::min(HotX(c) + kPlotLot.right, c.Width() - 2), std::min(HotY(c) + kPlotLot.bottom, c.Height() - 2)};
+}
+
+// Puts the plot's position at the frame's centre (every frame of a house set is centred on the plot),
+// keeps the drawing inside the frame's room and fits the model's drawing into it.
+void OnPlot(ArtCanvas& c, const HouseRow& row) {
+  if (!g_bMeasuringFit) {
+    const Room room = RoomOf(c);
+    cairo_rectangle(c.cr(), room.left, room.top, room.right - room.left + 1, room.bottom - room.top + 1);
+    cairo_clip(c.cr());
+  }
+  cairo_translate(c.cr(), c.Width() / 2.0, c.Height() / 2.0);
+  if (g_bMeasuringFit) return;
+  const PlotFit& fit = FitOf(row);
+  cairo_translate(c.cr(), fit.dx, fit.dy);
+  cairo_scale(c.cr(), fit.scale, fit.scale);
+}
+
+// A box in plot coordinates, [left, right) x [top, bottom): empty until something is added.
+struct Box {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  bool Empty() const { return right <= left; }
+  void Add(double l, double t, double r, double b) {
+    left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+  }
+};
+
+// Adds the pixels a picture shows (those written opaque: alpha of a half or more) to the box, the plot's
+// position lying at the canvas's centre.
+void AddShown(ArtCanvas& c, Box* box) {
+  const uint32_t* px = c.Argb();
+  const int stride = c.Stride() / 4;
+  const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x)
+      if ((px[y * stride + x] >> 24) >= 128) box->Add(x - cx, y - cy, x + 1 - cx, y + 1 - cy);
+}
+
+// What the plot's frames of a model show as the row draws them (shadows aside, see SetHouseShadows):
+// the house in its four looks and each stage of building, demolishing and restoring; and, apart, the
+// building the outlines draw their rings round (kRing pixels wide, whatever the scale).
+constexpr double kRing = 4;
+struct Drawn {
+  Box frames, outlined;
+};
+Drawn DrawnBoxes(const HouseRow& row) {
+  const int w = 2 * row.halfWidth + 120, h = 2 * (row.top + row.base) + 160;
+  Drawn drawn;
+  struct Staged {
+    ArtRecipe draw;
+    const char* kind;
+    int first, last;
+  };
+  const Staged kinds[] = {{DrawHouse, "house", 0, 3},
+                          {DrawConstruct, "construct", 1, 8},
+                          {DrawDemolish, "demolish", 1, 8},
+                          {DrawRestore, "restore", 1, 6}};
+  for (const Staged& k : kinds)
+    for (int frame = k.first; frame <= k.last; ++frame) {
+      ArtCanvas canvas(w, h, true);
+      ArtRequest r;
+      r.kind = k.kind;
+      r.label = "H" + std::to_string(row.model);
+      r.width = w;
+      r.height = h;
+      r.frame = frame;
+      r.first = k.first;
+      r.last = k.last;
+      k.draw(canvas, r);
+      AddShown(canvas, &drawn.frames);
+    }
+  ArtCanvas shape(w, h, true);
+  cairo_translate(shape.cr(), w / 2.0, h / 2.0);
+  HouseState bare;
+  bare.yard = false;
+  DrawBuildingAt(shape, row, bare);
+  AddShown(shape, &drawn.outlined);
+  return drawn;
+}
+
+const PlotFit& FitOf(const HouseRow& row) {
+  static PlotFit fits[kHouseModels];
+  static bool known[kHouseModels] = {};
+  const int model = row.model;
+  if (known[model]) return fits[model];
+  known[model] = true;
+  g_bMeasuringFit = true;
+  SetHouseShadows(false);
+  const Drawn drawn = DrawnBoxes(row);
+  SetHouseShadows(true);
+  g_bMeasuringFit = false;
+  const Box& frames = drawn.frames;
+  Box outlined = drawn.outlined;
+  if (outlined.Empty()) outlined = frames;
+  if (frames.Empty()) return fits[model];
+  // The room, two pixels in from its edges: a frame of odd size puts the plot half a pixel off its
+  // centre, and a scaled drawing's edges round either way.
+  const double left = std::max(kPlotLot.left, -row.halfWidth) + 2, right = std::min(kPlotLot.right + 1, row.halfWidth) - 2;
+  const double top = std::max(kPlotLot.top, -row.top) + 2, bottom = std::min(kPlotLot.bottom + 1, row.top) - 2;
+  const double foot = row.base;
+  // Each side's limit on the scale: the frames scale whole, the rings keep their width.
+  auto limit = [](double room, double reach) { return reach > 0 ? room / reach : 1.0; };
+  PlotFit& fit = fits[model];
+  fit.scale = std::min({1.0, (right - left) / (frames.right - frames.left),
+                        (right - left - 2 * kRing) / (outlined.right - outlined.left),
+                        limit(foot - top, foot - frames.top), limit(foot - top - kRing, foot - outlined.top),
+                        limit(bottom - foot, frames.bottom - foot), limit(bottom - foot - kRing, outlined.bottom - foot)});
+  fit.dy = foot * (1 - fit.scale);
+  const double low = std::min(frames.left * fit.scale, outlined.left * fit.scale - kRing);
+  const double high = std::max(frames.right * fit.scale, outlined.right * fit.scale + kRing);
+  fit.dx = high > right ? right - high : low < left ? left - low : 0.0;
+  return fit;
+}
 
 // The building's outer box for staged drawings: its left and right, ground line and top, as drawn.
 struct Site {
@@ -51,6 +188,14 @@ void EarthPad(ArtCanvas& c, const Site& site, double grow = 1.0) {
   const double d = 20 * grow;
   c.Polygon({site.left - 4, site.base + 5, site.right + 4, site.base + 5, site.right + 4 + d * 0.5, site.base - d * 0.4,
              site.left - 4 + d * 0.5, site.base - d * 0.4});
+  c.Solid(kEarth, 1.2, 0.4);
+}
+
+// The earth a park is laid on: the shape of its grounds (HouseArt.cpp's ParkGrounds, a slanted lawn).
+void ParkEarth(ArtCanvas& c, const HouseRow& row) {
+  const double x0 = -row.halfWidth + 5, x1 = row.halfWidth - 5, y0 = -row.top + 9, y1 = row.base + 22;
+  const double slant = (y1 - y0) * 0.18;
+  c.Polygon({x0, y1, x1 - slant, y1, x1, y0, x0 + slant, y0});
   c.Solid(kEarth, 1.2, 0.4);
 }
 
@@ -213,10 +358,13 @@ void GlowBurst(ArtCanvas& c, ArtRgb colour, uint32_t seed) {
 // The building's silhouette with a ring around it, for the hover and selection outlines.
 void Outline(ArtCanvas& c, const HouseRow& row, ArtRgb ring, ArtRgb ink, int width) {
   ArtCanvas shape(c.Width(), c.Height(), true);
-  OnPlot(shape);
+  OnPlot(shape, row);
   HouseState state;
   state.yard = false;
+  // The ring follows the building, not the shadow it throws on the grass.
+  SetHouseShadows(false);
   DrawBuildingAt(shape, row, state);
+  SetHouseShadows(true);
   const int w = c.Width(), h = c.Height();
   const uint32_t* src = shape.Argb();
   const int stride = shape.Stride() / 4;
@@ -225,6 +373,7 @@ void Outline(ArtCanvas& c, const HouseRow& row, ArtRgb ring, ArtRgb ink, int wid
     for (int x = 0; x < w; ++x) inside[static_cast<size_t>(y) * w + x] = (src[y * stride + x] >> 24) >= 128;
   uint32_t* dst = c.Argb();
   const int dstStride = c.Stride() / 4;
+  const Room room = RoomOf(c);
   auto pack = [](ArtRgb p) { return 0xFF000000u | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b; };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -236,7 +385,8 @@ void Outline(ArtCanvas& c, const HouseRow& row, ArtRgb ring, ArtRgb ink, int wid
           if (nx < 0 || ny < 0 || nx >= w || ny >= h || !inside[static_cast<size_t>(ny) * w + nx]) continue;
           nearest = std::min(nearest, static_cast<int>(std::lround(std::sqrt(dx * dx + dy * dy))));
         }
-      if (nearest <= width) dst[y * dstStride + x] = pack(nearest == width ? ink : ring);
+      if (nearest <= width && x >= room.left && x <= room.right && y >= room.top && y <= room.bottom)
+        dst[y * dstStride + x] = pack(nearest == width ? ink : ring);
     }
   c.Touched();
 }
@@ -270,7 +420,7 @@ void Face(ArtCanvas& c, int frame, ArtRgb colour) {
 bool DrawHouse(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
-  OnPlot(c);
+  OnPlot(c, *row);
   HouseState state;
   state.player = (r.frame & 1) != 0;
   state.rundown = r.frame >= 2;
@@ -281,15 +431,15 @@ bool DrawHouse(ArtCanvas& c, const ArtRequest& r) {
 bool DrawConstruct(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
-  OnPlot(c);
+  OnPlot(c, *row);
   const int stage = StageOf(r, 8);
   const Site site = SiteOf(*row);
   HouseState state;
   state.player = true;
   state.flag = false;
   if (row->park) {
-    // A park is laid from the left: earth, then the grounds as they are finished.
-    EarthPad(c, Site{-row->halfWidth + 4.0, row->halfWidth - 8.0, row->base + 18.0, site.top}, 2.0);
+    // A park is laid from the left: earth where its grounds will lie, then the grounds as they are finished.
+    ParkEarth(c, *row);
     if (stage >= 2) {
       cairo_save(c.cr());
       ClipLeftOf(c, -row->halfWidth + (2.0 * row->halfWidth) * (stage - 1) / 7.0);
@@ -322,7 +472,7 @@ bool DrawConstruct(ArtCanvas& c, const ArtRequest& r) {
 bool DrawDemolish(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
-  OnPlot(c);
+  OnPlot(c, *row);
   const int stage = StageOf(r, 8);
   const Site site = SiteOf(*row);
   HouseState state;
@@ -346,7 +496,7 @@ bool DrawDemolish(ArtCanvas& c, const ArtRequest& r) {
 bool DrawRestore(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
-  OnPlot(c);
+  OnPlot(c, *row);
   const int stage = StageOf(r, 6);
   const Site site = SiteOf(*row);
   HouseState worn, fresh;
@@ -381,8 +531,8 @@ bool DrawPaint(ArtCanvas& c, const ArtRequest& r) {
   // The walls in the paint colour, and nothing else: the frame's pixels where the painted house differs
   // from the unpainted one.
   ArtCanvas plain(c.Width(), c.Height(), true), painted(c.Width(), c.Height(), true);
-  OnPlot(plain);
-  OnPlot(painted);
+  OnPlot(plain, *row);
+  OnPlot(painted, *row);
   HouseState state;
   state.player = true;
   DrawBuildingAt(plain, *row, state);
@@ -421,6 +571,7 @@ bool DrawLandscape(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
   // Bushes and flower beds along the front, growing over the frames; the middle stays free for the door.
+  // The strip's foot is the house's front (HouseRow::base), where the fitted house still stands.
   const double grow = 0.35 + 0.65 * Progress(r);
   const double w = c.Width(), h = c.Height(), foot = h - 2;
   const int count = std::max(2, static_cast<int>(w / 11));

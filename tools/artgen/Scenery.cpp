@@ -34,6 +34,8 @@ struct PlotPlace {
 
 // The truck's start, where every drive begins (the bar's left corner).
 constexpr Point kTruckStart{191, 616};
+// How far from a street's middle line a point still lies on its asphalt.
+constexpr double kStartOnStreet = 8;
 
 // Reads "[Plot n]" sections of an info file: xMap, yMap and the path points, as the game reads them;
 // on a play map every truck sets out from kTruckStart, in the title's town from its first path point.
@@ -242,17 +244,18 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
   Ground ground(static_cast<int>(w), static_cast<int>(h));
   for (const auto& p : plain) ground.Take(p[0] - 30, p[1] - 30, p[2] + 30, p[3] + 30);
   cairo_t* cr = c.cr();
-  // Yards: a lawn edged with a kerb where each plot's building stands.
+  // Yards: a lawn edged with a kerb along each plot's lot, which its house's pictures keep inside.
+  const PlotLot& lot = kPlotLot;
   for (const PlotPlace& p : plots) {
     const double x = p.at.x, y = p.at.y;
-    c.RoundedRect(x - 64, y - 34, 128, 92, 10);
+    c.RoundedRect(x + lot.left + 1, y + lot.top + 1, lot.right - lot.left - 1, lot.bottom - lot.top - 1, 10);
     c.Fill(kPavement);
     c.Stroke(kKerb, 2.0);
     cairo_new_path(cr);
-    c.RoundedRect(x - 60, y - 30, 120, 84, 8);
+    c.RoundedRect(x + lot.left + 5, y + lot.top + 5, lot.right - lot.left - 9, lot.bottom - lot.top - 9, 8);
     c.Fill(Lighter(kGrass, 0.08));
     cairo_new_path(cr);
-    ground.Take(x - 72, y - 80, x + 72, y + 62);
+    ground.Take(x + lot.left - 6, y + lot.top - 6, x + lot.right + 6, y + lot.bottom + 6);
   }
   // Roads along the trucks' ways: the points a row of plots shares one height joined into one street
   // along the row, the other legs as they run, and each plot's last leg its own drive. On a play map
@@ -277,7 +280,12 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
   if (fromTruckStart && !plots.empty()) {
     for (auto& [y, row] : rows) row.first = std::min(row.first, trunkX);
     legs.push_back({Point{trunkX, trunkTop}, Point{trunkX, kTruckStart.y + 20}});
-    legs.push_back({Point{trunkX, kTruckStart.y}, kTruckStart});
+    // The trucks' start has a street of its own unless a row's street already runs over it: a second one
+    // a few pixels off would widen the road into the yards above it.
+    bool started = false;
+    for (const auto& [y, row] : rows)
+      started = started || (std::abs(y - kTruckStart.y) <= kStartOnStreet && row.second >= kTruckStart.x);
+    if (!started) legs.push_back({Point{trunkX, kTruckStart.y}, kTruckStart});
   }
   for (const auto& [y, row] : rows)
     if (row.second > row.first) legs.push_back({Point{row.first, double(y)}, Point{row.second, double(y)}});

@@ -361,11 +361,26 @@ bool DrawPanel(ArtCanvas& c, const ArtRequest& r) {
     return true;
   }
   if (r.label == "FRAME") {
-    // The frame of a house menu's description: a rim round the picture's place, open in the middle.
-    c.RoundedRect(2, 2, w - 5, h - 5, radius);
-    c.Stroke(kInk, 5);
-    c.Stroke(kGold, 3);
-    cairo_new_path(c.cr());
+    // The frame of the plot's bar menus, blitted onto the menu plate (1002 x 120) with its centre at
+    // (589, 61): a rim round everything the menus write and show right of the menu's picture (which ends
+    // at x 116): the lines of costs, every row of buttons (from x 302 to 998 of the plate) and the
+    // description. Its top runs between the title (down to y 11) and the first line (from y 23), and
+    // steps down under the play screen's Menu and Help buttons, which reach over the plate's top right
+    // (x 828 on, down to y 21); its right side stands right of the plot menu's last button.
+    cairo_t* cr = c.cr();
+    cairo_translate(cr, w / 2 - 589.0, h / 2 - 61.0);
+    const double left = 119.5, right = 999.5, top = 15.5, step = 24.5, bottom = 117, corner = 8;
+    cairo_new_path(cr);
+    cairo_arc(cr, left + corner, top + corner, corner, M_PI, 1.5 * M_PI);
+    cairo_line_to(cr, 804, top);
+    cairo_curve_to(cr, 813, top, 813, step, 822, step);
+    cairo_arc(cr, right - corner, step + corner, corner, 1.5 * M_PI, 2 * M_PI);
+    cairo_arc(cr, right - corner, bottom - corner, corner, 0, 0.5 * M_PI);
+    cairo_arc(cr, left + corner, bottom - corner, corner, 0.5 * M_PI, M_PI);
+    cairo_close_path(cr);
+    c.Stroke(kInk, 3.4);
+    c.Stroke(kGold, 1.8);
+    cairo_new_path(cr);
     return true;
   }
   FullPanel(c, r.label == "DARK" ? kBar : kPanel, r.label == "DARK" ? kGold : kBorder, radius,

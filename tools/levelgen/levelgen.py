@@ -13,7 +13,8 @@ left alone.
 Plot geometry: rows of plots, neighbours in a row 150..175 pixels apart so that they share appeal (the
 appeal radius reaches 180 pixels across and less than 51 down), rows at least 152 pixels apart so that no
 two hit boxes meet whatever model stands on either plot (the tallest box reaches 68 pixels above a plot's
-position and 83 below it, the widest 74 to each side), and every truck path ending above the bar.
+position and 83 below it, the widest 74 to each side), and every truck path ending above the bar (the
+game adds its last point 40 pixels below the plot; the street of the bottom row may run under the bar).
 """
 
 import os
@@ -71,7 +72,9 @@ def plots_file(name, what, count):
            "# the point 40 pixels below the plot itself).",
            "[Plots]", f"NumPlots={count}", ""]
     for i, (x, y) in enumerate(geometry(count), start=1):
-        road = min(y + 60, 595)
+        # The street runs 60 pixels below its row, the bottom row's too (under the bar's edge): the lot in
+        # front of which it runs then keeps its full height (tools/artgen/HouseRows.h, kPlotLot).
+        road = y + 60
         out += [f"[Plot {i}]", f"xMap={x}", f"yMap={y}", "Prime=0",
                 f"xPath1={x - 75}", f"yPath1={road}", f"xPath2={x}", f"yPath2={road}", ""]
     write(os.path.join(ROOT, "PLOTS", name + ".ZIF"), "\n".join(out))
