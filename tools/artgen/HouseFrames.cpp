@@ -109,7 +109,7 @@ Drawn DrawnBoxes(const HouseRow& row) {
       ArtCanvas canvas(w, h, true);
       ArtRequest r;
       r.kind = k.kind;
-      r.label = "H" + std::to_string(row.model);
+      r.label = std::string("H").append(std::to_string(row.model));
       r.width = w;
       r.height = h;
       r.frame = frame;
