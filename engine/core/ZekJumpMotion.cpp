@@ -76,12 +76,3 @@ bool CZekJumpMotion::GetPosition(double time, double& x, double& y) {
   return true;
 }
 
-bool CZekJumpMotion::GetPositionF(float time, float& x, float& y) {
-  if (std::isnan(time)) return false;
-  int ix = 0;
-  int iy = 0;
-  if (!PositionAt(std::trunc(static_cast<double>(time)), ix, iy)) return false;
-  x = static_cast<float>(ix);
-  y = static_cast<float>(iy);
-  return true;
-}

@@ -1,6 +1,7 @@
 // A parabolic hop from (x0, y0) to (x1, y1) with an arc height, timed in milliseconds. The maths is y-up:
-// the apex lies at y0 + |arc height|. The integer form is the real evaluation; the double and float
-// forms give its position at their time truncated to whole milliseconds, also past the int range.
+// the apex lies at y0 + |arc height|. The integer form is the real evaluation; the double form gives its
+// position at its time truncated to whole milliseconds, also past the int range, and the float form (the
+// motion's own) goes through the double one.
 #pragma once
 
 #include "engine/core/ZekMotion.h"
@@ -15,7 +16,6 @@ class CZekJumpMotion : public CZekMotion {
   bool IsActive() const { return m_active; }
 
   bool GetPosition(double time, double& x, double& y) override;
-  bool GetPositionF(float time, float& x, float& y) override;
   // Before the (shifted) start with hold-start: (x0, y0); from the end on with hold-end: (x1, y1).
   bool GetPositionI(int timeMs, int& x, int& y) override;
 

@@ -67,6 +67,11 @@ TEST(JumpMotion, TheDoubleFormsRunOnPastTheIntRange) {
     int x = 0;
     int y = 0;
     ASSERT_TRUE(ordinary.GetPositionI(1000 + ms, x, y));
+    float fx = 0;
+    float fy = 0;
+    ASSERT_TRUE(ordinary.GetPositionF(1000.0f + ms + 0.75f, fx, fy)) << ms;
+    EXPECT_EQ(fx, static_cast<float>(x)) << ms;
+    EXPECT_EQ(fy, static_cast<float>(y)) << ms;
     double dx = 0;
     double dy = 0;
     ASSERT_TRUE(late.GetPosition(static_cast<double>(kStart) + ms + 0.75, dx, dy)) << ms;
