@@ -72,6 +72,12 @@ bool KnownBitCount(uint32_t bits) {
 // mode's hundredth of an inch, 0.254 mm or 0.72 points.
 constexpr double kLargestFixedUnitMm = 0.254;
 constexpr double kLargestFixedUnitPoints = 0.72;
+// The cost totals stop far above any budget.
+constexpr uint64_t kCostCeiling = uint64_t{1} << 40;
+uint64_t CappedSum(uint64_t total, double amount) {
+  const double sum = static_cast<double>(total) + amount;
+  return sum < static_cast<double>(kCostCeiling) ? static_cast<uint64_t>(sum) : kCostCeiling;
+}
 // libwmf starts both extents at 1024 points.
 constexpr double kWmfDefaultExtent = 1024.0;
 // libwmf writes a longer text through a line buffer that it refills from arguments already used up, and
@@ -211,6 +217,22 @@ constexpr WmfMinWords kWmfMinWords[] = {
 };
 
 double Distance(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); }
+// The i-th point of an array of 32-bit (`wide`) or 16-bit pairs at `p`.
+double PointX(const uint8_t* p, bool wide, uint64_t i) { return wide ? LeI32(p + 8 * i) : LeI16(p + 4 * i); }
+double PointY(const uint8_t* p, bool wide, uint64_t i) { return wide ? LeI32(p + 8 * i + 4) : LeI16(p + 4 * i + 2); }
+// `length` and then the lengths of `polys` polylines laid end to end in the points (X(i), Y(i)), the p-th
+// `count(p)` points long; a closed one runs back to its first point as well.
+template <typename Count, typename XOf, typename YOf>
+double PolylinesLength(double length, uint64_t polys, Count count, XOf X, YOf Y, bool closed) {
+  uint64_t first = 0;
+  for (uint64_t p = 0; p < polys; ++p) {
+    const uint64_t n = count(p);
+    for (uint64_t i = first + 1; i < first + n; ++i) length += Distance(X(i - 1), Y(i - 1), X(i), Y(i));
+    if (closed && n > 1) length += Distance(X(first + n - 1), Y(first + n - 1), X(first), Y(first));
+    first += n;
+  }
+  return length;
+}
 // What the outline of a shape in a box may measure: its perimeter, and for arcs, pies and chords the
 // lines to the centre too.
 double BoxOutline(int64_t left, int64_t top, int64_t right, int64_t bottom, bool withLines) {
@@ -395,10 +417,7 @@ bool CDibMetafileWalk::Stroke(double length) {
     // and its widths and lengths scale alike; libemf2svg dashes in multiples of the logical width (a dot
     // and its gap take two), along a path in output units.
     const double units = m_enhanced ? length * OutputScale() / 2.0 : length;
-    const double dashes = units / static_cast<double>(std::max<int64_t>(m_pen.width, 1));
-    constexpr double kCeiling = static_cast<double>(uint64_t{1} << 40);
-    const double total = static_cast<double>(m_cost.dashes) + dashes;
-    m_cost.dashes = static_cast<uint64_t>(total < kCeiling ? total : kCeiling);
+    m_cost.dashes = CappedSum(m_cost.dashes, units / static_cast<double>(std::max<int64_t>(m_pen.width, 1)));
   }
   return true;
 }
@@ -413,16 +432,13 @@ bool CDibMetafileWalk::Text(int64_t x, int64_t y, int64_t chars) {
       !Placed(static_cast<double>(std::llabs(y) + run))) {
     return false;
   }
-  constexpr double kCeiling = static_cast<double>(uint64_t{1} << 40);
-  const double pixels = static_cast<double>(m_cost.glyphPixels) + static_cast<double>(chars * height) * PictureScale();
-  m_cost.glyphPixels = static_cast<uint64_t>(pixels < kCeiling ? pixels : kCeiling);
+  m_cost.glyphPixels = CappedSum(m_cost.glyphPixels, static_cast<double>(chars * height) * PictureScale());
   m_cost.glyphs += static_cast<uint64_t>(chars);
   return true;
 }
 
 void CDibMetafileWalk::AddBitmapPixels(uint64_t pixels) {
-  constexpr uint64_t kCeiling = uint64_t{1} << 40;
-  m_cost.bitmapPixels = std::min(m_cost.bitmapPixels + std::min(pixels, kCeiling), kCeiling);
+  m_cost.bitmapPixels = CappedSum(m_cost.bitmapPixels, static_cast<double>(pixels));
 }
 
 // ---- Bitmaps ---------------------------------------------------------------------------------------------
@@ -639,30 +655,19 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       const uint64_t polys = many ? U32(24) : 1, points = U32(many ? 28 : 24);
       const uint64_t countsAt = many ? 32 : 28, pointsAt = countsAt + (many ? 4 * polys : 0);
       if (pointsAt + points * (wide ? 8 : 4) > size) return false;
+      const auto count = [&](uint64_t p) { return many ? U32(static_cast<uint32_t>(countsAt + 4 * p)) : points; };
       uint64_t counted = 0;
-      for (uint64_t p = 0; p < polys; ++p) counted += many ? U32(static_cast<uint32_t>(countsAt + 4 * p)) : points;
+      for (uint64_t p = 0; p < polys; ++p) counted += count(p);
       if (counted > points) return false;
-      const auto X = [&](uint64_t i) -> double {
-        return wide ? LeI32(record + pointsAt + 8 * i) : LeI16(record + pointsAt + 4 * i);
-      };
-      const auto Y = [&](uint64_t i) -> double {
-        return wide ? LeI32(record + pointsAt + 8 * i + 4) : LeI16(record + pointsAt + 4 * i + 2);
-      };
+      const auto X = [&](uint64_t i) { return PointX(record + pointsAt, wide, i); };
+      const auto Y = [&](uint64_t i) { return PointY(record + pointsAt, wide, i); };
       if (!Placed(record + pointsAt, static_cast<int>(points * 2), wide)) return false;
       const bool closed = type == 3 || type == 8 || type == 86 || type == 91;
-      const bool fromCurrent = type == 5 || type == 6 || type == 88 || type == 89;
-      double length = 0.0;
-      uint64_t first = 0;
-      for (uint64_t p = 0; p < polys; ++p) {
-        const uint64_t n = many ? U32(static_cast<uint32_t>(countsAt + 4 * p)) : points;
-        for (uint64_t i = first; i < first + n; ++i) {
-          if (i > first) length += Distance(X(i - 1), Y(i - 1), X(i), Y(i));
-          else if (fromCurrent) length += Distance(m_x, m_y, X(i), Y(i));
-        }
-        if (closed && n > 1) length += Distance(X(first + n - 1), Y(first + n - 1), X(first), Y(first));
-        first += n;
-      }
-      if (fromCurrent && points > 0) MoveTo(X(points - 1), Y(points - 1));
+      // The records drawn from the current position hold a single polyline.
+      const bool fromCurrent = (type == 5 || type == 6 || type == 88 || type == 89) && points > 0;
+      const double length =
+          PolylinesLength(fromCurrent ? Distance(m_x, m_y, X(0), Y(0)) : 0.0, polys, count, X, Y, closed);
+      if (fromCurrent) MoveTo(X(points - 1), Y(points - 1));
       ok = Stroke(length);
       break;
     }
@@ -682,17 +687,9 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
         } else if (kind != 2 && kind != 6) {
           return false;
         }
-        const double x = wide ? LeI32(record + 28 + 8 * i) : LeI16(record + 28 + 4 * i);
-        const double y = wide ? LeI32(record + 32 + 8 * i) : LeI16(record + 30 + 4 * i);
-        length += MoveTo(x, y);
-        if (kind == 4) {
-          for (uint64_t k = 1; k <= 2; ++k) {
-            const double cx = wide ? LeI32(record + 28 + 8 * (i + k)) : LeI16(record + 28 + 4 * (i + k));
-            const double cy = wide ? LeI32(record + 32 + 8 * (i + k)) : LeI16(record + 30 + 4 * (i + k));
-            length += MoveTo(cx, cy);
-          }
-          i += 2;
-        }
+        const uint64_t run = kind == 4 ? 3 : 1;
+        for (uint64_t k = 0; k < run; ++k) length += MoveTo(PointX(record + 28, wide, i + k), PointY(record + 28, wide, i + k));
+        i += run - 1;
       }
       ok = Stroke(length);
       break;
@@ -738,11 +735,11 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       break;
     }
     case 37:  // SELECTOBJECT
+    case 48:  // SELECTPALETTE
       ok = SelectObject(U32(8));
       break;
     case 40:  // DELETEOBJECT
-    case 48:  // SELECTPALETTE
-      ok = (type == 40 ? DeleteObject(U32(8)) : SelectObject(U32(8)));
+      ok = DeleteObject(U32(8));
       break;
     case 38: {  // CREATEPEN
       const int64_t width = I32(16);
@@ -1005,17 +1002,10 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       for (uint64_t p = 0; p < polys; ++p) points += many ? U(static_cast<uint32_t>(1 + p)) : U(0);
       const uint64_t pointsAt = 2 + (many ? 2 * polys : 0);
       if (pointsAt + 4 * points > paramBytes || !Placed(params + pointsAt, static_cast<int>(2 * points), false)) return false;
-      double length = 0.0;
-      uint64_t first = 0;
-      for (uint64_t p = 0; p < polys; ++p) {
-        const uint64_t n = many ? U(static_cast<uint32_t>(1 + p)) : points;
-        const auto X = [&](uint64_t i) -> double { return LeI16(params + pointsAt + 4 * i); };
-        const auto Y = [&](uint64_t i) -> double { return LeI16(params + pointsAt + 4 * i + 2); };
-        for (uint64_t i = first + 1; i < first + n; ++i) length += Distance(X(i - 1), Y(i - 1), X(i), Y(i));
-        if (function != 0x0325 && n > 1) length += Distance(X(first + n - 1), Y(first + n - 1), X(first), Y(first));
-        first += n;
-      }
-      ok = Stroke(length);
+      const auto count = [&](uint64_t p) { return many ? U(static_cast<uint32_t>(1 + p)) : points; };
+      const auto X = [&](uint64_t i) { return PointX(params + pointsAt, false, i); };
+      const auto Y = [&](uint64_t i) { return PointY(params + pointsAt, false, i); };
+      ok = Stroke(PolylinesLength(0.0, polys, count, X, Y, function != 0x0325));
       break;
     }
     case 0x041B:  // RECTANGLE (bottom, right, top, left)
