@@ -97,14 +97,16 @@ void RequestWindowArea(SDL_Window* win, int width, int height) {
 #endif
 }
 
+bool IsOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0;
+}
+
 // An OpenGL driver that draws on the processor (Mesa's llvmpipe and softpipe, as an X server without a
 // graphics card offers): scaling a texture there costs far more than SDL's own software renderer
 // copying the page into the window.
 bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
-    return false;
-  if (!SDL_GL_GetCurrentContext()) return false;
+  if (!IsOpenGl(renderer) || !SDL_GL_GetCurrentContext()) return false;
   using GetString = const GLubyte*(APIENTRY*)(GLenum);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
@@ -267,9 +269,7 @@ void Presenter::Render(bool pageUnchanged) {
       areaW = std::min(realW, outW);
       areaH = std::min(realH, outH);
       // OpenGL renderers count the output from the bottom of the drawable, the others from its top.
-      SDL_RendererInfo info;
-      if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
-        areaY = outH - areaH;
+      if (IsOpenGl(renderer_)) areaY = outH - areaH;
     }
   }
   // The largest picture of the page's proportions that fits the area, centred; the rest stays black.
@@ -285,14 +285,13 @@ void Presenter::Render(bool pageUnchanged) {
   const int destX = areaX + (areaW - destW) / 2;
   const int destY = areaY + (areaH - destH) / 2;
   const bool sameLayout = destX == destX_ && destY == destY_ && destW == destW_ && destH == destH_ &&
-                          outW == outW_ && outH == outH_ && areaY == areaY_;
+                          outW == outW_ && outH == outH_;
   destX_ = destX;
   destY_ = destY;
   destW_ = destW;
   destH_ = destH;
   outW_ = outW;
   outH_ = outH;
-  areaY_ = areaY;
   if (!pageUnchanged || !sameLayout) {
     // A picture that covers the whole output leaves nothing to clear.
     if (destX != 0 || destY != 0 || destW != outW || destH != outH) {

@@ -62,7 +62,7 @@ class Presenter {
   std::vector<uint32_t> converted_;
   std::vector<uint8_t> shownRows_;  // the texture's rows as last sent (empty: none sent to this texture)
   int destX_ = 0, destY_ = 0, destW_ = 0, destH_ = 0;
-  int outW_ = 0, outH_ = 0, areaY_ = 0;
+  int outW_ = 0, outH_ = 0;
 };
 
 // True for the name (GL_RENDERER) of an OpenGL driver that rasterizes on the processor.
