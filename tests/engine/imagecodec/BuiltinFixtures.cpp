@@ -422,6 +422,12 @@ Bytes EmfRecord(uint32_t type, const std::vector<uint32_t>& params) {
   return b;
 }
 
+Bytes Joined(std::initializer_list<Bytes> records) {
+  Bytes all;
+  for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
+  return all;
+}
+
 Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom, const Bytes& records,
                const std::vector<int32_t>& frame) {
   Bytes b;
@@ -584,12 +590,9 @@ Bytes WmfTextOutRecord(const std::string& text, int16_t x, int16_t y) {
 }
 
 Bytes WriteTextWmf(const std::string& text) {
-  Bytes r;
-  for (const Bytes& rec : {WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {1440, 2880}),
-                           WmfFontRecord(-360),  // a character height of 24 pixels
-                           WmfRecord(0x012D, {0}), WmfTextOutRecord(text, 300, 150)}) {
-    r.insert(r.end(), rec.begin(), rec.end());
-  }
+  const Bytes r = Joined({WmfRecord(0x020B, {0, 0}), WmfRecord(0x020C, {1440, 2880}),
+                          WmfFontRecord(-360),  // a character height of 24 pixels
+                          WmfRecord(0x012D, {0}), WmfTextOutRecord(text, 300, 150)});
   return WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, r, 1);
 }
 
@@ -622,11 +625,7 @@ Bytes EmfTextRecord(const std::string& text, uint32_t options) {
 }
 
 Bytes WriteTextEmf(const std::string& text) {
-  Bytes r;
-  for (const Bytes& rec : {EmfFontRecord(1, -24), EmfRecord(37, {1}), EmfTextRecord(text)}) {
-    r.insert(r.end(), rec.begin(), rec.end());
-  }
-  return WriteEmf(0, 0, 192, 96, r);
+  return WriteEmf(0, 0, 192, 96, Joined({EmfFontRecord(1, -24), EmfRecord(37, {1}), EmfTextRecord(text)}));
 }
 
 // --- bad input ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ Bytes WritePlaceableWmf(int16_t left, int16_t top, int16_t right, int16_t bottom
                         const Bytes& records = {}, uint16_t objects = 0);
 // One enhanced metafile record: type, size and the 32-bit parameters.
 Bytes EmfRecord(uint32_t type, const std::vector<uint32_t>& params);
+// The records one after another.
+Bytes Joined(std::initializer_list<Bytes> records);
 // An enhanced metafile: header record with the bounds and picture frame (0.01 mm; a reference device
 // of 1024 x 768 pixels on 320 x 240 mm, so 3125 units are 100 pixels), `records` and the end record.
 Bytes WriteEmf(int32_t left, int32_t top, int32_t right, int32_t bottom, const Bytes& records = {},

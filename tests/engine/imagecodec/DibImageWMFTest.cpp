@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 
 #include "BuiltinFixtures.h"
@@ -12,6 +11,7 @@
 
 using builtinfix::Bytes;
 using builtinfix::EmfRecord;
+using builtinfix::Joined;
 using builtinfix::WmfRecord;
 
 namespace {
@@ -305,12 +305,6 @@ Bytes CorpusFile(const char* name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes Joined(std::initializer_list<Bytes> records) {
-  Bytes all;
-  for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
-  return all;
-}
-
 uint32_t FloatBits(float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof(bits));
@@ -392,14 +386,10 @@ Bytes EmfPngBitmap() {
 
 // Three small rectangles, then a line of `chars` characters.
 Bytes WmfTextAfterRectangles(size_t chars) {
-  Bytes records;
-  for (uint16_t i = 0; i < 3; ++i) {
-    const Bytes r = WmfRecord(0x041B, {static_cast<uint16_t>(100 + i), static_cast<uint16_t>(100 + i), i, i});
-    records.insert(records.end(), r.begin(), r.end());
-  }
-  const Bytes text = builtinfix::WmfTextOutRecord(std::string(chars, 'W'), 10, 10);
-  records.insert(records.end(), text.begin(), text.end());
-  return builtinfix::WritePlaceableWmf(0, 0, 2880, 1440, 1440, false, records);
+  return builtinfix::WritePlaceableWmf(0, 0, 2880, 1440, 1440, false,
+                                       Joined({WmfRecord(0x041B, {100, 100, 0, 0}), WmfRecord(0x041B, {101, 101, 1, 1}),
+                                               WmfRecord(0x041B, {102, 102, 2, 2}),
+                                               builtinfix::WmfTextOutRecord(std::string(chars, 'W'), 10, 10)}));
 }
 
 TEST(DibImageWMF, HostileMetafilesAreRefusedOrDrawnSafely) {
