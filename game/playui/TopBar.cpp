@@ -45,11 +45,11 @@ constexpr int kMaxLabelChars = 60;
 constexpr int kFirstMeterLevel = 4;
 constexpr int kFirstAppealLevel = 5;
 constexpr int32_t kDefaultLevelMs = 600000;
-// The deadline bar is made one below the meter, then moves 13 right and 2 down on its first frame.
+// The deadline bar is made one below the meter, then moves the rest of the way to its place on its first
+// frame.
 constexpr int kBarCreatedDy = 1;
-constexpr int kBarMovedDx = 13;
-constexpr int kBarMovedDy = 2;
-static_assert(CTopBar::kMeterBarDx == kBarMovedDx && CTopBar::kMeterBarDy == kBarCreatedDy + kBarMovedDy);
+constexpr int kBarMovedDx = CTopBar::kMeterBarDx;
+constexpr int kBarMovedDy = CTopBar::kMeterBarDy - kBarCreatedDy;
 constexpr DWORD kAppealFadeMs = 250;
 
 // Icon frames.

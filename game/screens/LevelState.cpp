@@ -41,6 +41,9 @@ constexpr int kBoxLayout = 1;
 constexpr WORD kCmdSignSubState = 43034;
 constexpr LPARAM kSignAfterLevelChoice = 12;
 
+// The top of a slot's row in the panel's picture, where its status mark is painted.
+constexpr int PaintRowTop(int slot) { return kPaintTop + kSlotStep * (slot - 1); }
+
 int g_nPanelX = CLevelState::kDefaultX;
 int g_nPanelY = CLevelState::kDefaultY;
 
@@ -98,7 +101,7 @@ void CLevelState::SlotPosition(int slot, int x, int y, int* outX, int* outY) {
 
 void CLevelState::FlagPosition(int slot, int anchorX, int* outX, int* outY) {
   if (outX) *outX = anchorX + kFlagDx;
-  if (outY) *outY = kPaintTop + kSlotStep * (slot - 1) + kFlagDy;
+  if (outY) *outY = PaintRowTop(slot) + kFlagDy;
 }
 
 CLevelState::CLevelState() { CLevelState::Reset(); }
@@ -216,7 +219,7 @@ void CLevelState::PaintPage() {
   const int a = panel->m_hotX;
   for (int slot = 1; slot <= kSlots; ++slot) {
     const int level = LevelOfSlot(m_nPage, slot);
-    const int y = kPaintTop + kSlotStep * (slot - 1);
+    const int y = PaintRowTop(slot);
     const int status = LevelStatus(level);
     if (status > 0) {
       CZekFrameImage* flag = scene->m_pImageSetMgr->FindFrame("LEVEL_FLAGS", level);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/graphics/ZekGuiSpriteButton.h"
 #include "engine/graphics/ZekImage.h"
@@ -359,17 +360,19 @@ void CScoresState::DrawTableTexts() {
   char empty[kLocTextMax + 1];
   GetLocText("ZIS_SCORES_NONE", empty, sizeof(empty), "No scores are recorded yet.");
   // The background holds the table's picture without any text yet.
+  char headings[std::size(kHeadings)][kLocTextMax + 1];
+  for (size_t i = 0; i < std::size(kHeadings); ++i)
+    GetLocText(kHeadings[i].key, headings[i], sizeof(headings[i]), kHeadings[i].english);
   const COLORREF ink = BandInk(BandColour(MainScreenImage(kImageBackground)));
   for (int which : {kImageBackground, kImageBackBuffer}) {
     CZekImage* image = MainScreenImage(which);
     if (!image || !image->m_pSurface) continue;
     DrawOnBand(image->m_pSurface, title, RECT{kRank.left, kTitleTop, kTime.right, kTitleBottom}, "Primary",
                kTitleSize, 0, ink);
-    for (const Heading& h : kHeadings) {
-      char text[kLocTextMax + 1];
-      GetLocText(h.key, text, sizeof(text), h.english);
-      DrawOnBand(image->m_pSurface, text, RECT{h.column->left, kHeadingTop, h.column->right, kHeadingTop + kRowHeight},
-                 "tahoma", kTextSize, h.column->align, ink);
+    for (size_t i = 0; i < std::size(kHeadings); ++i) {
+      const Column& c = *kHeadings[i].column;
+      DrawOnBand(image->m_pSurface, headings[i], RECT{c.left, kHeadingTop, c.right, kHeadingTop + kRowHeight}, "tahoma",
+                 kTextSize, c.align, ink);
     }
     if (!m_rows.empty()) continue;
     const RECT middle{kRank.left, kEmptyTop, kTime.right, kEmptyBottom};
