@@ -218,13 +218,19 @@ bool CGameState::RenderFrame() {
   CZekImage* back = MainScreenImage(kImageBackBuffer);
   CZekImage* background = MainScreenImage(kImageBackground);
   if (scene->m_pSpriteList) scene->m_pSpriteList->Update(true);
-  if (back) {
-    if (scene->m_pImageSpriteList) scene->m_pImageSpriteList->DrawAll(back, background);
-    if (scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
-  }
+  DrawSceneSprites();
   bool presented = PresentMainScreen();
   if (back && background && background->m_pSurface) back->BltFastRect(background, &back->m_rect);
   return presented;
+}
+
+void CGameState::DrawSceneSprites() {
+  if (!IsMainSceneReady() || g_bDrawingOff) return;
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  if (back == nullptr) return;
+  CZekScene* scene = g_pMainScene;
+  if (scene->m_pImageSpriteList) scene->m_pImageSpriteList->DrawAll(back, MainScreenImage(kImageBackground));
+  if (scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
 }
 
 void CGameState::FormatFpsOverlayText(char* out, int size, const char* suffix) {

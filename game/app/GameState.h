@@ -64,6 +64,9 @@ public:
   // the background. False when nothing was presented. With drawing off only the sprite list steps (and
   // the image sprites are dropped).
   bool RenderFrame();
+  // The main scene's image sprites, then its sprites, drawn onto the back buffer as a frame draws them;
+  // nothing while the scene is not ready, drawing is off or there is no back buffer.
+  static void DrawSceneSprites();
   // The fps overlay: "Fps = <fps>", the suffix and six blanks, drawn into the back buffer (black shadow
   // one pixel down and right, then white) near the bottom-left of the 1024×768 client area. False when
   // it could not be drawn.

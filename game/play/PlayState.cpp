@@ -800,11 +800,7 @@ bool CPlayState::Draw(DWORD) {
   if (m_pGuiMgr != nullptr) m_pGuiMgr->Draw(true);
   // The bar's plate and the top bar's strip are stamps: a dialog opening over the play screen takes the
   // screen as this leaves it, so they go onto it now rather than with the next frame.
-  CZekImage* back = MainScreenImage(kImageBackBuffer);
-  if (back == nullptr || g_bDrawingOff || !IsMainSceneReady()) return true;
-  if (g_pMainScene->m_pImageSpriteList != nullptr)
-    g_pMainScene->m_pImageSpriteList->DrawAll(back, MainScreenImage(kImageBackground));
-  if (g_pMainScene->m_pSpriteList != nullptr) g_pMainScene->m_pSpriteList->DrawAll(back);
+  DrawSceneSprites();
   return true;
 }
 
