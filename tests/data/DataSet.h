@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class CZekInfo;
+
 // The main archive folder through the link the build puts beside the executable.
 const char* DataFolder();
 
@@ -52,6 +54,12 @@ bool MatchesPattern(const std::string& pattern, const std::string& name);
 
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
+
+// An info file of the archive, parsed as the game parses it; false when it is missing or does not parse.
+bool LoadDataInfo(const std::string& relativePath, CZekInfo* info);
+
+// The text with its ASCII letters made small.
+std::string Lower(std::string text);
 
 // The extension after the last "." of the last part, upper-cased ("" when there is none).
 std::string UpperExtension(const std::string& path);

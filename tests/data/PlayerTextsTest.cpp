@@ -17,17 +17,11 @@
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The values a player reads: every entry of every block of the language file, the talk files and the
 // mail, except the language file's key names.
 std::vector<std::string> PlayerTexts(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadDataFile(path);
   CZekInfo info;
-  EXPECT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()))) << path;
+  EXPECT_TRUE(LoadDataInfo(path, &info)) << path;
   std::vector<std::string> texts;
   for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext())
     for (CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext())
