@@ -45,8 +45,10 @@ TEST(PlayerTexts, OneSpellingThroughout) {
     for (const std::string& text : PlayerTexts(path)) {
       const std::string lower = Lower(text);
       for (const auto& form : kForms) {
-        const size_t at = lower.find(form.british);
-        const bool wordStart = at != std::string::npos && (at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1])));
+        bool wordStart = false;
+        for (size_t at = lower.find(form.british); at != std::string::npos && !wordStart;
+             at = lower.find(form.british, at + 1))
+          wordStart = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
         EXPECT_FALSE(wordStart) << path << ": \"" << form.british << "\" where the game writes \"" << form.american
                                 << "\": " << text;
       }
