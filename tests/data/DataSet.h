@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+class CRezFileSource;
 class CZekInfo;
+class CZekText;
 
 // The main archive folder through the link the build puts beside the executable.
 const char* DataFolder();
@@ -57,6 +59,11 @@ std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
 
 // An info file of the archive, parsed as the game parses it; false when it is missing or does not parse.
 bool LoadDataInfo(const std::string& relativePath, CZekInfo* info);
+
+// The shipped faces as the game sets them up from INFO/GAME.ZIF, for laying text out as the screens do:
+// fonts receives the font list text keeps using, the faces' cache goes to the folder named cacheName in
+// the test's temporary folder. False when a step fails.
+bool InitShippedFaces(CRezFileSource* source, CZekInfo* fonts, CZekText* text, const std::string& cacheName);
 
 // The text with its ASCII letters made small.
 std::string Lower(std::string text);

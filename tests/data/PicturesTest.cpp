@@ -517,11 +517,9 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
 
   // The label's letters, laid out as the top bar lays them out, in the shipped face.
   CZekInfo fonts, english;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
   ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/deadline_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "deadline_fonts"));
   const std::string label = english.GetString("string", "ID", "ZIS_TOPBAR_DEADLINE", "val", "Deadline");
   LONG l = CTopBar::kDeadlineLabelX - CTopBar::kLabelWidth / 2, t = CTopBar::kLabelY - CTopBar::kLabelHeight / 2;
   LONG r = l + CTopBar::kLabelWidth, b = t + CTopBar::kLabelHeight;
@@ -556,11 +554,9 @@ TEST(Pictures, TheTopBarLabelsStandClearOfThePicturesBesideThem) {
   ASSERT_TRUE(rez.Open(DataFolder()));
   CRezFileSource source(&rez);
   CZekInfo fonts, english;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
   ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/topbar_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "topbar_fonts"));
   std::map<int, std::pair<int, int>> sizes = FrameSizes("GAME/IMAGES/TOPBAR/ICONS");
   const struct {
     const char* key;

@@ -78,10 +78,8 @@ protected:
 // blueprint he lacked. Each line keeps to its one line of the bar in the shipped face.
 TEST_F(ShippedTexts, RequirementLinesReadTheirValueAsTheNumberNeededAndFitTheirLine) {
   CZekInfo fonts;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/need_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "need_fonts"));
   RECT line{};
   ASSERT_TRUE(CBarMenu::GetLineRect(3, false, &line, nullptr));
   // Met and unmet keys of each requirement.

@@ -351,10 +351,8 @@ TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
 TEST_F(Talks, TheMayorsLinesFitTheirBubblesAndOnlyLongOnesTakeTheLargeOne) {
   CRezFileSource source(&rez);
   CZekInfo fonts;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/bubble_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "bubble_fonts"));
   const auto fits = [&](const std::string& line, int adjust, int kind) {
     const PersonBubbleKind& bubble = GetPersonBubbleKind(kind);
     LONG l = bubble.left, t = bubble.top, r = bubble.right, b = bubble.bottom;
