@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/RezFileSource.h"
+#include "engine/core/ZekInfo.h"
+#include "engine/graphics/ZekText.h"
 #include "engine/imagecodec/DibImage.h"
 #include "platform/Win32File.h"
 
@@ -53,6 +56,21 @@ std::vector<uint8_t> ReadDataFile(const std::string& relativePath) {
   if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
   std::fclose(f);
   return bytes;
+}
+
+bool LoadDataInfo(const std::string& relativePath, CZekInfo* info) {
+  const std::vector<uint8_t> bytes = ReadDataFile(relativePath);
+  return !bytes.empty() && info->Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+}
+
+bool InitShippedFaces(CRezFileSource* source, CZekInfo* fonts, CZekText* text, const std::string& cacheName) {
+  return fonts->Load("INFO\\GAME.ZIF", source) && InitFreeType() &&
+         text->Init(fonts, source, (testing::TempDir() + "/" + cacheName).c_str(), true);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::string UpperExtension(const std::string& path) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+class CRezFileSource;
+class CZekInfo;
+class CZekText;
+
 // The main archive folder through the link the build puts beside the executable.
 const char* DataFolder();
 
@@ -52,6 +56,17 @@ bool MatchesPattern(const std::string& pattern, const std::string& name);
 
 // The whole file, or empty when it cannot be read.
 std::vector<uint8_t> ReadDataFile(const std::string& relativePath);
+
+// An info file of the archive, parsed as the game parses it; false when it is missing or does not parse.
+bool LoadDataInfo(const std::string& relativePath, CZekInfo* info);
+
+// The shipped faces as the game sets them up from INFO/GAME.ZIF, for laying text out as the screens do:
+// fonts receives the font list text keeps using, the faces' cache goes to the folder named cacheName in
+// the test's temporary folder. False when a step fails.
+bool InitShippedFaces(CRezFileSource* source, CZekInfo* fonts, CZekText* text, const std::string& cacheName);
+
+// The text with its ASCII letters made small.
+std::string Lower(std::string text);
 
 // The extension after the last "." of the last part, upper-cased ("" when there is none).
 std::string UpperExtension(const std::string& path);

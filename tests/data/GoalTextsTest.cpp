@@ -91,6 +91,7 @@ TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
   g_MainSceneLinks.m_pMainArchive = &rez;  // the levels' own files
   g_nGameMode = 0;
   g_CityMap.ClearPlots();
+  int rentGoals = 0;
   for (int level = 1; level <= 30; ++level) {
     SCOPED_TRACE(testing::Message() << "career level " << level);
     g_nCurrentLevel = level;
@@ -111,11 +112,12 @@ TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
       EXPECT_EQ(std::string(text).find('%'), std::string::npos) << "goal " << i + 1 << ": " << text;
       // The rent goal is met by the rent the next payday would bring (the money tab's "Next payday"), before
       // any payday is paid: its words speak of the rent per payday, not of money collected on one.
-      if (goal->GetType() == kRentGoal)
-        for (const std::string& words : {levelText, std::string(text)}) {
-          EXPECT_NE(words.find("per payday"), std::string::npos) << words;
-          EXPECT_EQ(words.find("ollect"), std::string::npos) << words;
-        }
+      if (goal->GetType() != kRentGoal) continue;
+      ++rentGoals;
+      for (const std::string& words : {levelText, std::string(text)}) {
+        EXPECT_NE(words.find("per payday"), std::string::npos) << words;
+        EXPECT_EQ(words.find("ollect"), std::string::npos) << words;
+      }
     }
     // A wording for a place the level holds no goal in is left from goals the level no longer has.
     for (int place = g_GoalMgr.GetCount() + 1; place <= 4; ++place) {
@@ -124,6 +126,7 @@ TEST(GoalTexts, EveryCareerLevelWordsEachOfItsGoalsWithItsValuesFilledIn) {
       EXPECT_EQ(GetLocText(key.c_str(), text, sizeof(text), ""), 0) << key << " words no goal: " << text;
     }
   }
+  EXPECT_GT(rentGoals, 0) << "no career level has a rent goal to word";
   g_GoalMgr.Term();
   g_MainSceneLinks.m_pMainArchive = archive;
   g_nCurrentLevel = 1;

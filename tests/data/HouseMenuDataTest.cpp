@@ -16,12 +16,6 @@
 
 namespace {
 
-bool LoadInfo(const char* path, CZekInfo* info) {
-  const std::vector<uint8_t> bytes = ReadDataFile(path);
-  return !bytes.empty() &&
-         info->Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
-}
-
 // The IDs of the file's text blocks.
 std::set<std::string> TextKeys(const CZekInfo& info) {
   std::set<std::string> keys;
@@ -50,7 +44,7 @@ TEST(HouseMenuData, EveryRefusalTopicIsInTheWorkersTalks) {
         }
   EXPECT_EQ(topics.size(), 29u);
   CZekInfo talks;
-  ASSERT_TRUE(LoadInfo("TALKS/WORKER.ZIF", &talks));
+  ASSERT_TRUE(LoadDataInfo("TALKS/WORKER.ZIF", &talks));
   for (const std::string& topic : topics) EXPECT_NE(talks.FindType(topic.c_str()), nullptr) << topic;
 }
 
@@ -63,7 +57,7 @@ TEST(HouseMenuData, EveryPanelTextIsInTheEnglishTexts) {
                             "PAINTED_INCOME", "PAINTED_VALUE", "LANDSCAPED_INCOME", "LANDSCAPED_VALUE"})
     keys.push_back(std::string("ZIS_GENERAL_") + label);
   CZekInfo texts;
-  ASSERT_TRUE(LoadInfo("INFO/LANG-ENGLISH.ZIF", &texts));
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &texts));
   const std::set<std::string> shipped = TextKeys(texts);
   for (const std::string& key : keys) EXPECT_EQ(shipped.count(key), 1u) << key;
 }

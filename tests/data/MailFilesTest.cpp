@@ -45,9 +45,8 @@ TEST(MailFiles, EachModeCoversItsLevelsBothKindsAndEveryGoalKeyword) {
                         Mode{1, "MAIL/ENDLESSMAIL.ZIF", CLevelMgr::kCasualMaps}}) {
     SCOPED_TRACE(m.file);
     // The file read as it stands, so the catalogue's own cap cannot hide a card too many.
-    const std::vector<uint8_t> bytes = ReadDataFile(m.file);
     CZekInfo info;
-    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(LoadDataInfo(m.file, &info));
     std::vector<const CZekInfoBlock*> blocks;
     for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext())
       for (CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext())

@@ -50,6 +50,23 @@ uint32_t Key(const uint8_t* p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1])
 
 bool IsTransparent(const uint8_t* p) { return p[0] == 255 && p[1] == 0 && p[2] == 255; }
 
+// The pictures' sizes as the manifest gives them: a picture's or image set's path -> width, height.
+std::map<std::string, std::pair<int, int>> PictureSizes() {
+  std::map<std::string, std::pair<int, int>> sizes;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  return sizes;
+}
+
+// The frames of an image set, as its manifest lines give them: frame -> width, height.
+std::map<int, std::pair<int, int>> FrameSizes(const std::string& set) {
+  std::map<int, std::pair<int, int>> sizes;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == set)
+      for (int f = e.first; f <= e.last; ++f) sizes[f] = {e.width, e.height};
+  return sizes;
+}
+
 // The build writes what the manifest lists, and nothing else stands in the folder unlisted (a stale
 // picture of a dropped line would still be loaded by its screen).
 TEST(Pictures, TheArchiveHoldsExactlyTheManifestsPicturesAndSounds) {
@@ -175,9 +192,7 @@ TEST(Pictures, ControlFramesDiffer) {
 // artgen draws each house model in the box its outline frames give it, standing on the foot of its
 // landscaping strip: the table it keeps (tools/artgen/HouseRows.cpp) agrees with the manifest's sizes.
 TEST(Pictures, HouseBoxesAgreeWithTheirFrames) {
-  std::map<std::string, std::pair<int, int>> sizes;
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  const std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
   for (int model = 0; model < kHouseModels; ++model) {
     SCOPED_TRACE(model);
     const HouseRow& row = HouseRowOf(model);
@@ -265,15 +280,15 @@ TEST(Pictures, ProbesHoldTheirColours) {
   for (const ArtProbe& p : kTitleTownProbes) EXPECT_TRUE(is(town, p)) << "town " << p.x << "," << p.y;
 }
 
-// Each header banner fits inside the message box of the same frame, which it crowns.
 // The gift sign writes the gift's name plate (the frame of the gift's number): each of the eight gifts has a
 // plate of its own that names it, not a number.
 TEST(Pictures, EachGiftsPlateNamesTheGift) {
+  const std::vector<ManifestEntry> manifest = ReadManifest();
   std::set<std::string> names;
   for (int gift = 1; gift <= 8; ++gift) {
     SCOPED_TRACE(gift);
     int lines = 0;
-    for (const ManifestEntry& e : ReadManifest()) {
+    for (const ManifestEntry& e : manifest) {
       if (e.tone || e.path != "GAME/IMAGES/SIGNS/GIFTTROPHIES/TEXT" || gift < e.first || gift > e.last) continue;
       ++lines;
       EXPECT_EQ(e.first, e.last) << "a plate for this gift alone";
@@ -285,6 +300,7 @@ TEST(Pictures, EachGiftsPlateNamesTheGift) {
   EXPECT_EQ(names.size(), 8u);
 }
 
+// Each header banner fits inside the message box of the same frame, which it crowns.
 TEST(Pictures, HeadersFitTheirMessageBoxes) {
   for (int frame = 0; frame < kMessageBoxFrames; ++frame) {
     RgbaPicture box, header;
@@ -501,11 +517,9 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
 
   // The label's letters, laid out as the top bar lays them out, in the shipped face.
   CZekInfo fonts, english;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
   ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/deadline_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "deadline_fonts"));
   const std::string label = english.GetString("string", "ID", "ZIS_TOPBAR_DEADLINE", "val", "Deadline");
   LONG l = CTopBar::kDeadlineLabelX - CTopBar::kLabelWidth / 2, t = CTopBar::kLabelY - CTopBar::kLabelHeight / 2;
   LONG r = l + CTopBar::kLabelWidth, b = t + CTopBar::kLabelHeight;
@@ -516,11 +530,8 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
   EXPECT_GT(shownTop, b) << "the meter's frame covers the label's letters from row " << shownTop << "; they reach row "
                          << b;
 
-  std::map<int, int> heights;  // bar and notch frames -> height
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone && e.path == "GAME/IMAGES/BAR/OPP/METER")
-      for (int f = e.first; f <= e.last; ++f) heights[f] = e.height;
-  ASSERT_EQ(heights.size(), 4u) << "frames 2 to 5 are pictures";
+  std::map<int, std::pair<int, int>> sizes = FrameSizes("GAME/IMAGES/BAR/OPP/METER");  // bar and notch frames
+  ASSERT_EQ(sizes.size(), 4u) << "frames 2 to 5 are pictures";
   const struct {
     int frame, centreY;
   } inside[] = {{2, CTopBar::kMeterY + CTopBar::kMeterBarDy},
@@ -528,7 +539,7 @@ TEST(Pictures, TheDeadlineMeterLeavesItsLabelAboveIt) {
                 {5, CTopBar::kMeterY + CTopBar::kMeterBarDy},
                 {3, CTopBar::kMeterY + 1}};
   for (const auto& p : inside) {
-    const int h = heights[p.frame];
+    const int h = sizes[p.frame].second;
     EXPECT_GE(p.centreY - h / 2, shownTop) << "frame " << p.frame;
     EXPECT_LE(p.centreY - h / 2 + h - 1, shownBottom) << "frame " << p.frame;
   }
@@ -543,15 +554,10 @@ TEST(Pictures, TheTopBarLabelsStandClearOfThePicturesBesideThem) {
   ASSERT_TRUE(rez.Open(DataFolder()));
   CRezFileSource source(&rez);
   CZekInfo fonts, english;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
   ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/topbar_fonts").c_str(), true));
-  std::map<int, std::pair<int, int>> sizes;  // icon frame -> width, height
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone && e.path == "GAME/IMAGES/TOPBAR/ICONS")
-      for (int f = e.first; f <= e.last; ++f) sizes[f] = {e.width, e.height};
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "topbar_fonts"));
+  std::map<int, std::pair<int, int>> sizes = FrameSizes("GAME/IMAGES/TOPBAR/ICONS");
   const struct {
     const char* key;
     int labelX;
@@ -593,9 +599,7 @@ std::string ImageSetFolder(std::string set) {
 // and each row's flag is painted into the panel's picture beside its button: every button keeps clear of
 // the panel's rim, and each flag stands on its button's row.
 TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
-  std::map<std::string, std::pair<int, int>> sizes;  // path -> width, height
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
   ASSERT_EQ(sizes.count("LEVEL/IMAGES/DIALOG"), 1u);
   ASSERT_EQ(sizes.count("LEVEL/IMAGES/FLAGS"), 1u);
   const auto [panelW, panelH] = sizes["LEVEL/IMAGES/DIALOG"];
@@ -666,9 +670,7 @@ TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
 // backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
 // inside the screen and clear of all of them.
 TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
-  std::map<std::string, std::pair<int, int>> sizes;  // an image set's folder -> its frames' size
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone) sizes[e.path] = {e.width, e.height};
+  const std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
   struct Cover {
     std::string what;
     CasualBox box;

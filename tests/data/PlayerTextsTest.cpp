@@ -17,17 +17,11 @@
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The values a player reads: every entry of every block of the language file, the talk files and the
 // mail, except the language file's key names.
 std::vector<std::string> PlayerTexts(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadDataFile(path);
   CZekInfo info;
-  EXPECT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()))) << path;
+  EXPECT_TRUE(LoadDataInfo(path, &info)) << path;
   std::vector<std::string> texts;
   for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext())
     for (CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext())
@@ -51,8 +45,10 @@ TEST(PlayerTexts, OneSpellingThroughout) {
     for (const std::string& text : PlayerTexts(path)) {
       const std::string lower = Lower(text);
       for (const auto& form : kForms) {
-        const size_t at = lower.find(form.british);
-        const bool wordStart = at != std::string::npos && (at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1])));
+        bool wordStart = false;
+        for (size_t at = lower.find(form.british); at != std::string::npos && !wordStart;
+             at = lower.find(form.british, at + 1))
+          wordStart = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
         EXPECT_FALSE(wordStart) << path << ": \"" << form.british << "\" where the game writes \"" << form.american
                                 << "\": " << text;
       }
@@ -82,10 +78,8 @@ protected:
 // blueprint he lacked. Each line keeps to its one line of the bar in the shipped face.
 TEST_F(ShippedTexts, RequirementLinesReadTheirValueAsTheNumberNeededAndFitTheirLine) {
   CZekInfo fonts;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/need_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "need_fonts"));
   RECT line{};
   ASSERT_TRUE(CBarMenu::GetLineRect(3, false, &line, nullptr));
   // Met and unmet keys of each requirement.

@@ -16,6 +16,7 @@
 #include "data/DataSet.h"
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/OggVorbisDecode.h"
+#include "tests/tools/tonegen/GatedLoudness.h"
 
 namespace {
 
@@ -217,28 +218,6 @@ Decoded DecodeSound(const std::string& path) {
   return d;
 }
 
-// Loudness as tools/tonegen sets it: the mean power of the 50 ms blocks within 20 dB of the loudest, in dB
-// below full scale.
-double GatedLoudnessDb(const std::vector<int16_t>& v, long rate) {
-  const size_t block = static_cast<size_t>(std::max(1L, rate / 20));
-  std::vector<double> powers;
-  for (size_t at = 0; at < v.size(); at += block) {
-    const size_t end = std::min(v.size(), at + block);
-    double sum = 0;
-    for (size_t i = at; i < end; ++i) sum += (v[i] / 32768.0) * (v[i] / 32768.0);
-    powers.push_back(sum / static_cast<double>(end - at));
-  }
-  const double loudest = powers.empty() ? 0.0 : *std::max_element(powers.begin(), powers.end());
-  double sum = 0;
-  int n = 0;
-  for (double p : powers)
-    if (p >= loudest / 100) {
-      sum += p;
-      ++n;
-    }
-  return n == 0 || sum <= 0 ? -200.0 : 10.0 * std::log10(sum / n);
-}
-
 // The sounds the game plays looped: music, ambients, the jobs' and the bar's progress loops, the title
 // town's construction and the goals-completed cue (PlaySoundGoalsCompleted with looped).
 bool PlayedLooped(const std::string& path) {
@@ -330,7 +309,7 @@ TEST(Sounds, LevelsFollowOneScale) {
     if (!e.tone) continue;
     const Decoded d = DecodeSound(e.path);
     ASSERT_FALSE(d.samples.empty()) << e.path;
-    const double db = GatedLoudnessDb(d.samples, d.rate);
+    const double db = GatedLoudnessDb(d.samples, d.rate, 32768.0);
     int peak = 0;
     for (int16_t v : d.samples) peak = std::max(peak, std::abs(int{v}));
     if (e.path.rfind("MUSIC/", 0) == 0) {

@@ -86,9 +86,8 @@ TEST_F(Talks, EveryFileKeepsWithinTheLimits) {
     if (path.rfind("TALKS/", 0) != 0) continue;
     ++files;
     SCOPED_TRACE(path);
-    const std::vector<uint8_t> bytes = ReadDataFile(path);
     CZekInfo info;
-    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(LoadDataInfo(path, &info));
     int topics = 0;
     for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
       ++topics;
@@ -352,10 +351,8 @@ TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
 TEST_F(Talks, TheMayorsLinesFitTheirBubblesAndOnlyLongOnesTakeTheLargeOne) {
   CRezFileSource source(&rez);
   CZekInfo fonts;
-  ASSERT_TRUE(fonts.Load("INFO\\GAME.ZIF", &source));
-  ASSERT_TRUE(InitFreeType());
   CZekText text;
-  ASSERT_TRUE(text.Init(&fonts, &source, (testing::TempDir() + "/bubble_fonts").c_str(), true));
+  ASSERT_TRUE(InitShippedFaces(&source, &fonts, &text, "bubble_fonts"));
   const auto fits = [&](const std::string& line, int adjust, int kind) {
     const PersonBubbleKind& bubble = GetPersonBubbleKind(kind);
     LONG l = bubble.left, t = bubble.top, r = bubble.right, b = bubble.bottom;
@@ -370,9 +367,8 @@ TEST_F(Talks, TheMayorsLinesFitTheirBubblesAndOnlyLongOnesTakeTheLargeOne) {
   int lines = 0;
   for (const std::string& path : ListDataPaths(false)) {
     if (path.rfind("TALKS/", 0) != 0 || path == "TALKS/WORKER.ZIF" || path == "TALKS/GLOBER.ZIF") continue;
-    const std::vector<uint8_t> bytes = ReadDataFile(path);
     CZekInfo info;
-    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(LoadDataInfo(path, &info));
     for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
       const std::string topic = type->GetName();
       if (std::find(signs.begin(), signs.end(), topic) != signs.end()) continue;
@@ -423,18 +419,16 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
   };
   for (const auto& l : kLines) {
     SCOPED_TRACE(std::string(l.file) + " " + l.topic);
-    const std::vector<uint8_t> bytes = ReadDataFile(l.file);
     CZekInfo info;
-    ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(LoadDataInfo(l.file, &info));
     const char* text = info.GetString(l.topic, nullptr, nullptr, "text1", nullptr);
     ASSERT_NE(text, nullptr);
     if (l.says) EXPECT_NE(std::string(text).find(l.says), std::string::npos) << text;
     EXPECT_EQ(std::string(text).find(l.saysNot), std::string::npos) << text;
   }
   // What the level 1 lines rest on: the player's plots of the layout are empty lots (model 0) only.
-  const std::vector<uint8_t> layout = ReadDataFile("MAPS/LAYOUTS/LEVEL01.ZIF");
   CZekInfo info;
-  ASSERT_TRUE(info.Load(reinterpret_cast<const char*>(layout.data()), static_cast<int32_t>(layout.size())));
+  ASSERT_TRUE(LoadDataInfo("MAPS/LAYOUTS/LEVEL01.ZIF", &info));
   EXPECT_GT(info.GetInt("Player Plots", nullptr, nullptr, "HouseModel0", 0), 1);
   for (int model = 1; model < 42; ++model) {
     const std::string key = "HouseModel" + std::to_string(model);

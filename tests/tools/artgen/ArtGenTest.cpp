@@ -85,6 +85,16 @@ TEST_F(ArtGenTest, ManifestCheckNamesEachBadLine) {
   }
 }
 
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool DecodePng(const fs::path& path, CDibImage* image) {
+  const std::vector<uint8_t> bytes = Bytes(path);
+  return image->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), DIB_FORMAT_PNG);
+}
+
 TEST_F(ArtGenTest, MapBackgroundsDecodeAsJpegAndJpeg2000) {
   const struct {
     const char* name;
@@ -94,8 +104,7 @@ TEST_F(ArtGenTest, MapBackgroundsDecodeAsJpegAndJpeg2000) {
     SCOPED_TRACE(c.name);
     const fs::path out = m_dir / c.name;
     ASSERT_EQ(Run("frame map 1024x768 1 LEVEL \"" + out.string() + "\""), 0) << m_err;
-    std::ifstream in(out, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = Bytes(out);
     CDibImage image;
     ASSERT_TRUE(image.Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), c.type));
     EXPECT_EQ(image.GetWidth(), 1024u);
@@ -107,15 +116,10 @@ TEST_F(ArtGenTest, MapBackgroundsDecodeAsJpegAndJpeg2000) {
 // A blank frame is the key colour everywhere, with no name written on it; a dialog titled "-" leaves its
 // top band as plain as the panel below it.
 TEST_F(ArtGenTest, BlankFramesAndUntitledDialogsLeaveTheirPixelsFree) {
-  auto decode = [](const fs::path& path, CDibImage* image) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return image->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), DIB_FORMAT_PNG);
-  };
   const fs::path blank = m_dir / "blank.PNG";
   ASSERT_EQ(Run("frame blank 8x48 2 ~ \"" + blank.string() + "\""), 0) << m_err;
   CDibImage image;
-  ASSERT_TRUE(decode(blank, &image));
+  ASSERT_TRUE(DecodePng(blank, &image));
   ASSERT_EQ(image.GetWidth(), 8u);
   ASSERT_EQ(image.GetHeight(), 48u);
   for (uint32_t y = 0; y < 48; ++y)
@@ -127,23 +131,13 @@ TEST_F(ArtGenTest, BlankFramesAndUntitledDialogsLeaveTheirPixelsFree) {
   // letter in it (the decoded rows run from the bottom up).
   const fs::path plate = m_dir / "plate.PNG";
   ASSERT_EQ(Run(Fonts() + "frame dialog 200x120 0 - \"" + plate.string() + "\""), 0) << m_err;
-  ASSERT_TRUE(decode(plate, &image));
+  ASSERT_TRUE(DecodePng(plate, &image));
   for (uint32_t y = 120 - 45; y < 120 - 10; ++y)
     for (uint32_t x = 30; x < 170; ++x) {
       const DibRgbQuad p = image.GetPixelColor(x, y, false), q = image.GetPixelColor(x + 1, y, false);
       ASSERT_LE(std::abs(p.rgbRed - q.rgbRed) + std::abs(p.rgbGreen - q.rgbGreen) + std::abs(p.rgbBlue - q.rgbBlue), 6)
           << x << "," << y;
     }
-}
-
-std::vector<uint8_t> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool DecodePng(const fs::path& path, CDibImage* image) {
-  const std::vector<uint8_t> bytes = Bytes(path);
-  return image->Decode(bytes.data(), static_cast<uint32_t>(bytes.size()), DIB_FORMAT_PNG);
 }
 
 // Rows of a button frame that hold its caption's light letters.

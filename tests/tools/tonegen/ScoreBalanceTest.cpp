@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tonegen/GatedLoudness.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,24 +60,6 @@ std::string Solo(const std::vector<std::string>& lines, const std::string& solo)
     }
   }
   return out;
-}
-
-// Loudness as the data tests measure it: the mean power of the 50 ms blocks within 20 dB of the loudest.
-double GatedLoudnessDb(const std::vector<float>& v) {
-  const size_t block = kRate / 20;
-  std::vector<double> powers;
-  for (size_t at = 0; at + block <= v.size(); at += block) {
-    double sum = 0;
-    for (size_t i = at; i < at + block; ++i) sum += double{v[i]} * v[i];
-    powers.push_back(sum / block);
-  }
-  const double loudest = powers.empty() ? 0 : *std::max_element(powers.begin(), powers.end());
-  if (loudest <= 0) return -200;
-  double sum = 0;
-  int n = 0;
-  for (double p : powers)
-    if (p >= loudest / 100) sum += p, ++n;
-  return 10 * std::log10(sum / n);
 }
 
 // FluidSynth's raw 32-bit float stereo output, as mono.
@@ -131,7 +115,7 @@ TEST(ScoreBalance, EveryTracksAccompanimentIsHeardBesideItsLead) {
     for (const std::string& part : parts) {
       const std::vector<float> v = ReadRaw(dir / (name + "-" + part + ".raw"));
       ASSERT_GT(v.size(), static_cast<size_t>(kRate)) << part;
-      level[part] = GatedLoudnessDb(v);
+      level[part] = GatedLoudnessDb(v, kRate, 1.0);
     }
     for (const std::string& part : parts) {
       if (part == lead) continue;

@@ -16,6 +16,7 @@
 
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/OggVorbisDecode.h"
+#include "tests/tools/tonegen/GatedLoudness.h"
 
 namespace {
 
@@ -260,24 +261,6 @@ std::vector<int> ReadWave16(const std::vector<uint8_t>& file, DWORD* rate) {
   return v;
 }
 
-// The gated loudness tonegen sets: the mean power of the 50 ms blocks within 20 dB of the loudest.
-double LoudnessDb(const std::vector<int>& v, DWORD rate) {
-  const size_t block = rate / 20;
-  std::vector<double> powers;
-  for (size_t at = 0; at < v.size(); at += block) {
-    const size_t end = std::min(v.size(), at + block);
-    double sum = 0;
-    for (size_t i = at; i < end; ++i) sum += (v[i] / 32768.0) * (v[i] / 32768.0);
-    powers.push_back(sum / static_cast<double>(end - at));
-  }
-  const double loudest = *std::max_element(powers.begin(), powers.end());
-  double sum = 0;
-  int n = 0;
-  for (double p : powers)
-    if (p >= loudest / 100) sum += p, ++n;
-  return 10.0 * std::log10(sum / n);
-}
-
 int Peak(const std::vector<int>& v) {
   int peak = 0;
   for (int x : v) peak = std::max(peak, std::abs(x));
@@ -302,7 +285,7 @@ TEST_F(ToneGenTest, RecipesSitOnTheLoudnessScaleAndLoopsJoin) {
     ASSERT_GT(v.size(), 100u);
     const int peak = Peak(v);
     EXPECT_LE(peak, 14636) << "the ceiling, -7 dB";
-    const double db = LoudnessDb(v, rate);
+    const double db = GatedLoudnessDb(v, static_cast<long>(rate), 32768.0);
     if (c.loop) {
       EXPECT_NEAR(db, -33.0, 0.3);
       std::vector<int> steps;
@@ -445,7 +428,7 @@ TEST_F(ToneGenTest, ScoreSoundsComeFromTheRendering) {
   int crossings = 0;
   for (size_t i = 1; i < v.size(); ++i) crossings += (v[i - 1] < 0) != (v[i] < 0);
   EXPECT_NEAR(crossings, 1600, 4);
-  EXPECT_NEAR(LoudnessDb(v, got), -26.0, 0.3);
+  EXPECT_NEAR(GatedLoudnessDb(v, static_cast<long>(got), 32768.0), -26.0, 0.3);
   // The wrapped ring adds to the start in phase: it is louder there than at the end.
   EXPECT_GT(Peak(std::vector<int>(v.begin(), v.begin() + rate / 50)), Peak(std::vector<int>(v.end() - rate / 50, v.end())) * 3 / 2);
   EXPECT_LE(std::abs(v.front() - v.back()), 2000);
