@@ -383,10 +383,7 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
     return false;
   }
   // A data folder too long for the settings file's path is no folder to keep anything in either.
-  const int settingsLength =
-      std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
-  if (settingsLength < 0 || static_cast<size_t>(settingsLength) >= sizeof(v.settingsFile)) {
-    v.settingsFile[0] = '\0';
+  if (!GetSettingsFilePath(v.settingsFile, sizeof(v.settingsFile))) {
     OutputDebugStringA("ERROR - The data folder's path is too long for the settings file\n");
     ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", window ? window->GetHandle() : nullptr,
                   MB_OK | MB_ICONERROR);
