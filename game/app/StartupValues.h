@@ -139,5 +139,5 @@ extern CStartupValues g_StartupValues;
 
 // The settings file of the data folder into out. False (out untouched) while no data folder is set:
 // start-up always sets one first, and without one nothing was read and nothing may be written (least of
-// all into whatever the working folder happens to be).
+// all into whatever the working folder happens to be). False, with out empty, when the path does not fit.
 bool GetSettingsFilePath(char* out, size_t size);

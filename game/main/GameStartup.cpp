@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -78,13 +76,6 @@ constexpr int kScreenHeight = 768;
 constexpr int kMinWindowedDesktopHeight = 800;
 constexpr int kServerScoreTableSize = 20;
 constexpr int kServerBoards = 6;
-
-// Equal texts, ASCII letters compared without case.
-bool EqualsNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 // Copies the text whole; false, out unchanged, when it does not fit (a cut path, host or name names
 // something else).
@@ -383,10 +374,7 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
     return false;
   }
   // A data folder too long for the settings file's path is no folder to keep anything in either.
-  const int settingsLength =
-      std::snprintf(v.settingsFile, sizeof(v.settingsFile), "%s%s", v.dataFolder, kSettingsFileName);
-  if (settingsLength < 0 || static_cast<size_t>(settingsLength) >= sizeof(v.settingsFile)) {
-    v.settingsFile[0] = '\0';
+  if (!GetSettingsFilePath(v.settingsFile, sizeof(v.settingsFile))) {
     OutputDebugStringA("ERROR - The data folder's path is too long for the settings file\n");
     ShowSystemBox(kNoDataFolderText, "TYCORAMA Framewick Edition", window ? window->GetHandle() : nullptr,
                   MB_OK | MB_ICONERROR);
@@ -495,7 +483,7 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
 
   // 13. Language.
   ReadBuildString("language", "default", v.language);
-  v.englishLanguage = EqualsNoCase(v.language, "english");
+  v.englishLanguage = CompareNoCase(v.language, "english") == 0;
 
   // 14. Localised texts.
   LoadLanguageTexts(&source);
@@ -651,7 +639,7 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
       g_LogFile.Printf("Sound Device Name is %s\n", device);
     else
       g_LogFile.Printf("Sound Device Name is NULL\n");
-    if ((device && EqualsNoCase(device, "Emu10k1m.sys")) || g_GameOptions.disableFreqControl) {
+    if ((device && CompareNoCase(device, "Emu10k1m.sys") == 0) || g_GameOptions.disableFreqControl) {
       g_LogFile.Printf("Frequency control is disabled.\n");
       soundMgr->SetFrequencyControlDisabled(true);
     }

@@ -64,15 +64,16 @@ protected:
   }
   // Polls until the manager is no longer pending, within a bound of real time (the posts run on the
   // post service's own thread).
-  int PollUntilEnded() {
+  static int PollUntilEnded(CHighScoreMgr& scores) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int result = mgr.PollServer();
+    int result = scores.PollServer();
     while (result == CHighScoreMgr::kPollPending && std::chrono::steady_clock::now() < end) {
       std::this_thread::yield();
-      result = mgr.PollServer();
+      result = scores.PollServer();
     }
     return result;
   }
+  int PollUntilEnded() { return PollUntilEnded(mgr); }
   void Add(const char* name, int time, int64_t endedAgo, int daily = 0, int allTime = 0, const char* guid = "{G}") {
     ASSERT_TRUE(mgr.AddEntry(name, time, 1, 2, guid, "{I}", now - 5000, now - endedAgo - 100, now - endedAgo, daily,
                              allTime));
@@ -196,12 +197,7 @@ TEST_F(HighScoreUploadTest, DownloadFillsTheTableFromTheBoard) {
   ASSERT_TRUE(view.Init("casual_2_alltime", 0, 20));
   ASSERT_TRUE(view.BeginGetEntriesFromServer());
   EXPECT_FALSE(view.BeginPutEntriesToServer()) << "one request at a time";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int result = view.PollServer();
-  while (result == CHighScoreMgr::kPollPending && std::chrono::steady_clock::now() < end) {
-    std::this_thread::yield();
-    result = view.PollServer();
-  }
+  const int result = PollUntilEnded(view);
   EXPECT_EQ(result, CHighScoreMgr::kPollDone);
   ASSERT_EQ(view.GetCount(), 20);
   EXPECT_EQ(std::string(view.GetEntry(0)->name).substr(0, 3), "P&=");
@@ -221,12 +217,7 @@ TEST_F(HighScoreUploadTest, DownloadReadsMissingFieldsAsZeroAndCutsOversizedText
   CHighScoreMgr view;
   ASSERT_TRUE(view.Init("casual_2_daily", 0, 20));
   ASSERT_TRUE(view.BeginGetEntriesFromServer());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int result = view.PollServer();
-  while (result == CHighScoreMgr::kPollPending && std::chrono::steady_clock::now() < end) {
-    std::this_thread::yield();
-    result = view.PollServer();
-  }
+  const int result = PollUntilEnded(view);
   ASSERT_EQ(result, CHighScoreMgr::kPollDone);
   ASSERT_EQ(view.GetCount(), 3);
   EXPECT_STREQ(view.GetEntry(0)->name, "Solo");
