@@ -164,7 +164,7 @@ bool CPlayState::HandleMenuChoice(WORD choice) {
       g_GameHooks.ShowGameplayHelp(true);
       break;
     case kMenuOptions:
-      if (g_GameHooks.ShowOptions) g_GameHooks.ShowOptions(true);
+      g_GameHooks.ShowOptions(true);
       break;
     case kMenuClearTips:
       g_CurrentUser.ClearTips();
