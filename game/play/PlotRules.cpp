@@ -102,7 +102,7 @@ void CPlot::Update() {
     SetState(kPlotNormal);
     // The income cycle the call stopped goes on from where it was.
     if (StartShopCycle()) Job.Elapsed = Property.HeldJobElapsed;
-    if (selected) OpenPlotBarMenu(this, true);
+    if (selected) OpenPlotBarMenuByItself(this);
   }
 
   if (Property.Model == kModelRefinery && State == kPlotNormal && !selected &&

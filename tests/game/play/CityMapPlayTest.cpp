@@ -300,7 +300,8 @@ TEST_F(CityMapPlayTest, HelpArrivingRestartsTheShopCycleWhereTheCallStoppedIt) {
   EXPECT_EQ(shop->State, kPlotNormal);
   EXPECT_EQ(shop->Job.Kind, kJobShopIncome);
   EXPECT_EQ(shop->Job.Elapsed, 1234 + 16);  // the frame runs on the restarted cycle
-  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 28 deferred 1"});
+  // The rule moves the plot on by itself: the menu that follows is guarded against presses.
+  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 28 by itself"});
 }
 
 TEST_F(CityMapPlayTest, CompoundingOnlyFromLevel999) {
