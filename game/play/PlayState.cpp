@@ -899,7 +899,10 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
       SetSubState(kSubLevelEnd);
       return true;
     case kCmdShowBarMenu:
-      PlayView().ShowBarMenu(n, false);
+      if (n > 0 && (n & kBarMenuByItselfBit) != 0)
+        PlayView().ShowBarMenuByItself(n & ~kBarMenuByItselfBit, false);
+      else
+        PlayView().ShowBarMenu(n, false);
       return true;
     case kCmdPlaySubState:
       SetSubState(n);
@@ -944,6 +947,12 @@ bool CPlayState::OnLButtonDown(WPARAM keys, int x, int y) {
   g_bPlayInputClick = 1;
   if (!HurryTalkAt(x, y) && g_Worker.IsShown() && g_Worker.HasShownLongEnough()) g_Worker.HurryTalk();
   const bool armed = m_nClickSubState != 0 || m_nClickCommand != 0;
+  // A press on a menu that just came up by itself was aimed at the one it replaced: it goes nowhere.
+  if (!armed && PlayView().HoldsBarPress(x, y)) {
+    g_bPlayInputLButton = 0;
+    g_bPlayInputGuiTookClick = 1;
+    return true;
+  }
   if (!armed && m_pGuiMgr != nullptr && m_pGuiMgr->OnLButtonDown(keys, x, y)) {
     g_bPlayInputLButton = 0;
     const bool exempt = x >= kGuiClickExempt.left && x <= kGuiClickExempt.right && y >= kGuiClickExempt.top &&

@@ -14,8 +14,10 @@ class CZekParentSprite;
 class CZekGuiMgr;
 
 // The command the bar posts to open one of its menus later (the parameter is the menu); the play state
-// opens it on the view.
+// opens it on the view. A menu that opens by itself (not in answer to the player) is posted with this bit
+// added to its id.
 constexpr WORD kCmdShowBarMenu = 45223;
+constexpr int kBarMenuByItselfBit = 0x10000;
 
 // The level signs the play state asks for.
 enum LevelSignKind : int {
@@ -35,6 +37,12 @@ public:
   // The bar: open one of its menus (deferred: once the current one has closed), mark it to be drawn
   // again, the kind of menu open (0 none), mark the open menu to read its values again.
   virtual void ShowBarMenu(int menu, bool deferred) {}
+  // The same for a menu the play opens by itself (a job ended on the selected plot, a rule changed its
+  // state): it may come up under the cursor where the player aimed at the menu before, so for a moment
+  // its buttons take no press (posted commands still act).
+  virtual void ShowBarMenuByItself(int menu, bool deferred) {}
+  // A press at (x, y) falls on a button of a menu that opened by itself a moment ago: nothing may take it.
+  virtual bool HoldsBarPress(int x, int y) const { return false; }
   virtual void MarkBarForRefresh() {}
   virtual int GetOpenBarMenu() const { return 0; }
   virtual void MarkBarMenuForUpdate() {}

@@ -311,6 +311,14 @@ int OpenPlotBarMenu(CPlot* plot, bool deferred) {
   return menu;
 }
 
+int OpenPlotBarMenuByItself(CPlot* plot) {
+  const int menu = GetPlotBarMenuId(plot);
+  if (menu == 0) return 0;
+  RecordPlotActionCall([&] { return "BarMenu " + std::to_string(menu) + " by itself"; });
+  PlayView().ShowBarMenuByItself(menu, true);
+  return menu;
+}
+
 // --- Cost queries ------------------------------------------------------------------------------------
 
 bool CPlot::GetRepairCost(int option, int* workers, int* materials, int* seconds) const {
@@ -925,7 +933,8 @@ void CPlot::FinishJob() {
   if (!IsIncomeJob(kind) || State != kPlotNormal) SetState(kPlotNormal);
   if (restartIncome) StartIncomeCycle();
   if (restartShop && StartShopCycle() && restoreHeldElapsed) Job.Elapsed = property.HeldJobElapsed;
-  if (!IsIncomeJob(kind) && Index >= 0 && Index == g_CityMap.GetSelectedIndex()) OpenPlotBarMenu(this, true);
+  // The job ends on its own time, so the menu that follows is not the player's asking.
+  if (!IsIncomeJob(kind) && Index >= 0 && Index == g_CityMap.GetSelectedIndex()) OpenPlotBarMenuByItself(this);
   PlayView().MarkBarForRefresh();
   StopJobSoundIfIdle(kind);
   if (IsIncomeJob(kind)) {

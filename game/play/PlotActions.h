@@ -34,6 +34,9 @@ void RequestBarMenu(int menuId, bool deferred);
 // Asks the bar for that menu (deferred: on the bar's next message) and answers its id; 0 and nothing
 // asked for a null plot.
 int OpenPlotBarMenu(CPlot* plot, bool deferred);
+// OpenPlotBarMenu, deferred, for a switch the play makes by itself (not in answer to the player), which the
+// bar guards against presses aimed at the menu it replaces; noted as "BarMenu <id> by itself".
+int OpenPlotBarMenuByItself(CPlot* plot);
 
 // Set when a buyer turns down the player's offer (at 85%) or low offer (at 70%); the tips read and clear
 // them.

@@ -12,7 +12,6 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/play/PlayView.h"
-#include "game/play/Player.h"
 #include "game/play/PlotActions.h"
 #include "game/play/PlotEffects.h"
 
@@ -26,6 +25,8 @@ constexpr int32_t kEventHoldMs = 1000;
 constexpr int32_t kRoyaltyCheckBaseMs = 30000;
 constexpr int32_t kRoyaltyCheckMaxMs = 120000;
 constexpr int32_t kRoyaltyCheckShownMs = 30000;
+// A mail card waits on its house as long as a royalty check does, counted from its arrival.
+constexpr int32_t kCardShownMs = kRoyaltyCheckShownMs;
 constexpr int32_t kGoalsBonusDamageWaitMs = 30000;
 constexpr int kWaterWorks = 12;
 constexpr int kUtilityCo = 31;
@@ -81,8 +82,11 @@ void CPlot::Update() {
     if (State == kPlotDamaged) Property.UpdateDamageCompound(static_cast<DWORD>(TimeInState));
   }
 
+  // Mended fault: the card's countdown used to be the payday timer, so a card left at the next payday, 10 to
+  // 15 s after it came (a forced card at any moment, even at once), mostly before a player following the
+  // mayor's tip could click it. It now counts down from the card's own arrival.
   if ((State == kPlotLucketCard || State == kPlotPursehallCard) &&
-      g_Player.GetPaydayTimer().GetRemaining() < static_cast<uint32_t>(kCardExpiryMs)) {
+      static_cast<int64_t>(kCardShownMs) - TimeInState < kCardExpiryMs) {
     SetState(kPlotNormal);
     HoldEvents(kEventHoldMs);
   }
@@ -102,7 +106,7 @@ void CPlot::Update() {
     SetState(kPlotNormal);
     // The income cycle the call stopped goes on from where it was.
     if (StartShopCycle()) Job.Elapsed = Property.HeldJobElapsed;
-    if (selected) OpenPlotBarMenu(this, true);
+    if (selected) OpenPlotBarMenuByItself(this);
   }
 
   if (Property.Model == kModelRefinery && State == kPlotNormal && !selected &&

@@ -100,6 +100,12 @@ bool CBar::ShowMenu(int id, bool deferred) {
   return true;
 }
 
+bool CBar::ShowMenuByItself(int id, bool deferred) {
+  if (!deferred) return m_MenuMgr.ShowMenuByItself(id);
+  PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, kCmdShowBarMenu, id | kBarMenuByItselfBit);
+  return true;
+}
+
 void CBar::LockTabs() {
   m_Tabs.LockAllExcept(kBarTabNone);
   m_bTabsLocked = true;

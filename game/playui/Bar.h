@@ -34,6 +34,9 @@ public:
   // The four headers and the open menu drawn again (after a display change the frames lost their texts).
   void Refresh();
   bool ShowMenu(int id, bool deferred);
+  // ShowMenu for a menu the play opens by itself: deferred posts the id with kBarMenuByItselfBit; the menu
+  // manager then holds presses on its buttons for a moment (CBarMenuMgr::ShowMenuByItself).
+  bool ShowMenuByItself(int id, bool deferred);
   void LockTabs();
   void UnlockTabs();
   // The open menu's tab record; the plot tab when none is open; null for a menu without a tab.

@@ -25,6 +25,7 @@
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
+#include "game/playui/Bar.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/RadiusCircle.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -174,8 +175,9 @@ void CBarMenu::UpdateHover() {
     m_nHoveredId = id;
     OnButtonHover(id);
   }
+  // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
   if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      g_nPlayStateValue == kPlayPhase)
+      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y))
     OnRefusedClick(m_nHoveredId);
 }
 

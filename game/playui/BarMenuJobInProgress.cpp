@@ -42,7 +42,8 @@ public:
   void UpdateHover() override {
     CBarMenu::UpdateHover();
     CPlot* plot = GetSelectedPlot();
-    if (plot != nullptr && plot->Job.Kind == kJobNone) OpenPlotBarMenu(plot, true);
+    // The job has ended without the player: the plot's own menu follows by itself.
+    if (plot != nullptr && plot->Job.Kind == kJobNone) OpenPlotBarMenuByItself(plot);
   }
 
   // The job's meter word and caption, then its title, picture and value rows; without a selected plot

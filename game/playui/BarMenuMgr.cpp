@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekImageSetMgr.h"
 #include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekScene.h"
@@ -37,6 +39,7 @@
 #include "game/playui/BarMenuTax.h"
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarMenuWorkersHire.h"
+#include "platform/Win32Time.h"
 
 namespace {
 
@@ -131,16 +134,36 @@ void CBarMenuMgr::Reset() {
   m_bInitialised = false;
   m_bUpdatePending = false;
   m_nLastCommand = 0;
+  m_bPressHold = false;
+  m_nPressHoldEnd = 0;
   delete m_pMenu;
   m_pMenu = nullptr;
 }
 
 bool CBarMenuMgr::ShowMenu(int id) {
+  // The player asked for this menu: whatever it shows is where the player looks.
+  m_bPressHold = false;
   if (id == kBarMenuNone) {
     OpenMenu(nullptr, id);
     return true;
   }
   return OpenMenu(CreateBarMenu(id), id);
+}
+
+bool CBarMenuMgr::ShowMenuByItself(int id) {
+  const bool opened = ShowMenu(id);
+  m_bPressHold = opened;
+  m_nPressHoldEnd = GetTickCount() + kByItselfPressHoldMs;
+  return opened;
+}
+
+bool CBarMenuMgr::HoldsPressAt(int x, int y) const {
+  // Compared by signed difference: the tick count wraps.
+  if (!m_bPressHold || m_pMenu == nullptr || static_cast<int32_t>(GetTickCount() - m_nPressHoldEnd) >= 0) return false;
+  CZekGuiMgr* gui = CBarMenu::GetPlayGui();
+  const CZekGuiCtrl* control = gui != nullptr ? gui->HitTest(x, y) : nullptr;
+  // The menus' buttons are the controls of the bar's command range; the play screen's own buttons are not.
+  return control != nullptr && control->m_id >= kBarCmdFirst && control->m_id <= kBarCmdLast;
 }
 
 bool CBarMenuMgr::OpenMenu(CBarMenu* menu, int id) {

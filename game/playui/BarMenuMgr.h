@@ -4,6 +4,9 @@
 // What callers may rely on:
 // - At most one menu is open; opening another (or 0) closes and destroys it first.
 // - A menu whose Init fails is destroyed at once and no menu is open afterwards.
+// - A menu opened by itself (ShowMenuByItself) takes no press on its buttons for kByItselfPressHoldMs of
+//   real time after it opened: a press the player aimed at the menu it replaced does nothing. Posted
+//   commands are not presses and act at once. A menu the player asks for (ShowMenu) ends the hold.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +53,10 @@ const BarMenuRow* FindBarMenuRow(int id);
 
 class CBarMenuMgr {
 public:
+  // How long a press is not taken after a menu came up by itself: about the time a player's click, already
+  // on its way when the menu changed, needs to land.
+  static constexpr uint32_t kByItselfPressHoldMs = 600;
+
   ~CBarMenuMgr();
 
   bool Init();
@@ -58,6 +65,10 @@ public:
   // Forgets the menu without closing it (the bar's Reset before anything was opened).
   void Reset();
   bool ShowMenu(int id);
+  // ShowMenu, then presses on the menu's buttons are held for kByItselfPressHoldMs.
+  bool ShowMenuByItself(int id);
+  // A press at (x, y) on the play screen's controls falls on a button of the open menu while its hold lasts.
+  bool HoldsPressAt(int x, int y) const;
   // ShowMenu for a menu made elsewhere (taken over; null fails): closes the open one, then Init with
   // the id, Open and Refresh; a failed Init destroys it.
   bool OpenMenu(CBarMenu* menu, int id);
@@ -96,4 +107,7 @@ private:
   bool m_bUpdatePending = false;
   int32_t m_nLastCommand = 0;
   CBarMenu* m_pMenu = nullptr;
+  // The hold on presses after a menu opened by itself: whether one was set, and the tick count it ends at.
+  bool m_bPressHold = false;
+  uint32_t m_nPressHoldEnd = 0;
 };

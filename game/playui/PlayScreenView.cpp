@@ -22,6 +22,8 @@ constexpr int kBarTabSplashOffsetX = -55;
 class CPlayScreenView final : public IPlayView {
 public:
   void ShowBarMenu(int menu, bool deferred) override { g_Bar.ShowMenu(menu, deferred); }
+  void ShowBarMenuByItself(int menu, bool deferred) override { g_Bar.ShowMenuByItself(menu, deferred); }
+  bool HoldsBarPress(int x, int y) const override { return g_Bar.GetMenuMgr().HoldsPressAt(x, y); }
   void MarkBarForRefresh() override { g_Bar.MarkForRefresh(); }
   int GetOpenBarMenu() const override { return g_Bar.GetOpenMenuKind(); }
   void MarkBarMenuForUpdate() override { g_Bar.GetMenuMgr().SetUpdatePending(); }

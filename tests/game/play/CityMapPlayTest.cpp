@@ -222,9 +222,13 @@ TEST_F(CityMapPlayTest, PerFrameRules) {
       {"city sale selected", 1, 0, 3, 40001, 3, 0, 5, false, false, true},
       {"city sale on a tutorial level", 1, 0, 3, 40001, 3, 0, 3},
       {"the player's listing stays", 1, 1, 3, 90000, 3},
-      {"card with payday far", 1, 1, 9, 16, 9, 0, 5, false, false, false, -1, 0, 1000},
-      {"card with payday near", 1, 1, 9, 16, 0, 0, 5, false, false, false, -1, 0, 499, {"HoldEvents 1000"}},
-      {"card 17 with payday near", 1, 1, 17, 16, 0, 0, 5, false, false, false, -1, 0, 400, {"HoldEvents 1000"}},
+      // A card counts down 30000 ms from its arrival, whatever the payday's timer says.
+      {"card with payday near", 1, 1, 9, 16, 9, 0, 5, false, false, false, -1, 0, 400},
+      {"card without a payday timer", 1, 1, 17, 16, 17},
+      {"card with 501 ms left", 1, 1, 9, 29499, 9, 0, 5, false, false, false, -1, 0, 1000},
+      {"card with 500 ms left", 1, 1, 9, 29500, 9, 0, 5, false, false, false, -1, 0, 1000},
+      {"card with 499 ms left", 1, 1, 9, 29501, 0, 0, 5, false, false, false, -1, 0, 1000, {"HoldEvents 1000"}},
+      {"card 17 with 499 ms left", 1, 1, 17, 29501, 0, 0, 5, false, false, false, -1, 0, -1, {"HoldEvents 1000"}},
       {"park dirty, career 13", 23, 1, 0, 10001, 14, 0, 13},
       {"park clean at its wait", 23, 1, 0, 10000, 0, 0, 13},
       {"park clean, career 12", 23, 1, 0, 10001, 0, 0, 12},
@@ -300,7 +304,8 @@ TEST_F(CityMapPlayTest, HelpArrivingRestartsTheShopCycleWhereTheCallStoppedIt) {
   EXPECT_EQ(shop->State, kPlotNormal);
   EXPECT_EQ(shop->Job.Kind, kJobShopIncome);
   EXPECT_EQ(shop->Job.Elapsed, 1234 + 16);  // the frame runs on the restarted cycle
-  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 28 deferred 1"});
+  // The rule moves the plot on by itself: the menu that follows is guarded against presses.
+  EXPECT_EQ(g_PlotActionLog.calls, Calls{"BarMenu 28 by itself"});
 }
 
 TEST_F(CityMapPlayTest, CompoundingOnlyFromLevel999) {

@@ -1,6 +1,7 @@
 // The building menu on the headless play screen: the income meters and their hiding, the building's
-// texts, the donation and who sees it, demolition over an income cycle or a worker job, and the refusals;
-// and the buy-house menu's offer buttons, display and steps.
+// texts, the donation and who sees it, demolition over an income cycle or a worker job, the refusals, and
+// the moment a building menu that came up by itself takes no press; and the buy-house menu's offer
+// buttons, display and steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +15,15 @@
 #include "engine/graphics/ZekSpriteList.h"
 #include "game/playui/TipMgr.h"
 #include "game/app/GameFormat.h"
+#include "game/app/GameMgr.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/CityMap.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/PlayState.h"
 #include "game/play/PlayStats.h"
+#include "game/play/PlayView.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/PlotEffects.h"
@@ -27,7 +31,10 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuBuilding.h"
 #include "game/playui/BarMenuBuyHouse.h"
+#include "game/playui/BarMenuMgr.h"
 #include "game/playui/SpriteNum.h"
+#include "platform/Win32Time.h"
+#include "platform/Win32Window.h"
 
 namespace {
 
@@ -405,4 +412,84 @@ TEST_F(BarMenuBuildingTest, TheBuildingMenuReplacesAnOpenHouseMenusButtons) {
   ASSERT_NE(Open(15), nullptr);
   for (int id = 3024; id <= 3044; ++id) EXPECT_EQ(Button(id), nullptr) << id;
   EXPECT_NE(Button(kCmdBuildingDemolish), nullptr);
+}
+
+// A menu that came up by itself (a construction ended on the selected plot) takes no press on its
+// buttons for a moment, since the press was aimed at the menu it replaced; a press after that moment, a
+// posted command (a key's or a solver's) at any time, and a menu the player asked for act as ever.
+TEST_F(BarMenuBuildingTest, AMenuThatOpenedByItselfTakesNoPressForAMoment) {
+  const DWORD hold = CBarMenuMgr::kByItselfPressHoldMs;
+  // The player's press and release at the centre of the button, delivered as the play screen gets them;
+  // a button that took the press posts its command, which this fixture's window-less controls cannot, so
+  // the play state gets it here.
+  const auto press = [this](int id) {
+    CZekGuiCtrl* button = Button(id);
+    ASSERT_NE(button, nullptr) << id;
+    const int x = (button->m_rect.left + button->m_rect.right) / 2;
+    const int y = (button->m_rect.top + button->m_rect.bottom) / 2;
+    EXPECT_TRUE(state->OnLButtonDown(0, x, y));
+    const bool taken = gui->GetCaptured() == button;
+    EXPECT_TRUE(state->OnLButtonUp(0, x, y));
+    if (taken) EXPECT_TRUE(state->OnCommand(0, static_cast<WORD>(id), 0));
+  };
+  const struct {
+    const char* what;
+    bool byItself;
+    DWORD waitMs;
+    bool posted;
+    bool demolishes;
+  } rows[] = {
+      {"a press at once", true, 0, false, false},
+      {"a press just before the moment ends", true, hold - 1, false, false},
+      {"a press once the moment is over", true, hold, false, true},
+      {"a posted command at once", true, 0, true, true},
+      {"a press on a menu the player opened", false, 0, false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    SetPlayer(0, 10, 0, {});
+    Place(kWorkshop);
+    TakeCommands();
+    if (r.byItself)
+      ASSERT_TRUE(g_Bar.ShowMenuByItself(15, false));
+    else
+      ASSERT_TRUE(g_Bar.ShowMenu(15, false));
+    ASSERT_TRUE(Enabled(kCmdBuildingDemolish));
+    PlatformAdvanceFakeTicks(r.waitMs);
+    if (r.posted) {
+      ASSERT_TRUE(PostMessageA(g_GameMgr.GetMainWindow(), WM_COMMAND, kCmdBuildingDemolish, 0));
+      PumpCommands();
+    } else {
+      press(kCmdBuildingDemolish);
+    }
+    EXPECT_EQ(building->Job.Kind == kJobDemolish, r.demolishes);
+    EXPECT_EQ(building->Property.Model, kWorkshop);
+  }
+
+  // Held, the press goes nowhere: not to the map below, and no refusal is said for it.
+  SetPlayer(0, 0, 0, {});
+  Place(kWorkshop);
+  ASSERT_TRUE(g_Bar.ShowMenuByItself(15, false));
+  ASSERT_FALSE(Enabled(kCmdBuildingDemolish));
+  EXPECT_TRUE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 704));
+  EXPECT_FALSE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 300)) << "off the buttons";
+  Hush();
+  g_nCursorX = ButtonX(kCmdBuildingDemolish);
+  g_nCursorY = 704;
+  g_bLButtonWentDown = 1;
+  Menu()->UpdateHover();
+  g_bLButtonWentDown = 0;
+  EXPECT_EQ(Said(), "");
+  // The player's own menu ends the hold at once; a deferred one comes by its post, flagged.
+  ASSERT_TRUE(g_Bar.ShowMenu(15, false));
+  EXPECT_FALSE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 704));
+  TakeCommands();
+  ASSERT_TRUE(g_Bar.ShowMenuByItself(15, true));
+  const std::vector<MSG> posted = TakeCommands();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(LOWORD(posted[0].wParam), kCmdShowBarMenu);
+  EXPECT_EQ(posted[0].lParam, 15 | kBarMenuByItselfBit);
+  EXPECT_TRUE(state->OnCommand(0, kCmdShowBarMenu, posted[0].lParam));
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), 15);
+  EXPECT_TRUE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 704));
 }

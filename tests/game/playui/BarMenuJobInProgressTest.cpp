@@ -84,7 +84,8 @@ TEST_F(JobMenuTest, EndedJobHandsOverToThePlotsMenuOnceInTheNextFrame) {
   const std::vector<MSG> posts = TakeCommands();
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(LOWORD(posts[0].wParam), kCmdShowBarMenu);
-  EXPECT_EQ(posts[0].lParam, 13);
+  // The plot's menu comes by itself, so it is posted flagged as such (its buttons then hold presses).
+  EXPECT_EQ(posts[0].lParam, 13 | kBarMenuByItselfBit);
 
   // The message loop hands the post to the play state before the next frame.
   state->OnCommand(HIWORD(posts[0].wParam), LOWORD(posts[0].wParam), posts[0].lParam);

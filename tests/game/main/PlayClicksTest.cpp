@@ -1,0 +1,188 @@
+// What the player's own clicks on the play screen do, in the whole game on the shipped data, fed only with
+// posted mouse events: a click on the house a card arrived on, a payday later, opens the card, whose OK
+// pays or charges its money; and when a job ends under the cursor and the bar's menu changes by itself, a
+// press aimed at the menu before does not land on the new one's Demolish, while the same press a moment
+// later does.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "RouteDriver.h"
+#include "engine/graphics/ZekGuiCtrl.h"
+#include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/StateFactory.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseJob.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/Property.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuHouseRules.h"
+#include "game/playui/BarMenuMgr.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/screens/EndlessState.h"
+#include "game/screens/MailState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/PopupTipState.h"
+#include "game/screens/TitleState.h"
+#include "platform/Win32Time.h"
+
+namespace startup_test {
+namespace {
+
+// A player who plays offline, has passed career level 3 (casual opens) and has casual map 2 open.
+const char kProfile[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-00000000c11c\n"
+    "[User0]\nName=Clicks\nScoreName=\nGuid=5eed0000-0000-4000-8000-00000000c11c\nAllLevelStatus=02221\n"
+    "AllCasualLevelStatus=000101\n";
+// Casual map 2: the player starts with two houses and the office that brings mail.
+constexpr int kMailMap = 2;
+constexpr int kMenuHouse = 13;
+constexpr int kMenuJobInProgress = 16;
+
+bool Mine(const CPlot& p) { return p.Property.Owner == kOwnerPlayer; }
+bool IsHouse(const CPlot& p) { return p.Property.GetCategory() == kCategoryHouse; }
+
+class PlayClicks : public RouteDriver {
+protected:
+  // Casual map 2 as a player starts it: the title's casual button, the mode box's new game, the map
+  // picker's second map; played past its goals sign. False when it does not get there.
+  bool StartMapTwo() {
+    if (!Launch(kProfile)) return false;
+    const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
+    return Until("the title", 600, in(kStateTitle),
+                 [this] {
+                   if (idle < 20) return;
+                   if (frames % 40 < 20)
+                     Click(512, 384);
+                   else
+                     Key(SDLK_SPACE);
+                 }) &&
+           Until("the mode box", 600, in(kStateMode), [this] { if (idle >= 20) ClickControl(kCmdTitleCasual); }) &&
+           Until("the map picker", 1200, in(kStateEndless),
+                 [this] { if (idle >= 20) ClickControl(kCmdModeNewCasual); }) &&
+           Until("the play screen", 2400, in(kStatePlay),
+                 [this] { if (idle >= 20) ClickControl(kCmdEndlessPlayFirst + kMailMap - 1); }) &&
+           Until("the level in play", 2400, [] { return SubState() == kSubPlaying && !SignShowing(kSignGoals); },
+                 [this] { Answer(); });
+  }
+  // What a player does about what comes up on its own: the goals sign continued, a popup tip closed, the
+  // mayor hurried.
+  void Answer() {
+    if (idle < 20) return;
+    if (SignShowing(kSignGoals)) ClickControl(kCmdSignGoalsContinue);
+    if (CurrentStateId() == kStatePopupTip) ClickControl(kCmdPopupTipResume);
+  }
+  static CPlot* Plot(int index) { return g_CityMap.GetPlot(index); }
+  // The first plot of the player's that carries a card, -1 when none.
+  static int CardPlot() {
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      const CPlot& p = *Plot(i);
+      if (Mine(p) && (p.State == kPlotLucketCard || p.State == kPlotPursehallCard)) return i;
+    }
+    return -1;
+  }
+  static CZekGuiCtrl* BarButton(int id) {
+    CZekGuiMgr* gui = CBarMenu::GetPlayGui();
+    return gui != nullptr ? gui->FindControl(id) : nullptr;
+  }
+  static bool Centre(int id, int* x, int* y) {
+    const CZekGuiCtrl* button = BarButton(id);
+    if (button == nullptr) return false;
+    *x = (button->m_rect.left + button->m_rect.right) / 2;
+    *y = (button->m_rect.top + button->m_rect.bottom) / 2;
+    return true;
+  }
+  static bool Enabled(int id) {
+    const CZekGuiCtrl* button = BarButton(id);
+    return button != nullptr && (button->m_flags & kGuiDisabled) == 0;
+  }
+};
+
+TEST_F(PlayClicks, AClickOnTheHouseWithTheEnvelopeOpensTheCardAndItsOkPaysOrCharges) {
+  ASSERT_TRUE(StartMapTwo());
+  // The card comes as the city's mail event brings it.
+  ASSERT_TRUE(Until("a card on one of the player's houses", 6000, [] { return CardPlot() >= 0; },
+                    [this] { Answer(); }));
+  const int card = CardPlot();
+  // The player takes a while to get there (the mayor's tip read, something else finished first): the next
+  // payday comes and goes, and the card is still there.
+  const int32_t paydays = g_LevelStats.Get(kCountPaydays);
+  ASSERT_TRUE(Until("the next payday", 400, [&] { return g_LevelStats.Get(kCountPaydays) > paydays; },
+                    [this] { Answer(); }));
+  ASSERT_TRUE(Until("the player free to click", 400,
+                    [this] { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying && idle >= 20; },
+                    [this] { Answer(); }));
+  ASSERT_EQ(CardPlot(), card) << "the card left before the player could click it";
+  ASSERT_TRUE(ClickPlot(card));
+  ASSERT_TRUE(Until("the mail dialog", 40, [this] { return CurrentStateId() == kStateMail; }));
+  EXPECT_EQ(Plot(card)->State, kPlotNormal) << "the envelope is gone";
+  auto* mail = dynamic_cast<CMailState*>(g_GameStateMgr.GetCurrentGameState());
+  ASSERT_NE(mail, nullptr);
+  EXPECT_NE(mail->GetKind(), kMailKindRoyaltyCheck);
+  EXPECT_EQ(mail->GetStartX(), Plot(card)->XMap);
+  EXPECT_EQ(mail->GetStartY(), Plot(card)->YMap);
+  const int32_t amount = mail->GetMoney();
+  ASSERT_NE(amount, 0);
+  // The card zooms out and its cover fades before OK shows.
+  int x = 0, y = 0;
+  ASSERT_TRUE(Until("the card's OK", 200, [&] { return FindControlCentre(kCmdMailOk, &x, &y); }));
+  const int64_t held = g_Player.GetMoney();
+  Click(x, y);
+  ASSERT_TRUE(Until("the play screen again with the card's money", 200, [&] {
+    return CurrentStateId() == kStatePlay && g_Player.GetMoney() != held;
+  }));
+  EXPECT_EQ(g_Player.GetMoney(), std::max<int64_t>(0, held + amount));
+  EXPECT_EQ(Plot(card)->State, kPlotNormal);
+  CloseWindow();
+}
+
+TEST_F(PlayClicks, APressAimedAtTheMenuBeforeAJobEndedDoesNotDemolish) {
+  ASSERT_TRUE(StartMapTwo());
+  // The player's house, its menu opened by a click and a job started from it.
+  int house = -1;
+  for (int i = 0; i < g_CityMap.GetPlotCount() && house < 0; ++i)
+    if (Mine(*Plot(i)) && IsHouse(*Plot(i)) && Plot(i)->State == kPlotNormal && !Plot(i)->Job.IsActive()) house = i;
+  ASSERT_GE(house, 0);
+  ASSERT_TRUE(ClickPlot(house));
+  ASSERT_TRUE(Until("the house menu", 40, [] { return OpenMenu() == kMenuHouse; }));
+  int job = 0;
+  for (int id : {kCmdHouseLandscape, kCmdHouseUpgrade, kCmdHouseInspect, kCmdHouseRepair})
+    if (job == 0 && Enabled(id)) job = id;
+  ASSERT_NE(job, 0) << "no job the player can start on the house";
+  ASSERT_TRUE(ClickControl(job));
+  ASSERT_TRUE(Until("the job under way", 40, [] { return OpenMenu() == kMenuJobInProgress; }));
+  const int model = Plot(house)->Property.Model;
+  // The player rests the cursor on the bar, where the next choice will be, and waits for the job.
+  MoveTo(600, 704);
+  ASSERT_TRUE(Until("the job's end", 6000, [] { return OpenMenu() == kMenuHouse && BarButton(kCmdHouseDemolish) != nullptr; },
+                    [this] { Answer(); }));
+  ASSERT_TRUE(Enabled(kCmdHouseDemolish)) << "the house could not be demolished anyway";
+  int x = 0, y = 0;
+  ASSERT_TRUE(Centre(kCmdHouseDemolish, &x, &y));
+  // Right after the menu came up by itself, the press lands on nothing.
+  const DWORD switched = GetTickCount();
+  Click(x, y);
+  ASSERT_LT(GetTickCount() - switched, CBarMenuMgr::kByItselfPressHoldMs);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_NE(Plot(house)->Job.Kind, kJobDemolish);
+  EXPECT_EQ(Plot(house)->Property.Model, model);
+  EXPECT_EQ(OpenMenu(), kMenuHouse);
+  // The same press once the moment is over demolishes.
+  while (GetTickCount() - switched < CBarMenuMgr::kByItselfPressHoldMs) Frame();
+  ASSERT_TRUE(Centre(kCmdHouseDemolish, &x, &y));
+  Click(x, y);
+  EXPECT_TRUE(Until("the demolition", 40, [&] { return Plot(house)->Job.Kind == kJobDemolish; }));
+  CloseWindow();
+}
+
+}  // namespace
+}  // namespace startup_test
