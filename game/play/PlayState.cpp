@@ -405,6 +405,10 @@ bool CPlayState::SetSub_Reset() {
   g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
   g_nLevelTimeRemainingMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelTimeSecs);
   g_nLevelElapsedMs = 0;
+  // Mended fault: the mark set on the way to the globe stayed on through the next level, so a save of a
+  // level entered from the globe resumed on the globe and the level started again from nothing. A level
+  // that starts is in play, not between levels.
+  g_bBetweenLevels = 0;
   // Mended fault: the button an ended tutorial had hidden and disabled stayed in the play screen, so the
   // next tutorial level, started in the same play screen, found it and added no button of its own.
   RemoveSkipTutorialButton();
@@ -812,6 +816,13 @@ bool CPlayState::TryAutoStore(bool strict) {
   return g_SavedGames.StoreGame();
 }
 
+void CPlayState::MarkBetweenLevels() {
+  g_bBetweenLevels = 1;
+  // The stored game says so too: a save written on the way to the globe, or from it, resumes there. The
+  // level's own stores (its intro, its pass) were taken while it was still in play.
+  SnapshotGame();
+}
+
 bool CPlayState::SnapshotGame() {
   if (g_pPlayState == nullptr || !IsMainSceneReady()) return false;
   return g_SavedGames.StoreGame();
@@ -892,7 +903,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
       // leads to the globe instead of straight into the next level.
       ++g_nCurrentLevel;
       g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
-      if (id == kCmdNextLevelToGlobe) g_bBetweenLevels = 1;
+      if (id == kCmdNextLevelToGlobe) MarkBetweenLevels();
       SetSubState(kSubLevelEnd);
       return true;
     case kCmdPlayLevelEnd:

@@ -143,6 +143,8 @@ public:
   bool LoadGame(CSnapshotCursor& cursor);
   // Stores the snapshot into the saved games' buffer (only while the scene is ready).
   bool SnapshotGame();
+  // The level is left for the globe (passed, skipped or quit to the map): between levels, and stored so.
+  void MarkBetweenLevels();
   // Strict: also waits while signs, tips and popups are up. Only in sub-state 2.
   bool TryAutoStore(bool strict);
   bool IsActive() const { return m_nSubState != kSubLeaving; }

@@ -357,6 +357,60 @@ TEST_F(PlayStateTest, ABetweenLevelsResumeGoesToTheGlobe) {
   EXPECT_EQ(g_SavedGames.LoadPending, 0);
 }
 
+// A level started from the globe (the game between levels, as the globe leaves it) is a level in play: the
+// mark is gone once it starts, so its save resumes the level itself, at its clock, and not the globe.
+TEST_F(PlayStateTest, ALevelStartedFromTheGlobeIsInPlayAndResumesThere) {
+  g_bBetweenLevels = 1;
+  g_nCurrentLevel = 3;
+  g_nLevelToPlay = 3;
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_bBetweenLevels, 0);
+  for (int i = 0; i < 20; ++i) Frame(100);
+  const int32_t elapsed = g_nLevelElapsedMs;
+  const std::vector<uint8_t> saved = Snapshot();
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(saved);
+  play = Start(0);
+  Deliver();
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  EXPECT_FALSE(Posted(kCmdChangeState, kStateGlobe));
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_nLevelElapsedMs, elapsed);
+}
+
+// Quitting a career level to the map leaves the game between levels, stored so: Continue opens the globe,
+// where the player left, and a level started there goes on with this game.
+TEST_F(PlayStateTest, QuittingToTheMapLeavesTheCareerBetweenLevels) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nStoredSaveLength = 0;
+  g_nQuitDialogChoice = kQuitToMap;
+  g_nDialogResult = kCmdYes;
+  {
+    ReadySceneScope ready;
+    EXPECT_TRUE(play->OnCommand(0, kCmdDialogEnded, kTagQuitToMap));
+  }
+  g_nQuitDialogChoice = kQuitResume;
+  EXPECT_EQ(g_bBetweenLevels, 1);
+  ASSERT_GT(g_nStoredSaveLength, 0u);
+  const std::vector<uint8_t> stored(g_SavedGames.GetSnapshot(), g_SavedGames.GetSnapshot() + g_nStoredSaveLength);
+  EXPECT_EQ(ReadInt(stored, stored.size() - 220 + 68), 1);
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(stored);
+  play = Start(0);
+  Deliver();
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
+}
+
 // --- The level clock and its end ------------------------------------------------------------------
 
 TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
@@ -1206,6 +1260,33 @@ TEST_F(PlayStateSignTest, WithTheToGlobeFlagContinueLeadsToTheGlobe) {
   EXPECT_EQ(g_nCurrentLevel, 2);
   ASSERT_TRUE(SignRunUntil([this] { return Posted(kCmdChangeState, kStateGlobe); }, 200));
   EXPECT_FALSE(g_LevelSignMgr.IsConfettiFalling());
+}
+
+// The sign's way on to the globe stores the game between levels, at the next level: a save written on the way
+// (or from the globe) takes Continue to the globe, not back to the passed level.
+TEST_F(PlayStateSignTest, PassingOnToTheGlobeStoresTheGameBetweenLevels) {
+  PlayToPassedSign();
+  CPlayState* play = Play();
+  g_bToGlobe = 1;
+  g_nStoredSaveLength = 0;
+  {
+    ReadySceneScope ready;
+    EXPECT_TRUE(play->OnCommand(0, kCmdNextLevelToGlobe, 0));
+  }
+  ASSERT_GT(g_nStoredSaveLength, 0u);
+  const std::vector<uint8_t> stored(g_SavedGames.GetSnapshot(), g_SavedGames.GetSnapshot() + g_nStoredSaveLength);
+  const size_t block = stored.size() - 220;
+  EXPECT_EQ(ReadInt(stored, block + 0), 2);
+  EXPECT_EQ(ReadInt(stored, block + 68), 1);
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(stored);
+  play = Start(0);
+  for (const MSG& m : TakeCommands()) posted.push_back({LOWORD(m.wParam), m.lParam});
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
 }
 
 TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {

@@ -36,13 +36,6 @@
 
 namespace {
 
-// The stored game is written only by a scene that answers ready; this one borrows the fixture scene's
-// sprites and logics for the store.
-class ReadyScene : public CZekScene {
-public:
-  bool IsReady() const override { return true; }
-};
-
 class ShippedLevels : public PlayLevelFixture {
 protected:
   static constexpr DWORD kFrameMs = 50;
@@ -108,16 +101,12 @@ TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
     g_TipMgr.SkipTutorial();
     for (int i = 0; i < 100; ++i) Frame(kFrameMs);
     ASSERT_EQ(Play()->GetSubState(), kSubPlaying);
-    ReadyScene ready;
-    ready.m_pSpriteList = scene.m_pSpriteList;
-    ready.m_pLogicMgr = scene.m_pLogicMgr;
-    ready.m_initialised = true;
-    g_pMainScene = &ready;
     g_nStoredSaveLength = 0;
-    const bool stored = Play()->TryAutoStore(false);
-    g_pMainScene = &scene;
-    ready.m_pSpriteList = nullptr;
-    ready.m_pLogicMgr = nullptr;
+    bool stored = false;
+    {
+      ReadySceneScope ready;
+      stored = Play()->TryAutoStore(false);
+    }
     ASSERT_TRUE(stored);
     EXPECT_LE(g_nStoredSaveLength, static_cast<DWORD>(CSavedGames::kMaxSnapshot));
     largest = std::max(largest, g_nStoredSaveLength);
