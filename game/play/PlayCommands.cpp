@@ -190,7 +190,7 @@ bool CPlayState::HandleDialogResult(int tag) {
   switch (tag) {
     case kTagEndLevel:
       if (yes && m_nSubState != kSubLeaving) {
-        ScheduleSubState(kSubLevelFailed, 500);
+        ScheduleSubState(kSubLevelFailed, kGiveUpFailDelayMs);
         g_nMapClickDeadline = GetTickCount() + 750;
       }
       return true;
@@ -198,7 +198,7 @@ bool CPlayState::HandleDialogResult(int tag) {
       if (yes) PostCommand(kPcSaveAndQuit, 0);
       return true;
     case kTagTitleLater:
-      ScheduleCommand(kPcTitle, 200);
+      ScheduleCommand(kPcTitle, kTitleLaterDelayMs);
       return true;
     case kTagSkipTutorial:
       if (yes) SkipToLevelFour();

@@ -211,7 +211,9 @@ private:
   void SkipToLevelFour();
   void DeveloperPassLevel();
   void ToggleRain();
-  bool LoadBlock(CSnapshotCursor& cursor);
+  // The block of a game stored at the saved game clock `clock`; refused when it holds what the game never
+  // stores.
+  bool LoadBlock(CSnapshotCursor& cursor, DWORD clock);
 
   int m_nSubState = 0;
   DWORD m_nTimeInSubState = 0;
