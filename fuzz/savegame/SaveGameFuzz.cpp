@@ -39,7 +39,11 @@ void LoadSnapshot(const BYTE* bytes, size_t length) {
   std::memcpy(g_SavedGames.GetSnapshot(), bytes, length);
   g_nStoredSaveLength = static_cast<DWORD>(length);
   g_SavedGames.LoadPending = 1;
-  const int mode = length > 0 ? bytes[length - 1] & 1 : 0;
+  // The mode the snapshot's level manager names (after the two clocks and its level), which the load
+  // holds it to; a snapshot too short for it takes its last byte's low bit.
+  int32_t managerMode = 0;
+  if (length >= 16) std::memcpy(&managerMode, bytes + 12, sizeof(managerMode));
+  const int mode = length >= 16 ? managerMode & 1 : length > 0 ? bytes[length - 1] & 1 : 0;
   if (world.StartPlay(mode) && g_SavedGames.LoadPending == 0 && world.Play() != nullptr &&
       world.Play()->GetSubState() != 0) {
     FuzzPlayWorld::DescribeGoals();

@@ -82,21 +82,45 @@ bool CCityMap::SaveSnapshot(CSnapshotCursor& cursor) const {
   return cursor.Ok();
 }
 
+namespace {
+
+// The values of the map's block: its plot count and walk position within the plots; the plot indexes
+// (selected, hovered, the order) are -1 or a plot in use, checked against the count as it is read. The
+// redraw request is a flag; the map lock is never set by play (the level locks its plots and the bar
+// instead), so a saved map is unlocked.
+constexpr CValueRange kMapSnapshotRanges[] = {
+    {"PlotCount", 0, kMaxPlots},
+    {"Iterator", 0, kMaxPlots},
+    {"Redraw", 0, 1},
+    {"Locked", 0, 0},
+};
+
+}  // namespace
+
 bool CCityMap::LoadSnapshot(CSnapshotCursor& cursor) {
   // Read into a copy (a map is 11 kB, kept off the stack) so a bad block leaves the map as it was.
   static CCityMap map;
   map.ClearPlots();
-  cursor.GetIntIn(&map.m_nPlotCount, 0, kMaxPlots);
+  cursor.GetIntIn(&map.m_nPlotCount, RangeOf(kMapSnapshotRanges, "PlotCount"));
   const int32_t last = map.m_nPlotCount - 1;
-  for (CPlot& plot : map.m_Plots) {
+  for (int i = 0; i < kMaxPlots; ++i) {
+    CPlot& plot = map.m_Plots[i];
     if (!plot.Load(cursor)) return false;
+    // The map places its plots in order, each knowing its place; the rest stay cleared.
+    if (plot.Index != (i < map.m_nPlotCount ? i : -1)) {
+      cursor.Fail();
+      return false;
+    }
   }
-  cursor.GetIntIn(&map.m_nIterator, 0, kMaxPlots);
+  cursor.GetIntIn(&map.m_nIterator, RangeOf(kMapSnapshotRanges, "Iterator"));
   cursor.GetIntIn(&map.m_nSelected, -1, last);
   cursor.GetIntIn(&map.m_nHovered, -1, last);
   for (int32_t& entry : map.m_PlotOrder) cursor.GetIntIn(&entry, -1, last);
-  cursor.GetBool(&map.m_bRedraw);
-  cursor.GetBool(&map.m_bLocked);
+  int32_t redraw = 0, locked = 0;
+  cursor.GetIntIn(&redraw, RangeOf(kMapSnapshotRanges, "Redraw"));
+  cursor.GetIntIn(&locked, RangeOf(kMapSnapshotRanges, "Locked"));
+  map.m_bRedraw = redraw != 0;
+  map.m_bLocked = locked != 0;
   for (char* name : map.m_szNames) {
     cursor.GetBytes(name, kNameSize);
     if (cursor.Ok() && std::memchr(name, 0, kNameSize) == nullptr) cursor.Fail();

@@ -380,6 +380,8 @@ bool CPerson::Load(CSnapshotCursor& cursor) {
   cursor.GetIntIn(&appear, RangeOf(kPersonRanges, "appear"));
   cursor.GetIntIn(&leave, RangeOf(kPersonRanges, "leave"));
   line.Load(cursor);
+  // A speech ends at most a held speech's length after it starts (hurrying only brings the end closer).
+  if (cursor.Ok() && talking != 0 && ClockSince(talkEnd, talkStart) > kPersonHeldTalkMs) cursor.Fail();
   if (!cursor.Ok()) return false;
 
   Term();

@@ -190,7 +190,7 @@ bool CPlayState::HandleDialogResult(int tag) {
   switch (tag) {
     case kTagEndLevel:
       if (yes && m_nSubState != kSubLeaving) {
-        ScheduleSubState(kSubLevelFailed, 500);
+        ScheduleSubState(kSubLevelFailed, kGiveUpFailDelayMs);
         g_nMapClickDeadline = GetTickCount() + 750;
       }
       return true;
@@ -198,13 +198,18 @@ bool CPlayState::HandleDialogResult(int tag) {
       if (yes) PostCommand(kPcSaveAndQuit, 0);
       return true;
     case kTagTitleLater:
-      ScheduleCommand(kPcTitle, 200);
+      ScheduleCommand(kPcTitle, kTitleLaterDelayMs);
       return true;
     case kTagSkipTutorial:
       if (yes) SkipToLevelFour();
       return true;
     case kTagQuitToMap:
-      if (yes && g_nQuitDialogChoice == kQuitToMap) PostCommand(kCmdChangeState, kStateGlobe);
+      if (yes && g_nQuitDialogChoice == kQuitToMap) {
+        // The career goes on from the globe: the level left there is no longer in play (Continue then
+        // opens the globe), and the level started from it continues this game rather than a new one.
+        if (IsCareerMode()) MarkBetweenLevels();
+        PostCommand(kCmdChangeState, kStateGlobe);
+      }
       return true;
     case kTagLevelOutcome:
       if (yes) {
@@ -230,11 +235,10 @@ void CPlayState::SkipToLevelFour() {
   g_CurrentUser.RaiseLevelStatus(3, 2);
   g_nCurrentLevel = kTipsFirstLevelAfterTutorial;
   RemoveSkipTutorialButton();
-  g_bBetweenLevels = 1;
   g_bToGlobe = 1;
   if (!CLevelMgr::IsLevelOpen(kTipsFirstLevelAfterTutorial)) g_bNewCity = 1;
   g_CurrentUser.RaiseLevelStatus(kTipsFirstLevelAfterTutorial, 1);
-  SnapshotGame();
+  MarkBetweenLevels();
   PostCommand(kCmdChangeState, kStateGlobe);
 }
 
@@ -308,8 +312,8 @@ bool CPlayState::HandleDeveloperCommand(WORD id, LPARAM) {
       break;
     case kPcNextLevelBetween:
       ++g_nCurrentLevel;
-      g_bBetweenLevels = 1;
       g_bToGlobe = 1;
+      MarkBetweenLevels();
       SetSubState(kSubLevelEnd);
       break;
     case kPcJumpToLast:

@@ -69,5 +69,10 @@ enum PlayMenuChoice : WORD {
   kMenuLevelDialog = 45257,
 };
 
+// What the dialogs' answers schedule (game-clock ms): a given-up level fails this long after the Yes, and
+// the title screen comes this long after a "later" answer.
+constexpr DWORD kGiveUpFailDelayMs = 500;
+constexpr DWORD kTitleLaterDelayMs = 200;
+
 // The blitter levels of 44095..44099.
 constexpr int kPlayBlitterLevels[] = {-1, 0, 1, 3, 4};

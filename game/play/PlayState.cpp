@@ -6,6 +6,7 @@
 
 #include "engine/core/RandomPicker.h"
 #include "engine/core/ValueRange.h"
+#include "engine/core/ZekGameMgr.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -39,6 +40,7 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/MailCatalogue.h"
 #include "game/play/Person.h"
+#include "game/play/PlayCommands.h"
 #include "game/play/PlayModules.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
@@ -123,6 +125,15 @@ bool s_ambiencePickerReady = false;
 
 constexpr DWORD kPlayTransitionMs = 650;
 
+// The delays of what the level schedules (game-clock ms; a saved game holds nothing due later): a sub-state
+// after the mayor's speech waits 500..5000 ms, the end of the goals-met fanfare comes 3100 ms after it
+// began, the casual intro's setup after 100 ms and the start of play 500 ms after the setup.
+constexpr DWORD kMayorDelayMinMs = 500;
+constexpr DWORD kMayorDelayMaxMs = 5000;
+constexpr DWORD kFanfareEndMs = 3100;
+constexpr DWORD kIntroSetupDelayMs = 100;
+constexpr DWORD kSetupPlayDelayMs = 500;
+
 // Cuts the mayor's speech to end within withinMs; the delay before the next sub-state: the fallback while
 // he is silent, else what is left of his talk plus 500 ms, kept to 500..5000.
 DWORD CutMayorTalk(int32_t withinMs, DWORD fallback) {
@@ -130,7 +141,7 @@ DWORD CutMayorTalk(int32_t withinMs, DWORD fallback) {
   if (!g_Mayor.IsTalking()) return fallback;
   const int32_t left = ClockSince(g_Mayor.GetTalkEnd(), static_cast<int32_t>(g_nGameClock));
   if (left <= 0) return fallback;
-  return std::clamp<DWORD>(static_cast<DWORD>(left) + 500, 500, 5000);
+  return std::clamp<DWORD>(static_cast<DWORD>(left) + kMayorDelayMinMs, kMayorDelayMinMs, kMayorDelayMaxMs);
 }
 
 // A click on the body or the bubble of a talking mayor or worker hurries that speech.
@@ -405,6 +416,14 @@ bool CPlayState::SetSub_Reset() {
   g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
   g_nLevelTimeRemainingMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelTimeSecs);
   g_nLevelElapsedMs = 0;
+  // Mended fault: the mark set on the way to the globe stayed on through the next level, so a save of a
+  // level entered from the globe resumed on the globe and the level started again from nothing. A level
+  // that starts is in play, not between levels.
+  g_bBetweenLevels = 0;
+  // Mended fault: a sub-state scheduled in the level before (a given-up level's fail, a goals-met end)
+  // came due in this one, failing or passing it at its start.
+  m_nScheduledSubState = 0;
+  m_nScheduledSubStateDue = 0;
   // Mended fault: the button an ended tutorial had hidden and disabled stayed in the play screen, so the
   // next tutorial level, started in the same play screen, found it and added no button of its own.
   RemoveSkipTutorialButton();
@@ -555,7 +574,7 @@ void CPlayState::EnterSubState(int n) {
         // level then starts as the sign's Continue would start it.
         if (!PlayView().ShowLevelSign(kSignGoals, 0)) PostCommand(kCmdPlayJumpSubState, kSubTutorialSetup);
       } else {
-        ScheduleSubState(kSubTutorialSetup, 100);
+        ScheduleSubState(kSubTutorialSetup, kIntroSetupDelayMs);
       }
       break;
     case kSubTutorialSetup:
@@ -564,7 +583,7 @@ void CPlayState::EnterSubState(int n) {
         g_CityMap.DisablePlotInput();
         AddSkipTutorialButton();
       }
-      ScheduleSubState(kSubStartPlay, 500);
+      ScheduleSubState(kSubStartPlay, kSetupPlayDelayMs);
       break;
     case kSubStartPlay:
       SetSubState(kSubPlaying);
@@ -739,7 +758,7 @@ void CPlayState::RunFollowUps() {
     case kSubGoalsMet:
       if (m_nScheduledSubState == 0 && !g_CityMap.AnyJobRunning()) {
         const int next = IsCareer() && g_nCurrentLevel > 3 ? kSubEarningsTally : kSubLevelPassed;
-        ScheduleSubState(next, m_nTimeInSubState <= 3000 ? 3100 - m_nTimeInSubState : 100);
+        ScheduleSubState(next, m_nTimeInSubState <= 3000 ? kFanfareEndMs - m_nTimeInSubState : 100);
       }
       break;
     case kSubEarningsTally:
@@ -810,6 +829,13 @@ bool CPlayState::TryAutoStore(bool strict) {
   if (SpriteIdExists(1305) || PlayView().IsLevelSignShowing() || SpriteIdExists(5509) || SpriteIdExists(5306))
     return false;
   return g_SavedGames.StoreGame();
+}
+
+void CPlayState::MarkBetweenLevels() {
+  g_bBetweenLevels = 1;
+  // The stored game says so too: a save written on the way to the globe, or from it, resumes there. The
+  // level's own stores (its intro, its pass) were taken while it was still in play.
+  SnapshotGame();
 }
 
 bool CPlayState::SnapshotGame() {
@@ -892,7 +918,7 @@ bool CPlayState::OnCommand(WORD, WORD id, LPARAM lParam) {
       // leads to the globe instead of straight into the next level.
       ++g_nCurrentLevel;
       g_CurrentUser.RaiseLevelStatus(g_nCurrentLevel, 1);
-      if (id == kCmdNextLevelToGlobe) g_bBetweenLevels = 1;
+      if (id == kCmdNextLevelToGlobe) MarkBetweenLevels();
       SetSubState(kSubLevelEnd);
       return true;
     case kCmdPlayLevelEnd:
@@ -1008,10 +1034,14 @@ bool CPlayState::LoadGame(CSnapshotCursor& c) {
   uint32_t total = 0;
   c.GetUInt(&clock);
   c.GetUInt(&total);
-  if (!c.Ok() || !LoadPlayModules(c) || !LoadBlock(c)) return false;
+  if (!c.Ok() || !LoadPlayModules(c) || !LoadBlock(c, clock)) return false;
   g_nGameClock = clock;
   g_nTotalPlayMs = total;
   g_nPlayStateValue = m_nSubState;
+  // A level in play with no end coming has its screen unlocked: locks belong to an end on its way (the
+  // goals-met end, a sign) or to the tutorial's steps, and a save taken in play holds neither otherwise.
+  if (!g_bBetweenLevels && m_nSubState == kSubPlaying && m_nScheduledSubState == 0 && !CLevelMgr::IsTutorialLevel())
+    PlayView().UnlockPlayScreen();
   // The goal- and gift-sign pictures stay loaded with the GAME folder from start-up: none to fetch here.
   UpdateGui();
   return true;
@@ -1057,32 +1087,110 @@ namespace {
 // The values of the play state's block that the rules take as numbers: the level numbers of the level
 // manager, the level-started marker, the level clock within the longest level and the one tutorial
 // reminder's extra time (remaining) or up to the largest 32-bit count, where it stops (elapsed, casual
-// play has no limit), the neighbourhood's appeal total, window command ids, and a popup request's tip
-// number, direction and anchor on or near the screen. Values kept only for the record (the counter word,
-// the reserved value, the music track) take any number; the times of the game clock take any value a
-// long game reaches.
+// play has no limit), the neighbourhood's appeal total, a popup request's tip number, direction and
+// anchor on or near the screen; flags are 0 or 1. The counter word only counts (from 0, stopping at the
+// largest value); the reserved value, the constant, the score-entry and no-auto-save flags, the click
+// action and the popup request's spare value are what play leaves in them when it stores a game (nothing
+// arms a click, the score screens never mark a score, the game stops storing once it turns auto-save
+// off). The music track is kept for the record and takes any number; the game start time is a time of
+// the system clock.
 constexpr CValueRange kBlockRanges[] = {
     {"level", 1, CLevelMgr::kMaxLevel},
+    {"counterWord", 0, INT32_MAX},
+    {"reserved", 0, 0},
     {"levelToPlay", 1, CLevelMgr::kMaxLevel},
     {"started", 0, 1},
+    {"scoreEntry", 0, 0},
+    {"developerMode", 0, 1},
+    {"noAutoSave", 0, 0},
+    {"startFlag", 0, 1},
+    {"leftPressed", 0, 1},
+    {"rightPressed", 0, 1},
+    {"keyPressed", 0, 1},
+    {"levelOver", 0, 1},
+    {"constantOne", 1, 1},
+    {"startTime", 0, INT64_MAX},
     {"timeRemaining", 0, int64_t{CLevelMgr::kMaxLevelTimeSecs} * 1000 + kTutorialReminderExtraMs},
     {"elapsed", 0, INT32_MAX},
     {"cityAppeal", -kMaxCityAppeal, kMaxCityAppeal},
     {"scheduledCommand", 0, 0xFFFF},
-    {"clickCommand", 0, 0xFFFF},
-    {"popupSpare", INT32_MIN, INT32_MAX},
+    {"clickSubState", 0, 0},
+    {"clickCommand", 0, 0},
+    {"clickParam", 0, 0},
+    {"popupSpare", 0, 0},
     {"popupNumber", 0, 9999},
     {"popupDirection", 0, 100},
     {"popupX", -1024, 2047},
     {"popupY", -768, 1535},
 };
 
+// The sub-states a game is stored in: playing (the auto-store), a level's intro, a career pass and a
+// fail (their entries store it). A casual pass stores nothing.
+bool IsStoredSubState(int n, bool career) {
+  return n == kSubPlaying || n == kSubIntro || n == kSubLevelFailed || (career && n == kSubLevelPassed);
+}
+
+// Between levels (career), the level left behind may be in any sub-state from its intro to its end, where
+// the player can pass it, skip the tutorial or quit to the map; resume opens the globe and enters none.
+bool IsBetweenLevelsSubState(int n) {
+  return n == kSubPlaying || (n >= kSubGoalsMet && n <= kSubLevelEnd);
+}
+
+// The sub-states play schedules, and the longest delay it gives each (game-clock ms): the goals-met end
+// after the mayor's speech, the tally or the pass after the fanfare or the mayor, a given-up level's fail,
+// the casual intro's setup and the start of play.
+struct ScheduleRow {
+  int subState;
+  DWORD longestMs;
+};
+constexpr ScheduleRow kScheduleRows[] = {
+    {.subState = kSubGoalsMet, .longestMs = kMayorDelayMaxMs},
+    {.subState = kSubEarningsTally, .longestMs = kFanfareEndMs},
+    {.subState = kSubLevelPassed, .longestMs = kMayorDelayMaxMs},
+    {.subState = kSubLevelFailed, .longestMs = kGiveUpFailDelayMs},
+    {.subState = kSubTutorialSetup, .longestMs = kIntroSetupDelayMs},
+    {.subState = kSubStartPlay, .longestMs = kSetupPlayDelayMs},
+};
+
+// A due time play could have set: at most the longest delay after the saved clock, and at most one frame
+// before it (a store within a frame comes after the clock moved and before the schedules ran).
+bool IsDueWithin(DWORD due, DWORD clock, DWORD longestMs) {
+  const int64_t ahead = static_cast<int32_t>(due - clock);
+  return ahead >= -static_cast<int64_t>(CZekGameMgr::kMaxFrameDeltaMs) && ahead <= static_cast<int64_t>(longestMs);
+}
+
+// A sub-state play schedules, due within its delay of the saved clock. In play, only the goals-met end and
+// a given-up level's fail can be on their way; at the stored intro, pass and fail nothing is (a level's
+// reset drops what the level before had scheduled, and these entries follow a schedule that has run).
+bool IsStoredSchedule(int subState, int scheduled, DWORD due, DWORD clock, bool betweenLevels) {
+  if (scheduled == 0) return due == 0;
+  if (!betweenLevels && !(subState == kSubPlaying && (scheduled == kSubGoalsMet || scheduled == kSubLevelFailed)))
+    return false;
+  for (const ScheduleRow& row : kScheduleRows)
+    if (row.subState == scheduled) return IsDueWithin(due, clock, row.longestMs);
+  return false;
+}
+
+// The one command play schedules: the title screen a moment after a "later" answer.
+bool IsStoredCommand(int32_t command, DWORD due, DWORD clock) {
+  if (command == 0) return due == 0;
+  return command == kPcTitle && IsDueWithin(due, clock, kTitleLaterDelayMs);
+}
+
+// The game's GUID as the game writes it: braces, dashes and upper-case hex digits, or nothing when none
+// could be made. Score posts carry it.
+bool IsGuidText(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (std::strchr("{}-0123456789ABCDEF", *c) == nullptr) return false;
+  return std::strlen(text) <= static_cast<size_t>(kGuidTextMax);
+}
+
 }  // namespace
 
-bool CPlayState::LoadBlock(CSnapshotCursor& c) {
+bool CPlayState::LoadBlock(CSnapshotCursor& c, DWORD clock) {
   int32_t level = 0, counterWord = 0, reserved = 0, toPlay = 0, started = 0;
   uint32_t popupTime = 0, deadline = 0;
-  bool flags[8] = {};
+  int32_t flags[8] = {};
   bool developerByte = false, betweenLevels = false, owns41 = false;
   int32_t constantOne = 0;
   int64_t startTime = 0;
@@ -1093,15 +1201,17 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   int32_t popup[5] = {};
 
   c.GetIntIn(&level, RangeOf(kBlockRanges, "level"));
-  c.GetInt(&counterWord);
-  c.GetInt(&reserved);
+  c.GetIntIn(&counterWord, RangeOf(kBlockRanges, "counterWord"));
+  c.GetIntIn(&reserved, RangeOf(kBlockRanges, "reserved"));
   c.GetIntIn(&toPlay, RangeOf(kBlockRanges, "levelToPlay"));
   c.GetIntIn(&started, RangeOf(kBlockRanges, "started"));
   c.GetUInt(&popupTime);
-  for (bool& flag : flags) c.GetBool(&flag);
+  static const char* const kFlagFields[] = {"scoreEntry", "developerMode", "noAutoSave", "startFlag",
+                                            "leftPressed", "rightPressed", "keyPressed", "levelOver"};
+  for (int i = 0; i < 8; ++i) c.GetIntIn(&flags[i], RangeOf(kBlockRanges, kFlagFields[i]));
   c.GetUInt(&deadline);
   c.GetBool(&developerByte);
-  c.GetInt(&constantOne);
+  c.GetIntIn(&constantOne, RangeOf(kBlockRanges, "constantOne"));
   c.GetBool(&betweenLevels);
   c.GetInt64(&startTime);
   c.GetText(guid, sizeof(guid));
@@ -1116,14 +1226,26 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   c.GetUInt(&scheduledSubDue);
   c.GetIntIn(&scheduledCmd, RangeOf(kBlockRanges, "scheduledCommand"));
   c.GetUInt(&scheduledCmdDue);
-  c.GetInt(&clickSub);
+  c.GetIntIn(&clickSub, RangeOf(kBlockRanges, "clickSubState"));
   c.GetIntIn(&clickCmd, RangeOf(kBlockRanges, "clickCommand"));
-  c.GetInt(&clickParam);
+  c.GetIntIn(&clickParam, RangeOf(kBlockRanges, "clickParam"));
   static const char* const kPopupFields[] = {"popupSpare", "popupNumber", "popupDirection", "popupX", "popupY"};
   for (int i = 0; i < 5; ++i) c.GetIntIn(&popup[i], RangeOf(kBlockRanges, kPopupFields[i]));
   if (!c.Ok()) return false;
-  if (!IsValidSubState(subState) || (scheduledSub != 0 && !IsValidSubState(scheduledSub)) ||
-      (clickSub != 0 && !IsValidSubState(clickSub))) {
+
+  // Mended fault: the block took any sub-state the play knows and any due time, so a save could resume into
+  // a level that neither updated nor took input (99), never failed (a schedule due 24.8 days on), or ended
+  // the campaign and deleted itself (13, 14). It now holds what the game itself stores.
+  const bool career = IsCareer();
+  const bool stateStored =
+      betweenLevels ? career && IsBetweenLevelsSubState(subState) : IsStoredSubState(subState, career);
+  // In play the block's level is the level manager's (a level's reset sets both); between levels it is the
+  // next one, or the level a jump chose.
+  const bool levelStored = g_LevelMgr.GetMode() == static_cast<int>(g_nGameMode) &&
+                           (betweenLevels || level == g_LevelMgr.GetLevel());
+  if (!stateStored || !levelStored || !RangeOf(kBlockRanges, "startTime").Holds(startTime) || !IsGuidText(guid) ||
+      !IsStoredSchedule(subState, scheduledSub, scheduledSubDue, clock, betweenLevels) ||
+      !IsStoredCommand(scheduledCmd, scheduledCmdDue, clock)) {
     c.Fail();
     return false;
   }
@@ -1135,14 +1257,19 @@ bool CPlayState::LoadBlock(CSnapshotCursor& c) {
   g_nLevelToPlay = toPlay;
   m_nLevelStarted = started;
   g_nLastPopupTime = popupTime;
-  g_bScoreEntry = flags[0];
-  g_bPlayDeveloperMode = flags[1];
-  g_bNoAutoSave = flags[2];
-  g_bGameStartFlag = flags[3];
-  g_bPlayInputLButton = flags[4];
-  g_bPlayInputRButton = flags[5];
-  g_bPlayInputKey = flags[6];
-  g_bLevelOver = flags[7];
+  g_bScoreEntry = static_cast<BYTE>(flags[0]);
+  g_bPlayDeveloperMode = static_cast<BYTE>(flags[1]);
+  g_bNoAutoSave = static_cast<BYTE>(flags[2]);
+  g_bGameStartFlag = static_cast<BYTE>(flags[3]);
+  g_bPlayInputLButton = static_cast<BYTE>(flags[4]);
+  g_bPlayInputRButton = static_cast<BYTE>(flags[5]);
+  g_bPlayInputKey = static_cast<BYTE>(flags[6]);
+  g_bLevelOver = static_cast<BYTE>(flags[7]);
+  // The level-over mark stops the level clock in play; play sets it with the goals-met end it schedules,
+  // and a level's reset clears it before the intro. A saved mark without its end would stop the clock of a
+  // level that can no longer fail, so in play it follows the schedule, and at the intro it is clear.
+  if (!betweenLevels && subState == kSubPlaying) g_bLevelOver = scheduledSub == kSubGoalsMet ? 1 : 0;
+  if (!betweenLevels && subState == kSubIntro) g_bLevelOver = 0;
   // Mended fault: the saved deadline is a tick count of the run that saved it; this run starts afresh.
   (void)deadline;
   g_nMapClickDeadline = GetTickCount();

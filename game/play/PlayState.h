@@ -143,6 +143,8 @@ public:
   bool LoadGame(CSnapshotCursor& cursor);
   // Stores the snapshot into the saved games' buffer (only while the scene is ready).
   bool SnapshotGame();
+  // The level is left for the globe (passed, skipped or quit to the map): between levels, and stored so.
+  void MarkBetweenLevels();
   // Strict: also waits while signs, tips and popups are up. Only in sub-state 2.
   bool TryAutoStore(bool strict);
   bool IsActive() const { return m_nSubState != kSubLeaving; }
@@ -209,7 +211,9 @@ private:
   void SkipToLevelFour();
   void DeveloperPassLevel();
   void ToggleRain();
-  bool LoadBlock(CSnapshotCursor& cursor);
+  // The block of a game stored at the saved game clock `clock`; refused when it holds what the game never
+  // stores.
+  bool LoadBlock(CSnapshotCursor& cursor, DWORD clock);
 
   int m_nSubState = 0;
   DWORD m_nTimeInSubState = 0;

@@ -49,10 +49,11 @@ public:
   // A delivery for a bar tab whose menu is closed: the tab splashes and flashes.
   virtual void AnnounceBarTab(int tabKind) {}
   // The bar's layout toggled; its tabs locked (the tutorial's start); the whole play screen locked (the
-  // bar shows its first menu first, by post).
+  // bar shows its first menu first, by post), or unlocked again.
   virtual void ToggleBarMode() {}
   virtual void LockBarTabs() {}
   virtual void LockPlayScreen() {}
+  virtual void UnlockPlayScreen() {}
   // On a fresh background: the bar's tab and plate texts, then the top bar's strip, drawn again.
   virtual void RedrawBars() {}
   // The commands the play screen takes before the play state: the bar's menus, then the level signs'

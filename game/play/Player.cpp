@@ -343,6 +343,20 @@ bool CPlayer::Load(CSnapshotCursor& cursor) {
 }
 
 bool CPlayer::IsConsistent() const {
+  // The one flag play sets; an idle timer holds nothing (a timer is reset as it delivers); the payday
+  // carries no payload and runs for one of its three lengths.
+  if ((m_nFlags & ~kFlagHotelBuilt) != 0) return false;
+  for (const CCountdownTimer* timer : {&m_PaydayTimer, &m_TrainingTimer, &m_DeliveryTimer, &m_DraftingTimer}) {
+    if (!timer->IsActive() && (timer->GetPayload() != 0 || timer->GetDuration() != 0 || timer->GetElapsed() != 0))
+      return false;
+  }
+  if (m_PaydayTimer.IsActive()) {
+    const uint32_t duration = m_PaydayTimer.GetDuration();
+    if (m_PaydayTimer.GetPayload() != 0 ||
+        (duration != static_cast<uint32_t>(kPaydayMs) && duration != static_cast<uint32_t>(kPaydayTrainStationMs) &&
+         duration != static_cast<uint32_t>(kPaydayTutorialMs)))
+      return false;
+  }
   if (m_TrainingTimer.IsActive()) {
     const int workers = m_TrainingTimer.GetPayload();
     if (workers < 1 || workers > 3) return false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/ValueRange.h"
+#include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
 #include "game/play/PlayView.h"
 #include "game/play/SnapshotCursor.h"
@@ -27,6 +28,30 @@ constexpr CValueRange kPlotRanges[] = {
 };
 
 bool IsValidPrime(int32_t prime) { return prime == 0 || (prime >= 1 && prime < kHouseModelCount) || prime == kPrimeEmptyPlot; }
+
+// The plot states a job holds a plot in, with that job's kind: the worker jobs and the crews. A job starts
+// with its state and the plot leaves the state only when the job ends, so a plot saved in one of them
+// carries its job; without it nothing would ever end the state (and a damaged or emergency state held so
+// keeps a met level from passing).
+struct JobStateRow {
+  int32_t state;
+  int32_t job;
+};
+constexpr JobStateRow kJobStates[] = {
+    {.state = kPlotRepairing, .job = kJobRepair},           {.state = kPlotUpgrading, .job = kJobUpgrade},
+    {.state = kPlotDemolishing, .job = kJobDemolish},       {.state = kPlotConstructing, .job = kJobConstruct},
+    {.state = kPlotInspecting, .job = kJobInspect},         {.state = kPlotPainting, .job = kJobPaint},
+    {.state = kPlotLandscaping, .job = kJobLandscape},      {.state = kPlotParkCleaning, .job = kJobParkCleaning},
+    {.state = kPlotWorkerAssigned, .job = kJobAssignWorker}, {.state = kPlotRestoring, .job = kJobRestore},
+    {.state = kPlotWaterCrew, .job = kJobWaterCrew},        {.state = kPlotMedics, .job = kJobMedics},
+    {.state = kPlotUtilityCrew, .job = kJobUtilityCrew},
+};
+
+bool HoldsItsJob(const CPlot& plot) {
+  for (const JobStateRow& row : kJobStates)
+    if (row.state == plot.State) return plot.Job.Kind == row.job;
+  return true;
+}
 
 }  // namespace
 
@@ -110,7 +135,8 @@ bool CPlot::Load(CSnapshotCursor& cursor) {
     cursor.GetIntIn(&point.x, RangeOf(kPlotRanges, "PathX"));
     cursor.GetIntIn(&point.y, RangeOf(kPlotRanges, "PathY"));
   }
-  if (!cursor.Ok() || !plot.Property.Load(cursor) || !plot.Job.Load(cursor) || !plot.Sprites.Load(cursor)) {
+  if (!cursor.Ok() || !plot.Property.Load(cursor) || !plot.Job.Load(cursor) || !plot.Sprites.Load(cursor) ||
+      !HoldsItsJob(plot)) {
     cursor.Fail();
     return false;
   }

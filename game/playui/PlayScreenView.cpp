@@ -36,6 +36,7 @@ public:
   void ToggleBarMode() override { g_Bar.ToggleMode(); }
   void LockBarTabs() override { g_Bar.LockTabs(); }
   void LockPlayScreen() override { ::LockPlayScreen(); }
+  void UnlockPlayScreen() override { ::UnlockPlayScreen(); }
   void RedrawBars() override {
     g_Bar.Refresh();
     g_TopBar.Draw();

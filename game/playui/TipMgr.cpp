@@ -630,7 +630,9 @@ bool CTipMgr::Load(CSnapshotCursor& c) {
   const bool chainOk = chain == kTipStepSkipped || (chain >= 0 && chain <= count + 1);
   const int32_t menuKind = steps[kStepLevelMenuKind];
   const bool menuOk = menuKind == 0 || FindBarMenuRow(menuKind) != nullptr;
-  if ((tipsOn != 0 && !CLevelMgr::IsTutorialLevel(level)) || !chainOk || !menuOk) {
+  // The tips follow the level being played: each level's reset starts them on it.
+  const bool levelOk = level == g_LevelMgr.GetLevel();
+  if ((tipsOn != 0 && !CLevelMgr::IsTutorialLevel(level)) || !chainOk || !menuOk || !levelOk) {
     c.Fail();
     return false;
   }

@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,27 @@
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/StateFactory.h"
+#include "game/app/GameMgr.h"
+#include "game/app/PlayGlobals.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
+#include "game/play/Goal.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
+#include "game/play/PlayStats.h"
+#include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TipMgr.h"
+#include "game/screens/GlobeMap.h"
 #include "game/screens/GlobeState.h"
+#include "game/screens/MenuState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/QuitState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
 #include "platform/Win32User.h"
@@ -214,6 +227,185 @@ TEST_F(CareerRoute, TheFirstLevelsSaveAndProfileKeepTheirBytes) {
   for (const std::string& difference : Differences(expected, written))
     ADD_FAILURE() << "stored and written: " << difference;
   EXPECT_EQ(written.size(), expected.size());
+}
+
+// What a player sees of a level and what its save must bring back: the level, the resources, each plot's
+// house, owner, state and job, the level's earnings and goals, and its clocks.
+struct LevelPicture {
+  int level = 0;
+  int money = 0, workers = 0, materials = 0;
+  std::vector<std::vector<int>> plots;
+  int64_t earnings = 0;
+  std::vector<bool> goals;
+  int32_t elapsed = 0, remaining = 0;
+
+  static LevelPicture Take() {
+    LevelPicture p;
+    p.level = g_nCurrentLevel;
+    p.money = g_Player.GetMoney();
+    p.workers = g_Player.GetWorkers();
+    p.materials = g_Player.GetMaterials();
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      const CPlot* plot = g_CityMap.GetPlot(i);
+      p.plots.push_back({plot->Property.Model, plot->Property.Owner, plot->State, plot->Job.Kind});
+    }
+    p.earnings = g_LevelStats.GetLevelEarnings();
+    for (int i = 0; i < g_GoalMgr.GetCount(); ++i) p.goals.push_back(g_GoalMgr.GetGoal(i)->IsComplete());
+    p.elapsed = g_nLevelElapsedMs;
+    p.remaining = g_nLevelTimeRemainingMs;
+    return p;
+  }
+  // Everything but the clocks, as text for the failure message.
+  std::string Describe() const {
+    std::ostringstream out;
+    out << "level " << level << ", money " << money << ", workers " << workers << ", materials " << materials
+        << ", earnings " << earnings << ", goals";
+    for (bool goal : goals) out << ' ' << goal;
+    out << ", plots";
+    for (const std::vector<int>& plot : plots)
+      out << " [" << plot[0] << ' ' << plot[1] << ' ' << plot[2] << ' ' << plot[3] << ']';
+    return out.str();
+  }
+};
+
+// A career level entered from the globe, as a player reaches it: the tutorial skipped on level 1, level 4
+// chosen on the globe and played from its travel screen. A house is built from the player's materials; then
+// the level is left each of the three ways a player leaves a game (the menu's Save and quit to the title, to
+// the desktop, the window's close button) and taken up again with Play career and Continue, each time where
+// it was left: the same level in play, the same houses, money, earnings and goals, the clock where it stood.
+class CareerResume : public CareerRoute {
+protected:
+  std::function<bool()> In(int state) const {
+    return [this, state] { return CurrentStateId() == state; };
+  }
+  bool InLevelPlay() const { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying; }
+
+  // The logo clicked away and the title reached.
+  bool ToTitle() {
+    return Until("the title", 600, In(kStateTitle), [this] {
+      if (idle < 20) return;
+      if (frames % 40 < 20)
+        Click(512, 384);
+      else
+        Key(SDLK_SPACE);
+    });
+  }
+  // Play career, then Continue in the mode box, until the level plays again.
+  bool ContinueCareer() {
+    return Until("the saved level playing again", 2400, [this] { return InLevelPlay(); }, [this] {
+      if (idle < 20) return;
+      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+      if (CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+    });
+  }
+  // Waits until the house being built is finished, the workers home and nothing moves on the map, and a
+  // few seconds more of play go by.
+  bool PlayOn(const std::string& what) {
+    const int start = frames;
+    return Until(what, 4000,
+                 [this, start] { return frames - start > 120 && !PlayerBuilding() && !SpriteIdExists(5306); });
+  }
+  // The picture taken while the quit box holds the level (the game clock stands still under it), and the one
+  // Continue brings back.
+  void ExpectResumedAsLeft(const LevelPicture& left, const std::string& way) {
+    SCOPED_TRACE(way);
+    const LevelPicture resumed = LevelPicture::Take();
+    EXPECT_EQ(resumed.Describe(), left.Describe());
+    // Resumed at the clock it was left at; the frames until the check have moved it on a little.
+    EXPECT_GE(resumed.elapsed, left.elapsed);
+    EXPECT_LE(resumed.elapsed, left.elapsed + 500);
+    EXPECT_LE(resumed.remaining, left.remaining);
+    EXPECT_GE(resumed.remaining, left.remaining - 500);
+  }
+};
+
+TEST_F(CareerResume, ALevelEnteredFromTheGlobeResumesAfterEachWayOut) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n")) << "the game did not start";
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(Until("the globe", 600, In(kStateGlobe), [this] {
+    if (idle >= 20) ClickControl(kCmdTitleCareer);
+  }));
+  ASSERT_TRUE(Until("level 1", 2400, In(kStatePlay), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateGlobe) ClickControl(kCmdGlobeTutorial);
+    if (CurrentStateId() == kStateTravel) ClickControl(kCmdTravelPlay);
+  }));
+  // The tutorial skipped: its button, then Yes.
+  ASSERT_TRUE(Until("the globe after the skip", 2400, In(kStateGlobe), [this] {
+    if (idle < 20) return;
+    if (SignShowing(kSignGoals)) ClickControl(kCmdSignGoalsContinue);
+    if (CurrentStateId() == kStatePlay) ClickControl(kCmdSkipTutorial);
+    if (CurrentStateId() == kStateMessageBox) Key(SDLK_RETURN);  // Yes, the box's Enter
+  }));
+  // Level 4 chosen on the globe and played from the travel screen.
+  ASSERT_TRUE(Until("level 4 playing", 6000, [this] { return InLevelPlay(); }, [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateGlobe)
+      ClickControl(g_GlobeMap.GetSelectedLevel() == 4 ? kCmdGlobePlay : kCmdGlobeLevelBase + 4);
+    if (CurrentStateId() == kStateTravel) ClickControl(kCmdTravelPlay);
+    if (SignShowing(kSignGoals)) ClickControl(kCmdSignGoalsContinue);
+  }));
+  ASSERT_EQ(g_nCurrentLevel, 4);
+  const int lot = FirstEmptyPlayerPlot();
+  ASSERT_GE(lot, 0) << "level 4 has no empty lot of the player's";
+  const int materialsBefore = g_Player.GetMaterials();
+  ASSERT_TRUE(Until("a house under construction", 1200, [] { return PlayerBuilding(); }, [this, lot] {
+    if (idle < 10) return;
+    const int menu = OpenMenu();
+    if (menu == kMenuConstructHouse && ClickControl(kButtonFirstHouse)) return;
+    if (menu == kMenuPlot && SelectedEmptyLot() && ClickControl(kButtonConstruct)) return;
+    ClickPlot(lot);
+  }));
+  ASSERT_TRUE(PlayOn("the house built"));
+  EXPECT_NE(g_CityMap.GetPlot(lot)->Property.Model, kModelEmptyLot);
+  EXPECT_LT(g_Player.GetMaterials(), materialsBefore);
+
+  const struct {
+    const char* way;
+    int choice;  // the quit box's choice; 0: the window's close button, then Yes
+  } kWays[] = {
+      {"Save and quit, to the title", kCmdQuitToTitle},
+      {"Save and quit, to the desktop", kCmdQuitToDesktop},
+      {"the window's close button", 0},
+  };
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.way);
+    LevelPicture left;
+    if (way.choice != 0) {
+      ASSERT_TRUE(Until("the quit box", 600, In(kStateQuit), [this] {
+        if (idle < 20) return;
+        if (CurrentStateId() == kStatePlay) Key(SDLK_ESCAPE);
+        if (CurrentStateId() == kStateMenu) ClickControl(kCmdMenuQuitSave);
+      }));
+      left = LevelPicture::Take();
+      ASSERT_TRUE(Until("the choice taken", 200, [this] { return CurrentStateId() != kStateQuit || quitSeen; },
+                        [this, &way] {
+                          if (idle >= 20) ClickControl(way.choice);
+                        }));
+    } else {
+      ASSERT_TRUE(Until("the close box", 600, In(kStateMessageBox), [this] {
+        if (idle >= 20) ClickControl(kCmdPlayClose);
+      }));
+      left = LevelPicture::Take();
+      ASSERT_TRUE(Until("Yes taken", 200, [this] { return CurrentStateId() != kStateMessageBox || quitSeen; },
+                        [this] {
+                          if (idle >= 20) Key(SDLK_RETURN);  // Yes, the box's Enter
+                        }));
+    }
+    if (way.choice == kCmdQuitToTitle) {
+      ASSERT_TRUE(Until("the title", 1200, In(kStateTitle)));
+    } else {
+      FinishRun();
+      ASSERT_TRUE(Relaunch()) << "the game did not start again";
+      ASSERT_TRUE(ToTitle());
+    }
+    ASSERT_TRUE(ContinueCareer());
+    ExpectResumedAsLeft(left, way.way);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(PlayOn("a little more play"));
+  }
+  ExpectNoMisses("the resumed career level");
+  CloseWindow();
 }
 
 }  // namespace

@@ -162,8 +162,13 @@ void RouteDriver::SetUtc() {
 }
 
 bool RouteDriver::Launch(const std::string& extra) {
-  UseExecutableFolder(BuildGameFolder());
   WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n" + extra);
+  return Relaunch();
+}
+
+bool RouteDriver::Relaunch() {
+  UseExecutableFolder(BuildGameFolder());
+  quitSeen = false;
   PlatformSetFakeTickClock(true, 100000, 0);
   utcMs = 9 * 3600000ull;
   SetUtc();
@@ -182,6 +187,10 @@ void RouteDriver::CloseWindow() {
   e.window.windowID = WindowId();
   e.window.event = SDL_WINDOWEVENT_CLOSE;
   Push(e);
+  FinishRun();
+}
+
+void RouteDriver::FinishRun() {
   // The rest of the game's own loop: it ends once the window is gone.
   for (int i = 0; i < 200 && !quitSeen && IsWindow(g_hMainWnd); ++i) Frame();
   if (IsWindow(g_hMainWnd)) g_GameApp.Run();

@@ -25,8 +25,13 @@ protected:
   // Writes the settings (logging on, windowed, plus `extra`), sets the clocks and seams and starts the
   // game on the build's game folder. False when the start failed.
   bool Launch(const std::string& extra);
+  // Starts the game again on the data folder the last run left (its settings, profiles and saved games),
+  // as a player starts it after quitting.
+  bool Relaunch();
   // Closes the window as a player does and lets the game end.
   void CloseWindow();
+  // Runs the game's own loop until the game has ended (it was told to quit), then stops it.
+  void FinishRun();
 
   // One frame: the queued messages delivered as the game's loop delivers them, the clocks stepped, one
   // update of the game manager.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ZekInfo.h"
@@ -363,6 +364,18 @@ TEST_F(PersonTest, BadPersonRecordsAreRefusedAndChangeNothing) {
     std::memcpy(bad.data() + p.offset, &p.value, 4);
     EXPECT_FALSE(LoadInto(target, bad)) << p.what;
     EXPECT_EQ(SaveOf(target), before) << p.what;
+  }
+  // A speech ends at most a held speech's length after its start.
+  int32_t start = 0;
+  std::memcpy(&start, good.data() + 24, 4);
+  for (const auto& [length, ok] : {std::pair{kPersonHeldTalkMs, true}, std::pair{kPersonHeldTalkMs + 1, false},
+                                   std::pair{INT32_MAX, false}}) {
+    std::vector<uint8_t> speech = good;
+    const int32_t end = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(length));
+    std::memcpy(speech.data() + 28, &end, 4);
+    CPerson other;
+    EXPECT_EQ(LoadInto(other, speech), ok) << length;
+    other.Term();
   }
   std::vector<uint8_t> name = good;
   std::memset(name.data() + 36, 'n', 65);

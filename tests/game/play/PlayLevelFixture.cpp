@@ -11,6 +11,19 @@
 #include "game/play/PlayView.h"
 #include "platform/Win32Time.h"
 
+ReadySceneScope::ReadySceneScope() : m_pFixtureScene(g_pMainScene) {
+  m_ready.m_pSpriteList = m_pFixtureScene->m_pSpriteList;
+  m_ready.m_pLogicMgr = m_pFixtureScene->m_pLogicMgr;
+  m_ready.m_initialised = true;
+  g_pMainScene = &m_ready;
+}
+
+ReadySceneScope::~ReadySceneScope() {
+  g_pMainScene = m_pFixtureScene;
+  m_ready.m_pSpriteList = nullptr;
+  m_ready.m_pLogicMgr = nullptr;
+}
+
 void PlayLevelFixture::TearDown() {
   g_bNoAutoSave = 1;
   g_GameStateMgr.Term();

@@ -4,9 +4,28 @@
 // is being played. Each test writes its own map files and archive.
 #pragma once
 
+#include "engine/graphics/ZekScene.h"
 #include "game/app/GameStateFixture.h"
 #include "game/play/PlayState.h"
 #include "platform/Win32Window.h"
+
+// While it lives, the main scene answers ready, as the game's scene does: the stored game is written only
+// by a ready scene. It borrows the fixture scene's sprites and logics and gives the scene back at its end.
+class ReadySceneScope {
+public:
+  ReadySceneScope();
+  ~ReadySceneScope();
+  ReadySceneScope(const ReadySceneScope&) = delete;
+  ReadySceneScope& operator=(const ReadySceneScope&) = delete;
+
+private:
+  class Scene : public CZekScene {
+  public:
+    bool IsReady() const override { return true; }
+  };
+  Scene m_ready;
+  CZekScene* m_pFixtureScene;
+};
 
 struct PlayLevelFixture : GameStateFixture {
   // The play state torn down without a save (the fixture's scene cannot save; Term would only log the

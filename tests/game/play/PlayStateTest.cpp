@@ -357,6 +357,171 @@ TEST_F(PlayStateTest, ABetweenLevelsResumeGoesToTheGlobe) {
   EXPECT_EQ(g_SavedGames.LoadPending, 0);
 }
 
+// A level started from the globe (the game between levels, as the globe leaves it) is a level in play: the
+// mark is gone once it starts, so its save resumes the level itself, at its clock, and not the globe.
+TEST_F(PlayStateTest, ALevelStartedFromTheGlobeIsInPlayAndResumesThere) {
+  g_bBetweenLevels = 1;
+  g_nCurrentLevel = 3;
+  g_nLevelToPlay = 3;
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_bBetweenLevels, 0);
+  for (int i = 0; i < 20; ++i) Frame(100);
+  const int32_t elapsed = g_nLevelElapsedMs;
+  const std::vector<uint8_t> saved = Snapshot();
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(saved);
+  play = Start(0);
+  Deliver();
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+  EXPECT_FALSE(Posted(kCmdChangeState, kStateGlobe));
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  EXPECT_EQ(g_nLevelElapsedMs, elapsed);
+}
+
+// Quitting a career level to the map leaves the game between levels, stored so: Continue opens the globe,
+// where the player left, and a level started there goes on with this game.
+TEST_F(PlayStateTest, QuittingToTheMapLeavesTheCareerBetweenLevels) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nStoredSaveLength = 0;
+  g_nQuitDialogChoice = kQuitToMap;
+  g_nDialogResult = kCmdYes;
+  {
+    ReadySceneScope ready;
+    EXPECT_TRUE(play->OnCommand(0, kCmdDialogEnded, kTagQuitToMap));
+  }
+  g_nQuitDialogChoice = kQuitResume;
+  EXPECT_EQ(g_bBetweenLevels, 1);
+  ASSERT_GT(g_nStoredSaveLength, 0u);
+  const std::vector<uint8_t> stored(g_SavedGames.GetSnapshot(), g_SavedGames.GetSnapshot() + g_nStoredSaveLength);
+  EXPECT_EQ(ReadInt(stored, stored.size() - 220 + 68), 1);
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(stored);
+  play = Start(0);
+  Deliver();
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
+}
+
+// What a sub-state scheduled in one level has not reached when the level starts again (a restart or a jump
+// right after the menu's End level) does not come due in the new level.
+TEST_F(PlayStateTest, AScheduleOfTheLevelBeforeDoesNotReachTheNextOne) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_nDialogResult = kCmdYes;
+  EXPECT_TRUE(play->OnCommand(0, kCmdDialogEnded, kTagEndLevel));
+  EXPECT_EQ(play->GetScheduledSubState(), kSubLevelFailed);
+  EXPECT_TRUE(play->OnCommand(0, kCmdPlayJumpSubState, kSubReset));
+  EXPECT_EQ(play->GetScheduledSubState(), 0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  for (int i = 0; i < 20; ++i) Frame(100);
+  EXPECT_EQ(play->GetSubState(), kSubPlaying);
+}
+
+// The play state's block holds what the game stores: a game is stored while playing, at a level's intro,
+// at a career pass and at a fail, with nothing scheduled but the goals-met end (at most 5000 ms on) or a
+// given-up level's fail (500 ms on) in play, the title screen's command (200 ms on), no click armed, the
+// constants and the flags play leaves. Anything else is refused. Between levels (career) the level left
+// may be in any of its sub-states to its end.
+TEST_F(PlayStateTest, TheBlockHoldsWhatTheGameStores) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    g_GameStateMgr.Term();
+    ResetPlayWorld();
+    CPlayState* play = Start(mode);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    for (int i = 0; i < 10; ++i) Frame(100);
+    const std::vector<uint8_t> good = Snapshot();
+    const size_t block = good.size() - 220;
+    const uint32_t clock = static_cast<uint32_t>(ReadInt(good, 0));
+    const auto at = [clock](int64_t ms) { return static_cast<int32_t>(clock + static_cast<uint32_t>(ms)); };
+    const bool career = mode == 0;
+    const struct {
+      const char* what;
+      std::vector<std::pair<size_t, int32_t>> patches;
+      bool ok;
+    } kCases[] = {
+        {"as stored", {}, true},
+        {"leaving (99)", {{164, kSubLeaving}}, false},
+        {"the campaign's end (13)", {{164, kSubCampaignEnd}}, false},
+        {"the score entry (14)", {{164, kSubScoreEntry}}, false},
+        {"a reset (1)", {{164, kSubReset}}, false},
+        {"goals met (5)", {{164, kSubGoalsMet}}, false},
+        {"the tally (6)", {{164, kSubEarningsTally}}, false},
+        {"the tutorial's setup (10)", {{164, kSubTutorialSetup}}, false},
+        {"the start of play (11)", {{164, kSubStartPlay}}, false},
+        {"the level's end (12)", {{164, kSubLevelEnd}}, false},
+        {"the intro", {{164, kSubIntro}}, true},
+        {"a fail", {{164, kSubLevelFailed}}, true},
+        {"a pass", {{164, kSubLevelPassed}}, career},
+        {"the goals-met end at its longest", {{172, kSubGoalsMet}, {176, at(5000)}}, true},
+        {"the goals-met end a frame behind", {{172, kSubGoalsMet}, {176, at(-100)}}, true},
+        {"the goals-met end past its longest", {{172, kSubGoalsMet}, {176, at(5001)}}, false},
+        {"the goals-met end long behind", {{172, kSubGoalsMet}, {176, at(-101)}}, false},
+        {"a given-up fail", {{172, kSubLevelFailed}, {176, at(500)}}, true},
+        {"a given-up fail 2^31 - 1 ms on", {{172, kSubLevelFailed}, {176, at(INT32_MAX)}}, false},
+        {"a tally scheduled in play", {{172, kSubEarningsTally}, {176, at(100)}}, false},
+        {"leaving scheduled", {{172, kSubLeaving}, {176, at(100)}}, false},
+        {"a schedule at the intro", {{164, kSubIntro}, {172, kSubGoalsMet}, {176, at(100)}}, false},
+        {"a due time with nothing scheduled", {{176, at(100)}}, false},
+        {"the title command", {{180, kPcTitle}, {184, at(200)}}, true},
+        {"the title command later", {{180, kPcTitle}, {184, at(201)}}, false},
+        {"another command", {{180, 4321}, {184, at(100)}}, false},
+        {"a command's due time alone", {{184, at(100)}}, false},
+        {"a click sub-state", {{188, kSubLevelEnd}}, false},
+        {"a click command", {{192, 44100}}, false},
+        {"a click parameter", {{196, 7}}, false},
+        {"the constant 0", {{64, 0}}, false},
+        {"a reserved value", {{8, 5}}, false},
+        {"a negative counter word", {{4, -1}}, false},
+        {"the score-entry flag", {{24, 1}}, false},
+        {"no auto-save", {{32, 1}}, false},
+        {"developer mode", {{28, 1}}, true},
+        {"a flag of 2", {{40, 2}}, false},
+        {"between levels", {{68, 1}}, career},
+        {"between levels, the level's end", {{68, 1}, {164, kSubLevelEnd}}, career},
+        {"between levels, leaving", {{68, 1}, {164, kSubLeaving}}, false},
+        {"another level", {{0, 3}}, false},
+        {"the next level, between levels", {{0, 2}, {68, 1}}, career},
+        {"a negative start time", {{76, -1}}, false},
+        {"a GUID with a quote", {{80, 0x3C22287B}}, false},
+        {"a popup's spare value", {{200, 1}}, false},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.what);
+      std::vector<uint8_t> patched = good;
+      for (const auto& [offset, value] : c.patches) std::memcpy(patched.data() + block + offset, &value, 4);
+      CSnapshotCursor r = CSnapshotCursor::ForRead(patched.data(), patched.size());
+      EXPECT_EQ(play->LoadGame(r), c.ok);
+    }
+  }
+}
+
+// The level-over mark stops the level clock in play. Play sets it with the goals-met end, so a saved mark
+// without that end is taken as play would have left it: the clock runs and the level can end.
+TEST_F(PlayStateTest, ALevelOverMarkWithoutItsEndLeavesTheClockRunning) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+  g_TipMgr.SetTipsOn(false);  // the tutorial of level 1 holds the clock while it runs
+  g_nLevelTimeRemainingMs = 1000;
+  g_bLevelOver = 1;
+  const std::vector<uint8_t> saved = Snapshot();
+  CSnapshotCursor r = CSnapshotCursor::ForRead(saved.data(), saved.size());
+  ASSERT_TRUE(play->LoadGame(r));
+  EXPECT_EQ(g_bLevelOver, 0);
+  SetPersons(false, false);
+  for (int i = 0; i < 30 && play->GetSubState() == kSubPlaying; ++i) Frame(100);
+  EXPECT_EQ(play->GetSubState(), kSubLevelFailed);
+}
+
 // --- The level clock and its end ------------------------------------------------------------------
 
 TEST_F(PlayStateTest, GoalsMetScheduleTheEndAfterTheirDelay) {
@@ -1206,6 +1371,33 @@ TEST_F(PlayStateSignTest, WithTheToGlobeFlagContinueLeadsToTheGlobe) {
   EXPECT_EQ(g_nCurrentLevel, 2);
   ASSERT_TRUE(SignRunUntil([this] { return Posted(kCmdChangeState, kStateGlobe); }, 200));
   EXPECT_FALSE(g_LevelSignMgr.IsConfettiFalling());
+}
+
+// The sign's way on to the globe stores the game between levels, at the next level: a save written on the way
+// (or from the globe) takes Continue to the globe, not back to the passed level.
+TEST_F(PlayStateSignTest, PassingOnToTheGlobeStoresTheGameBetweenLevels) {
+  PlayToPassedSign();
+  CPlayState* play = Play();
+  g_bToGlobe = 1;
+  g_nStoredSaveLength = 0;
+  {
+    ReadySceneScope ready;
+    EXPECT_TRUE(play->OnCommand(0, kCmdNextLevelToGlobe, 0));
+  }
+  ASSERT_GT(g_nStoredSaveLength, 0u);
+  const std::vector<uint8_t> stored(g_SavedGames.GetSnapshot(), g_SavedGames.GetSnapshot() + g_nStoredSaveLength);
+  const size_t block = stored.size() - 220;
+  EXPECT_EQ(ReadInt(stored, block + 0), 2);
+  EXPECT_EQ(ReadInt(stored, block + 68), 1);
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  PendResume(stored);
+  play = Start(0);
+  for (const MSG& m : TakeCommands()) posted.push_back({LOWORD(m.wParam), m.lParam});
+  EXPECT_EQ(play->GetSubState(), kSubNone);
+  EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
 }
 
 TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {

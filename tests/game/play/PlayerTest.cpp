@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PlayerFixture.h"
@@ -480,7 +481,10 @@ TEST_F(Player, LoadRefusesValuesOutsideTheirRanges) {
       {"workers -1", 4, -1, false},
       {"materials 1,000,000", 8, 1000000, false},
       {"materials -5", 8, -5, false},
-      {"flags any", 12, -1, true},
+      // The hotel flag is the one flag play sets.
+      {"the hotel flag", 12, 1, true},
+      {"flags play never sets", 12, -1, false},
+      {"flag bit 2", 12, 2, false},
       {"blueprint 2", 16 + 4 * 5, 2, false},
       {"blueprint -1", 16 + 4 * 40, -1, false},
       {"training 0 workers", kTrainingAt + 4, 0, false},
@@ -492,7 +496,7 @@ TEST_F(Player, LoadRefusesValuesOutsideTheirRanges) {
       {"drafting 32", kDraftingAt + 4, 32, false},
       {"drafting 42", kDraftingAt + 4, 42, false},
       {"drafting 41", kDraftingAt + 4, 41, true},
-      {"payday any payload", kPaydayAt + 4, -9, true},
+      {"a payload on the idle payday", kPaydayAt + 4, -9, false},
       {"duration above 60 s", kTrainingAt + 8, 60001, false},
       {"negative duration", kDeliveryAt + 8, -1, false},
       {"negative elapsed", kDraftingAt + 12, -1, false},
@@ -508,11 +512,28 @@ TEST_F(Player, LoadRefusesValuesOutsideTheirRanges) {
     EXPECT_EQ(SavePlayerBlock(g_Player), row.ok ? bad : before);
   }
 
-  // An idle timer's payload is not read.
-  std::vector<uint8_t> idle = good;
-  PutIntAt(idle, kTrainingAt, 0);
-  PutIntAt(idle, kTrainingAt + 4, 77);
-  EXPECT_TRUE(LoadPlayerBlock(idle));
+  // An idle timer holds nothing: a timer is reset as it delivers.
+  for (size_t field : {size_t{4}, size_t{8}, size_t{12}}) {
+    std::vector<uint8_t> idle = good;
+    PutIntAt(idle, kTrainingAt, 0);
+    PutIntAt(idle, kTrainingAt + 4, 0);
+    PutIntAt(idle, kTrainingAt + 8, 0);
+    PutIntAt(idle, kTrainingAt + 12, 0);
+    EXPECT_TRUE(LoadPlayerBlock(idle));
+    PutIntAt(idle, kTrainingAt + field, 77);
+    EXPECT_FALSE(LoadPlayerBlock(idle)) << field;
+  }
+  // The payday runs for 15 s, 12 s with a train station or 5 s on a tutorial, and carries no payload.
+  for (const auto& [duration, payload, ok] : {std::tuple{15000, 0, true}, std::tuple{12000, 0, true},
+                                              std::tuple{5000, 0, true}, std::tuple{20000, 0, false},
+                                              std::tuple{15000, 3, false}}) {
+    std::vector<uint8_t> payday = good;
+    PutIntAt(payday, kPaydayAt, 1);
+    PutIntAt(payday, kPaydayAt + 4, payload);
+    PutIntAt(payday, kPaydayAt + 8, duration);
+    PutIntAt(payday, kPaydayAt + 12, 100);
+    EXPECT_EQ(LoadPlayerBlock(payday), ok) << duration << " " << payload;
+  }
 
   for (size_t length = 0; length < good.size(); ++length) {
     auto in = CSnapshotCursor::ForRead(good.data(), length);

@@ -171,6 +171,41 @@ TEST(PlotTest, LoadRefusesNumbersOutsideTheirRanges) {
   }
 }
 
+// A job holds its plot in its state until it ends: a plot saved in a worker job's or a crew's state carries
+// that job. Without it nothing would end the state (a damaged or emergency one keeps a met level from
+// passing).
+TEST(PlotTest, AJobStateCarriesItsJob) {
+  const struct {
+    int32_t state, job;
+  } kStates[] = {
+      {kPlotRepairing, kJobRepair},       {kPlotUpgrading, kJobUpgrade},       {kPlotDemolishing, kJobDemolish},
+      {kPlotConstructing, kJobConstruct}, {kPlotInspecting, kJobInspect},      {kPlotPainting, kJobPaint},
+      {kPlotLandscaping, kJobLandscape},  {kPlotParkCleaning, kJobParkCleaning}, {kPlotWorkerAssigned, kJobAssignWorker},
+      {kPlotRestoring, kJobRestore},      {kPlotWaterCrew, kJobWaterCrew},     {kPlotMedics, kJobMedics},
+      {kPlotUtilityCrew, kJobUtilityCrew},
+  };
+  for (const auto& row : kStates) {
+    SCOPED_TRACE(row.state);
+    for (int32_t job : {row.job, kJobNone, row.job == kJobRepair ? kJobUpgrade : kJobRepair}) {
+      CPlot sample = SamplePlot();
+      sample.State = row.state;
+      sample.Job.Kind = job;
+      sample.Job.Argument = job == kJobPaint ? 4 : job == kJobConstruct ? 5 : 1;
+      CPlot plot;
+      const std::vector<uint8_t> block = SaveBlock(sample);
+      CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
+      EXPECT_EQ(plot.Load(cursor), job == row.job) << "job " << job;
+    }
+  }
+  // Other states take any job or none (income cycles run on in them, and a listed house keeps its job).
+  CPlot listed = SamplePlot();
+  listed.Job.Kind = kJobNone;
+  const std::vector<uint8_t> block = SaveBlock(listed);
+  CPlot plot;
+  CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
+  EXPECT_TRUE(plot.Load(cursor));
+}
+
 TEST(PlotTest, JobResetClearsToNoJob) {
   CHouseJob job = SamplePlot().Job;
   job.Reset();
@@ -232,6 +267,11 @@ TEST_F(CityMapSnapshotTest, LoadRefusesBadValuesAndKeepsTheMap) {
       {"path count 33", 4 + 40, 33},     {"iterator 25", tail, 25},
       {"selected 3", tail + 4, 3},       {"hovered -2", tail + 8, -2},
       {"order entry 3", tail + 12, 3},   {"unterminated name", tail + 12 + 96 + 8 + 60, 0x41414141},
+      // Each plot in use knows its place and the rest are cleared; play never locks the map itself.
+      {"plot 1 in plot 2's place", 4 + kPlotSaveSize, 2},
+      {"a cleared plot in use", 4 + 3 * kPlotSaveSize, 3},
+      {"a redraw of 2", tail + 12 + 96, 2},
+      {"the map locked", tail + 12 + 96 + 4, 1},
   };
   const std::vector<uint8_t> good = Save();
   for (const Row& row : rows) {

@@ -599,6 +599,7 @@ TEST_F(TipMgrTest, TheRecordRoundTripsIn968BytesAndRefusesBadValues) {
       {"a tips-on value of 2", 4, 2, buffer.size(), false},
       {"a short buffer", 0, 1, buffer.size() - 1, false},
       {"a level of 1000", 0, 1000, buffer.size(), false},
+      {"the tips of another level", 0, 2, buffer.size(), false},
       // Each step slot holds what play gives it: flags 0 or 1, counts from 0, the rejected-offer tips at
       // most three times, any time of the game clock, a menu kind of the bar's.
       {"a flag of 2", kStepsAt + 4 * kStepReminderA, 2, buffer.size(), false},
