@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "StartupFixture.h"
 
 namespace startup_test {
@@ -27,6 +29,15 @@ protected:
   bool Launch(const std::string& extra);
   // Closes the window as a player does and lets the game end.
   void CloseWindow();
+  // The game ended as a kill (or a crash, or a power cut) ends it: the data folder keeps what the disk holds
+  // at this instant and nothing of the shut-down. The test's folders are laid out anew holding those files.
+  void Kill();
+  // Starts the game again on the data folder as it is (the settings not rewritten), as a later start on the
+  // same machine: the clocks and seams as Launch sets them, the GUIDs drawn apart from the first start's.
+  bool Relaunch();
+  // Whether the settings file on disk holds the profiles exactly as the game holds them now (the current
+  // user stored back into its profile), as a fresh start reads them; on failure, what differs.
+  ::testing::AssertionResult ProfilesOnDisk() const;
 
   // One frame: the queued messages delivered as the game's loop delivers them, the clocks stepped, one
   // update of the game manager.
@@ -76,6 +87,7 @@ protected:
 private:
   uint64_t utcMs = 0;
   void SetUtc();
+  bool Start(uint64_t guidSeed);
 };
 
 }  // namespace startup_test
