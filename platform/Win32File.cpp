@@ -284,6 +284,15 @@ bool PlatformRenameFile(const char* from, const char* to) {
     SetErrorFromErrno();
     return false;
   }
+  // The folder's new entry goes to the disk too: without it a power cut soon after could bring back the
+  // old file although the new one had replaced it. The replacement itself is done either way.
+  const size_t slash = b.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : b.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
   return true;
 }
 

@@ -67,7 +67,7 @@ bool PlatformListFolderTree(const char* path, int maxDepth,
 
 // Writes a file's buffered data through to the disk; false on failure.
 bool PlatformSyncFile(FILE* file);
-// Replaces 'to' by 'from' in one step where the system allows it.
+// Replaces 'to' by 'from' in one step where the system allows it; the folder's change is synced to the disk.
 bool PlatformRenameFile(const char* from, const char* to);
 
 BOOL DeleteFileA(LPCSTR path);

@@ -104,23 +104,45 @@ FILE* CreateUniqueTemp(const std::string& target, std::string* temp) {
   return nullptr;
 }
 
+std::atomic<bool (*)(int)> g_writeSeam{nullptr};
+
+// False when the test seam stops the writer at this step, as a kill there would.
+bool GoesOn(int step) {
+  bool (*seam)(int) = g_writeSeam.load();
+  return seam == nullptr || seam(step);
+}
+
+// The whole file into a temporary of its own, through to the disk, then renamed over the file: a writer
+// killed at any instant leaves the old file or the new one, each whole.
 bool WriteLines(const char* file, const std::vector<Line>& lines) {
+  std::string data;
+  for (const Line& line : lines) data.append(line.text).append("\r\n");
   std::string target = PlatformResolvePath(file);
   std::string temp;
   FILE* f = CreateUniqueTemp(target, &temp);
   if (!f) return false;
-  bool ok = true;
-  for (const Line& line : lines) {
-    ok = ok && std::fwrite(line.text.data(), 1, line.text.size(), f) == line.text.size();
-    ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
+  // A writer the seam stops leaves everything as a kill would leave it: no clean-up.
+  const auto stopped = [f] {
+    std::fclose(f);
+    return false;
+  };
+  if (!GoesOn(kProfileStepTempCreated)) return stopped();
+  const size_t half = data.size() / 2;
+  bool ok = std::fwrite(data.data(), 1, half, f) == half;
+  if (g_writeSeam.load() != nullptr) {
+    ok = std::fflush(f) == 0 && ok;
+    if (!GoesOn(kProfileStepHalfWritten)) return stopped();
   }
+  ok = ok && std::fwrite(data.data() + half, 1, data.size() - half, f) == data.size() - half;
+  if (!GoesOn(kProfileStepAllWritten)) return stopped();
   ok = PlatformSyncFile(f) && ok;
   ok = std::fclose(f) == 0 && ok;
+  if (ok && !GoesOn(kProfileStepSynced)) return false;
   if (!ok || !PlatformRenameFile(temp.c_str(), target.c_str())) {
     DeleteFileA(temp.c_str());
     return false;
   }
-  return true;
+  return GoesOn(kProfileStepRenamed);
 }
 
 // Index of the first section line of that name, or -1.
@@ -231,68 +253,96 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   return negative ? 0u - result : result;
 }
 
+namespace {
+
 // A line break would end the line early and write the rest as lines of its own: a typed name could
 // add sections and keys.
-static bool HasLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+bool HasLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (!section || !file) return FALSE;
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return FALSE;
-  // Writers of this process take turns, so one's read-change-write never drops another's change.
+// Whether the single calls take the change (the file is left untouched by a list holding one they refuse).
+bool IsAcceptable(const ProfileChange& change) {
+  if (!change.section || HasLineBreak(change.section)) return false;
+  if (!change.pairs) return !HasLineBreak(change.key) && !HasLineBreak(change.value);
+  for (const char* p = change.pairs; *p != '\0'; p += std::strlen(p) + 1)
+    if (HasLineBreak(p) || std::strchr(p, '=') == nullptr) return false;
+  return true;
+}
+
+// The change made to the lines; false when it changed nothing (a key or section to delete that is missing).
+bool Apply(std::vector<Line>* lines, const ProfileChange& change) {
+  const char* section = change.section;
+  int start = FindSection(*lines, section);
+  if (change.pairs) {
+    std::vector<Line> entries;
+    for (const char* p = change.pairs; *p != '\0'; p += std::strlen(p) + 1) entries.push_back(ParseLine(p));
+    if (start < 0) {
+      lines->push_back(ParseLine(std::string("[").append(section).append("]")));
+      lines->insert(lines->end(), entries.begin(), entries.end());
+    } else {
+      // Blank lines before the next section stay where they were.
+      int end = SectionEnd(*lines, start);
+      while (end > start + 1 && Trim((*lines)[(size_t)end - 1].text).empty()) --end;
+      lines->erase(lines->begin() + start + 1, lines->begin() + end);
+      lines->insert(lines->begin() + start + 1, entries.begin(), entries.end());
+    }
+    return true;
+  }
+  if (!change.key) {
+    if (start < 0) return false;
+    lines->erase(lines->begin() + start, lines->begin() + SectionEnd(*lines, start));
+    return true;
+  }
+  int at = start >= 0 ? FindKey(*lines, start, change.key) : -1;
+  if (!change.value) {
+    if (at < 0) return false;
+    lines->erase(lines->begin() + at);
+    return true;
+  }
+  Line entry = ParseLine(std::string(change.key) + "=" + change.value);
+  if (at >= 0) {
+    (*lines)[(size_t)at] = entry;
+  } else if (start >= 0) {
+    int insert = SectionEnd(*lines, start);
+    while (insert > start + 1 && Trim((*lines)[(size_t)insert - 1].text).empty()) --insert;
+    lines->insert(lines->begin() + insert, entry);
+  } else {
+    lines->push_back(ParseLine(std::string("[").append(section).append("]")));
+    lines->push_back(entry);
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file) {
+  if (!file || count < 0 || (count > 0 && !changes)) return FALSE;
+  for (int i = 0; i < count; ++i)
+    if (!IsAcceptable(changes[i])) return FALSE;
+  // Writers of this process take turns, so one's read-change-write never drops another's change. Mended
+  // fault: the key writer and the section writer took turns each behind a lock of its own, not with the other.
   static std::mutex writers;
   std::lock_guard<std::mutex> hold(writers);
   std::vector<Line> lines;
   ReadLines(file, &lines);
-  int start = FindSection(lines, section);
-  if (!key) {
-    if (start < 0) return TRUE;
-    lines.erase(lines.begin() + start, lines.begin() + SectionEnd(lines, start));
-    return WriteLines(file, lines) ? TRUE : FALSE;
-  }
-  int at = start >= 0 ? FindKey(lines, start, key) : -1;
-  if (!value) {
-    if (at < 0) return TRUE;
-    lines.erase(lines.begin() + at);
-    return WriteLines(file, lines) ? TRUE : FALSE;
-  }
-  Line entry = ParseLine(std::string(key) + "=" + value);
-  if (at >= 0) {
-    lines[(size_t)at] = entry;
-  } else if (start >= 0) {
-    int insert = SectionEnd(lines, start);
-    while (insert > start + 1 && Trim(lines[(size_t)insert - 1].text).empty()) --insert;
-    lines.insert(lines.begin() + insert, entry);
-  } else {
-    lines.push_back(ParseLine(std::string("[").append(section).append("]")));
-    lines.push_back(entry);
-  }
+  bool changed = false;
+  for (int i = 0; i < count; ++i) changed = Apply(&lines, changes[i]) || changed;
+  if (!changed) return TRUE;
   return WriteLines(file, lines) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (!section) return FALSE;
+  const ProfileChange change{.section = section, .key = key, .value = value, .pairs = nullptr};
+  return WritePrivateProfileChangesA(&change, 1, file);
 }
 
 BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
-  if (!section || !pairs || !file || HasLineBreak(section)) return FALSE;
-  std::vector<Line> entries;
-  for (const char* p = pairs; *p != '\0'; p += std::strlen(p) + 1) {
-    if (HasLineBreak(p) || std::strchr(p, '=') == nullptr) return FALSE;
-    entries.push_back(ParseLine(p));
-  }
-  static std::mutex writers;
-  std::lock_guard<std::mutex> hold(writers);
-  std::vector<Line> lines;
-  ReadLines(file, &lines);
-  int start = FindSection(lines, section);
-  if (start < 0) {
-    lines.push_back(ParseLine(std::string("[").append(section).append("]")));
-    lines.insert(lines.end(), entries.begin(), entries.end());
-  } else {
-    // Blank lines before the next section stay where they were.
-    int end = SectionEnd(lines, start);
-    while (end > start + 1 && Trim(lines[(size_t)end - 1].text).empty()) --end;
-    lines.erase(lines.begin() + start + 1, lines.begin() + end);
-    lines.insert(lines.begin() + start + 1, entries.begin(), entries.end());
-  }
-  return WriteLines(file, lines) ? TRUE : FALSE;
+  if (!section || !pairs) return FALSE;
+  const ProfileChange change{.section = section, .key = nullptr, .value = nullptr, .pairs = pairs};
+  return WritePrivateProfileChangesA(&change, 1, file);
 }
+
+void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { g_writeSeam.store(seam); }
 
 int RemoveStaleProfileTemporaries(LPCSTR file) {
   if (!file) return 0;

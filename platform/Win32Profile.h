@@ -41,6 +41,35 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 // written.
 BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file);
 
+// One change of a settings file for WritePrivateProfileChangesA. With pairs, the whole section replaced as
+// WritePrivateProfileSectionA replaces it (key and value unused); else the key set to value as
+// WritePrivateProfileStringA sets it (a null value deletes the key, a null key the whole section).
+struct ProfileChange {
+  LPCSTR section;
+  LPCSTR key;
+  LPCSTR value;
+  LPCSTR pairs;
+};
+
+// Every change of the list, in order, in one rewrite of the file: a writer killed at any instant leaves the
+// file as it was before all of them or as it is after all of them, never a part. FALSE, with the file left
+// untouched, for a null file, a null list with a count above 0, a change either single call refuses, or
+// when the file cannot be written. A count of 0 writes nothing and answers TRUE.
+BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
+
+// The steps of one rewrite, in order, for the test seam below.
+enum ProfileWriteStep {
+  kProfileStepTempCreated = 1,  // the temporary exists, empty
+  kProfileStepHalfWritten,      // half its bytes are in it
+  kProfileStepAllWritten,       // all its bytes written, not yet synced
+  kProfileStepSynced,           // synced and closed, not yet renamed over the file
+  kProfileStepRenamed,          // renamed over the file
+};
+// Test seam: while set, every rewrite asks it at each step; when it answers false the writer stops there as
+// a writer killed at that instant stops (its temporary left as it is, nothing undone) and the write answers
+// FALSE. Null: no seam.
+void PlatformSetProfileWriteSeam(bool (*seam)(int step));
+
 // The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"
 // beside it, whose process no longer runs) are deleted; those of running processes, this one's included,
 // are left alone. Called at start-up before the settings are read. Answers how many were deleted.

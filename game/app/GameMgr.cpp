@@ -85,6 +85,10 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   if (!g_GameHooks.StartUp(*this, window, commandLine)) return false;
   // From here on shut-down writes the options and profiles back: they hold what was read.
   m_bShutdownPending = true;
+  // Deviation from writing the profiles at shut-down only: each frame commits what changed, so progress
+  // survives a crash or a kill. This first commit puts a profile made at this start on the disk at once.
+  EnableUserCommits(true);
+  CommitUsersToDataFolder();
   return true;
 }
 
@@ -106,7 +110,11 @@ void CGameMgr::RunTwoFrames() {
 
 bool CGameMgr::Update() {
   Sleep(0);
-  if (g_bDeveloperPause && g_bDeveloperMode) return true;
+  if (g_bDeveloperPause && g_bDeveloperMode) {
+    // What a command changed while paused is kept as well.
+    CommitUsersToDataFolder();
+    return true;
+  }
   // Start-up's last loads take the time the frame would otherwise wait for its turn.
   if (g_StartupLoader.Pending()) g_StartupLoader.RunFor(CStartupLoader::kSliceMs);
   CZekGameMgr::Update();
@@ -148,6 +156,9 @@ bool CGameMgr::Update() {
 
   if (g_pMainScene && g_pMainScene->m_pSoundMgr) g_pMainScene->m_pSoundMgr->Update(static_cast<DWORD>(-1));
   g_bLButtonWentDown = 0;
+  // What this frame and the commands before it earned (a level passed, a gift, a profile made) is on the
+  // disk before the next frame; a frame that changed nothing writes nothing.
+  CommitUsersToDataFolder();
   return true;
 }
 
@@ -423,6 +434,8 @@ void CGameMgr::Term() {
     SaveUsersToDataFolder();
   }
   m_bShutdownPending = false;
+  // The profiles are cleared next: nothing may write that over the file.
+  EnableUserCommits(false);
   Log("Terminating the User manager...\n");
   g_UserMgr.Clear();
   Log("Terminating the HighScores manager...\n");

@@ -2,10 +2,12 @@
 //
 // Each frame (Update) it runs the engine's frame clock, advances the game clock (not while paused),
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
-// current state and steps the sound fades. It routes input to the current state, dispatches the window
+// current state, steps the sound fades and commits the profiles when they changed (CommitUsersToDataFolder,
+// also while the developer pause holds the rest). It routes input to the current state, dispatches the window
 // commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
 // (Term). Start-up (Init) runs the game's start-up sequence, the game hooks' StartUp (game/main wires
-// game/main/GameStartup.cpp): true once the starting state has been entered.
+// game/main/GameStartup.cpp): true once the starting state has been entered; the profile commits are then
+// turned on and the first one made (Term turns them off once the profiles are saved).
 #pragma once
 
 #include <cstdint>

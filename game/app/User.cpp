@@ -172,6 +172,10 @@ void CUser::CopyFrom(const CUser& other) {
 bool CUser::Save(const char* section, const char* file) const {
   if (section == nullptr || file == nullptr) return false;
   // The whole section in one rewrite: a crash leaves the old profile or the new one, never a mix.
+  return WritePrivateProfileSectionA(section, FormatSection().c_str(), file) != FALSE;
+}
+
+std::string CUser::FormatSection() const {
   std::string pairs;
   auto add = [&pairs](const char* key, const char* value) {
     pairs += key;
@@ -221,7 +225,7 @@ bool CUser::Save(const char* section, const char* file) const {
   add("AllProgressWords", text);
   FormatWords(text, LevelWords, kNumLevelWords);
   add("AllLevelWords", text);
-  return WritePrivateProfileSectionA(section, pairs.c_str(), file) != FALSE;
+  return pairs;
 }
 
 bool CUser::Load(const char* section, const char* file) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CUser {
 public:
@@ -60,6 +61,9 @@ public:
   // reader); false when either is missing or the write fails.
   bool Save(const char* section, const char* file) const;
   bool Load(const char* section, const char* file);
+  // The keys Save writes, as WritePrivateProfileSectionA takes them: "key=value" texts each ending with a
+  // zero (the list's closing zero is the string's own end).
+  std::string FormatSection() const;
   // The saved-game path of this profile for mode 0 (campaign) or 1 (casual) into out (MAX_PATH bytes):
   // the data folder + "TycoramaFramewick_Campaign_" / "TycoramaFramewick_Casual_" + Guid + ".sav".
   // False without a data folder, for another mode, a missing buffer, a path that does not fit, or a Guid

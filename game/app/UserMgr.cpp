@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/ZekUtil.h"
-#include "game/app/IniValues.h"
+#include "game/app/DebugLog.h"
 #include "game/app/LocText.h"
 #include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32User.h"
 
 CUserMgr g_UserMgr;
@@ -19,6 +22,68 @@ constexpr DWORD kLoginBufferSize = 13;
 bool ReadLoginName(char* out) {
   DWORD size = kLoginBufferSize;
   return GetUserNameA(out, &size) != FALSE && out[0] != '\0';
+}
+
+// What CUserMgr::Save writes: the two keys of [Misc] and the profiles' sections, as texts.
+struct UsersImage {
+  std::string numUsers;
+  std::string defaultGuid;
+  std::vector<std::string> sections;
+  bool operator==(const UsersImage&) const = default;
+};
+
+UsersImage UsersImageOf(CUserMgr& users, const char* defaultGuid) {
+  UsersImage image;
+  image.numUsers = std::to_string(users.GetCount());
+  image.defaultGuid = defaultGuid != nullptr ? defaultGuid : "";
+  for (int i = 0; i < users.GetCount(); ++i) image.sections.push_back(users.GetUser(i)->FormatSection());
+  return image;
+}
+
+// Mended fault: the keys and each profile were separate rewrites of the file, so a writer killed between two
+// of them left a count without its profiles or profiles half moved by a deletion. Now one rewrite holds all.
+bool WriteUsersImage(const UsersImage& image, const char* file) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < image.sections.size(); ++i) names.push_back("User" + std::to_string(i));
+  std::vector<ProfileChange> changes = {
+      {.section = "Misc", .key = "NumUsers", .value = image.numUsers.c_str(), .pairs = nullptr},
+      {.section = "Misc", .key = "DefaultUserGuid", .value = image.defaultGuid.c_str(), .pairs = nullptr},
+  };
+  for (size_t i = 0; i < image.sections.size(); ++i) {
+    changes.push_back(
+        {.section = names[i].c_str(), .key = nullptr, .value = nullptr, .pairs = image.sections[i].c_str()});
+  }
+  return WritePrivateProfileChangesA(changes.data(), static_cast<int>(changes.size()), file) != FALSE;
+}
+
+// What the commits know: the records as they were at the last look (to see a change without formatting),
+// and what the settings file was last given.
+struct UserCommits {
+  bool on = false;
+  int32_t seenCount = -1;
+  CUser seenUsers[CUserMgr::kMaxUsers];
+  char seenGuid[CUser::kGuidSize] = "";
+  UsersImage image;     // what the records give now
+  bool written = false;  // whether the file was given anything yet
+  UsersImage writtenImage;
+  bool failing = false;
+  DWORD retryAt = 0;
+};
+UserCommits g_commits;
+
+// Whether the records differ from the last look, remembering them when they do. Byte comparison: a
+// difference in padding alone only makes the image be formatted again, never a write by itself.
+bool RecordsChanged() {
+  bool changed = g_UserMgr.GetCount() != g_commits.seenCount ||
+                 std::strncmp(g_CurrentUser.Guid, g_commits.seenGuid, CUser::kGuidSize) != 0;
+  for (int i = 0; i < g_UserMgr.GetCount() && !changed; ++i)
+    changed = std::memcmp(g_UserMgr.GetUser(i), &g_commits.seenUsers[i], sizeof(CUser)) != 0;
+  if (!changed) return false;
+  g_commits.seenCount = g_UserMgr.GetCount();
+  std::memcpy(g_commits.seenGuid, g_CurrentUser.Guid, CUser::kGuidSize);
+  for (int i = 0; i < g_UserMgr.GetCount(); ++i)
+    std::memcpy(&g_commits.seenUsers[i], g_UserMgr.GetUser(i), sizeof(CUser));
+  return true;
 }
 
 void ReadGuestName(char* out) {
@@ -86,13 +151,7 @@ bool CUserMgr::DeleteUserByGuid(const char* guid) {
 
 int CUserMgr::Save(const char* file, const char* defaultGuid) {
   if (file == nullptr) return 0;
-  WriteIniInt("Misc", "NumUsers", m_nCount, file);
-  WritePrivateProfileStringA("Misc", "DefaultUserGuid", defaultGuid != nullptr ? defaultGuid : "", file);
-  for (int i = 0; i < m_nCount; ++i) {
-    char section[16];
-    std::snprintf(section, sizeof section, "User%i", i);
-    m_users[i].Save(section, file);
-  }
+  WriteUsersImage(UsersImageOf(*this, defaultGuid), file);
   return m_nCount;
 }
 
@@ -156,5 +215,40 @@ void SaveUsersToDataFolder() {
   char file[512];
   if (!GetSettingsFilePath(file, sizeof(file))) return;
   g_UserMgr.StoreCurrentUser();
-  g_UserMgr.Save(file, g_CurrentUser.Guid);
+  const UsersImage image = UsersImageOf(g_UserMgr, g_CurrentUser.Guid);
+  if (!WriteUsersImage(image, file)) return;
+  g_commits.written = true;
+  g_commits.writtenImage = image;
+}
+
+void EnableUserCommits(bool on) {
+  g_commits.on = on;
+  // Turned on, the first commit writes whatever the file holds: the profiles just read, and a first
+  // profile made at this start, whose Guid names its saved games.
+  g_commits.seenCount = -1;
+  g_commits.written = false;
+  g_commits.failing = false;
+}
+
+bool CommitUsersToDataFolder() {
+  if (!g_commits.on) return false;
+  char file[512];
+  if (!GetSettingsFilePath(file, sizeof(file))) return false;
+  // The current user is this run's progress; its profile is what gets written.
+  g_UserMgr.StoreCurrentUser();
+  if (RecordsChanged()) g_commits.image = UsersImageOf(g_UserMgr, g_CurrentUser.Guid);
+  if (g_commits.written && g_commits.image == g_commits.writtenImage) return true;
+  const DWORD now = GetTickCount();
+  // Unsigned difference: right across the tick count's wrap.
+  if (g_commits.failing && static_cast<int32_t>(now - g_commits.retryAt) < 0) return false;
+  if (!WriteUsersImage(g_commits.image, file)) {
+    if (!g_commits.failing) DebugPrintf("Unable to write the profiles to the settings file!\n");
+    g_commits.failing = true;
+    g_commits.retryAt = now + kUserCommitRetryMs;
+    return false;
+  }
+  g_commits.failing = false;
+  g_commits.written = true;
+  g_commits.writtenImage = g_commits.image;
+  return true;
 }

@@ -1,12 +1,13 @@
 // The installation's player profiles: at most five, packed at the front, stored in the settings file
-// with their count ([Misc] NumUsers) and the Guid of the profile that was current at the last exit
-// ([Misc] DefaultUserGuid); profile i in section "User%i". One global instance, g_UserMgr, beside the
+// with their count ([Misc] NumUsers) and the Guid of the profile that was current when they were last
+// written ([Misc] DefaultUserGuid); profile i in section "User%i". One global instance, g_UserMgr, beside the
 // current-user record g_CurrentUser.
 #pragma once
 
 #include <cstdint>
 
 #include "game/app/User.h"
+#include "platform/Win32Types.h"
 
 class CUserMgr {
 public:
@@ -28,7 +29,9 @@ public:
   bool AddUser(const char* name, bool makeCurrent);
   // False when no profile has the Guid; else the later profiles move one place down.
   bool DeleteUserByGuid(const char* guid);
-  // Writes NumUsers, DefaultUserGuid (empty when null) and every profile; the count, 0 without a file.
+  // Writes NumUsers, DefaultUserGuid (empty when null) and every profile in one rewrite of the file (a
+  // writer killed at any instant leaves the old profiles or the new ones, whole); the count, 0 without a
+  // file.
   int Save(const char* file, const char* defaultGuid);
   // Reads NumUsers (taken as 0 to 5) profiles, resets g_CurrentUser and copies into it the profile named
   // by DefaultUserGuid when there is one. The count.
@@ -55,6 +58,19 @@ extern CUserMgr g_UserMgr;
 // The current user stored back into its profile, then every profile written to the settings file of the
 // data folder (GetSettingsFilePath) with it as the default; nothing without a data folder.
 void SaveUsersToDataFolder();
+
+// A player's progress goes to the disk when it is earned, not only at shut-down, so a crash, a kill or a
+// power cut loses none of it. While commits are on (from the end of start-up, when the profiles read from
+// the settings file are in the user manager, until shut-down) CommitUsersToDataFolder writes the profiles
+// as SaveUsersToDataFolder does whenever what it would write differs from what the file was last given,
+// and does nothing otherwise; the game manager calls it every frame, so every change of a profile or of the
+// current user reaches the disk within the frame that made it. Seeing that nothing changed costs a
+// comparison of the records, no formatting and no file access. A failed write is tried again after
+// kUserCommitRetryMs. False while off, without a data folder, or when the write failed or waits for its
+// retry.
+constexpr DWORD kUserCommitRetryMs = 5000;
+void EnableUserCommits(bool on);
+bool CommitUsersToDataFolder();
 
 // True when the text holds a character other than a space.
 bool IsNameNotBlank(const char* text);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Win32File.h"
@@ -279,6 +280,144 @@ TEST_F(ProfileTest, AKilledWriterLeavesAWholeSectionAndItsTemporaryIsRemovedAtTh
   std::sort(left.begin(), left.end());
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(left, kept);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the seam stops the writer: at this step of the write with this number (counted from 1), or never.
+int g_stopWrite = 0;
+int g_stopStep = 0;
+int g_writesSeen = 0;
+bool StopAtChosenStep(int step) {
+  if (step == kProfileStepTempCreated) ++g_writesSeen;
+  return !(g_writesSeen == g_stopWrite && step == g_stopStep);
+}
+
+class ProfileSeamTest : public ProfileTest {
+protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    g_stopWrite = g_stopStep = g_writesSeen = 0;
+    PlatformSetProfileWriteSeam(StopAtChosenStep);
+  }
+  void TearDown() override {
+    PlatformSetProfileWriteSeam(nullptr);
+    ProfileTest::TearDown();
+  }
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().find(".new.") != std::string::npos) names.push_back(e.path().string());
+    return names;
+  }
+};
+
+// Keys of one section and whole sections of others, set, replaced and deleted by one list: all of it in a
+// single rewrite of the file, in order; a list holding one change the single calls refuse changes nothing.
+TEST_F(ProfileSeamTest, AListOfChangesIsOneRewrite) {
+  WriteFile("[Misc]\r\nNumUsers=2\r\nOther=kept\r\n\r\n[User0]\r\nName=Old\r\nStale=1\r\n[User1]\r\nName=Gone\r\n");
+  const char pairs[] = "Name=New\0Plays=3\0";
+  const ProfileChange changes[] = {
+      {.section = "Misc", .key = "NumUsers", .value = "1", .pairs = nullptr},
+      {.section = "Misc", .key = "DefaultUserGuid", .value = "AB-12", .pairs = nullptr},
+      {.section = "User0", .key = nullptr, .value = nullptr, .pairs = pairs},
+      {.section = "User1", .key = nullptr, .value = nullptr, .pairs = nullptr},
+      {.section = "Misc", .key = "Missing", .value = nullptr, .pairs = nullptr},
+      {.section = "User2", .key = nullptr, .value = nullptr, .pairs = "A=b\0"},
+  };
+  ASSERT_TRUE(WritePrivateProfileChangesA(changes, 6, path.c_str()));
+  EXPECT_EQ(g_writesSeen, 1);
+  EXPECT_EQ(ReadFile(),
+            "[Misc]\r\nNumUsers=1\r\nOther=kept\r\nDefaultUserGuid=AB-12\r\n\r\n[User0]\r\nName=New\r\nPlays=3\r\n"
+            "[User2]\r\nA=b\r\n");
+  const std::string before = ReadFile();
+  const ProfileChange refused[][2] = {
+      {changes[0], {.section = "User0", .key = "Name", .value = "a\r\nb", .pairs = nullptr}},
+      {changes[0], {.section = "User0", .key = nullptr, .value = nullptr, .pairs = "NoEquals\0"}},
+      {changes[0], {.section = nullptr, .key = "Name", .value = "x", .pairs = nullptr}},
+  };
+  for (const auto& list : refused) {
+    EXPECT_FALSE(WritePrivateProfileChangesA(list, 2, path.c_str()));
+    EXPECT_EQ(ReadFile(), before);
+  }
+  EXPECT_FALSE(WritePrivateProfileChangesA(nullptr, 1, path.c_str()));
+  EXPECT_FALSE(WritePrivateProfileChangesA(changes, 1, nullptr));
+  // Nothing to change: no rewrite at all.
+  EXPECT_TRUE(WritePrivateProfileChangesA(changes, 0, path.c_str()));
+  EXPECT_TRUE(WritePrivateProfileChangesA(&changes[4], 1, path.c_str()));
+  EXPECT_EQ(g_writesSeen, 1);
+}
+
+// A writer stopped at each step of its rewrite, as a kill there stops it: until the rename the file is the
+// old one byte for byte and the temporary (empty, cut in half, whole) is left beside it; from the rename on
+// it is the new one whole. The start-up clean-up removes such a temporary once its writer no longer runs,
+// and the file then reads as it was.
+TEST_F(ProfileSeamTest, AWriterStoppedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+  const std::string old = "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=Old\r\nLevels=100\r\n";
+  const std::string next = "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=New\r\nLevels=320\r\n";
+  const ProfileChange change{.section = "User0", .key = nullptr, .value = nullptr, .pairs = "Name=New\0Levels=320\0"};
+  struct Case {
+    int step;
+    bool replaced;
+    size_t tempBytes;  // what the temporary holds; no temporary when the file was replaced
+  } cases[] = {
+      {kProfileStepTempCreated, false, 0},
+      {kProfileStepHalfWritten, false, next.size() / 2},
+      {kProfileStepAllWritten, false, next.size()},
+      {kProfileStepSynced, false, next.size()},
+      {kProfileStepRenamed, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    for (const std::string& temp : Temporaries()) std::filesystem::remove(temp);
+    WriteFile(old);
+    g_writesSeen = 0;
+    g_stopWrite = 1;
+    g_stopStep = c.step;
+    EXPECT_FALSE(WritePrivateProfileChangesA(&change, 1, path.c_str()));
+    EXPECT_EQ(ReadFile(), c.replaced ? next : old);
+    const std::vector<std::string> temps = Temporaries();
+    if (c.replaced) {
+      EXPECT_TRUE(temps.empty());
+      continue;
+    }
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(temps[0]), c.tempBytes);
+    // The writer is gone: its temporary carries the number of no running process (above any pid_max).
+    const std::string dead = path + ".new.4194305.0";
+    std::filesystem::rename(temps[0], dead);
+    EXPECT_EQ(RemoveStaleProfileTemporaries(path.c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_EQ(Get("User0", "Name"), "Old");
+  }
+  // Without the seam the same write goes through.
+  PlatformSetProfileWriteSeam(nullptr);
+  WriteFile(old);
+  EXPECT_TRUE(WritePrivateProfileChangesA(&change, 1, path.c_str()));
+  EXPECT_EQ(ReadFile(), next);
+  EXPECT_TRUE(Temporaries().empty());
+}
+
+// Threads of one process writing keys and whole sections of the same file at once: each read-change-write
+// waits for the others, so no key written is lost to a section rewritten from an older reading of the file.
+TEST_F(ProfileTest, KeyAndSectionWritersOfOneProcessTakeTurns) {
+  constexpr int kWrites = 120;
+  std::thread keys([this] {
+    for (int i = 0; i < kWrites; ++i)
+      WritePrivateProfileStringA("Keys", ("Key" + std::to_string(i)).c_str(), "1", path.c_str());
+  });
+  std::thread sections([this] {
+    for (int i = 0; i < kWrites; ++i)
+      WritePrivateProfileSectionA("Whole", ("Round=" + std::to_string(i) + '\0').c_str(), path.c_str());
+  });
+  keys.join();
+  sections.join();
+  int lost = 0;
+  for (int i = 0; i < kWrites; ++i) lost += Get("Keys", ("Key" + std::to_string(i)).c_str()) == "1" ? 0 : 1;
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(Get("Whole", "Round"), std::to_string(kWrites - 1));
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "SettingsFileFixture.h"
+#include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
+#include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32User.h"
 
 namespace {
@@ -165,6 +171,189 @@ TEST(UserNames, NotBlankNeedsOneNonSpace) {
   EXPECT_FALSE(IsNameNotBlank("   "));
   EXPECT_TRUE(IsNameNotBlank("  a "));
   EXPECT_TRUE(IsNameNotBlank("\t"));
+}
+
+}  // namespace
+
+namespace {
+
+// The profiles as the file holds them: count, default Guid and each profile's keys, as a fresh start reads
+// them (a new user manager loaded from the file).
+struct Stored {
+  int count = 0;
+  std::string defaultGuid;
+  std::vector<std::string> profiles;
+  bool operator==(const Stored&) const = default;
+};
+Stored StoredIn(const std::string& file) {
+  CUser current = g_CurrentUser;
+  CUserMgr fresh;
+  Stored stored;
+  stored.count = fresh.Load(file.c_str());
+  stored.defaultGuid = g_CurrentUser.Guid;
+  for (int i = 0; i < stored.count; ++i) stored.profiles.push_back(fresh.GetUser(i)->FormatSection());
+  g_CurrentUser = current;
+  return stored;
+}
+// The same of the game's own user manager, with the current user stored back as a write stores it.
+Stored Held() {
+  g_UserMgr.StoreCurrentUser();
+  Stored held;
+  held.count = g_UserMgr.GetCount();
+  held.defaultGuid = g_CurrentUser.Guid;
+  for (int i = 0; i < held.count; ++i) held.profiles.push_back(g_UserMgr.GetUser(i)->FormatSection());
+  return held;
+}
+
+// Rewrites of the settings file, counted through the platform's seam; a set limit stops the writer (as a
+// kill would) at that step of that write.
+int g_rewrites = 0;
+int g_stopWrite = 0;
+int g_stopStep = 0;
+bool CountRewrites(int step) {
+  if (step == kProfileStepTempCreated) ++g_rewrites;
+  return !(g_rewrites == g_stopWrite && step == g_stopStep);
+}
+
+// The game's user manager with its commits, on a data folder of its own.
+class UserCommitTest : public SettingsFileTest {
+protected:
+  void SetUp() override {
+    SettingsFileTest::SetUp();
+    std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", folder.string().c_str());
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    g_nGameMode = 0;
+    g_rewrites = g_stopWrite = g_stopStep = 0;
+    PlatformSetProfileWriteSeam(CountRewrites);
+  }
+  void TearDown() override {
+    EnableUserCommits(false);
+    PlatformSetProfileWriteSeam(nullptr);
+    PlatformSetFakeTickClock(false);
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    g_StartupValues.dataFolder[0] = '\0';
+    SettingsFileTest::TearDown();
+  }
+};
+
+// Each record a player earns in the profile is in the settings file after one commit, before any shut-down,
+// and a fresh start reads back exactly what the game held; a commit that finds nothing changed does not touch
+// the file, and nothing is written while commits are off (before start-up has read the file, after
+// shut-down).
+TEST_F(UserCommitTest, EveryEarnedRecordIsOnDiskAfterOneCommitAndReadsBackExactly) {
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
+  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written while commits were off";
+  EnableUserCommits(true);
+  ASSERT_TRUE(CommitUsersToDataFolder());
+  EXPECT_EQ(g_rewrites, 1);
+  EXPECT_EQ(Get("Misc", "DefaultUserGuid"), g_CurrentUser.Guid) << "the profile made at the first start";
+  EXPECT_EQ(StoredIn(file), Held());
+
+  struct Case {
+    const char* what;
+    std::function<void()> earn;
+  } cases[] = {
+      {"a level passed", [] { g_CurrentUser.RaiseLevelStatus(1, 3); }},
+      {"the next level opened", [] { g_CurrentUser.RaiseLevelStatus(2, 1); }},
+      {"a best time", [] { g_CurrentUser.AllLevelBestTimes[1] = 61234; }},
+      {"a play counted", [] { g_CurrentUser.AddLevelPlay(2); }},
+      {"a game started", [] { g_CurrentUser.AddGameStarted(0); }},
+      {"the tutorial skipped (casual opened)", [] { g_CurrentUser.CompleteTutorialLevels(); }},
+      {"a casual map opened", [] { g_CurrentUser.AllCasualLevelStatus[2] = 1; }},
+      {"a gift", [] { g_CurrentUser.AllGifts[2] = true; }},
+      {"career earnings", [] { g_CurrentUser.CareerEarnings = 1234567; }},
+      {"a city rating", [] { g_CurrentUser.SetCityRating(1, 3); }},
+      {"a first house", [] { g_CurrentUser.AllHouseConstructs[1] = true; }},
+      {"a first upgrade", [] { g_CurrentUser.AllHouseUpgrades[3] = true; }},
+      {"a building counted", [] { ++g_CurrentUser.AllLevelConstructions[6]; }},
+      {"the end shown", [] { g_CurrentUser.SetEndShown(true); }},
+      {"a tip seen", [] { g_CurrentUser.AllTips[4] = 1; }},
+      {"tips turned off", [] { g_CurrentUser.DisableTips = 1; }},
+      {"the save warning given", [] { g_CurrentUser.DidSaveGameWarning = true; }},
+      {"a second profile made current", [] {
+         g_UserMgr.StoreCurrentUser();
+         g_UserMgr.AddUser("Ben", true);
+       }},
+      {"the first profile chosen again", [] { g_UserMgr.MakeCurrent(g_UserMgr.GetUser(0)); }},
+      {"the second profile deleted", [] { g_UserMgr.DeleteUserByGuid(g_UserMgr.GetUser(1)->Guid); }},
+  };
+  for (const Case& c : cases) {
+    const std::string before = ReadFile();
+    const int rewrites = g_rewrites;
+    c.earn();
+    ASSERT_TRUE(CommitUsersToDataFolder()) << c.what;
+    EXPECT_EQ(g_rewrites, rewrites + 1) << c.what;
+    EXPECT_NE(ReadFile(), before) << c.what << " is not in the file";
+    EXPECT_EQ(StoredIn(file), Held()) << c.what;
+    // Nothing more changed: no write.
+    ASSERT_TRUE(CommitUsersToDataFolder()) << c.what;
+    EXPECT_EQ(g_rewrites, rewrites + 1) << c.what;
+  }
+  EXPECT_EQ(StoredIn(file).count, 1);
+  EnableUserCommits(false);
+  g_CurrentUser.RaiseLevelStatus(5, 1);
+  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_EQ(g_rewrites, static_cast<int>(std::size(cases)) + 1);
+}
+
+// A write that fails (a full disk, a file that cannot be replaced) is tried again a while later, not every
+// frame, and the progress goes out once it can.
+TEST_F(UserCommitTest, AFailedWriteIsTriedAgainLaterUntilItGoesThrough) {
+  PlatformSetFakeTickClock(true, 1000, 0);
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
+  EnableUserCommits(true);
+  g_stopWrite = 1;
+  g_stopStep = kProfileStepTempCreated;
+  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_EQ(g_rewrites, 1);
+  PlatformAdvanceFakeTicks(kUserCommitRetryMs - 1);
+  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_EQ(g_rewrites, 1) << "tried again before its time";
+  PlatformAdvanceFakeTicks(1);
+  EXPECT_TRUE(CommitUsersToDataFolder());
+  EXPECT_EQ(g_rewrites, 2);
+  EXPECT_EQ(StoredIn(file), Held());
+}
+
+// Profiles saved while a kill stops the writer at any step of any of its writes: the next start reads the
+// old profiles or the new ones, each exactly, never a count without its profiles or a deletion half done.
+TEST_F(UserCommitTest, AKillAtAnyStepOfASaveLeavesTheOldProfilesOrTheNewOnes) {
+  for (const char* name : {"Ann", "Ben", "Cy"}) ASSERT_TRUE(g_UserMgr.AddUser(name, false));
+  g_UserMgr.MakeCurrent(g_UserMgr.GetUser(1));
+  g_CurrentUser.RaiseLevelStatus(1, 2);
+  g_UserMgr.StoreCurrentUser();
+  ASSERT_EQ(g_UserMgr.Save(file.c_str(), g_CurrentUser.Guid), 3);
+  const std::string oldFile = ReadFile();
+  const Stored old = StoredIn(file);
+  // The new profiles: Ben deleted, Ann current with a level passed, a new profile added.
+  g_UserMgr.DeleteUserByGuid(g_CurrentUser.Guid);
+  g_UserMgr.MakeCurrent(g_UserMgr.GetUser(0));
+  g_CurrentUser.RaiseLevelStatus(2, 3);
+  g_UserMgr.AddUser("Di", false);
+  g_UserMgr.StoreCurrentUser();
+  Stored next;
+  for (int write = 1; write <= 6; ++write) {
+    for (int step = kProfileStepTempCreated; step <= kProfileStepRenamed; ++step) {
+      WriteFile(oldFile);
+      g_rewrites = 0;
+      g_stopWrite = write;
+      g_stopStep = step;
+      g_UserMgr.Save(file.c_str(), g_CurrentUser.Guid);
+      const Stored after = StoredIn(file);
+      if (after == old) continue;
+      if (next.count == 0) next = Held();
+      EXPECT_EQ(after, next) << "killed at step " << step << " of write " << write
+                             << ": neither the old profiles nor the new";
+    }
+  }
+  g_stopWrite = 0;
+  g_rewrites = 0;
+  g_UserMgr.Save(file.c_str(), g_CurrentUser.Guid);
+  EXPECT_EQ(StoredIn(file), Held());
+  EXPECT_EQ(g_rewrites, 1) << "the profiles are one rewrite of the file";
 }
 
 }  // namespace

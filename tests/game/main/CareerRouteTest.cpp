@@ -20,10 +20,13 @@
 #include "RouteDriver.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/PlayGlobals.h"
+#include "game/app/SaveGame.h"
 #include "game/app/StateFactory.h"
 #include "game/app/GameMgr.h"
-#include "game/app/PlayGlobals.h"
 #include "game/app/SpriteRoutines.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
@@ -123,40 +126,47 @@ protected:
     if (g_Mayor.IsTalking() && idle >= 40) Key(SDLK_SPACE);
   }
 
+  std::function<bool()> In(int state) {
+    return [this, state] { return CurrentStateId() == state; };
+  }
+
+  // The route from the start to level 1's passed sign, the level played as a player plays it. False (with a
+  // failure) when a step did not come.
+  bool ToLevelOnePassed() {
+    if (!Launch("")) {
+      ADD_FAILURE() << "the game did not start";
+      return false;
+    }
+    // The logo goes on a click or on Space.
+    return Until("the title", 600, In(kStateTitle),
+                 [this] {
+                   if (idle < 20) return;
+                   if (frames % 40 < 20)
+                     Click(512, 384);
+                   else
+                     Key(SDLK_SPACE);
+                 }) &&
+           Until("the globe", 600, In(kStateGlobe),
+                 [this] {
+                   if (idle >= 20) ClickControl(kCmdTitleCareer);
+                 }) &&
+           Until("the travel screen", 2400, In(kStateTravel),
+                 [this] {
+                   if (idle >= 20) ClickControl(kCmdGlobeTutorial);
+                 }) &&
+           Until("the play screen", 2400, In(kStatePlay),
+                 [this] {
+                   if (idle >= 20) ClickControl(kCmdTravelPlay);
+                 }) &&
+           Until("level 1 passed", 12000, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); },
+                 [this] { PlayLevelOne(); }) &&
+           Until("the passed sign", 1200, [] { return SignShowing(kSignPassed); });
+  }
+
   // The whole route; the settings and saved games written, by file name.
   std::map<std::string, std::string> RunRoute() {
     std::map<std::string, std::string> written;
-    if (!Launch("")) {
-      ADD_FAILURE() << "the game did not start";
-      return written;
-    }
-    const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
-    // The logo goes on a click or on Space.
-    if (!Until("the title", 600, in(kStateTitle), [this] {
-          if (idle < 20) return;
-          if (frames % 40 < 20)
-            Click(512, 384);
-          else
-            Key(SDLK_SPACE);
-        }))
-      return written;
-    if (!Until("the globe", 600, in(kStateGlobe), [this] {
-          if (idle >= 20) ClickControl(kCmdTitleCareer);
-        }))
-      return written;
-    if (!Until("the travel screen", 2400, in(kStateTravel), [this] {
-          if (idle >= 20) ClickControl(kCmdGlobeTutorial);
-        }))
-      return written;
-    if (!Until("the play screen", 2400, in(kStatePlay), [this] {
-          if (idle >= 20) ClickControl(kCmdTravelPlay);
-        }))
-      return written;
-    if (!Until("level 1 passed", 12000, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); },
-               [this] { PlayLevelOne(); }))
-      return written;
-    if (!Until("the passed sign", 1200, [] { return SignShowing(kSignPassed); }))
-      return written;
+    if (!ToLevelOnePassed()) return written;
     if (!Until("the passed sign continued", 1200, [] { return !SignShowing(kSignPassed); }, [this] {
           if (idle >= 20) ClickControl(kCmdSignPassedContinue);
         }))
@@ -406,6 +416,65 @@ TEST_F(CareerResume, ALevelEnteredFromTheGlobeResumesAfterEachWayOut) {
   }
   ExpectNoMisses("the resumed career level");
   CloseWindow();
+}
+
+// Level 1 passed as the route passes it is on the disk while its sign still shows, before any shut-down, and
+// reads back exactly. Continued to level 2 and left for the title through the in-game menu (its saved game
+// written), the game is killed: the next start has the same profile (its Guid, level 1 passed, level 2
+// open), and Continue finds the profile's saved game and resumes level 2.
+TEST_F(CareerRoute, ALevelPassedIsOnDiskAtOnceAndAKillLosesNeitherItNorTheSavedGame) {
+  ASSERT_TRUE(ToLevelOnePassed());
+  EXPECT_TRUE(ProfilesOnDisk());
+  const std::string status = Setting("User0", "AllLevelStatus");
+  ASSERT_GE(status.size(), 3u) << status;
+  EXPECT_GE(status[1], '2') << "level 1: " << status;
+  EXPECT_EQ(status[2], '1') << "level 2: " << status;
+  const std::string guid = g_CurrentUser.Guid;
+  ASSERT_FALSE(guid.empty());
+
+  ASSERT_TRUE(Until("level 2 playing", 2400, [] { return g_nCurrentLevel == 2 && SubState() == kSubPlaying; }, [this] {
+    if (idle < 20) return;
+    if (SignShowing(kSignPassed))
+      ClickControl(kCmdSignPassedContinue);
+    else if (SignShowing(kSignGoals))
+      ClickControl(kCmdSignGoalsContinue);
+    else if (g_Mayor.IsTalking() && idle >= 40)
+      Key(SDLK_SPACE);
+  }));
+  ASSERT_TRUE(Until("the title", 1200, In(kStateTitle), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStatePlay)
+      Key(SDLK_ESCAPE);
+    else if (CurrentStateId() == kStateMenu)
+      ClickControl(kCmdMenuQuitSave);
+    else if (CurrentStateId() == kStateQuit)
+      ClickControl(kCmdQuitToTitle);
+  }));
+  ASSERT_TRUE(g_SavedGames.SaveGameExists(0));
+  EXPECT_TRUE(ProfilesOnDisk());
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(Until("the title after the kill", 600, In(kStateTitle), [this] {
+    if (idle >= 20) Key(SDLK_SPACE);
+  }));
+  EXPECT_EQ(g_UserMgr.GetCount(), 1);
+  EXPECT_EQ(std::string(g_CurrentUser.Guid), guid) << "a new profile, which finds no saved game of the old one";
+  EXPECT_TRUE(g_CurrentUser.IsLevelPassed(1));
+  EXPECT_EQ(g_CurrentUser.GetLevelStatus(2), 1);
+  EXPECT_TRUE(g_SavedGames.SaveGameExists(0));
+  ASSERT_TRUE(Until("the mode select", 600, In(kStateMode), [this] {
+    if (idle >= 20) ClickControl(kCmdTitleCareer);
+  }));
+  // Continue plays a bad click and stays when there is no saved game, and goes to the globe when it cannot
+  // be read.
+  ASSERT_TRUE(Until("level 2 resumed", 2400, [this] { return CurrentStateId() == kStatePlay && g_nCurrentLevel == 2; },
+                    [this] {
+                      if (idle >= 20 && CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+                    }));
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(CurrentStateId(), kStatePlay);
+  EXPECT_EQ(ReadFile(LogFile()).find("Load game data failure"), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
@@ -163,18 +165,58 @@ void RouteDriver::SetUtc() {
 
 bool RouteDriver::Launch(const std::string& extra) {
   WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n" + extra);
-  return Relaunch();
+  return Start(0x5eed);
 }
 
 bool RouteDriver::Relaunch() {
-  UseExecutableFolder(BuildGameFolder());
+  frames = idle = 0;
   quitSeen = false;
+  return Start(0x5eed + 1);
+}
+
+void RouteDriver::Kill() {
+  std::vector<std::pair<std::filesystem::path, std::string>> onDisk;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+    if (entry.is_regular_file())
+      onDisk.emplace_back(std::filesystem::relative(entry.path(), DataFolder()), ReadFile(entry.path()));
+  // The game is torn down in this process (its shut-down writes into folders that are then removed).
+  RouteDriver::TearDown();
+  RouteDriver::SetUp();
+  for (const auto& [name, bytes] : onDisk) WriteFile(DataFolder() / name, bytes);
+}
+
+::testing::AssertionResult RouteDriver::ProfilesOnDisk() const {
+  g_UserMgr.StoreCurrentUser();
+  const CUser current = g_CurrentUser;
+  CUserMgr fresh;
+  const int count = fresh.Load(SettingsFile().string().c_str());
+  const std::string freshGuid = g_CurrentUser.Guid;
+  g_CurrentUser = current;
+  if (count != g_UserMgr.GetCount())
+    return ::testing::AssertionFailure() << count << " profiles on disk, " << g_UserMgr.GetCount() << " in the game";
+  if (freshGuid != current.Guid)
+    return ::testing::AssertionFailure() << "the default profile on disk is " << freshGuid << ", the game's "
+                                         << current.Guid;
+  for (int i = 0; i < count; ++i) {
+    const std::string disk = fresh.GetUser(i)->FormatSection(), game = g_UserMgr.GetUser(i)->FormatSection();
+    if (disk == game) continue;
+    size_t at = 0;
+    while (at < disk.size() && at < game.size() && disk[at] == game[at]) ++at;
+    const size_t from = disk.rfind('\0', at) == std::string::npos ? 0 : disk.rfind('\0', at) + 1;
+    return ::testing::AssertionFailure() << "profile " << i << " differs in the key of \"" << disk.c_str() + from
+                                         << "\" on disk";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool RouteDriver::Start(uint64_t guidSeed) {
+  UseExecutableFolder(BuildGameFolder());
   PlatformSetFakeTickClock(true, 100000, 0);
   utcMs = 9 * 3600000ull;
   SetUtc();
   PlatformNetMapToLoopback(ClosedLoopbackPort());
   PlatformSetUrlOpenerRecorder(&openedUrls);
-  g_guidState = 0x5eed;
+  g_guidState = guidSeed;
   PlatformSetGuidRandomSource(SeededGuidBytes);
   if (!StartGame("")) return false;
   g_GameMgr.SetFrameRate(0);

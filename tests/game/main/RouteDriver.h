@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "StartupFixture.h"
 
 namespace startup_test {
@@ -25,13 +27,19 @@ protected:
   // Writes the settings (logging on, windowed, plus `extra`), sets the clocks and seams and starts the
   // game on the build's game folder. False when the start failed.
   bool Launch(const std::string& extra);
-  // Starts the game again on the data folder the last run left (its settings, profiles and saved games),
-  // as a player starts it after quitting.
-  bool Relaunch();
   // Closes the window as a player does and lets the game end.
   void CloseWindow();
   // Runs the game's own loop until the game has ended (it was told to quit), then stops it.
   void FinishRun();
+  // The game ended as a kill (or a crash, or a power cut) ends it: the data folder keeps what the disk holds
+  // at this instant and nothing of the shut-down. The test's folders are laid out anew holding those files.
+  void Kill();
+  // Starts the game again on the data folder as it is (the settings not rewritten), as a later start on the
+  // same machine: the clocks and seams as Launch sets them, the GUIDs drawn apart from the first start's.
+  bool Relaunch();
+  // Whether the settings file on disk holds the profiles exactly as the game holds them now (the current
+  // user stored back into its profile), as a fresh start reads them; on failure, what differs.
+  ::testing::AssertionResult ProfilesOnDisk() const;
 
   // One frame: the queued messages delivered as the game's loop delivers them, the clocks stepped, one
   // update of the game manager.
@@ -81,6 +89,7 @@ protected:
 private:
   uint64_t utcMs = 0;
   void SetUtc();
+  bool Start(uint64_t guidSeed);
 };
 
 }  // namespace startup_test

@@ -1,0 +1,279 @@
+// A player's progress is on the disk as soon as it is earned, not only when the game ends cleanly: the whole
+// game on the shipped data, driven through posted input, with the settings file read right after each step
+// (before any shut-down) and compared with what the game holds, as a fresh start reads it. A kill then ends
+// the game with nothing of its shut-down written, and the next start gives the progress back: the first
+// profile and its Guid, profiles made, chosen and deleted, the casual mode opened, a gift, a casual map
+// opened. (A level passed by hand, with its saved game, is the career route's.)
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "RouteDriver.h"
+#include "game/app/GameFrame.h"
+#include "game/app/PlayGlobals.h"
+#include "game/app/StateFactory.h"
+#include "game/app/User.h"
+#include "game/app/UserMgr.h"
+#include "game/play/Person.h"
+#include "game/play/PlayState.h"
+#include "game/play/PlayStateFlags.h"
+#include "game/playui/LevelSignMgr.h"
+#include "game/screens/EndlessState.h"
+#include "game/screens/GlobeState.h"
+#include "game/screens/LevelState.h"
+#include "game/screens/ModeState.h"
+#include "game/screens/TitleState.h"
+#include "game/screens/TravelState.h"
+#include "game/screens/UserListState.h"
+#include "platform/Win32Profile.h"
+#include "platform/Win32User.h"
+
+namespace startup_test {
+namespace {
+
+// A profile that passed the tutorial (levels 1 to 3) with level 4 open and tips turned off (no tip box takes
+// the keys typed on the play screen); no server is asked.
+const char kTutorialDone[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
+    "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=02221\n"
+    "DisableTips=1\n";
+
+// Rewrites of the settings files, counted through the platform's seam.
+int g_rewrites = 0;
+bool CountRewrites(int step) {
+  if (step == kProfileStepTempCreated) ++g_rewrites;
+  return true;
+}
+
+class ProgressKept : public RouteDriver {
+protected:
+  void SetUp() override {
+    RouteDriver::SetUp();
+    // The first profile takes the login name: the same one on every machine.
+    PlatformSetLoginNameOverride(true, "Marlow");
+  }
+  void TearDown() override {
+    PlatformSetProfileWriteSeam(nullptr);
+    PlatformSetLoginNameOverride(false, nullptr);
+    RouteDriver::TearDown();
+  }
+
+  std::function<bool()> In(int state) {
+    return [this, state] { return CurrentStateId() == state; };
+  }
+  bool ToTitle() {
+    return Until("the title", 600, In(kStateTitle), [this] {
+      if (idle >= 20) Key(SDLK_SPACE);
+    });
+  }
+  // The level's play begun on the play screen itself: its goals sign continued, the mayor's speech hurried.
+  bool ToPlaying(const std::string& what) {
+    return Until(what, 2400, [this] { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying; }, [this] {
+      if (idle < 20) return;
+      if (SignShowing(kSignGoals))
+        ClickControl(kCmdSignGoalsContinue);
+      else if (g_Mayor.IsTalking() && idle >= 40)
+        Key(SDLK_SPACE);
+    });
+  }
+  // The developer codes typed as keys on the play screen (each letter a key press, well within their pace).
+  void TypeCode(const char* code) {
+    for (const char* c = code; *c != '\0'; ++c) Key(*c);
+  }
+  // The level won through the developer codes: developer mode on, then the pass code, which ends the level
+  // as met goals end it.
+  bool PassWithDeveloperCodes() {
+    TypeCode("gretovanik");
+    if (g_bPlayDeveloperMode == 0) {
+      ADD_FAILURE() << "developer mode did not come on";
+      return false;
+    }
+    TypeCode("windaroke");
+    return Until("the level passed", 2400, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); });
+  }
+  static std::string StatusOf(const std::string& text, size_t at, size_t width) {
+    return text.size() >= at + width ? text.substr(at, width) : "<" + text + ">";
+  }
+};
+
+// The first profile, made at the first start, is in the settings file once the game is up; after a kill the
+// next start has that profile (its Guid names the saved games), not a new one.
+TEST_F(ProgressKept, TheFirstProfileIsOnDiskAtOnceAndAKillKeepsIt) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  EXPECT_TRUE(ProfilesOnDisk());
+  EXPECT_EQ(Setting("Misc", "NumUsers"), "1");
+  const std::string guid = g_CurrentUser.Guid;
+  EXPECT_EQ(Setting("Misc", "DefaultUserGuid"), guid);
+  // Frames that change nothing write nothing.
+  g_rewrites = 0;
+  PlatformSetProfileWriteSeam(CountRewrites);
+  for (int i = 0; i < 200; ++i) Frame();
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(g_rewrites, 0);
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_EQ(g_UserMgr.GetCount(), 1);
+  EXPECT_EQ(std::string(g_CurrentUser.Guid), guid);
+  EXPECT_STREQ(g_CurrentUser.Name, "Marlow");
+}
+
+// Through the title's profile list: a profile made with the name dialog, the first one chosen again, the
+// new one deleted; each is in the settings file right after, and a kill at the end keeps the last.
+TEST_F(ProgressKept, ProfilesMadeChosenAndDeletedAreOnDiskAtOnce) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  const std::string first = g_CurrentUser.Guid;
+  const auto openList = [this] {
+    return Until("the profile list", 600, In(kStateUserList), [this] {
+      if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleChangeProfile);
+    });
+  };
+
+  ASSERT_TRUE(openList());
+  ASSERT_TRUE(Until("the name dialog", 600, In(kStateUserName), [this] {
+    if (idle >= 20 && CurrentStateId() == kStateUserList) ClickControl(kCmdUserListNew);
+  }));
+  for (int i = 0; i < 20; ++i) Frame();
+  Type("Robin");
+  Key(SDLK_RETURN);
+  ASSERT_TRUE(Until("the new profile", 600, [] { return g_UserMgr.GetCount() == 2; }));
+  Frame();
+  EXPECT_STREQ(g_CurrentUser.Name, "Robin");
+  const std::string robin = g_CurrentUser.Guid;
+  EXPECT_TRUE(ProfilesOnDisk()) << "a profile made";
+  EXPECT_EQ(Setting("Misc", "NumUsers"), "2");
+  EXPECT_EQ(Setting("Misc", "DefaultUserGuid"), robin);
+  EXPECT_EQ(Setting("User1", "Name"), "Robin");
+
+  ASSERT_TRUE(Until("the title", 600, In(kStateTitle)));
+  ASSERT_TRUE(openList());
+  ASSERT_TRUE(Until("the first profile chosen", 200, [&first] { return first == g_CurrentUser.Guid; }, [this] {
+    if (idle >= 20) ClickControl(kCmdUserListProfileFirst);
+  }));
+  Frame();
+  EXPECT_TRUE(ProfilesOnDisk()) << "the default profile chosen";
+  EXPECT_EQ(Setting("Misc", "DefaultUserGuid"), first);
+
+  // Robin chosen in the list and deleted (Yes to the question).
+  ASSERT_TRUE(Until("Robin chosen", 200, [&robin] { return robin == g_CurrentUser.Guid; }, [this] {
+    if (idle >= 20) ClickControl(kCmdUserListProfileFirst + 1);
+  }));
+  ASSERT_TRUE(Until("Robin deleted", 600, [] { return g_UserMgr.GetCount() == 1; }, [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateUserList)
+      ClickControl(kCmdUserListDelete);
+    else if (CurrentStateId() == kStateMessageBox)
+      Key(SDLK_y);
+  }));
+  Frame();
+  EXPECT_TRUE(ProfilesOnDisk()) << "a profile deleted";
+  EXPECT_EQ(Setting("Misc", "NumUsers"), "1");
+  EXPECT_EQ(Setting("Misc", "DefaultUserGuid"), first);
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  ASSERT_EQ(g_UserMgr.GetCount(), 1);
+  EXPECT_EQ(std::string(g_CurrentUser.Guid), first);
+}
+
+// The tutorial skipped from level 1 with its own button: levels 1 to 3 passed, which opens the casual mode,
+// are on the disk at once; after a kill the next start's title offers the casual mode.
+TEST_F(ProgressKept, TheCasualModeOpenedBySkippingTheTutorialSurvivesAKill) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  int x = 0, y = 0;
+  EXPECT_FALSE(FindControlCentre(kCmdTitleCasual, &x, &y)) << "the casual mode is open from the start";
+  ASSERT_TRUE(Until("the globe", 600, In(kStateGlobe), [this] {
+    if (idle >= 20) ClickControl(kCmdTitleCareer);
+  }));
+  ASSERT_TRUE(Until("the travel screen", 2400, In(kStateTravel), [this] {
+    if (idle >= 20) ClickControl(kCmdGlobeTutorial);
+  }));
+  ASSERT_TRUE(Until("the play screen", 2400, In(kStatePlay), [this] {
+    if (idle >= 20) ClickControl(kCmdTravelPlay);
+  }));
+  ASSERT_TRUE(Until("the tutorial skipped", 2400, [] { return g_CurrentUser.IsTutorialDone(); }, [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateMessageBox)
+      Key(SDLK_y);
+    else if (SignShowing(kSignGoals))
+      ClickControl(kCmdSignGoalsContinue);
+    else
+      ClickControl(kCmdSkipTutorial);
+  }));
+  Frame();
+  EXPECT_TRUE(ProfilesOnDisk());
+  EXPECT_EQ(StatusOf(Setting("User0", "AllLevelStatus"), 1, 4), "2221");
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_TRUE(g_CurrentUser.IsTutorialDone());
+  EXPECT_TRUE(FindControlCentre(kCmdTitleCasual, &x, &y)) << "the casual mode is locked again";
+}
+
+// Career level 4 won (through the developer codes, which end it as met goals do): the gift its end gives is
+// on the disk while its sign shows, and a kill there keeps it. Casual map 1 won the same way in the next run:
+// map 2 open is on the disk at once, and a kill keeps it too.
+TEST_F(ProgressKept, AGiftAndACasualMapOpenedAreOnDiskAtOnceAndSurviveAKill) {
+  ASSERT_TRUE(Launch(kTutorialDone));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(Until("the level dialog", 1200, In(kStateLevel), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    if (CurrentStateId() == kStateMode) ClickControl(kCmdModeSelectLevel);
+  }));
+  ASSERT_TRUE(Until("career level 4", 2400, [this] { return CurrentStateId() == kStatePlay && g_nCurrentLevel == 4; },
+                    [this] {
+                      if (idle < 20) return;
+                      if (CurrentStateId() == kStateLevel) ClickControl(kCmdLevelSlotBase + 4);
+                      if (CurrentStateId() == kStateMessageBox) Key(SDLK_y);
+                    }));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  ASSERT_TRUE(PassWithDeveloperCodes());
+  ASSERT_TRUE(Until("the gift sign", 2400, [] { return SignShowing(kSignGift); }, [this] {
+    if (idle >= 20 && SignShowing(kSignPassed)) ClickControl(kCmdSignPassedContinue);
+  }));
+  Frame();
+  EXPECT_TRUE(ProfilesOnDisk()) << "a gift";
+  EXPECT_TRUE(g_CurrentUser.AllGifts[2]);
+  EXPECT_EQ(StatusOf(Setting("User0", "AllGifts"), 2, 1), "1");
+  EXPECT_GE(StatusOf(Setting("User0", "AllLevelStatus"), 4, 1), "2");
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_TRUE(g_CurrentUser.AllGifts[2]);
+  EXPECT_TRUE(g_CurrentUser.IsLevelPassed(4));
+
+  ASSERT_TRUE(Until("casual map 1", 2400, [this] { return CurrentStateId() == kStatePlay && g_nGameMode == 1; },
+                    [this] {
+                      if (idle < 20) return;
+                      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCasual);
+                      if (CurrentStateId() == kStateMode) ClickControl(kCmdModeNewCasual);
+                      if (CurrentStateId() == kStateEndless) ClickControl(kCmdEndlessPlayFirst);
+                    }));
+  ASSERT_TRUE(ToPlaying("map 1 playing"));
+  ASSERT_TRUE(PassWithDeveloperCodes());
+  Frame();
+  EXPECT_TRUE(ProfilesOnDisk()) << "a casual map opened";
+  // Two digits a map, from map 0.
+  EXPECT_EQ(StatusOf(Setting("User0", "AllCasualLevelStatus"), 2, 4), "0201");
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_EQ(g_CurrentUser.GetCasualLevelStatus(2), 1);
+  EXPECT_TRUE(g_CurrentUser.AllGifts[2]);
+}
+
+}  // namespace
+}  // namespace startup_test
