@@ -21,6 +21,7 @@
 #include "game/app/TextDrawRequest.h"
 #include "game/app/User.h"
 #include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
@@ -128,6 +129,15 @@ constexpr ActionName kActionNames[] = {
 
 constexpr int kModelCostMart = 18;
 constexpr int kFirstAdvancedModel = 13;
+
+// The landmarks the career table asks the player to build, each from the level that asks for it on: the
+// Museum on level 25, the Ice Rink on level 30. Nothing else grants or offers them, so without their rows
+// those levels could not be won; they show nowhere else, so every other level keeps its menus as they were.
+struct LandmarkLevel {
+  int model;
+  int level;
+};
+constexpr LandmarkLevel kLandmarkLevels[] = {{kModelMuseum, 25}, {kModelIceRink, 30}};
 
 }  // namespace
 
@@ -583,6 +593,8 @@ bool CBarMenu::IsLockedByLevel(int commandId) {
 
 bool CBarMenu::IsModelAvailable(int model) {
   if (model == kModelCostMart && g_nGameMode == 0) return g_CurrentUser.AreAllLevelsPerfect();
+  for (const LandmarkLevel& l : kLandmarkLevels)
+    if (l.model == model) return g_nGameMode == 0 && g_nCurrentLevel >= l.level;
   return true;
 }
 

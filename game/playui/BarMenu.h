@@ -144,6 +144,8 @@ public:
   static CZekFrameImage* GetPlates();
   static const char* GetActionName(int commandId);
   static bool IsLockedByLevel(int commandId);
+  // True but for the Cost-Mart in career (all levels perfect first) and the landmarks the career asks for,
+  // shown in career only, each from its level on.
   static bool IsModelAvailable(int model);
   static bool IsAdvancedModel(int model);
   // The rectangles of cost line n (1..5): its text and its icon point; false outside 1..5.
