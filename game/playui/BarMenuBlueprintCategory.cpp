@@ -58,6 +58,8 @@ constexpr CategoryLayout kServices{.menuId = kBarMenuBlueprintsServices, .x0 = 4
                                    .rows = {{12, "WATERWORKS"}, {31, "UTILITYCO"}, {10, "PHNLUCKETOFFICE"},
                                             {41, "AUTOREPAIR"}}};
 
+constexpr const CategoryLayout* kCategories[] = {&kAdvanced, &kParks, &kShops, &kHouses, &kHotels, &kServices};
+
 class CBarMenuBlueprintCategory : public CBarMenuBlueprintBase {
 public:
   explicit CBarMenuBlueprintCategory(const CategoryLayout& layout)
@@ -163,3 +165,10 @@ CBarMenu* CreateBarMenuBlueprintsShops(const BarMenuRow&) { return new CBarMenuB
 CBarMenu* CreateBarMenuBlueprintsHouses(const BarMenuRow&) { return new CBarMenuBlueprintsHouses(); }
 CBarMenu* CreateBarMenuBlueprintsHotels(const BarMenuRow&) { return new CBarMenuBlueprintsHotels(); }
 CBarMenu* CreateBarMenuBlueprintsServices(const BarMenuRow&) { return new CBarMenuBlueprintsServices(); }
+
+int FindBlueprintCategory(int model) {
+  for (const CategoryLayout* c : kCategories)
+    for (int i = 0; i < c->rowCount; ++i)
+      if (c->rows[i].model == model) return c->menuId;
+  return 0;
+}

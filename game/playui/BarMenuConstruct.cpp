@@ -453,6 +453,16 @@ int GetConstructModel(int menuId, int commandId) {
   return row != nullptr ? row->model : -1;
 }
 
+int FindConstructMenu(int model, int* command) {
+  for (const ConstructMenuInfo& m : kMenus)
+    for (int i = 0; i < m.rowCount; ++i)
+      if (m.rows[i].model == model) {
+        if (command != nullptr) *command = m.rows[i].command;
+        return m.id;
+      }
+  return 0;
+}
+
 CBarMenu* CreateBarMenuConstruct(const BarMenuRow& row) {
   const ConstructMenuInfo* info = FindMenu(row.id);
   return info != nullptr ? new CBarMenuConstruct(row, *info) : nullptr;

@@ -57,5 +57,9 @@ ConstructNeeds AssessConstruction(int menuId, const CPlot& plot, int model);
 // The model a command of the menu builds, looked up in the menu's table; -1 for any other command.
 int GetConstructModel(int menuId, int commandId);
 
+// The table menu above whose rows hold the model (the first one: 10 for the houses 1 to 6), with its
+// button's command in *command when given; 0 (command untouched) for a model no construct menu offers.
+int FindConstructMenu(int model, int* command);
+
 // Every table menu above (not 11); null for another row.
 CBarMenu* CreateBarMenuConstruct(const BarMenuRow& row);

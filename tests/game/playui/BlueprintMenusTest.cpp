@@ -17,6 +17,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -175,6 +176,36 @@ TEST_F(BlueprintMenusTest, ALandmarksPlansAreOrderedThroughTheMenusOnItsLevel) {
     EXPECT_EQ(ButtonSet(r.command), std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + r.image + "_OWNED");
     EXPECT_TRUE(Disabled(r.command));
   }
+}
+
+// A level whose goals ask for a model offers its plans even below the button's first level: career level 7
+// asks for the Townhome, whose button opens on level 8 (and level 6 for the PH&Lucket Office, open on 19).
+TEST_F(BlueprintMenusTest, ALevelOffersThePlansItsGoalsAskFor) {
+  const struct {
+    const char* what;
+    int level, goalType, goalModel, menu, command;
+    const char* image;
+    bool locked;
+  } rows[] = {
+      {"no goal", 7, 0, 0, 25, 3103, "HOUSE03", true},
+      {"the plans asked for", 7, kGoalTypeBlueprint, 3, 25, 3103, "HOUSE03", false},
+      {"houses of the model asked for", 7, kGoalTypeHouse, 3, 25, 3103, "HOUSE03", false},
+      {"another model asked for", 7, kGoalTypeBlueprint, 4, 25, 3103, "HOUSE03", true},
+      {"an office asked for", 6, kGoalTypeBlueprint, 10, 31, 3110, "PHNLUCKETOFFICE", false},
+      {"a museum asked for before level 25", 20, kGoalTypePremier, 13, 5, 3113, "MUSEUM", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    g_GoalMgr.Term();
+    if (r.goalType != 0) ASSERT_TRUE(g_GoalMgr.AddGoal(r.goalType, r.goalModel, 1, 0, 0));
+    StartLevel(0, r.level, 10000000);
+    ASSERT_TRUE(g_Bar.ShowMenu(r.menu, false));
+    EXPECT_EQ(CBarMenu::IsLockedByLevel(r.command), r.locked);
+    EXPECT_EQ(ButtonSet(r.command),
+              std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + r.image + (r.locked ? "_LOCKED" : ""));
+    EXPECT_EQ(Disabled(r.command), r.locked);
+  }
+  g_GoalMgr.Term();
 }
 
 TEST_F(BlueprintMenusTest, ModelButtonsShowLockedOwnedOrPlainByLevelAndMoney) {
