@@ -172,6 +172,16 @@ bool CGoalMgr::HasGoalOfType(int32_t type) const {
   return false;
 }
 
+bool CGoalMgr::AsksForModel(int model) const {
+  for (int i = 0; i < m_nCount; ++i) {
+    const int32_t type = m_pGoals[i]->GetType();
+    if (type != kGoalTypeHouse && type != kGoalTypeBlueprint && type != kGoalTypePremier) continue;
+    int32_t wanted = -1;
+    if (m_pGoals[i]->GetData(&wanted, nullptr, nullptr, nullptr) > 0 && wanted == model) return true;
+  }
+  return false;
+}
+
 CGoal* CGoalMgr::GetGoal(int index) const { return index >= 0 && index < m_nCount ? m_pGoals[index] : nullptr; }
 
 CGoal* CGoalMgr::GetNextGoal() {

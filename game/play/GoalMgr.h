@@ -23,8 +23,11 @@ constexpr int32_t kGoalMiniLongTextSize = 750;
 constexpr int kGoalMiniLongTextLength = 128;
 constexpr uint32_t kGoalMiniTextFlags = 2072;
 // Goal types the menus ask about: a level that asks for these offers their buttons.
+constexpr int32_t kGoalTypeHouse = 2;
+constexpr int32_t kGoalTypeBlueprint = 4;
 constexpr int32_t kGoalTypeInspect = 11;
 constexpr int32_t kGoalTypePermit = 12;
+constexpr int32_t kGoalTypePremier = 13;
 constexpr int32_t kGoalTypeDonate = 14;
 
 // Set by the goal editor after it saved a level file: in developer mode the next LoadTriggers reads the
@@ -67,6 +70,8 @@ public:
 
   int32_t IndexOf(const CGoal* goal) const;
   bool HasGoalOfType(int32_t type) const;
+  // Whether a goal asks for the plans of the model or for plots holding it (types 2, 4 and 13).
+  bool AsksForModel(int model) const;
   // The iteration of the goal lists: the caller sets the cursor to 0 and reads GetGoal(0) itself, then each
   // call gives the next goal, null after the last.
   CGoal* GetNextGoal();

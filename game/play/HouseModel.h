@@ -26,6 +26,11 @@ enum HouseCategory : int32_t {
 constexpr int kHouseModelCount = 42;  // 0..41
 constexpr int kModelEmptyLot = 0;
 constexpr int kModelBungalow = 1;
+// The landmarks, models 13 (the Museum) to 17, stand only on a prime plot; the career asks for the Museum
+// and the Ice Rink.
+constexpr int kModelMuseum = 13;
+constexpr int kModelIceRink = 14;
+constexpr int kModelLastLandmark = 17;
 constexpr int kModelGardenCenter = 20;
 constexpr int kModelRefinery = 21;
 constexpr int kModelBusinessCenter = 22;

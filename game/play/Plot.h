@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/play/HouseJob.h"
+#include "game/play/HouseModel.h"
 #include "game/play/HouseSprites.h"
 #include "game/play/Property.h"
 #include "platform/Win32Types.h"
@@ -111,6 +112,8 @@ public:
   bool StartRepair();
   bool CanConstruct(int model) const;
   bool StartConstruction(int model);
+  // The landmarks (models 13..17) are built only on a prime plot.
+  static bool NeedsPrimePlot(int model) { return model >= kModelMuseum && model <= kModelLastLandmark; }
   bool CanUpgrade() const;
   bool StartUpgrade();
   // Also true while an income cycle runs on a bank, Cost-Mart, train station or shop.

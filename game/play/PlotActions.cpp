@@ -439,7 +439,7 @@ bool CPlot::CanConstruct(int model) const {
     return false;
   }
   // The landmarks stand only on prime plots; hotels wait for the hotel rule.
-  if (model >= 13 && model <= 17 && !IsPrime()) return false;
+  if (NeedsPrimePlot(model) && !IsPrime()) return false;
   const CHouseModel* entry = GetHouseModel(model);
   return entry->category != kCategoryHotel || g_Player.CanBuildHotels();
 }

@@ -21,11 +21,14 @@
 #include "game/app/TextDrawRequest.h"
 #include "game/app/User.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/RadiusCircle.h"
 #include "libs/DDrawMgr/DirSurf.h"
@@ -106,6 +109,10 @@ bool ScaleOnto(CDirSurf* dest, CDirSurf* source, const RECT& area) {
   return true;
 }
 
+// A model button's first career level: below it the button is locked, unless the level's goals ask for
+// the model (the plans or plots holding it). Several career levels ask for a model whose button the table
+// opens only later (levels 6, 7, 9, 11, 14, 17, 19 and 20): locked there, their goals could never be met,
+// so a level that asks for a model offers its plans, as it offers a donation it asks for.
 struct FirstLevel {
   int command;
   int level;
@@ -129,6 +136,15 @@ constexpr ActionName kActionNames[] = {
 
 constexpr int kModelCostMart = 18;
 constexpr int kFirstAdvancedModel = 13;
+
+// The landmarks the career table asks the player to build, each from the level that asks for it on: the
+// Museum on level 25, the Ice Rink on level 30. Nothing else grants or offers them, so without their rows
+// those levels could not be won; they show nowhere else, so every other level keeps its menus as they were.
+struct LandmarkLevel {
+  int model;
+  int level;
+};
+constexpr LandmarkLevel kLandmarkLevels[] = {{kModelMuseum, 25}, {kModelIceRink, 30}};
 
 }  // namespace
 
@@ -579,12 +595,15 @@ const char* CBarMenu::GetActionName(int commandId) {
 bool CBarMenu::IsLockedByLevel(int commandId) {
   if (g_nGameMode != 0) return false;
   for (const FirstLevel& f : kFirstLevels)
-    if (f.command == commandId) return g_nCurrentLevel < f.level;
+    if (f.command == commandId)
+      return g_nCurrentLevel < f.level && !g_GoalMgr.AsksForModel(commandId - kBarCmdBlueprintModelBase);
   return false;
 }
 
 bool CBarMenu::IsModelAvailable(int model) {
   if (model == kModelCostMart && g_nGameMode == 0) return g_CurrentUser.AreAllLevelsPerfect();
+  for (const LandmarkLevel& l : kLandmarkLevels)
+    if (l.model == model) return g_nGameMode == 0 && (g_nCurrentLevel >= l.level || g_GoalMgr.AsksForModel(model));
   return true;
 }
 

@@ -143,7 +143,11 @@ public:
   static CProperty* GetSelectedProperty();
   static CZekFrameImage* GetPlates();
   static const char* GetActionName(int commandId);
+  // Career only: a model button of the lock table below its first level, unless the level's goals ask for
+  // the model.
   static bool IsLockedByLevel(int commandId);
+  // True but for the Cost-Mart in career (all levels perfect first) and the landmarks the career asks for,
+  // shown in career only, each from its level on or where the level's goals ask for it.
   static bool IsModelAvailable(int model);
   static bool IsAdvancedModel(int model);
   // The rectangles of cost line n (1..5): its text and its icon point; false outside 1..5.

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kButtonY = 704;
 constexpr int kMaxRows = 6;
+// A row of more than four buttons would run the back button off the bar at a category's own spacing: it
+// takes the six-house row's start and spacing instead (the Advanced menu on the levels that add the
+// landmarks to it).
+constexpr int kPlainRowMax = 4;
+constexpr int kLongRowX0 = 400;
+constexpr int kLongRowStep = 82;
 
 struct ModelRow {
   int model;
@@ -29,9 +35,12 @@ struct CategoryLayout {
   ModelRow rows[kMaxRows];
 };
 
+// The Museum and the Ice Rink show only on the career levels from the one that asks for them on
+// (IsModelAvailable).
 constexpr CategoryLayout kAdvanced{.menuId = kBarMenuBlueprintsAdvanced, .x0 = 437, .step = 94, .backShift = -6,
-                                   .rowCount = 4,
-                                   .rows = {{40, "TRAINSTATION"}, {8, "WORKSHOP"}, {20, "GARDEN"}, {9, "FACTORY"}}};
+                                   .rowCount = 6,
+                                   .rows = {{40, "TRAINSTATION"}, {8, "WORKSHOP"}, {20, "GARDEN"}, {9, "FACTORY"},
+                                            {13, "MUSEUM"}, {14, "ICERINK"}}};
 constexpr CategoryLayout kParks{.menuId = kBarMenuBlueprintsParks, .x0 = 459, .step = 89, .backShift = 0,
                                 .rowCount = 4,
                                 .rows = {{33, "CINEMA"}, {34, "PARKSPACE"}, {35, "JAZZVENUE"}, {36, "MRTYCORAMASTATUE"}}};
@@ -49,6 +58,8 @@ constexpr CategoryLayout kServices{.menuId = kBarMenuBlueprintsServices, .x0 = 4
                                    .rows = {{12, "WATERWORKS"}, {31, "UTILITYCO"}, {10, "PHNLUCKETOFFICE"},
                                             {41, "AUTOREPAIR"}}};
 
+constexpr const CategoryLayout* kCategories[] = {&kAdvanced, &kParks, &kShops, &kHouses, &kHotels, &kServices};
+
 class CBarMenuBlueprintCategory : public CBarMenuBlueprintBase {
 public:
   explicit CBarMenuBlueprintCategory(const CategoryLayout& layout)
@@ -57,7 +68,12 @@ public:
   bool CreateButtons() override {
     RemoveButtons();
     if (GetPlayGui() == nullptr) return false;
-    int x = m_Layout.x0;
+    int shown = 0;
+    for (int i = 0; i < m_Layout.rowCount; ++i) shown += IsModelAvailable(m_Layout.rows[i].model) ? 1 : 0;
+    const bool longRow = shown > kPlainRowMax;
+    const int step = longRow ? kLongRowStep : m_Layout.step;
+    const int backShift = longRow ? 0 : m_Layout.backShift;
+    int x = longRow ? kLongRowX0 : m_Layout.x0;
     for (int i = 0; i < m_Layout.rowCount; ++i) {
       const ModelRow& row = m_Layout.rows[i];
       if (!IsModelAvailable(row.model)) continue;
@@ -68,10 +84,9 @@ public:
       std::snprintf(set, sizeof(set), "GAME_BAR_RES_BUTTONS_BLUEPRINTS_%s%s", row.imageName, suffix);
       if (!AddButton(command, x, kButtonY, set, locked || !g_Player.CanBuyBlueprint(row.model), false, 0))
         return false;
-      x += m_Layout.step;
+      x += step;
     }
-    return AddButton(kBarCmdBlueprintsBack, x + m_Layout.backShift, kButtonY, "GAME_BAR_BUTTONS_BACK", false,
-                     false, 0);
+    return AddButton(kBarCmdBlueprintsBack, x + backShift, kButtonY, "GAME_BAR_BUTTONS_BACK", false, false, 0);
   }
 
   void RemoveButtons() override {
@@ -150,3 +165,10 @@ CBarMenu* CreateBarMenuBlueprintsShops(const BarMenuRow&) { return new CBarMenuB
 CBarMenu* CreateBarMenuBlueprintsHouses(const BarMenuRow&) { return new CBarMenuBlueprintsHouses(); }
 CBarMenu* CreateBarMenuBlueprintsHotels(const BarMenuRow&) { return new CBarMenuBlueprintsHotels(); }
 CBarMenu* CreateBarMenuBlueprintsServices(const BarMenuRow&) { return new CBarMenuBlueprintsServices(); }
+
+int FindBlueprintCategory(int model) {
+  for (const CategoryLayout* c : kCategories)
+    for (int i = 0; i < c->rowCount; ++i)
+      if (c->rows[i].model == model) return c->menuId;
+  return 0;
+}

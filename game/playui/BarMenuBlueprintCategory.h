@@ -13,3 +13,8 @@ CBarMenu* CreateBarMenuBlueprintsShops(const BarMenuRow& row);
 CBarMenu* CreateBarMenuBlueprintsHouses(const BarMenuRow& row);
 CBarMenu* CreateBarMenuBlueprintsHotels(const BarMenuRow& row);
 CBarMenu* CreateBarMenuBlueprintsServices(const BarMenuRow& row);
+
+// The category menu whose table holds the model's button (5, 23, 24, 25, 26 or 31), 0 for none. The button's
+// command is kBarCmdBlueprintModelBase + model; it shows where IsModelAvailable lets it (the Museum and the
+// Ice Rink in the special buildings, menu 5, on career levels 25 and 30 on).
+int FindBlueprintCategory(int model);

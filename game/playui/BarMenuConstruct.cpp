@@ -24,6 +24,11 @@ namespace {
 
 constexpr int kButtonY = 704;
 constexpr int kButtonWiden = 5;
+// A row of more than four buttons would run the back button off the bar at a menu's own spacing: it takes
+// the house menu's start and spacing instead, its back button standing where the house menu's does.
+constexpr int kPlainRowMax = 4;
+constexpr int kLongRowX0 = 400;
+constexpr int kLongRowStep = 84;
 constexpr int kHouseBackX = 904;
 constexpr int kBarMenuPlot = 9;
 constexpr int kBarMenuJobInProgress = 16;
@@ -44,8 +49,14 @@ constexpr ModelRow kHouseRows[] = {
     {1, "HOUSE01", 3061}, {2, "HOUSE02", 3062}, {3, "HOUSE03", 3063},
     {4, "HOUSE04", 3064}, {5, "HOUSE05", 3065}, {6, "HOUSE06", 3066},
 };
-constexpr ModelRow kBuildingRows[] = {
-    {40, "TRAINSTATION", 3217}, {8, "WORKSHOP", 3202}, {20, "GARDEN", 3214}, {9, "FACTORY", 3203}};
+// The Museum and the Ice Rink show only on the career levels from the one that asks for them on
+// (IsModelAvailable); their commands follow the buildings' numbering (3200 + model - 6).
+constexpr ModelRow kBuildingRows[] = {{40, "TRAINSTATION", 3217},
+                                     {8, "WORKSHOP", 3202},
+                                     {20, "GARDEN", 3214},
+                                     {9, "FACTORY", 3203},
+                                     {13, "MUSEUM", kCmdConstructMuseum},
+                                     {14, "ICERINK", kCmdConstructIceRink}};
 constexpr ModelRow kParkRows[] = {
     {33, "CINEMA", 3511}, {34, "PARKSPACE", 3512}, {35, "JAZZVENUE", 3513}, {36, "MRTYCORAMASTATUE", 3514}};
 constexpr ModelRow kShopRows[] = {{27, "COFFEE", 3601}, {28, "FLORIST", 3602}, {29, "BOOKSTORE", 3603}, {30, "CAFE", 3604}};
@@ -165,6 +176,11 @@ bool GardenCenterAllowed(int model) {
   return g_nGameMode == 1;
 }
 
+// Whether the menus name the prime plot among a model's needs: an advanced model, or a landmark, which
+// the construction rule keeps off plots that are not prime on every level; without its line the landmark's
+// button would be refused on such a plot with no reason shown.
+bool NeedsPrime(int model) { return CBarMenu::IsAdvancedModel(model) || CPlot::NeedsPrimePlot(model); }
+
 bool ParkExists(int model) {
   return g_CityMap.PlayerHasModel(model) || g_CityMap.CountPlotsWithJobArg(kJobConstruct, model) > 0;
 }
@@ -195,7 +211,12 @@ public:
     if (plot == nullptr || GetPlayGui() == nullptr) return false;
     // A plot whose record names no catalogue model offers nothing to build on.
     if (GetHouseModel(plot->Property.Model) == nullptr) return false;
-    int x = m_Info.x0;
+    int shown = 0;
+    for (int i = 0; i < m_Info.rowCount; ++i) shown += IsModelAvailable(m_Info.rows[i].model) ? 1 : 0;
+    const bool longRow = m_Info.family != Family::kHouse && shown > kPlainRowMax;
+    const int step = longRow ? kLongRowStep : m_Info.step;
+    const int backOffset = longRow ? 0 : m_Info.backOffset;
+    int x = longRow ? kLongRowX0 : m_Info.x0;
     for (int i = 0; i < m_Info.rowCount; ++i) {
       const ModelRow& row = m_Info.rows[i];
       if (!IsModelAvailable(row.model)) continue;
@@ -204,13 +225,13 @@ public:
       // A button whose picture is missing is left out; the rest of the menu still works.
       AddButton(row.command, x, kButtonY, image, !AssessConstruction(m_Info.id, *plot, row.model).canBuild, false,
                 kButtonWiden);
-      x += m_Info.step;
+      x += step;
     }
     if (m_Info.family == Family::kHouse) {
       if (!CLevelMgr::IsTutorialLevel()) AddButton(kCmdConstructBack, kHouseBackX, kButtonY, kBackImage, false, false,
                                                    kButtonWiden);
     } else {
-      AddButton(kCmdConstructBack, x + m_Info.backOffset, kButtonY, kBackImage, false, false, kButtonWiden);
+      AddButton(kCmdConstructBack, x + backOffset, kButtonY, kBackImage, false, false, kButtonWiden);
     }
     return true;
   }
@@ -358,7 +379,7 @@ private:
     DrawCostWorkers(line++, needs.workers, !needs.workersShort);
     DrawCostMaterials(line++, needs.materials, !needs.materialsShort);
     DrawNeedBlueprint(line++, 1, !needs.noBlueprint);
-    if (m_Info.showsPrime && IsAdvancedModel(model)) DrawNeedPrime(line++, 1, !needs.primeNeeded);
+    if (m_Info.showsPrime && NeedsPrime(model)) DrawNeedPrime(line++, 1, !needs.primeNeeded);
     if (m_Info.family == Family::kPark) DrawNeedUnique(line++, needs.parkExists ? 0 : 1);
     const bool familyRefusal = m_Info.family == Family::kHotel ? needs.hotelsNotAllowed : needs.parkExists;
     const bool cases[8] = {needs.canBuild,
@@ -417,7 +438,7 @@ ConstructNeeds AssessConstruction(int menuId, const CPlot& plot, int model) {
   needs.materialsShort = g_Player.GetMaterials() < needs.materials;
   needs.noBlueprint = !g_Player.HasBlueprint(model);
   const bool houseMenu = menuId == kBarMenuConstructHouse || menuId == kBarMenuConstructHouseMore;
-  needs.primeNeeded = !houseMenu && CBarMenu::IsAdvancedModel(model) && plot.Prime < 1;
+  needs.primeNeeded = !houseMenu && NeedsPrime(model) && plot.Prime < 1;
   needs.hotelsNotAllowed = menuId == kBarMenuConstructHotel && !g_Player.CanBuildHotels();
   needs.parkExists = menuId == kBarMenuConstructPark && ParkExists(model);
   needs.canBuild = plot.CanConstruct(model) && GardenCenterAllowed(model) && !needs.primeNeeded && !needs.parkExists;
@@ -430,6 +451,16 @@ int GetConstructModel(int menuId, int commandId) {
   const ConstructMenuInfo* menu = FindMenu(menuId);
   const ModelRow* row = menu != nullptr ? FindRow(*menu, commandId) : nullptr;
   return row != nullptr ? row->model : -1;
+}
+
+int FindConstructMenu(int model, int* command) {
+  for (const ConstructMenuInfo& m : kMenus)
+    for (int i = 0; i < m.rowCount; ++i)
+      if (m.rows[i].model == model) {
+        if (command != nullptr) *command = m.rows[i].command;
+        return m.id;
+      }
+  return 0;
 }
 
 CBarMenu* CreateBarMenuConstruct(const BarMenuRow& row) {

@@ -82,11 +82,24 @@ TEST(BuildMenuData, EveryPictureTheMenusNameIsInTheArchive) {
   };
   for (const char* button :
        {"HOUSE01", "HOUSE06", "VICTORIAN", "PALACE", "WORKSHOP", "GARDEN", "FACTORY", "CINEMA", "MRTYCORAMASTATUE",
-        "COFFEE", "CAFE", "WATERWORKS", "AUTOREPAIR", "INN", "GRANDHOTEL", "TRAINSTATION_LEVELONE",
+        "COFFEE", "CAFE", "WATERWORKS", "AUTOREPAIR", "INN", "GRANDHOTEL", "MUSEUM", "ICERINK", "TRAINSTATION_LEVELONE",
         "TRAINSTATION_LEVELFOUR", "DONATE", "INCREASE", "DECREASE", "BUY", "BACK", "DEMOLISH", "CLEAN", "ASSIGN",
         "ACCEPT", "REJECT", "PAYTAXES", "RESPONDWATER", "RESPONDUTILITYCO", "RESPONDMEDIC"})
     for (int frame = 1; frame <= 4; ++frame)
       EXPECT_TRUE(has(std::string("GAME_BAR_BUTTONS_") + button, frame)) << button << " " << frame;
+  // The landmarks the career's last cities ask for: their plans in the special buildings' blueprint menu
+  // (plain and owned; never locked where they show) and their house on the map, every frame.
+  for (const char* landmark : {"MUSEUM", "ICERINK"})
+    for (const char* look : {"", "_OWNED"})
+      for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_TRUE(has(std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + landmark + look, frame))
+            << landmark << look << " " << frame;
+  for (int model : {13, 14})
+    for (int frame = 0; frame <= 3; ++frame)
+      EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(),
+                                     "MAPS/HOUSES/NORMAL/HOUSE" + std::to_string(model) + "/" + std::to_string(frame) +
+                                         ".PNG"))
+          << model << " " << frame;
   for (int frame = 0; frame <= 12; ++frame) EXPECT_TRUE(has("GAME_BAR_NUMBERS_OFFER", frame)) << frame;
   for (int frame : {1, 2}) EXPECT_TRUE(has("GAME_BAR_METERS_MONEY", frame)) << frame;
   EXPECT_TRUE(has("GAME_BAR_TABS_FLASH", 1));

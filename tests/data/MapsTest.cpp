@@ -3,8 +3,9 @@
 // the screen with its anchor above the bar, a truck path that fits and a hit box that meets no other,
 // and shares appeal with a neighbour in its row; every layout places each plot exactly once and gives
 // the level's goals and events what they need; the level files' goal rows and triggers are accepted by
-// the goal manager; a casual map starts the player small, and a career level plays the built-in table's
-// goals but for the departures its tip scripts need, each with its reason in the level file's comment.
+// the goal manager; every model a career level asks for can be had through its menus; a casual map starts
+// the player small, and a career level plays the built-in table's goals but for the departures its tip
+// scripts need, each with its reason in the level file's comment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,11 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Player.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintCategory.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
+#include "game/playui/BarMenuConstruct.h"
 #include "tools/artgen/HouseRows.h"
 
 namespace {
@@ -423,6 +429,67 @@ TEST_F(Maps, LayoutsGiveTheGoalsAndEventsWhatTheyNeed) {
   }
   EXPECT_TRUE(mailHouse) << "no map gives the player a PH&Lucket office (model 10) for mail";
   EXPECT_TRUE(refinery) << "no map gives the player a Refinery (model 21) for royalty checks";
+}
+
+// Every model a career level's goals ask for can be had on that level as a player has it, through the
+// menus: its plans are given at the level's start, or a blueprint category that a button of the blueprints
+// menu opens shows the model's button unlocked; and where the goal asks for plots holding it that the player
+// does not start with, a construct menu that a button of the lot's menu opens offers it too, or the city
+// holds enough of them to buy.
+TEST_F(Maps, EveryModelACareerLevelAsksForCanBeHadThroughTheMenus) {
+  const std::set<int> categories = {kBarMenuBlueprintsHouses, kBarMenuBlueprintsHotels, kBarMenuBlueprintsServices,
+                                    kBarMenuBlueprintsAdvanced, kBarMenuBlueprintsParks};
+  const std::set<int> constructs = {kBarMenuConstructHouse, kBarMenuConstructHotel, kBarMenuConstructService,
+                                    kBarMenuConstructBuilding, kBarMenuConstructPark};
+  g_nGameMode = 0;
+  int asked = 0;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    const MapNames m{"career " + std::to_string(level), 0, level, CLevelMgr::GetTableRow(0, level)};
+    SCOPED_TRACE(m.what);
+    Layout layout;
+    ASSERT_TRUE(LoadLayout(m, &layout));
+    g_LevelMgr.SetLevel(level, 0);
+    g_LevelMgr.SetLevelNumber(level);
+    g_GoalMgr.Term();
+    std::vector<CLevelGoalRow> rows;
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow goal{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
+      EXPECT_TRUE(g_GoalMgr.AddGoal(goal.type, goal.data[0], goal.data[1], goal.data[2], goal.data[3]));
+      rows.push_back(goal);
+    }
+    g_Player.StartLevel(0, 0, 0);
+    for (const CLevelGoalRow& goal : rows) {
+      if (goal.type != kGoalTypeHouse && goal.type != kGoalTypeBlueprint && goal.type != kGoalTypePremier) continue;
+      const int model = goal.data[0];
+      SCOPED_TRACE("model " + std::to_string(model));
+      ++asked;
+      const bool plans = g_Player.HasBlueprint(model) ||
+                         (categories.count(FindBlueprintCategory(model)) == 1 && CBarMenu::IsModelAvailable(model) &&
+                          !CBarMenu::IsLockedByLevel(kBarCmdBlueprintModelBase + model));
+      if (goal.type == kGoalTypeBlueprint) {
+        EXPECT_TRUE(plans) << "no menu offers the plans the goal asks for";
+        continue;
+      }
+      // Plots holding the model (on prime plots for type 13) that the player starts with or can buy.
+      const bool prime = goal.type == kGoalTypePremier;
+      int owned = 0, city = 0;
+      if (prime) {
+        for (const auto& [plot, p] : layout.explicitPlots)
+          if (p.model == model && p.prime) ++(p.owner == 1 ? owned : city);
+      } else {
+        owned = layout.Count(1, model);
+        city = layout.Count(0, model);
+      }
+      const int count = goal.data[1];
+      if (owned >= count || owned + city >= count) continue;
+      EXPECT_TRUE(plans && constructs.count(FindConstructMenu(model, nullptr)) == 1 && CBarMenu::IsModelAvailable(model))
+          << "the player starts with " << owned << " of " << count << " and no menu builds more";
+    }
+  }
+  EXPECT_GT(asked, 20);
+  g_GoalMgr.Term();
+  g_Player.Reset();
 }
 
 // The player's opening holdings on a casual map: the plots, and the houses with their base prices.

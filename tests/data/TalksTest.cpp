@@ -17,8 +17,14 @@
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekText.h"
+#include "game/app/GameFormat.h"
+#include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
 #include "game/play/Person.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
@@ -434,6 +440,63 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
     const std::string key = "HouseModel" + std::to_string(model);
     EXPECT_EQ(info.GetInt("Player Plots", nullptr, nullptr, key.c_str(), 0), 0) << key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Level 10's building tips tell the player what the level rests on: where the Workshop's plans are, what
+// they cost, what its construction needs, what the Workshop does and what rent the goal asks for, in the
+// figures the game uses; and the Workshop's tips on levels 9 and 10 no longer praise it for a help to its
+// neighbours that it does not give (it costs them appeal).
+TEST_F(Talks, TheWorkshopTipsGiveTheFiguresTheLevelRestsOn) {
+  CRezFileSource source(&rez);
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  LocalizeHouseModelNames();
+  const std::string workshop = GetHouseModelName(8);
+  char category[kLocTextMax + 1];
+  ASSERT_GT(CopyLocText(category, "ZIS_BLUEPRINTS_16"), 0);
+  CPurchaseOption plans;
+  ASSERT_TRUE(g_Player.GetBlueprintOption(8, &plans));
+  CPlot lot;
+  int workers = 0;
+  int materials = 0;
+  ASSERT_TRUE(lot.GetConstructionCost(8, &workers, &materials, nullptr));
+  g_LevelMgr.SetLevel(10, 0);
+  int rent = 0;
+  for (int row = 0; row < CLevelParams::kGoalRows; ++row)
+    if (g_LevelMgr.GetParams().goals[row].type == 9) rent = g_LevelMgr.GetParams().goals[row].data[0];
+  ASSERT_GT(rent, 0);
+  auto money = [](int amount) {
+    char text[kMoneyTextSize];
+    EXPECT_TRUE(FormatMoney(text, amount));
+    return std::string(text);
+  };
+  const struct {
+    const char* file;
+    const char* topic;
+    std::vector<std::string> says;
+  } kLines[] = {
+      {"TALKS/LEVELS/LEVEL10.ZIF", "Intro", {workshop, category}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingBlueprints", {workshop, category, money(plans.cost)}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstruction",
+       {workshop, std::to_string(workers) + " workers", std::to_string(materials) + " materials"}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstructed", {workshop, "half price", money(rent)}},
+      {"TALKS/LEVELS/LEVEL9.ZIF", "BuildingConstructed", {workshop, "half price"}},
+  };
+  ASSERT_LT(CCityMap::GetModelAppealEffect(8), 0);
+  for (const auto& l : kLines) {
+    SCOPED_TRACE(std::string(l.file) + " " + l.topic);
+    CZekInfo info;
+    ASSERT_TRUE(LoadDataInfo(l.file, &info));
+    const char* text = info.GetString(l.topic, nullptr, nullptr, "text1", nullptr);
+    ASSERT_NE(text, nullptr);
+    for (const std::string& part : l.says) EXPECT_NE(std::string(text).find(part), std::string::npos) << part << ": " << text;
+    EXPECT_EQ(std::string(text).find("helps"), std::string::npos) << text;
+  }
+  g_GameInfo.Free();
 }
 
 }  // namespace

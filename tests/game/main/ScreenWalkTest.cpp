@@ -39,12 +39,15 @@
 #include "game/play/CityMap.h"
 #include "game/play/HouseJob.h"
 #include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
+#include "game/playui/BarMenuConstruct.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/LevelSign.h"
 #include "game/playui/LevelSignLogics.h"
@@ -346,8 +349,8 @@ protected:
     }
   }
 
-  void OpenBarMenu(int id) {
-    const std::string stop = "barmenu-" + std::to_string(id);
+  void OpenBarMenu(int id, const std::string& suffix = "") {
+    const std::string stop = "barmenu-" + std::to_string(id) + suffix;
     g_Bar.ShowMenu(kBarMenuNone, false);
     ASSERT_TRUE(FitMenu(id)) << stop << ": no plot fits";
     // The selection's own requests are served first, so they do not replace the menu during the stay.
@@ -439,6 +442,33 @@ TEST_F(ScreenWalk, EveryScreenDialogMenuAndSignDrawsFromTheDataSet) {
   for (int id = 1; id <= kBarMenuLast; ++id)
     if (id != kBarMenuReserved) OpenBarMenu(id);
   g_Bar.ShowMenu(kBarMenuNone, false);
+
+  // The landmarks as the last career level shows them: both in the special buildings' plans and in the
+  // construct menu of a prime lot, and a museum standing on the map with its building menu.
+  const int walkLevel = g_LevelMgr.GetLevel();
+  g_LevelMgr.SetLevelNumber(30);
+  g_Player.AddMoney(1000000, false);
+  OpenBarMenu(kBarMenuBlueprintsAdvanced, "-level30");
+  ASSERT_NE(Fit(kModelEmptyLot, kOwnerPlayer, kPlotNormal), nullptr);
+  g_CityMap.GetPlot(walkPlot)->Prime = kPrimeEmptyPlot;
+  g_Player.AddWorkers(20);
+  g_Player.AddMaterials(5000);
+  g_Player.GiveAllBlueprints();
+  Frame();
+  Frame();
+  ASSERT_TRUE(g_Bar.ShowMenu(kBarMenuConstructBuilding, false));
+  Stay("barmenu-12-level30-prime");
+  CheckControls("barmenu-12-level30-prime", CBarMenu::GetPlayGui(), RECT{0, 0, kScreenWidth, kScreenHeight},
+                "the screen");
+  ASSERT_NE(Fit(kModelMuseum, kOwnerPlayer, kPlotNormal), nullptr);
+  Frame();
+  Frame();
+  constexpr int kBuildingMenu = 15;
+  ASSERT_TRUE(g_Bar.ShowMenu(kBuildingMenu, false));
+  Stay("barmenu-15-museum");
+  g_Bar.ShowMenu(kBarMenuNone, false);
+  // The signs below show the walk's own level, whose goals their texts are worded for.
+  g_LevelMgr.SetLevelNumber(walkLevel);
 
   // Each kind of level sign.
   for (int kind = kSignGoals; kind <= kSignEnd; ++kind) {

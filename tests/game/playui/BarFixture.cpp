@@ -114,7 +114,7 @@ void BarFixture::MakeBarSets() {
   for (const char* model : {"TRAINSTATION", "WORKSHOP", "GARDEN", "FACTORY", "CINEMA", "PARKSPACE", "JAZZVENUE",
                             "MRTYCORAMASTATUE", "COFFEE", "FLORIST", "BOOKSTORE", "CAFE", "HOUSE01", "HOUSE02",
                             "HOUSE03", "HOUSE04", "HOUSE05", "HOUSE06", "INN", "CHALET", "GRANDHOTEL", "WATERWORKS",
-                            "UTILITYCO", "PHNLUCKETOFFICE", "AUTOREPAIR"})
+                            "UTILITYCO", "PHNLUCKETOFFICE", "AUTOREPAIR", "MUSEUM", "ICERINK"})
     for (const char* look : {"", "_LOCKED", "_OWNED"})
       MakeSet((std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + model + look).c_str(), {1, 2, 3, 4}, 76, 52);
   MakeSet("GAME_BAR_BUTTONS_BACK", {1, 2, 3, 4}, 76, 52);

@@ -91,14 +91,29 @@ TEST_F(BarMenuConstructTest, EachMenuPlacesItsModelButtonsAndBackButtonByItsTabl
        {{3217, 449, true}, {3214, 637, false}}, 819, "LEVELTWO"},
       {"building, career 12", 12, 0, 12, true, kAllWorkers, 0, false, 0, 0, {{3214, 637, false}}, 819, "LEVELONE"},
       {"building, career 20", 12, 0, 20, true, kAllWorkers, 0, false, 0, 0, {{3214, 637, true}}, 819, "LEVELTHREE"},
-      {"building, career 27", 12, 0, 27, true, kAllWorkers, 0, false, 0, 0, {{3217, 449, true}}, 819, "LEVELFOUR"},
-      {"building, casual", 12, 1, 5, true, kAllWorkers, 0, false, 0, 0, {{3214, 637, true}}, 819, "LEVELONE"},
+      // From level 25 the Museum and from level 30 the Ice Rink join the row, which then takes the house
+      // menu's spacing; a landmark is built only on a prime lot.
+      {"building, career 24", 12, 0, 24, true, kAllWorkers, 0, true, 0, 0,
+       {{3217, 449, true}, {3203, 731, true}, {3207, -1, false}, {3208, -1, false}}, 819, "LEVELTHREE"},
+      {"building, career 25, prime lot", 12, 0, 25, true, kAllWorkers, 0, true, 0, 0,
+       {{3217, 400, true}, {3202, 484, true}, {3214, 568, true}, {3203, 652, true}, {3207, 736, true},
+        {3208, -1, false}},
+       820, "LEVELTHREE"},
+      {"building, career 27", 12, 0, 27, true, kAllWorkers, 0, false, 0, 0, {{3217, 400, true}, {3207, 736, false}},
+       820, "LEVELFOUR"},
+      {"building, career 30, prime lot", 12, 0, 30, true, kAllWorkers, 0, true, 0, 0,
+       {{3217, 400, true}, {3203, 652, true}, {3207, 736, true}, {3208, 820, true}}, 904, "LEVELFOUR"},
+      {"building, career 30, no landmark plans", 12, 0, 30, false, kAllWorkers, 0, true, 0, 0,
+       {{3207, 736, false}, {3208, 820, false}}, 904, "LEVELFOUR"},
+      {"building, casual", 12, 1, 5, true, kAllWorkers, 0, false, 0, 0,
+       {{3214, 637, true}, {3207, -1, false}, {3208, -1, false}}, 819, "LEVELONE"},
       {"building, mode 2, plain lot: advanced models need a prime lot", 12, 2, 5, true, kAllWorkers, 0, false, 0, 0,
        {{3217, 449, false}, {3202, 543, true}, {3214, 637, false}, {3203, 731, true}}, 819, "LEVELONE"},
       {"building, mode 2, prime lot", 12, 2, 5, true, kAllWorkers, 0, true, 0, 0,
        {{3217, 449, true}, {3214, 637, false}}, 819, "LEVELONE"},
       {"building, level 999, plain lot", 12, 0, 999, true, kAllWorkers, 0, false, 0, 0,
-       {{3217, 449, false}, {3202, 543, true}, {3214, 637, false}}, 819, "LEVELFOUR"},
+       {{3217, 400, false}, {3202, 484, true}, {3214, 568, false}, {3207, 736, false}, {3208, 820, false}}, 904,
+       "LEVELFOUR"},
       {"building, no free workers", 12, 0, 14, true, 0, 0, false, 0, 0, {{3202, 543, false}, {3203, 731, false}}, 819,
        "LEVELTWO"},
       {"park", 21, 0, 5, true, kAllWorkers, 0, false, 0, 0,
@@ -216,6 +231,77 @@ TEST_F(BarMenuConstructTest, ModelDescriptionsShowCostsNeedsAndTheFirstReasonTha
       EXPECT_EQ(Line(1), "ZIS_CONSTRUCT_" + family + "_15 " + Money(GetHouseModelRent(lot, r.model, 0)));
       EXPECT_EQ(Line(2), "ZIS_CONSTRUCT_" + family + "_16 " + Money(GetHouseModelPrice(lot, r.model)));
     }
+  }
+}
+
+// A landmark names the prime lot among its needs on every level that offers it: off a prime lot its
+// button is refused for that reason, not for none.
+TEST_F(BarMenuConstructTest, ALandmarkNamesThePrimeLotItNeeds) {
+  const struct {
+    int level, command, model;
+    bool prime;
+    const char* description;
+    std::vector<int> icons;  // workers, materials, blueprint, prime
+  } rows[] = {
+      {25, 3207, 13, false, "BUILDING_3", {2, 2, 2, 3}},
+      {25, 3207, 13, true, "BUILDING_2", {2, 2, 2, 2}},
+      {30, 3208, 14, false, "BUILDING_3", {2, 2, 2, 3}},
+      {30, 3208, 14, true, "BUILDING_2", {2, 2, 2, 2}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.model << (r.prime ? " prime" : " plain"));
+    g_Bar.ShowMenu(kBarMenuNone, false);
+    g_CityMap.ClearPlots();
+    lot = &AddPlot(kModelEmptyLot, kOwnerPlayer);
+    lot->Prime = r.prime ? kPrimeEmptyPlot : 0;
+    Select(*lot);
+    Level(0, r.level);
+    SetPlayer(1000000, kAllWorkers, kPlenty, {r.model});
+    ASSERT_NE(Open(12), nullptr);
+    EXPECT_EQ(Enabled(r.command), r.prime);
+    Hover(r.command);
+    EXPECT_EQ(Description(), "ZIS_CONSTRUCT_" + std::string(r.description) + " " + Name(r.model));
+    EXPECT_EQ(Line(5), r.prime ? "Prime 1" : "No prime 1");
+    for (size_t i = 0; i < r.icons.size(); ++i) EXPECT_EQ(LineIcon(2 + static_cast<int>(i)), r.icons[i]) << i;
+  }
+}
+
+// On the level that asks for a landmark, an empty prime lot of the player's offers it through the lot's
+// Construct Building button, and its button starts the construction.
+TEST_F(BarMenuConstructTest, ALandmarkIsBuiltThroughTheLotsMenusOnItsLevel) {
+  const struct {
+    int level, command, model;
+  } rows[] = {{25, kCmdConstructMuseum, 13}, {30, kCmdConstructIceRink, 14}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.level);
+    g_Bar.ShowMenu(kBarMenuNone, false);
+    g_CityMap.ClearPlots();
+    lot = &AddPlot(kModelEmptyLot, kOwnerPlayer);
+    lot->Prime = kPrimeEmptyPlot;
+    Select(*lot);
+    Level(0, r.level);
+    const int workers = Cost(r.model, false);
+    const int materials = Cost(r.model, true);
+    SetPlayer(1000000, workers, materials, {r.model});
+    // The lot menu's buttons.
+    for (const char* name : {"SELL", "UNLIST", "CONSTRUCTHOUSE", "CONSTRUCTHOTEL", "CONSTRUCTSERVICE",
+                             "CONSTRUCTBUILDING", "CONSTRUCTLANDMARK"})
+      if (sets.FindSet((std::string("GAME_BAR_BUTTONS_") + name).c_str()) == nullptr)
+        MakeSet((std::string("GAME_BAR_BUTTONS_") + name).c_str(), {1, 2, 3, 4}, 60, 40);
+    ASSERT_NE(Open(9), nullptr);
+    TakeCommands();
+    ASSERT_TRUE(Enabled(3046));
+    EXPECT_TRUE(Menu()->OnCommand(3046));
+    ASSERT_EQ(Posted(), std::vector<int>{12});
+    ASSERT_NE(Open(12), nullptr);
+    ASSERT_TRUE(Enabled(r.command));
+    EXPECT_TRUE(g_Bar.GetMenuMgr().OnCommand(r.command));
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->GetId(), 16);
+    EXPECT_EQ(lot->Job.Kind, kJobConstruct);
+    EXPECT_EQ(lot->Job.Argument, r.model);
+    EXPECT_EQ(g_Player.GetMaterials(), 0);
+    EXPECT_EQ(GetConstructModel(12, r.command), r.model);
   }
 }
 

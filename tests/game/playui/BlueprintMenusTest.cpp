@@ -2,6 +2,7 @@
 // through bar commands and the frame's mouse state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Person.h"
@@ -51,12 +53,20 @@ struct BlueprintMenusTest : ResMenuFixture {
     auto r = CSnapshotCursor::ForRead(block, sizeof(block));
     ASSERT_TRUE(const_cast<CCountdownTimer&>(g_Player.GetDraftingTimer()).Load(r));
   }
+  // A click on an enabled button as the play screen receives it: the button's command handed to the play
+  // state, then what that posted (a menu switch) as the message loop would hand it on.
+  void Press(int id) {
+    ASSERT_NE(Control(id), nullptr) << id;
+    ASSERT_FALSE(Disabled(id)) << id;
+    ASSERT_TRUE(state->OnCommand(0, id, 0)) << id;
+    PumpCommands();
+  }
   // The colour of a plate pixel.
   uint32_t PlatePixel(int x, int y) { return Pixel(sets.FindFrame("GAME_BAR_MENUS_PLATES", 1), x, y); }
 };
 
 TEST_F(BlueprintMenusTest, CategoryMenusLayTheirButtonsOutInARowWithTheBackButtonLast) {
-  StartLevel(0, 30, 10000000);
+  StartLevel(0, 24, 10000000);
   const struct {
     int menu;
     std::vector<int> commands, xs;
@@ -85,6 +95,117 @@ TEST_F(BlueprintMenusTest, CategoryMenusLayTheirButtonsOutInARowWithTheBackButto
   }
   ASSERT_TRUE(g_Bar.ShowMenu(4, false));
   for (int id : {3101, 3354, 3140}) EXPECT_EQ(Control(id), nullptr) << id;  // the previous menu's are gone
+}
+
+// The Museum and the Ice Rink join the special buildings on the career levels that ask for them (25 and
+// 30) and on the later ones, and nowhere else; five or six buttons take the six-house row's spacing, so the
+// back button stays on the bar.
+TEST_F(BlueprintMenusTest, TheLandmarksJoinTheSpecialBuildingsFromTheLevelsThatAskForThem) {
+  const std::vector<int> plain = {437, 531, 625, 719};
+  const struct {
+    const char* what;
+    int mode, level;
+    std::vector<int> commands, xs;
+    int backX;
+  } rows[] = {
+      {"career 24", 0, 24, {3140, 3108, 3120, 3109}, plain, 807},
+      {"career 25", 0, 25, {3140, 3108, 3120, 3109, 3113}, {400, 482, 564, 646, 728}, 810},
+      {"career 29", 0, 29, {3140, 3108, 3120, 3109, 3113}, {400, 482, 564, 646, 728}, 810},
+      {"career 30", 0, 30, {3140, 3108, 3120, 3109, 3113, 3114}, {400, 482, 564, 646, 728, 810}, 892},
+      {"casual", 1, 8, {3140, 3108, 3120, 3109}, plain, 807},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    StartLevel(r.mode, r.level, 10000000);
+    ASSERT_TRUE(g_Bar.ShowMenu(5, false));
+    for (size_t i = 0; i < r.commands.size(); ++i) {
+      ASSERT_NE(Control(r.commands[i]), nullptr) << r.commands[i];
+      EXPECT_EQ(CentreX(Control(r.commands[i])), r.xs[i]) << r.commands[i];
+    }
+    for (int landmark : {3113, 3114})
+      if (std::find(r.commands.begin(), r.commands.end(), landmark) == r.commands.end())
+        EXPECT_EQ(Control(landmark), nullptr) << landmark;
+    ASSERT_NE(Control(3354), nullptr);
+    EXPECT_EQ(CentreX(Control(3354)), r.backX);
+  }
+  // The other categories never show them.
+  StartLevel(0, 30, 10000000);
+  for (int menu : {23, 24, 25, 26, 31}) {
+    ASSERT_TRUE(g_Bar.ShowMenu(menu, false));
+    EXPECT_EQ(Control(3113), nullptr) << menu;
+    EXPECT_EQ(Control(3114), nullptr) << menu;
+  }
+}
+
+// On the level that asks for a landmark its plans are ordered as every other building's: the blueprints
+// tab, the Special Buildings button, the landmark's button, enabled once the money covers the plans.
+TEST_F(BlueprintMenusTest, ALandmarksPlansAreOrderedThroughTheMenusOnItsLevel) {
+  const struct {
+    int level, model, command;
+    const char* image;
+  } rows[] = {{25, 13, 3113, "MUSEUM"}, {30, 14, 3114, "ICERINK"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.level);
+    CPurchaseOption cost;
+    ASSERT_TRUE(g_Player.GetBlueprintOption(r.model, &cost));
+    StartLevel(0, r.level, cost.cost - 1);
+    EXPECT_FALSE(g_Player.HasBlueprint(r.model));  // no level gives it
+    ASSERT_TRUE(g_Bar.ShowMenu(5, false));
+    EXPECT_EQ(ButtonSet(r.command), std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + r.image);
+    EXPECT_TRUE(Disabled(r.command));
+
+    StartLevel(0, r.level, cost.cost);
+    ASSERT_TRUE(g_Bar.ShowMenu(kBarMenuNone, false));
+    TakeCommands();
+    ASSERT_TRUE(g_Bar.GetMenuMgr().OnCommand(3003));
+    ASSERT_EQ(g_Bar.GetOpenMenuKind(), 4);
+    Press(3355);
+    ASSERT_EQ(g_Bar.GetOpenMenuKind(), 5);
+    ASSERT_FALSE(Disabled(r.command));
+    Press(r.command);
+    EXPECT_EQ(g_Bar.GetOpenMenuKind(), 8);
+    EXPECT_TRUE(g_Player.GetDraftingTimer().IsActive());
+    EXPECT_EQ(g_Player.GetDraftingTimer().GetPayload(), r.model);
+    EXPECT_EQ(g_Player.GetMoney(), 0);
+
+    g_nFrameTime = static_cast<DWORD>(cost.seconds) * 1000;
+    g_Player.Update();
+    g_nFrameTime = 0;
+    EXPECT_TRUE(g_Player.HasBlueprint(r.model));
+    ASSERT_TRUE(g_Bar.ShowMenu(5, false));
+    EXPECT_EQ(ButtonSet(r.command), std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + r.image + "_OWNED");
+    EXPECT_TRUE(Disabled(r.command));
+  }
+}
+
+// A level whose goals ask for a model offers its plans even below the button's first level: career level 7
+// asks for the Townhome, whose button opens on level 8 (and level 6 for the PH&Lucket Office, open on 19).
+TEST_F(BlueprintMenusTest, ALevelOffersThePlansItsGoalsAskFor) {
+  const struct {
+    const char* what;
+    int level, goalType, goalModel, menu, command;
+    const char* image;
+    bool locked;
+  } rows[] = {
+      {"no goal", 7, 0, 0, 25, 3103, "HOUSE03", true},
+      {"the plans asked for", 7, kGoalTypeBlueprint, 3, 25, 3103, "HOUSE03", false},
+      {"houses of the model asked for", 7, kGoalTypeHouse, 3, 25, 3103, "HOUSE03", false},
+      {"another model asked for", 7, kGoalTypeBlueprint, 4, 25, 3103, "HOUSE03", true},
+      {"an office asked for", 6, kGoalTypeBlueprint, 10, 31, 3110, "PHNLUCKETOFFICE", false},
+      {"a museum asked for before level 25", 20, kGoalTypePremier, 13, 5, 3113, "MUSEUM", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    g_GoalMgr.Term();
+    if (r.goalType != 0) ASSERT_TRUE(g_GoalMgr.AddGoal(r.goalType, r.goalModel, 1, 0, 0));
+    StartLevel(0, r.level, 10000000);
+    ASSERT_TRUE(g_Bar.ShowMenu(r.menu, false));
+    EXPECT_EQ(CBarMenu::IsLockedByLevel(r.command), r.locked);
+    EXPECT_EQ(ButtonSet(r.command),
+              std::string("GAME_BAR_RES_BUTTONS_BLUEPRINTS_") + r.image + (r.locked ? "_LOCKED" : ""));
+    EXPECT_EQ(Disabled(r.command), r.locked);
+  }
+  g_GoalMgr.Term();
 }
 
 TEST_F(BlueprintMenusTest, ModelButtonsShowLockedOwnedOrPlainByLevelAndMoney) {
