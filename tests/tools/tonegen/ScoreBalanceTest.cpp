@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/tonegen/GatedLoudness.h"
+#include "tools/tonegen/GatedLoudness.h"
 
 namespace {
 

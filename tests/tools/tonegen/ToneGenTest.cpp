@@ -16,7 +16,7 @@
 
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/OggVorbisDecode.h"
-#include "tests/tools/tonegen/GatedLoudness.h"
+#include "tools/tonegen/GatedLoudness.h"
 
 namespace {
 
