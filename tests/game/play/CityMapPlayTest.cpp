@@ -66,7 +66,7 @@ protected:
   static CPlot* Add(int x, int y, int model, int owner = kOwnerPlayer) {
     CPlot* plot = g_CityMap.AddPlot(x, y, 0);
     EXPECT_NE(plot, nullptr);
-    if (plot != nullptr) EXPECT_TRUE(g_CityMap.SetupPlot(plot->Index, model, owner, false, false));
+    if (plot != nullptr) { EXPECT_TRUE(g_CityMap.SetupPlot(plot->Index, model, owner, false, false)); }
     return plot;
   }
   static std::vector<WORD> Posted() {

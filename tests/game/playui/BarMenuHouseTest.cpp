@@ -38,7 +38,8 @@ std::string Row(const CPlot& plot, bool hotel) {
   std::string out;
   for (int i = 0; i < n; ++i) {
     if (!out.empty()) out += " ";
-    out += (buttons[i].disabled ? "!" : "") + std::to_string(buttons[i].id) + "@" + std::to_string(buttons[i].x);
+    out += buttons[i].disabled ? "!" : "";
+    out += std::to_string(buttons[i].id) + "@" + std::to_string(buttons[i].x);
   }
   return out;
 }
@@ -90,7 +91,7 @@ TEST_F(HouseMenuTest, ButtonRowsFollowOwnerLevelAndState) {
     if ((c.flags & kPoor) != 0) GivePlayer(0, 0, 0);
     if ((c.flags & kRundown) != 0) plot.Property.Rundown = true;
     if ((c.flags & kSawmillToo) != 0) MakePlot(kSawmill, kOwnerPlayer);
-    if (c.state == kPlotDamaged) ASSERT_TRUE(plot.Property.Damage());
+    if (c.state == kPlotDamaged) { ASSERT_TRUE(plot.Property.Damage()); }
     plot.SetState(c.state);
     SetLevel(c.mode, c.level);
     EXPECT_EQ(Row(plot, (c.flags & kHotel) != 0), c.row);
@@ -584,7 +585,7 @@ TEST_F(DescribeTest, RefusedClickIsSpokenByTheWorkerAndSilentOnTutorialsWithTips
     ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
     EXPECT_EQ(g_Bar.GetMenuMgr().GetMenu()->OnRefusedClick(kCmdHouseSell), c.said);
     EXPECT_EQ(g_Worker.IsTalking(), c.said);
-    if (c.said) EXPECT_STREQ(g_Worker.GetTopicName(), "Worker_NotTheOwnerOfHouse");
+    if (c.said) { EXPECT_STREQ(g_Worker.GetTopicName(), "Worker_NotTheOwnerOfHouse"); }
   }
   g_Worker.Term();
   g_TalkMgr.Term();

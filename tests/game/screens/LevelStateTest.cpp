@@ -241,7 +241,7 @@ TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
     Frame(dialog);
   });
   EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 3, 4, 1, 2}));
-  if (!g_LevelSignMgr.IsShowing()) ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
+  if (!g_LevelSignMgr.IsShowing()) { ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0)); }
   dialog->OnCommand(0, kCmdLevelSlotBase + 2, 0);
   dialog->OnCommand(0, kCmdLevelClosed, 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentGameState()->GetId(), kStatePlay);
