@@ -424,7 +424,8 @@ protected:
     for (int frame = 1; frame <= 8; ++frame)
       Write("MAPS/HOUSES/NORMAL/HOUSE1/PAINT/" + std::to_string(frame) + ".PNG", SolidPng(1, 1, 0, 0, 200));
     for (int frame = 1; frame <= 3; ++frame)
-      Write("MAPS/HOUSES/NORMAL/HOUSE1/LANDSCAPE/" + std::to_string(frame) + ".PNG", SolidPng(1, 1, 0, 200, 0));
+      Write(std::string("MAPS/HOUSES/NORMAL/HOUSE1/LANDSCAPE/").append(std::to_string(frame)).append(".PNG"),
+            SolidPng(1, 1, 0, 200, 0));
     Write("MAPS/IMAGES/BKGNDS/GOOD.PNG", SolidPng(kFixtureMapWidth, kFixtureMapHeight, 10, 20, 30));
     Write("MAPS/IMAGES/BKGNDS/WIDE.PNG", SolidPng(kFixtureMapWidth + 1, kFixtureMapHeight, 10, 20, 30));
     const std::string plots = RowOfPlotsText(2);

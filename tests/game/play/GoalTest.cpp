@@ -528,7 +528,7 @@ TEST_F(GoalTest, ProgressClauseOnlyBetweenStartAndGoal) {
   EXPECT_EQ(std::strlen(text), sizeof(text) - 1);
   char shortText[kGoalTextSize] = "x";
   goal->AppendProgress(shortText, 5, 2);
-  EXPECT_EQ(std::string(shortText), "x " + std::string(60, 'y'));
+  EXPECT_EQ(std::string(shortText), std::string("x ").append(60, 'y'));
 }
 
 }  // namespace

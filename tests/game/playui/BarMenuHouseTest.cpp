@@ -454,8 +454,11 @@ TEST_F(DescribeTest, TitlesNameTheStateAndTheRundownFlag) {
 // Localised words that leave no room in the 255-character title give the name alone, not a cut title.
 TEST_F(DescribeTest, ATitleTooLongForItsLineIsTheNameAlone) {
   g_GameInfo.Free();
-  const std::string texts = "[string]\nID=ZIS_HOUSE_RUNDOWN\nval=" + std::string(150, 'r') +
-                            "\n[string]\nID=ZIS_STATENAME_FORSALE\nval=" + std::string(150, 's') + "\n";
+  const std::string texts = std::string("[string]\nID=ZIS_HOUSE_RUNDOWN\nval=")
+                                .append(150, 'r')
+                                .append("\n[string]\nID=ZIS_STATENAME_FORSALE\nval=")
+                                .append(150, 's')
+                                .append("\n");
   ASSERT_TRUE(g_GameInfo.Load(texts.c_str(), static_cast<int32_t>(texts.size())));
   g_bMessageBoxUpperCaseTitles = false;
   Build(kOwned);
@@ -464,7 +467,7 @@ TEST_F(DescribeTest, ATitleTooLongForItsLineIsTheNameAlone) {
   EXPECT_STREQ(Decide(0).title, "Bungalow");
   // Each word alone still fits beside the name.
   plot->Property.Rundown = false;
-  EXPECT_EQ(std::string(Decide(0).title), "Bungalow (" + std::string(150, 's') + ")");
+  EXPECT_EQ(std::string(Decide(0).title), std::string("Bungalow (").append(150, 's').append(")"));
   g_bMessageBoxUpperCaseTitles = true;
 }
 

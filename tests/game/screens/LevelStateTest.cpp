@@ -220,7 +220,7 @@ namespace {
 // 100 ms; a showing sign takes the choice.
 TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
   for (int frame = 1; frame <= 4; ++frame)
-    Write("LEVEL/IMAGES/GLOW/" + std::to_string(frame) + ".PNG", fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
+    Write(std::string("LEVEL/IMAGES/GLOW/").append(std::to_string(frame)).append(".PNG"), fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
   OpenArchive();
   ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
   g_GameStateMgr.Term();
