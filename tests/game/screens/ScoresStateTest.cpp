@@ -45,7 +45,7 @@ struct ScoresTest : GameStateFixture {
       for (int frame = 1; frame <= 4; ++frame)
         Write(std::string("SCORES/IMAGES/") + set + "/" + std::to_string(frame) + ".PNG", tiny);
     for (int frame = 1; frame <= 8; ++frame)
-      Write("SCORES/IMAGES/LARGETABS/" + std::to_string(frame) + ".PNG", tiny);
+      Write(std::string("SCORES/IMAGES/LARGETABS/").append(std::to_string(frame)).append(".PNG"), tiny);
     Write("SCORES/IMAGES/BACKGROUND/1.PNG", tiny);
     Write("SCORES/IMAGES/LOGO/1.PNG", tiny);
     Write("MUSIC/TITLE.WAV", SmallWave());
