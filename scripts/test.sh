@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and runs every test and every fuzz target's seed corpus. A compiler warning in the project's own code
-# fails it: the release compiler (GCC, which warns about more than clang) first builds that code as the
-# release build does, without tests or data (about two minutes of two cores), and the sanitizer build
-# treats warnings as errors too.
+# or its tests fails it: the release compiler (GCC, which warns about more than clang) first builds that
+# code as the release build does and compiles the tests beside it, without data (the tests are compiled
+# only, neither linked nor run there), and the sanitizer build treats warnings as errors too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build/warnings -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=OFF -DZEK_DATA=OFF -DZEK_WERROR=ON
+cmake -S . -B build/warnings -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=ON -DZEK_DATA=OFF -DZEK_WERROR=ON
 cmake --build build/warnings -j "$jobs"
 cmake -S . -B build/test -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \

@@ -103,7 +103,7 @@ TEST(ArchiveLayout, NoFolderIsLeftEmpty) {
       for (size_t slash = p.find('/'); slash != std::string::npos; slash = p.find('/', slash + 1))
         holding.insert(p.substr(0, slash + 1));
   for (const std::string& folder : paths)
-    if (!folder.empty() && folder.back() == '/') EXPECT_EQ(holding.count(folder), 1u) << folder << " is empty";
+    if (!folder.empty() && folder.back() == '/') { EXPECT_EQ(holding.count(folder), 1u) << folder << " is empty"; }
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(InfoFiles, EveryTextKeyIsThereOnce) {
     EXPECT_FALSE(val.empty()) << key;
     // A message-box body is cut into columns at "|"; only the About text is used as a format.
     EXPECT_EQ(val.find('|'), std::string::npos) << key;
-    if (std::strcmp(key, "MSG_ABOUT") != 0) EXPECT_EQ(val.find('%'), std::string::npos) << key;
+    if (std::strcmp(key, "MSG_ABOUT") != 0) { EXPECT_EQ(val.find('%'), std::string::npos) << key; }
   }
   const std::string& about = texts["MSG_ABOUT"];
   const size_t percent = about.find('%');

@@ -384,7 +384,9 @@ TEST_F(Maps, LayoutsGiveTheGoalsAndEventsWhatTheyNeed) {
     mailHouse = mailHouse || layout.Count(1, 10) > 0;
     refinery = refinery || layout.Count(1, 21) > 0;
     // Parks get dirty from career level 13 and casual map 5; the maps have them from there on.
-    if ((m.mode == 0 && m.level >= 13) || m.mode == 1) EXPECT_GT(layout.CountCategory(1, 4) + layout.CountCategory(0, 4), 0) << m.what;
+    if ((m.mode == 0 && m.level >= 13) || m.mode == 1) {
+      EXPECT_GT(layout.CountCategory(1, 4) + layout.CountCategory(0, 4), 0) << m.what;
+    }
     g_LevelMgr.SetLevel(m.level, m.mode);
     int premier = 0, restore = 0;
     for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
@@ -527,9 +529,10 @@ TEST_F(Maps, CasualMapsStartThePlayerSmall) {
     Layout layout;
     ASSERT_TRUE(LoadLayout(m, &layout)) << m.what;
     const Holdings h = PlayerHoldings(layout);
-    if (h.dearestHouseModel >= 0)
+    if (h.dearestHouseModel >= 0) {
       EXPECT_LT(GetHouseModel(h.dearestHouseModel)->price[0], chaletPrice)
           << m.what << " gives the player a " << GetHouseModel(h.dearestHouseModel)->englishName << " at the start";
+    }
     if (m.level <= 3) {
       firstMaps.plots = std::max(firstMaps.plots, h.plots);
       firstMaps.houses = std::max(firstMaps.houses, h.houses);
@@ -591,7 +594,7 @@ TEST_F(Maps, LevelFilesAreAccepted) {
     CZekInfo info;
     const bool present = LoadInfo("MAPS_LEVELS", name, &info);
     // The tutorial scripts expect the built-in goals of levels 1 to 3.
-    if (level <= 3) EXPECT_FALSE(present) << file;
+    if (level <= 3) { EXPECT_FALSE(present) << file; }
     if (!present) continue;
     std::vector<LevelFileGoal> rows, triggers;
     for (int n = 1; n <= CLevelParams::kGoalRows; ++n) {

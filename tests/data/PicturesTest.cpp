@@ -94,7 +94,7 @@ TEST(Pictures, EveryPictureDecodesAtItsListedSizeAndShowsSomething) {
       ++count;
       const std::string ext = UpperExtension(path);
       // Only a lossless format keeps the key colour exact: JPEG is for pictures that never show it.
-      if (ext != "PNG") EXPECT_TRUE(e.kind == "map" || e.kind == "screen") << path << " (" << e.kind << ")";
+      if (ext != "PNG") { EXPECT_TRUE(e.kind == "map" || e.kind == "screen") << path << " (" << e.kind << ")"; }
       RgbaPicture picture;
       ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
       // An alpha channel would give the frame an alpha plane instead of the colour key.
@@ -202,7 +202,7 @@ TEST(Pictures, HouseBoxesAgreeWithTheirFrames) {
     EXPECT_EQ(row.halfWidth, hover->second.first / 2);
     EXPECT_EQ(row.top, hover->second.second / 2);
     const auto strip = sizes.find("MAPS/HOUSES/NORMAL/HOUSE" + std::to_string(model) + "/LANDSCAPE");
-    if (strip != sizes.end()) EXPECT_EQ(row.base, strip->second.second / 2);
+    if (strip != sizes.end()) { EXPECT_EQ(row.base, strip->second.second / 2); }
   }
 }
 

@@ -16,7 +16,7 @@
 #include "data/DataSet.h"
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/OggVorbisDecode.h"
-#include "tests/tools/tonegen/GatedLoudness.h"
+#include "tools/tonegen/GatedLoudness.h"
 
 namespace {
 
@@ -167,10 +167,11 @@ TEST(Sounds, MusicAndAmbientsAreThereAndRepeatWithoutAClick) {
   }
   // No level file can choose night, snow or rain: their ambients ship marked dormant.
   for (const ManifestEntry& e : ReadManifest())
-    if (e.path.rfind("AMBIENTS/", 0) == 0)
+    if (e.path.rfind("AMBIENTS/", 0) == 0) {
       EXPECT_EQ(e.dormant, e.path != "AMBIENTS/BIRDSINPARK.OGG" && e.path != "AMBIENTS/BURBBIRDS.OGG" &&
                                e.path != "AMBIENTS/COUNTRYBIRDS.OGG")
           << e.path;
+    }
   for (const char* name : {"BIRDSINPARK", "BURBBIRDS", "COUNTRYBIRDS", "NIGHT", "SNOW", "RAIN"})
     EXPECT_FALSE(ReadDataFile(std::string("AMBIENTS/") + name + ".OGG").empty()) << name;
 }

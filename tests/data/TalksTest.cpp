@@ -288,13 +288,14 @@ TEST_F(Talks, EveryTopicTheGameAsksForIsFoundWhereItIsAsked) {
     SCOPED_TRACE((l.mode == 0 ? "career level " : "casual map ") + std::to_string(l.level));
     ASSERT_TRUE(LoadLevel(l.mode, l.level));
     for (const Asked& a : kAsked)
-      if (IsAskedOn(a, l)) EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic;
+      if (IsAskedOn(a, l)) { EXPECT_NE(talks->FindTopic(a.topic), nullptr) << a.topic; }
     for (const std::string& name : NumberedTopics()) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
     if (l.mode != 0) continue;
     // A missing tutorial topic would stall its step for good.
     for (int step = 1; step <= CTipMgr::GetTutorialStepCount(l.level); ++step)
-      if (const char* topic = CTipMgr::GetTutorialTopic(l.level, step))
+      if (const char* topic = CTipMgr::GetTutorialTopic(l.level, step)) {
         EXPECT_NE(talks->FindTopic(topic), nullptr) << "tutorial step " << step << ": " << topic;
+      }
     // Nor would a level script's topic ever be told; each is in the level's own file.
     for (int i = 0; const char* topic = CTipMgr::GetLevelScriptTopic(l.level, i); ++i)
       EXPECT_NE(talks->FindTopicInGroup("Level", topic), nullptr) << "level script: " << topic;
@@ -337,8 +338,9 @@ TEST_F(Talks, TopicsSaidAgainLoopAndTheSavedTalksStayModerate) {
     ASSERT_NE(own, nullptr);
     for (int i = 0; i < own->m_nTopicCount; ++i) {
       const std::string name = own->GetTopic(i)->m_szName;
-      if (name.find("Click") != std::string::npos || name.find("HoverOver") != std::string::npos)
+      if (name.find("Click") != std::string::npos || name.find("HoverOver") != std::string::npos) {
         EXPECT_EQ(own->GetTopic(i)->m_bLoop, 1) << name << " of level " << level;
+      }
     }
   }
   // Each topic costs 24 bytes of the saved game.
@@ -391,7 +393,7 @@ TEST_F(Talks, TheMayorsLinesFitTheirBubblesAndOnlyLongOnesTakeTheLargeOne) {
         EXPECT_TRUE(fits(line, adjust, large ? kTalkBubbleLarge : kTalkBubbleSmall)) << line;
         needsLarge |= !fits(line, adjust, kTalkBubbleSmall);
       }
-      if (large) EXPECT_TRUE(needsLarge) << "every line fits the small bubble";
+      if (large) { EXPECT_TRUE(needsLarge) << "every line fits the small bubble"; }
     }
   }
   text.Term();
@@ -429,7 +431,7 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
     ASSERT_TRUE(LoadDataInfo(l.file, &info));
     const char* text = info.GetString(l.topic, nullptr, nullptr, "text1", nullptr);
     ASSERT_NE(text, nullptr);
-    if (l.says) EXPECT_NE(std::string(text).find(l.says), std::string::npos) << text;
+    if (l.says) { EXPECT_NE(std::string(text).find(l.says), std::string::npos) << text; }
     EXPECT_EQ(std::string(text).find(l.saysNot), std::string::npos) << text;
   }
   // What the level 1 lines rest on: the player's plots of the layout are empty lots (model 0) only.

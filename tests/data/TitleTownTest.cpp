@@ -57,7 +57,7 @@ TEST(TitleTown, PlotsStayAboveTheButtonsWithShortPathsAndTheLayoutBuildsOnThem) 
     const std::string key = "HouseModel" + std::to_string(model);
     const int mine = layout.GetInt("Player Plots", nullptr, nullptr, key.c_str(), 0);
     (model == 0 ? empty : player) += mine;
-    if (model != 0 && mine > 0) EXPECT_TRUE(listed.count(model)) << model;
+    if (model != 0 && mine > 0) { EXPECT_TRUE(listed.count(model)) << model; }
     town += layout.GetInt("Game Plots", nullptr, nullptr, key.c_str(), 0);
   }
   EXPECT_GT(player, 0);

@@ -449,7 +449,7 @@ TEST_F(DialogBoxTest, ListsChooseItemsAndControlsHideDisableAndRetitle) {
       value = SendDlgItemMessageA(d, 40, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0);
     }
     if (id == 41) ShowWindow(GetDlgItem(d, 40), SW_HIDE);
-    if (id == 42) EXPECT_FALSE(EnableWindow(GetDlgItem(d, 42), FALSE));
+    if (id == 42) { EXPECT_FALSE(EnableWindow(GetDlgItem(d, 42), FALSE)); }
   };
   probe.onInit = [](HWND d) {
     EXPECT_EQ(SendDlgItemMessageA(d, 40, CB_GETCOUNT, 0, 0), 3);

@@ -325,8 +325,8 @@ TEST(DefWindowProc, ActsOnCloseAndSystemCommandsOnly) {
     ShowWindow(w.hwnd, SW_SHOWNORMAL);
     EXPECT_EQ(DefWindowProcA(w.hwnd, c.message, c.wParam, c.lParam), 0);
     EXPECT_EQ(IsWindow(w.hwnd), c.destroyed ? FALSE : TRUE);
-    if (!c.destroyed) EXPECT_EQ(IsIconic(w.hwnd), c.iconic ? TRUE : FALSE);
-    if (c.destroyed) EXPECT_EQ(TestWindow::Seen(WM_CLOSE).size(), c.message == WM_CLOSE ? 0u : 1u);
+    if (!c.destroyed) { EXPECT_EQ(IsIconic(w.hwnd), c.iconic ? TRUE : FALSE); }
+    if (c.destroyed) { EXPECT_EQ(TestWindow::Seen(WM_CLOSE).size(), c.message == WM_CLOSE ? 0u : 1u); }
   }
 }
 

@@ -29,8 +29,8 @@ TEST(Modules, User32ExportsOnlyGhostingSwitch) {
     SetLastError(0);
     const HMODULE module = LoadLibraryA(c.module);
     EXPECT_EQ(module != nullptr, c.found) << c.module;
-    if (module == nullptr) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << c.module;
-    if (module != nullptr) EXPECT_TRUE(FreeLibrary(module));
+    if (module == nullptr) { EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << c.module; }
+    if (module != nullptr) { EXPECT_TRUE(FreeLibrary(module)); }
   }
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
 

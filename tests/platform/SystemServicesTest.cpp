@@ -56,8 +56,8 @@ TEST(LoginName, FitsOnlyWithItsTerminator) {
     BOOL ok = GetUserNameA(buffer, &size);
     EXPECT_EQ(ok != FALSE, c.ok) << (c.name ? c.name : "(none)");
     EXPECT_EQ(size, c.sizeAfter) << (c.name ? c.name : "(none)");
-    if (c.ok) EXPECT_STREQ(buffer, c.name);
-    if (!c.ok) EXPECT_EQ(buffer[0], 'x');
+    if (c.ok) { EXPECT_STREQ(buffer, c.name); }
+    if (!c.ok) { EXPECT_EQ(buffer[0], 'x'); }
   }
   DWORD size = 13;
   EXPECT_FALSE(GetUserNameA(nullptr, &size));

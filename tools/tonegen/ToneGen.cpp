@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tonegen/GatedLoudness.h"
 #include "tools/tonegen/Recipes.h"
 #include "tools/tonegen/Score.h"
 
@@ -308,36 +309,13 @@ constexpr struct {
   double ceiling = -7.0;
 } kLevels;
 
-// Loudness as the data tests measure it too: the mean power of the 50 ms blocks within 20 dB of the
-// loudest block, so that the silence around a short cue or between a track's phrases does not count.
-double GatedLoudnessDb(const std::vector<double>& v, int rate) {
-  const size_t block = std::max<size_t>(1, static_cast<size_t>(rate) / 20);
-  std::vector<double> powers;
-  for (size_t at = 0; at < v.size(); at += block) {
-    const size_t end = std::min(v.size(), at + block);
-    double sum = 0;
-    for (size_t i = at; i < end; ++i) sum += v[i] * v[i];
-    powers.push_back(sum / static_cast<double>(end - at));
-  }
-  const double loudest = powers.empty() ? 0.0 : *std::max_element(powers.begin(), powers.end());
-  if (loudest <= 0) return -200.0;
-  double sum = 0;
-  size_t n = 0;
-  for (double p : powers)
-    if (p >= loudest / 100) {
-      sum += p;
-      ++n;
-    }
-  return 10.0 * std::log10(sum / static_cast<double>(n));
-}
-
 void SetLevel(std::vector<double>& v, int rate, Level level) {
   if (level == Level::kNone) return;
   const double target = level == Level::kMusic ? kLevels.music : level == Level::kCue ? kLevels.cue : kLevels.ambience;
   double peak = 0;
   for (double x : v) peak = std::max(peak, std::abs(x));
   if (peak <= 0) return;
-  const double gain = std::min(std::pow(10.0, (target - GatedLoudnessDb(v, rate)) / 20.0),
+  const double gain = std::min(std::pow(10.0, (target - GatedLoudnessDb(v, rate, 1.0)) / 20.0),
                                std::pow(10.0, kLevels.ceiling / 20.0) / peak);
   for (double& x : v) x *= gain;
 }

@@ -63,7 +63,7 @@ TEST_F(RezFileSourceTest, LimitsAndSuppliedBuffers) {
       EXPECT_EQ((void*)own, data) << c.what;
       continue;
     }
-    if (c.sizeGiven) EXPECT_EQ(c.count, size) << c.what;
+    if (c.sizeGiven) { EXPECT_EQ(c.count, size) << c.what; }
     if (c.count > 0) {
       ASSERT_NE(nullptr, data) << c.what;
       EXPECT_EQ(0, std::memcmp(data, reztest::PartnerBuildText().data(), c.count)) << c.what;

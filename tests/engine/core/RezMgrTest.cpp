@@ -332,7 +332,7 @@ TEST(RezMgr, HostileArchivesAreReadPartlyWithFailure) {
     shared.Item("GOOD", "TXT", 168, 4);
     Block root;
     root.Item("GOOD", "TXT", 168, 4);
-    for (int i = 0; i < 20; ++i) root.Dir("D" + std::to_string(i), 600, shared.Size());
+    for (int i = 0; i < 20; ++i) root.Dir('D' + std::to_string(i), 600, shared.Size());
     cases.push_back({"shared block", archive(root, 200, {shared}, {600}), true});
   }
   {
@@ -384,7 +384,7 @@ TEST(RezMgr, HostileArchivesAreReadPartlyWithFailure) {
   for (const Case& c : cases) {
     CRezMgr rez;
     EXPECT_FALSE(rez.OpenFromMemory(c.bytes.data(), (uint32_t)c.bytes.size())) << c.what;
-    if (c.keepsGood) EXPECT_EQ("good", Data(rez.GetItemFromPath("GOOD", Type("TXT")))) << c.what;
+    if (c.keepsGood) { EXPECT_EQ("good", Data(rez.GetItemFromPath("GOOD", Type("TXT")))) << c.what; }
     EXPECT_EQ(nullptr, rez.GetItemFromPath("HUGE", Type("TXT"))) << c.what;
     EXPECT_EQ(nullptr, rez.GetItemFromPath("MANY", Type("TXT"))) << c.what;
   }

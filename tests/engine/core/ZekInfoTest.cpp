@@ -833,7 +833,7 @@ TEST(ZekInfoBadInput, HugeInputsStayWellFormed) {
   std::string headers, entries, metaLines, escapes;
   for (int i = 0; i < 20000; ++i) headers += "[t" + std::to_string(i) + "]\n";
   entries = "[big]\n";
-  for (int i = 0; i < 20000; ++i) entries += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i) entries += 'k' + std::to_string(i) + "=" + std::to_string(i) + "\n";
   for (int i = 0; i < 20000; ++i) metaLines += "[[n" + std::to_string(i % 7) + "]]\n[m]\nv" + std::to_string(i) + "=1\n";
   escapes = "[e]\nv=";
   for (int i = 0; i < 30000; ++i) escapes += "\\n";

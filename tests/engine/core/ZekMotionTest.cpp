@@ -262,7 +262,7 @@ TEST(AccelPath, SolveTimeTable) {
   for (const Case& c : cases) {
     double t = -1;
     EXPECT_EQ(CZekAccelPath::SolveTime(c.v, c.a, c.from, c.to, t), c.ok) << c.v << " " << c.a << " " << c.to;
-    if (c.ok) EXPECT_NEAR(t, c.t, 1e-9);
+    if (c.ok) { EXPECT_NEAR(t, c.t, 1e-9); }
   }
 }
 

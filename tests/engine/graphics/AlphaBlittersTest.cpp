@@ -146,7 +146,7 @@ TEST(AlphaBlitters, PixelTableAtPinnedTiers) {
     SCOPED_TRACE(c.what);
     uint32_t mirror = 0;
     EXPECT_EQ(BlendOnePixel(c, &mirror), c.want) << "tier " << c.tier << " op " << c.op;
-    if (IsShadowOp(c.op)) EXPECT_EQ(mirror, c.want) << "mirror, tier " << c.tier << " op " << c.op;
+    if (IsShadowOp(c.op)) { EXPECT_EQ(mirror, c.want) << "mirror, tier " << c.tier << " op " << c.op; }
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(AniTest, AdvanceConditionsPickTheNextRecord) {
     s->m_player.Update(0);
     EXPECT_EQ(s->m_player.m_record, c.record);
     EXPECT_EQ(s->m_player.m_stopped != 0, c.stopped);
-    if (c.condition == 8) EXPECT_EQ(s->m_player.m_speed, 1.0f);
+    if (c.condition == 8) { EXPECT_EQ(s->m_player.m_speed, 1.0f); }
   }
 }
 
@@ -362,7 +362,7 @@ TEST_F(AniSoundTest, SoundsFollowTheDrawnRules) {
     s->m_player.Update(0);
     EXPECT_EQ(sound->IsPlaying(), c.plays);
     // Panned plays go by position and skip the minimum-interval clock.
-    if (c.plays) EXPECT_EQ(bank.FindSound("B")->GetLastStart() == clock, !(c.frameFlags & kAniFramePanned));
+    if (c.plays) { EXPECT_EQ(bank.FindSound("B")->GetLastStart() == clock, !(c.frameFlags & kAniFramePanned)); }
   }
 }
 

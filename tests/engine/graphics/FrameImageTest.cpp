@@ -189,7 +189,7 @@ TEST_F(FrameImageTest, DrawModeTable) {
     target.m_pSurface->Fill(0x101010);
     CZekFrameImage* f = Blank(4, 4, 0x202020, number++);
     ASSERT_NE(f, nullptr);
-    if (r.alphaPlane) ASSERT_TRUE(f->m_pSurface->CreateAlphaPlane(0));
+    if (r.alphaPlane) { ASSERT_TRUE(f->m_pSurface->CreateAlphaPlane(0)); }
     CZekSpriteBase s;
     s.m_x = s.m_y = 10;
     s.m_drawFlags = r.flags;

@@ -146,8 +146,8 @@ TEST_F(GuiControls, ImageButtonFrameTable) {
   };
   for (const Case& c : cases) {
     button.m_pressed = c.pressed ? 1 : 0;
-    button.m_flags = (c.hovered ? kGuiHovered : 0) | (c.highlight ? kGuiHighlight : 0) |
-                     (c.disabled ? kGuiDisabled : 0);
+    button.m_flags = (c.hovered ? DWORD{kGuiHovered} : 0) | (c.highlight ? DWORD{kGuiHighlight} : 0) |
+                     (c.disabled ? DWORD{kGuiDisabled} : 0);
     button.m_flashRemaining = c.flashing ? 1000 : 0;
     const int before = stamps.Count();
     ASSERT_TRUE(button.Draw());

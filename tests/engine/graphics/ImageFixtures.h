@@ -13,6 +13,8 @@
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
+// The builders reserve a picture's whole size before it grows: GCC's release build then sees every copy
+// land inside the vector, where it otherwise warns of an overrun that cannot happen.
 
 inline void Put32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -26,6 +28,7 @@ inline void Put16(Bytes& b, size_t at, uint16_t v) {
 inline Bytes Pid(uint32_t width, uint32_t height, uint32_t flags, const Bytes& body, int offsetX = 0, int offsetY = 0,
                  const Bytes& palette = {}) {
   Bytes b(32, 0);
+  b.reserve(32 + body.size() + 768);
   Put32(b, 4, flags);
   Put32(b, 8, width);
   Put32(b, 12, height);
@@ -50,6 +53,7 @@ inline Bytes GreyPalette() {
 // A PCX with 1 or 3 planes; an 8-bit one ends with the 768-byte palette.
 inline Bytes Pcx(int width, int height, int planes, const Bytes& body, const Bytes& palette = {}) {
   Bytes b(128, 0);
+  b.reserve(128 + body.size() + 1 + 768);
   b[0] = 10;
   b[2] = 1;
   b[3] = 8;
@@ -97,6 +101,7 @@ inline Bytes Bmp(int width, int height, int bpp, const Bytes& rows, const Bytes&
 // order: bottom row first unless `topDown` (descriptor bit 0x20).
 inline Bytes Tga(int width, int height, int bpp, bool topDown, const Bytes& pixels) {
   Bytes b(18, 0);
+  b.reserve(18 + pixels.size());
   b[2] = 2;
   Put16(b, 12, static_cast<uint16_t>(width));
   Put16(b, 14, static_cast<uint16_t>(height));

@@ -104,7 +104,7 @@ TEST_F(ImageSetMgrTest, LoadFrameOnDemandHonoursNoTransparencyMark) {
   ASSERT_NE(five, nullptr);
   const bool namesKeepCase = std::string(rez.GetDirFromPath("F")->GetFirstType()->GetFirstItem()->GetName()).find("nt") !=
                              std::string::npos;
-  if (namesKeepCase) EXPECT_EQ(four->m_bltFlags, 16u);
+  if (namesKeepCase) { EXPECT_EQ(four->m_bltFlags, 16u); }
   EXPECT_EQ(five->m_bltFlags, 17u);
   EXPECT_EQ(set->LoadFrame(5, &rez, "F"), five);
   EXPECT_EQ(set->LoadFrame(6, &rez, "F"), nullptr);

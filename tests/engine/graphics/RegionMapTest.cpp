@@ -63,7 +63,7 @@ TEST(RegionMapTest, CellMapsNeedAPowerOfTwoWidth) {
     const size_t cells = c.width > 0 && c.height > 0 ? static_cast<size_t>(c.width) * static_cast<size_t>(c.height) : 0;
     auto zone = MakeZone(tilemap::CellZone(c.width, c.height, tilemap::Bytes(cells, 1)));
     ASSERT_EQ(zone != nullptr, c.ok);
-    if (zone) EXPECT_EQ(static_cast<CZekCellZone*>(zone.get())->m_shift, c.shift);
+    if (zone) { EXPECT_EQ(static_cast<CZekCellZone*>(zone.get())->m_shift, c.shift); }
   }
 }
 

@@ -102,7 +102,7 @@ TEST_F(SceneTest, InitLeavesTheFirstFailuresCode) {
     EXPECT_EQ(scene.m_errorCode, c.code);
     EXPECT_EQ(scene.m_initialised, c.ok);
     EXPECT_EQ(scene.IsBusy(), !c.ok);
-    if (c.ok) EXPECT_EQ(scene.m_pSoundMgr, nullptr);
+    if (c.ok) { EXPECT_EQ(scene.m_pSoundMgr, nullptr); }
     scene.Term();
     EXPECT_FALSE(scene.IsBusy());
     ZekDirectSoundSetFailures(false, false, false);
@@ -270,7 +270,7 @@ TEST_F(SceneTest, ASwitchThatCannotRebuildEitherModeLeavesASceneThatIsNotReady) 
     SCOPED_TRACE(toFullScreen ? "to full screen" : "to a window");
     CZekScene scene;
     ASSERT_TRUE(scene.Init(window, 64, 48, 32, kSceneWindowed));
-    if (!toFullScreen) ASSERT_TRUE(scene.SwitchToFullScreen());
+    if (!toFullScreen) { ASSERT_TRUE(scene.SwitchToFullScreen()); }
     PlatformDDrawFailCreateSurfaceWithCaps(DDSCAPS_PRIMARYSURFACE);
     EXPECT_FALSE(toFullScreen ? scene.SwitchToFullScreen() : scene.SwitchToWindowed());
     EXPECT_FALSE(scene.IsReady());

@@ -35,6 +35,9 @@ struct AniRecord {
 inline fixtures::Bytes BuildAni(const std::vector<AniRecord>& records, const std::string& name = "TEST",
                                 uint32_t flags = 0) {
   fixtures::Bytes b(32, 0);
+  size_t whole = 32 + name.size();  // reserved before it grows, so GCC sees the copies land inside it
+  for (const AniRecord& r : records) whole += 20 + (r.flags & 2 ? r.sounds.size() + 1 : 0);
+  b.reserve(whole);
   fixtures::Put32(b, 8, flags);
   fixtures::Put32(b, 12, static_cast<uint32_t>(records.size()));
   fixtures::Put32(b, 16, static_cast<uint32_t>(name.size()));

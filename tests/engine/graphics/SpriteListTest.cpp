@@ -122,7 +122,7 @@ TEST_F(SpriteListTest, WaitRuleCountsMillisecondsThenUpdates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.msWait << "/" << c.frameWait << " after " << c.delta << (c.cap ? " capped" : ""));
-    scene.m_flags = c.cap ? kSceneCapLogicWait : 0;
+    scene.m_flags = c.cap ? DWORD{kSceneCapLogicWait} : 0;
     CZekSprite* s = list.CreateSprite(1, 0, 0, 0, "Count", 0);
     ASSERT_NE(s, nullptr);
     UpdateAfter(1);

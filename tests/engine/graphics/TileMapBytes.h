@@ -68,6 +68,7 @@ inline Bytes RectangleZone(int32_t w, int32_t h, int32_t outside, int32_t inside
 
 inline Bytes CellZone(int32_t w, int32_t h, const Bytes& cells) {
   Bytes z(16, 0);
+  z.reserve(16 + cells.size());  // whole before it grows, so GCC sees the copy land inside it
   Put32(z, 0, 3);
   Put32(z, 8, static_cast<uint32_t>(w));
   Put32(z, 12, static_cast<uint32_t>(h));

@@ -72,7 +72,7 @@ protected:
     mgrUp_ = true;
     CDirSurf* s = mgr_.CreateSurface(w, h, depth, 0, -1);
     EXPECT_NE(nullptr, s);
-    if (s) EXPECT_EQ(DD_OK, s->Fill(0));
+    if (s) { EXPECT_EQ(DD_OK, s->Fill(0)); }
     return s;
   }
   // Measures text with the default font: the layout's box, or an all-zero box on failure.
@@ -258,12 +258,12 @@ TEST_F(ZekTextTest, FlagsPlaceTheMeasuredBox) {
   for (const Case& c : cases) {
     RECT r = Measure("Hi", area, c.flags);
     EXPECT_EQ(w, r.right - r.left) << c.flags;
-    if (c.h == 'l') EXPECT_EQ(100, r.left) << c.flags;
-    if (c.h == 'r') EXPECT_EQ(400, r.right) << c.flags;
-    if (c.h == 'c') EXPECT_NEAR(r.left - 100, 400 - r.right, 1) << c.flags;
-    if (c.v == 't') EXPECT_EQ(100, r.top) << c.flags;
-    if (c.v == 'b') EXPECT_EQ(300, r.bottom) << c.flags;
-    if (c.v == 'c') EXPECT_NEAR(r.top - 100, 300 - r.bottom, 1) << c.flags;
+    if (c.h == 'l') { EXPECT_EQ(100, r.left) << c.flags; }
+    if (c.h == 'r') { EXPECT_EQ(400, r.right) << c.flags; }
+    if (c.h == 'c') { EXPECT_NEAR(r.left - 100, 400 - r.right, 1) << c.flags; }
+    if (c.v == 't') { EXPECT_EQ(100, r.top) << c.flags; }
+    if (c.v == 'b') { EXPECT_EQ(300, r.bottom) << c.flags; }
+    if (c.v == 'c') { EXPECT_NEAR(r.top - 100, 300 - r.bottom, 1) << c.flags; }
   }
   // The shadow widens and deepens the block.
   RECT plain = Measure("Hi", area, kTextTop | kTextLeft);
@@ -370,7 +370,7 @@ TEST_F(ZekTextTest, ShadowDrawsFirstAndClipKeepsInsideTheRectangle) {
   const RECT small{80, 50, 110, 70};
   for (bool clip : {true, false}) {
     ASSERT_EQ(DD_OK, s->Fill(0));
-    ASSERT_TRUE(Draw(s, "WWWWWW", small, kTextNoWrap | (clip ? kTextClip : 0), 0xFFFFFF, 40 * kPx));
+    ASSERT_TRUE(Draw(s, "WWWWWW", small, kTextNoWrap | (clip ? DWORD{kTextClip} : 0), 0xFFFFFF, 40 * kPx));
     int outside = 0;
     auto px = Pixels(s);
     for (int y = 0; y < s->GetHeight(); ++y)

@@ -86,16 +86,19 @@ Bytes Jp2(int r, int g, int b) {
 
 Bytes Solid24Tga(int w, int h, int r, int g, int b) {
   Bytes px;
+  px.reserve(static_cast<size_t>(w * h) * 3);  // whole before it grows, as GCC sees no overrun then
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {(uint8_t)b, (uint8_t)g, (uint8_t)r});
   return fixtures::Tga(w, h, 24, false, px);
 }
 Bytes Solid32Tga(int w, int h, int r, int g, int b, int a) {
   Bytes px;
+  px.reserve(static_cast<size_t>(w * h) * 4);
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {(uint8_t)b, (uint8_t)g, (uint8_t)r, (uint8_t)a});
   return fixtures::Tga(w, h, 32, false, px);
 }
 Bytes SolidPng(int w, int h, int r, int g, int b) {
   Bytes px;
+  px.reserve(static_cast<size_t>(w * h) * 3);
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {(uint8_t)r, (uint8_t)g, (uint8_t)b});
   return fixtures::Png(w, h, PNG_FORMAT_RGB, px);
 }
@@ -396,6 +399,7 @@ TEST_F(ZimScriptTest, LoadsByExtensionWithFallbackAndNestedScripts) {
   Write("img/p.PNG", SolidPng(2, 2, 1, 2, 3));
   Write("img/t.tga", Solid24Tga(2, 2, 4, 5, 6));
   Bytes pcxBody;  // 2 x 2, three planes of 8 bits: lines of R R G G B B
+  pcxBody.reserve(12);
   for (int y = 0; y < 2; ++y) pcxBody.insert(pcxBody.end(), {7, 7, 8, 8, 9, 9});
   Bytes pcx = fixtures::Pcx(2, 2, 3, pcxBody);
   pcx[66] = 2;  // bytes per line

@@ -51,7 +51,7 @@ TEST(DecoderRobustness, FlippedBytesNeverBreakTheDecoders) {
       bent[i] ^= 0xA5;
       CDibImage image;
       image.Decode(bent.data(), static_cast<uint32_t>(bent.size()), s.type);
-      if (image.IsValid()) EXPECT_GT(image.GetWidth(), 0u) << s.name << " byte " << i;
+      if (image.IsValid()) { EXPECT_GT(image.GetWidth(), 0u) << s.name << " byte " << i; }
     }
   }
 }

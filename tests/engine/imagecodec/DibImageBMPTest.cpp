@@ -76,7 +76,7 @@ void ExpectPicture(const CDibImage& image, const BmpCase& c) {
       const DibRgbQuad got = image.GetPixelColor(x, y, false);
       EXPECT_EQ((static_cast<uint32_t>(got.rgbRed) << 16) | (got.rgbGreen << 8) | got.rgbBlue, want)
           << "x " << x << " y " << y;
-      if (c.bpp <= 8) EXPECT_EQ(got.rgbReserved, 0);
+      if (c.bpp <= 8) { EXPECT_EQ(got.rgbReserved, 0); }
     }
   }
 }

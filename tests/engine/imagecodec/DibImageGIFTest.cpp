@@ -17,6 +17,7 @@ bool Decode(CDibImageGIF& image, const Bytes& file) {
 
 Bytes Table(int entries, int seed) {
   Bytes t;
+  t.reserve(static_cast<size_t>(entries) * 3);  // whole before it grows, as GCC sees no overrun then
   for (int i = 0; i < entries; ++i) {
     t.insert(t.end(), {static_cast<uint8_t>(i * 7 + seed), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3 + seed)});
   }

@@ -74,7 +74,7 @@ TEST_P(IcoVariants, DecodesPixelsAndMask) {
       const bool masked = (x + y) % 3 == 0;
       if (masked) {
         // One colour under the mask: it becomes the transparent colour or index.
-        if (c.bpp <= 8) EXPECT_EQ(image.GetPixelIndex(x, y), image.GetTransIndex());
+        if (c.bpp <= 8) { EXPECT_EQ(image.GetPixelIndex(x, y), image.GetTransIndex()); }
         continue;
       }
       const DibRgbQuad got = image.GetPixelColor(x, y, false);

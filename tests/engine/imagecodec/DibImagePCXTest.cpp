@@ -84,7 +84,7 @@ TEST_P(PcxVariants, DecodesEveryPixel) {
         EXPECT_EQ(got.rgbRed, Channel(x, yTop, 0));
         EXPECT_EQ(got.rgbGreen, Channel(x, yTop, 1));
         EXPECT_EQ(got.rgbBlue, Channel(x, yTop, 2));
-        if (c.planes == 4) EXPECT_EQ(image.AlphaGet(x, y), Channel(x, yTop, 3));
+        if (c.planes == 4) { EXPECT_EQ(image.AlphaGet(x, y), Channel(x, yTop, 3)); }
         continue;
       }
       const int index = IndexAt(x, yTop, colours);

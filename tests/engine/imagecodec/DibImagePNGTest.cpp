@@ -43,7 +43,7 @@ void ExpectMatchesReference(const CDibImage& image, const Bytes& png, int bitDep
       const DibRgbQuad c = image.GetPixelColor(static_cast<int32_t>(x), static_cast<int32_t>(h - 1 - y));
       const uint16_t* r = &ref[(static_cast<size_t>(y) * w + x) * 4];
       const int shift = sixteen ? 8 : 0;
-      if (alpha) ASSERT_EQ(c.rgbReserved, r[3] >> shift) << x << "," << y;
+      if (alpha) { ASSERT_EQ(c.rgbReserved, r[3] >> shift) << x << "," << y; }
       if (sixteen && alpha) {
         // The linear reference is premultiplied: undo it, which may round by one step.
         if (r[3] < 0x8000) continue;  // too little coverage left to undo
@@ -113,7 +113,7 @@ TEST(DibImagePNG, DecodesEveryColourTypeAndDepthLikeLibpngInBothInterlaceModes) 
     EXPECT_EQ(b.GetCodecOption(DIB_FORMAT_PNG), 1u);
     ASSERT_EQ(a.GetSize(), b.GetSize());
     EXPECT_EQ(std::memcmp(a.GetDIB(), b.GetDIB(), a.GetSize()), 0);
-    if (c.alpha) EXPECT_EQ(std::memcmp(a.AlphaGetPointer(), b.AlphaGetPointer(), layout.width * layout.height), 0);
+    if (c.alpha) { EXPECT_EQ(std::memcmp(a.AlphaGetPointer(), b.AlphaGetPointer(), layout.width * layout.height), 0); }
     ExpectMatchesReference(a, plain, c.bitDepth);
     ExpectMatchesReference(b, laced, c.bitDepth);
   }

@@ -87,7 +87,7 @@ void ExpectPicture(const CDibImage& image, int imageType, uint8_t depth) {
       EXPECT_EQ(got.rgbRed, want.r) << "x " << x << " yTop " << yTop;
       EXPECT_EQ(got.rgbGreen, want.g) << "x " << x << " yTop " << yTop;
       EXPECT_EQ(got.rgbBlue, want.b) << "x " << x << " yTop " << yTop;
-      if (depth == 32) EXPECT_EQ(image.AlphaGet(x, kH - 1 - yTop), want.a) << "x " << x << " yTop " << yTop;
+      if (depth == 32) { EXPECT_EQ(image.AlphaGet(x, kH - 1 - yTop), want.a) << "x " << x << " yTop " << yTop; }
     }
   }
 }

@@ -72,7 +72,7 @@ TEST(DibInterpolate, EveryMethodKeepsAFlatColour) {
         EXPECT_NEAR(c.rgbRed, 30, 1) << "method " << method << " at " << p[0] << "," << p[1];
         EXPECT_NEAR(c.rgbGreen, 140, 1) << "method " << method << " at " << p[0] << "," << p[1];
         EXPECT_NEAR(c.rgbBlue, 220, 1) << "method " << method << " at " << p[0] << "," << p[1];
-        if (image == &flat) EXPECT_NEAR(c.rgbReserved, 140, 1) << "method " << method;
+        if (image == &flat) { EXPECT_NEAR(c.rgbReserved, 140, 1) << "method " << method; }
       }
     }
   }

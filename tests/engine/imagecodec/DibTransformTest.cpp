@@ -45,8 +45,10 @@ void ExpectMapped(const CDibImage& src, const CDibImage& got, const std::functio
       int sx, sy;
       sourceOf(x, y, sx, sy);
       ASSERT_TRUE(SameColour(got.GetPixelColor(x, y, false), src.GetPixelColor(sx, sy, false))) << x << "," << y;
-      if (src.AlphaIsValid()) ASSERT_EQ(got.AlphaGet(x, y), src.AlphaGet(sx, sy)) << x << "," << y;
-      if (src.SelectionIsValid()) ASSERT_EQ(got.BlindSelectionGet(x, y), src.BlindSelectionGet(sx, sy)) << x << "," << y;
+      if (src.AlphaIsValid()) { ASSERT_EQ(got.AlphaGet(x, y), src.AlphaGet(sx, sy)) << x << "," << y; }
+      if (src.SelectionIsValid()) {
+        ASSERT_EQ(got.BlindSelectionGet(x, y), src.BlindSelectionGet(sx, sy)) << x << "," << y;
+      }
     }
   }
 }

@@ -288,7 +288,7 @@ TEST_F(HTTPPostTest, FailedExchangesEndInTheirCodes) {
     char reply[64];
     int32_t s = RunPost(post, 2, kBody, (uint32_t)std::strlen(kBody), reply, sizeof reply);
     EXPECT_EQ(P::StatusClass(s), P::kClassFailed) << c.name;
-    if (c.expected) EXPECT_EQ(s, c.expected) << c.name;
+    if (c.expected) { EXPECT_EQ(s, c.expected) << c.name; }
   }
 }
 

@@ -154,7 +154,7 @@ TEST(ScrambleTest, UnscramblersReadOnlyWellFormedLetters) {
   for (const Case& c : cases) {
     std::vector<char> out(c.outputSize > 0 ? (size_t)c.outputSize : 1, '#');
     EXPECT_EQ(UnscrambleText(c.letters, out.data(), c.outputSize, key), c.ok) << c.name;
-    if (c.ok) EXPECT_STREQ(out.data(), c.text) << c.name;
+    if (c.ok) { EXPECT_STREQ(out.data(), c.text) << c.name; }
   }
   char out[16];
   EXPECT_FALSE(UnscrambleText(nullptr, out, sizeof out, key));
@@ -178,8 +178,9 @@ TEST(ScrambleTest, UnscrambleBufferNeedsOnlyTheDataBytes) {
   std::string bad = letters;
   bad[2] = bad[2] == 'a' ? 'b' : 'a';
   std::vector<char> untouched(8, '#');
-  if (!UnscrambleBuffer(bad.c_str(), untouched.data(), 8, &length, 0))
+  if (!UnscrambleBuffer(bad.c_str(), untouched.data(), 8, &length, 0)) {
     EXPECT_EQ(std::string(untouched.data(), 8), std::string(8, '#'));
+  }
 }
 
 TEST(ScrambleTest, ScramblersRefuseOutputThatDoesNotFit) {
@@ -216,7 +217,8 @@ TEST(ScrambleTest, RepliesNeedTheirWrapping) {
   std::string bytes(8, 'z');
   EXPECT_FALSE(UnscrambleBinaryReply("action=decrypt&", out, 15, sizeof out, 0));
   // The fourth "=" must lie within the first 64 bytes.
-  std::string late = "action=decrypt&" + std::string(60, 'x') + "a=b=c=" + bytes;
+  std::string late = "action=decrypt&";
+  late.append(60, 'x').append("a=b=c=").append(bytes);
   EXPECT_FALSE(UnscrambleBinaryReply(late.data(), out, (int)late.size(), sizeof out, 0));
   // Nothing after the fourth "=" is nothing to unscramble.
   EXPECT_FALSE(UnscrambleBinaryReply(binary.data(), out, (int)binary.size(), sizeof out, 0));

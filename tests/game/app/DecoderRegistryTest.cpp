@@ -148,6 +148,7 @@ protected:
 // A 24-bit TGA, rows from the top, of one colour.
 std::vector<uint8_t> SolidTga(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> bytes(18, 0);
+  bytes.reserve(18 + static_cast<size_t>(w * h) * 3);  // whole before it grows, as GCC sees no overrun then
   bytes[2] = 2;
   bytes[12] = static_cast<uint8_t>(w);
   bytes[14] = static_cast<uint8_t>(h);

@@ -51,7 +51,7 @@ struct RecordingState : CGameState {
     if (id == kStateMessageBox) {
       const MessageBoxRequest& r = g_MessageBoxRequest;
       std::string box = "Box " + Num(r.resultTag) + " " + r.header + " " + r.body;
-      for (int kind : r.buttonKinds) box += " " + Num(MessageBoxCommandFromKind(kind));
+      for (int kind : r.buttonKinds) box += ' ' + Num(MessageBoxCommandFromKind(kind));
       Call(box + " " + Num(r.headerIsKey) + " " + Num(r.bodySize) + " " + Num(r.dimBehind) + " " + Num(r.frame) +
            " " + Num(r.bodyFormat));
     }

@@ -179,7 +179,7 @@ TEST_F(HighScoreMgrTest, NamesAreCutOnACharacterBoundary) {
   for (const Case& c : cases) {
     mgr->ClearEntries();
     ASSERT_TRUE(Add(*mgr, c.name.c_str(), 1));
-    if (c.length) EXPECT_EQ(std::strlen(mgr->GetEntry(0)->name), c.length) << c.name;
+    if (c.length) { EXPECT_EQ(std::strlen(mgr->GetEntry(0)->name), c.length) << c.name; }
   }
   EXPECT_STREQ(mgr->GetEntry(0)->name, "abââââââââââ") << "bytes that are not UTF-8 are read as Windows-1252";
 }

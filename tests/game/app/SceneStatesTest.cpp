@@ -306,7 +306,7 @@ TEST_F(SceneStatesTest, PainterCopiesItsRectangleInFullScreen) {
     painter.m_bDirty = true;
     EXPECT_TRUE(painter.Present(c.force));
     EXPECT_EQ(Pixel(front, c.copied.x, c.copied.y), 0x336699u);
-    if (c.kept.x >= 0) EXPECT_EQ(Pixel(front, c.kept.x, c.kept.y), 0u);
+    if (c.kept.x >= 0) { EXPECT_EQ(Pixel(front, c.kept.x, c.kept.y), 0u); }
     EXPECT_FALSE(painter.m_bClamp);
   }
 }

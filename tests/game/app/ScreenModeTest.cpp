@@ -765,7 +765,7 @@ TEST_F(ScreenModeTest, AStateThatCannotRestoreEndsTheRestorationForGood) {
     g_nRestorationEnabled = 1;
     std::ofstream(logPath, std::ios::trunc).close();
     ASSERT_TRUE(g_GameStateMgr.ChangeState(c.failing == kStateTitle ? kStateTitle : kStateOptions, 0, 0, 0));
-    if (c.failing == kStateOptions) ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateMenu, 0, 0, 0));
+    if (c.failing == kStateOptions) { ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateMenu, 0, 0, 0)); }
     g_failRestoreOf = c.failing;
     EXPECT_FALSE(RestorationHandler());
     const std::vector<std::string> lines = LogLines();

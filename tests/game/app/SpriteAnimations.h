@@ -43,6 +43,6 @@ inline ::testing::AssertionResult ShowsInTurn(const std::vector<int>& shown, con
   if (std::search(shown.begin(), shown.end(), frames.begin(), frames.end()) != shown.end())
     return ::testing::AssertionSuccess();
   std::string seen;
-  for (int frame : shown) seen += " " + std::to_string(frame);
+  for (int frame : shown) seen += ' ' + std::to_string(frame);
   return ::testing::AssertionFailure() << "it showed" << seen;
 }

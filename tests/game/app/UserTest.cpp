@@ -251,7 +251,7 @@ TEST_F(UserFileTest, SaveFilePathNeedsAPlainGuid) {
     std::memcpy(user.Guid, c.guid.c_str(), c.guid.size() + 1);
     char path[MAX_PATH] = "unchanged";
     EXPECT_EQ(user.GetSaveFilePath(path, 0), c.ok) << c.guid;
-    if (c.ok) EXPECT_EQ(std::string(path), "/data/TycoramaFramewick_Campaign_" + c.guid + ".sav");
+    if (c.ok) { EXPECT_EQ(std::string(path), "/data/TycoramaFramewick_Campaign_" + c.guid + ".sav"); }
     if (c.ok) {
       ASSERT_TRUE(user.GetSaveFilePath(path, 1));
       EXPECT_EQ(std::string(path), "/data/TycoramaFramewick_Casual_" + c.guid + ".sav");

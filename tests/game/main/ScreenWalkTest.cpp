@@ -360,7 +360,7 @@ protected:
     Stay(stop);
     // The hire, delivery and drafting menus give way to their tab's menu once the purchase has arrived.
     const bool purchase = id == kBarMenuWorkersHire || id == kBarMenuMaterialsDeliver || id == kBarMenuBlueprintDraft;
-    if (!purchase) EXPECT_EQ(g_Bar.GetOpenMenuKind(), id) << stop << ": the menu did not stay open";
+    if (!purchase) { EXPECT_EQ(g_Bar.GetOpenMenuKind(), id) << stop << ": the menu did not stay open"; }
     CheckControls(stop, CBarMenu::GetPlayGui(), RECT{0, 0, kScreenWidth, kScreenHeight}, "the screen");
   }
 

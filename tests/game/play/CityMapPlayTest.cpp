@@ -66,7 +66,7 @@ protected:
   static CPlot* Add(int x, int y, int model, int owner = kOwnerPlayer) {
     CPlot* plot = g_CityMap.AddPlot(x, y, 0);
     EXPECT_NE(plot, nullptr);
-    if (plot != nullptr) EXPECT_TRUE(g_CityMap.SetupPlot(plot->Index, model, owner, false, false));
+    if (plot != nullptr) { EXPECT_TRUE(g_CityMap.SetupPlot(plot->Index, model, owner, false, false)); }
     return plot;
   }
   static std::vector<WORD> Posted() {
@@ -429,7 +429,8 @@ protected:
     for (int frame = 1; frame <= 8; ++frame)
       Write("MAPS/HOUSES/NORMAL/HOUSE1/PAINT/" + std::to_string(frame) + ".PNG", SolidPng(1, 1, 0, 0, 200));
     for (int frame = 1; frame <= 3; ++frame)
-      Write("MAPS/HOUSES/NORMAL/HOUSE1/LANDSCAPE/" + std::to_string(frame) + ".PNG", SolidPng(1, 1, 0, 200, 0));
+      Write(std::string("MAPS/HOUSES/NORMAL/HOUSE1/LANDSCAPE/").append(std::to_string(frame)).append(".PNG"),
+            SolidPng(1, 1, 0, 200, 0));
     Write("MAPS/IMAGES/BKGNDS/GOOD.PNG", SolidPng(kFixtureMapWidth, kFixtureMapHeight, 10, 20, 30));
     Write("MAPS/IMAGES/BKGNDS/WIDE.PNG", SolidPng(kFixtureMapWidth + 1, kFixtureMapHeight, 10, 20, 30));
     const std::string plots = RowOfPlotsText(2);

@@ -321,7 +321,7 @@ TEST_F(EventMgrTest, ForSaleQualification) {
     plot.TimeInState = c.msInState;
     // The other plots stay out of the worth unless the Palace is asked for.
     for (int i : {house, listed, officePlot}) ASSERT_TRUE(g_CityMap.SetupPlot(i, kModelOffice, kOwnerCity, false, false));
-    if (c.palace) ASSERT_TRUE(g_CityMap.SetupPlot(house, 6, kOwnerPlayer, false, false));
+    if (c.palace) { ASSERT_TRUE(g_CityMap.SetupPlot(house, 6, kOwnerPlayer, false, false)); }
     if (c.twinListed) {
       ASSERT_TRUE(g_CityMap.SetupPlot(listed, 1, kOwnerCity, c.rundown, false));
       Plot(listed).State = kPlotForSale;

@@ -95,7 +95,7 @@ std::vector<int32_t> DataOf(const CGoal& goal) {
 std::unique_ptr<CGoal> Made(int32_t id, int32_t d1, int32_t d2, int32_t d3) {
   std::unique_ptr<CGoal> goal(CGoalMgr::CreateGoal(id));
   EXPECT_NE(goal, nullptr) << id;
-  if (goal != nullptr) EXPECT_TRUE(CGoalMgr::SetGoalData(goal.get(), id, d1, d2, d3, 0)) << id;
+  if (goal != nullptr) { EXPECT_TRUE(CGoalMgr::SetGoalData(goal.get(), id, d1, d2, d3, 0)) << id; }
   return goal;
 }
 
@@ -143,7 +143,7 @@ TEST(GoalEditorFieldsTest, EveryClassFillsAndReadsBackItsData) {
       for (int k = 0; k < 3; ++k) {
         const int label = GoalEditorId(kGoalEdLabel1 + k, 3, isTrigger);
         EXPECT_EQ(fields.shown[label], k < static_cast<int>(c.labels.size()));
-        if (k < static_cast<int>(c.labels.size())) EXPECT_EQ(fields.texts[label], c.labels[k]);
+        if (k < static_cast<int>(c.labels.size())) { EXPECT_EQ(fields.texts[label], c.labels[k]); }
       }
       // Read back into a goal of the same class holding its defaults.
       std::unique_ptr<CGoal> back = Made(goal->GetType(), 0, 0, 0);
@@ -469,8 +469,8 @@ TEST_F(GoalEditorTest, ReadOnlyEditorSavesNothing) {
   const PlatformDialogRecord record = PlatformLastDialogRecord();
   EXPECT_EQ(record.caption, "Level Goals (Read Only!)");
   for (const auto& control : record.controls) {
-    if (control.id == IDOK) EXPECT_EQ(control.text, "OK - No Save");
-    if (control.id == 3) EXPECT_TRUE(control.disabled);
+    if (control.id == IDOK) { EXPECT_EQ(control.text, "OK - No Save"); }
+    if (control.id == 3) { EXPECT_TRUE(control.disabled); }
   }
   EXPECT_FALSE(fs::exists(LevelFile(4)));
   EXPECT_FALSE(IsSoundPlaying(GetItemSound(bank.FindSound("GAME_JOBDRIVESTART"))));

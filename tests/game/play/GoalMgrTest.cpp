@@ -564,8 +564,9 @@ TEST_F(GoalMgrTest, BadBlocksFailAndLeaveTheGoals) {
 }
 
 TEST_F(GoalMgrTest, TheGoalsPictureShowsTheGoalsLine) {
-  const std::string zif = "[string]\nID=ZIS_GOAL_BUY_4\nval=buy %i\n[string]\nID=ZIS_GOAL_SELL_4\nval=" +
-                          std::string(150, 's') + " %i\n";
+  const std::string zif = std::string("[string]\nID=ZIS_GOAL_BUY_4\nval=buy %i\n[string]\nID=ZIS_GOAL_SELL_4\nval=")
+                              .append(150, 's')
+                              .append(" %i\n");
   ASSERT_TRUE(g_GameInfo.Load(zif.c_str(), static_cast<int32_t>(zif.size())));
   ASSERT_TRUE(g_GoalMgr.AddGoal(6, 3, 0, 0, 0));
   RecordingText text;

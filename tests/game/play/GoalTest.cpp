@@ -135,7 +135,7 @@ TEST_F(GoalTest, SetRulesStoreTheirFieldsOrRefuse) {
                                     << "," << r.d2 << "," << r.d3);
     CGoal* goal = Make(r.id, r.d1, r.d2, r.d3, r.viaAdd);
     ASSERT_EQ(goal != nullptr, r.accepted);
-    if (r.viaAdd) EXPECT_EQ(g_GoalMgr.GetCount(), r.accepted ? 1 : 0);
+    if (r.viaAdd) { EXPECT_EQ(g_GoalMgr.GetCount(), r.accepted ? 1 : 0); }
     if (!r.accepted) continue;
     EXPECT_EQ(goal->GetType(), r.type);
     int32_t out[4] = {-99, -99, -99, -99};
@@ -528,7 +528,7 @@ TEST_F(GoalTest, ProgressClauseOnlyBetweenStartAndGoal) {
   EXPECT_EQ(std::strlen(text), sizeof(text) - 1);
   char shortText[kGoalTextSize] = "x";
   goal->AppendProgress(shortText, 5, 2);
-  EXPECT_EQ(std::string(shortText), "x " + std::string(60, 'y'));
+  EXPECT_EQ(std::string(shortText), std::string("x ").append(60, 'y'));
 }
 
 }  // namespace

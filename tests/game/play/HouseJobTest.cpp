@@ -173,7 +173,7 @@ TEST_F(HouseJobTest, LoadRefusesBadValuesAndKeepsTheJob) {
     CSnapshotCursor cursor = CSnapshotCursor::ForRead(block.data(), block.size());
     EXPECT_EQ(job.Load(cursor), row.ok);
     EXPECT_EQ(cursor.Ok(), row.ok);
-    if (!row.ok) EXPECT_EQ(job.PlotIndex, 9);
+    if (!row.ok) { EXPECT_EQ(job.PlotIndex, 9); }
   }
 }
 

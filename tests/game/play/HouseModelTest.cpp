@@ -38,7 +38,7 @@ protected:
   // The merged info object holds only these [string] blocks, and the names are localised from them.
   void LoadTexts(const std::string& text) {
     g_GameInfo.Free();
-    if (!text.empty()) ASSERT_TRUE(g_GameInfo.Load(text.c_str(), static_cast<int32_t>(text.size())));
+    if (!text.empty()) { ASSERT_TRUE(g_GameInfo.Load(text.c_str(), static_cast<int32_t>(text.size()))); }
     LocalizeHouseModelNames();
   }
   static std::string Block(const std::string& id, const std::string& val) {
@@ -226,7 +226,7 @@ TEST_F(HouseModelTest, InvariantsHoldOverEveryRow) {
       for (const CHouseJobCost& job : e->upgrade) EXPECT_EQ(present(job), upgradable) << model;
       EXPECT_EQ(present(e->repair[0]), upgradable) << model;
       EXPECT_EQ(present(e->repair[1]), upgradable || e->category == kCategoryPark) << model;
-      if (e->category == kCategoryPark) EXPECT_EQ(e->repair[1].materials, 0) << model;
+      if (e->category == kCategoryPark) { EXPECT_EQ(e->repair[1].materials, 0) << model; }
       EXPECT_EQ(present(e->inspect), upgradable) << model;
       EXPECT_EQ(present(e->paint), upgradable) << model;
       EXPECT_EQ(present(e->landscape), e->category == kCategoryHouse) << model;

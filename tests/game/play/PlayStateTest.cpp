@@ -125,15 +125,16 @@ protected:
   // The people on screen: shown or gone; a shown mayor with talkLeftMs above 0 is talking (a held speech
   // cut to end that long from now).
   static void SetPersons(bool worker, bool mayor, int32_t talkLeftMs = 0) {
-    if (!worker)
+    if (!worker) {
       g_Worker.Term();
-    else if (!g_Worker.IsShown())
+    } else if (!g_Worker.IsShown()) {
       ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
+    }
     if (!mayor) {
       g_Mayor.Term();
       return;
     }
-    if (!g_Mayor.IsShown()) ASSERT_TRUE(g_Mayor.Init(1, true));
+    if (!g_Mayor.IsShown()) { ASSERT_TRUE(g_Mayor.Init(1, true)); }
     if (talkLeftMs <= 0) return;
     CZekInfo info;
     static const char kTalk[] = "[Hello]\ntext1=Hello there.\n";
@@ -224,7 +225,7 @@ TEST_F(PlayStateTest, SubStateEntries) {
       EXPECT_EQ(LOWORD(sent[0].wParam), c.posts);
       EXPECT_EQ(sent[0].lParam, c.param);
     }
-    if (c.scheduled != 0) EXPECT_EQ(play->GetScheduledSubState(), c.scheduled);
+    if (c.scheduled != 0) { EXPECT_EQ(play->GetScheduledSubState(), c.scheduled); }
   }
   // Sub-state 99: the frame does nothing, input is not taken.
   const uint32_t frames = g_nPlayFrameCounter;
@@ -762,7 +763,7 @@ TEST_F(PlayStateTest, LevelPassedRatesAndOpensTheNextLevel) {
     EXPECT_EQ(g_CurrentUser.AllLevelBestTimes[c.level], c.recorded);
     EXPECT_EQ(g_bToGlobe, c.toGlobe ? 1 : 0);
     EXPECT_EQ(g_bNewCity, c.newCity ? 1 : 0);
-    if (c.level < 30) EXPECT_GE(g_CurrentUser.GetLevelStatus(c.level + 1), 1);
+    if (c.level < 30) { EXPECT_GE(g_CurrentUser.GetLevelStatus(c.level + 1), 1); }
   }
 }
 
@@ -897,7 +898,7 @@ TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sprite);
     CZekSprite* sprite = c.sprite ? list.CreateSprite(c.sprite, 0, 0, 0, "Idle", 0) : nullptr;
-    if (c.sprite) ASSERT_NE(sprite, nullptr);
+    if (c.sprite) { ASSERT_NE(sprite, nullptr); }
     g_nStoredSaveLength = 0;
     EXPECT_EQ(play->TryAutoStore(c.strict), c.stores);
     EXPECT_EQ(g_nStoredSaveLength > 0, c.stores);

@@ -754,7 +754,7 @@ TEST_F(PlotActionsTest, FinishRulesByKind) {
     CPlot& plot = row.setup();
     plot.FinishJob();
     EXPECT_EQ(plot.State, kPlotNormal);
-    if (!IsIncomeJob(plot.Job.Kind)) EXPECT_FALSE(plot.Job.IsActive());
+    if (!IsIncomeJob(plot.Job.Kind)) { EXPECT_FALSE(plot.Job.IsActive()); }
     row.check(plot);
   }
 }

@@ -458,7 +458,7 @@ TEST_F(TipMgrTest, TheThirdTutorialOrdersMaterialsBuildsARamblerAndSellsAHouse) 
   EXPECT_EQ(Step(), CTipMgr::GetTutorialStepCount(3) + 1);
   EXPECT_EQ(g_TipMgr.GetStep(kStepTutorialEnd), 1);
   const CZekGuiCtrl* skip = CBarMenu::GetPlayGui()->FindControl(kCmdSkipTutorial);
-  if (skip != nullptr) EXPECT_NE(skip->m_flags & kGuiDisabled, 0u);
+  if (skip != nullptr) { EXPECT_NE(skip->m_flags & kGuiDisabled, 0u); }
 
   // The reminders after the tutorial: one more house to sell once two were built.
   g_CityMap.ClearSelection();
@@ -999,7 +999,7 @@ TEST_F(TipsTest, EachKindOfTipWaitsForASilentMayorIdleLongEnough) {
     if (kind == "career") g_nLevelTimeRemainingMs = 100000;
     g_Mayor.Term();
     ASSERT_TRUE(g_Mayor.Init(1, true));
-    if (c.talking) ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+    if (c.talking) { ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true)); }
     for (int t = 0; t < c.idleMs; t += 50) {
       g_nFrameTime = 50;
       g_nGameClock += 50;
@@ -1194,7 +1194,7 @@ protected:
     for (const levels::Case& c : levels::kCases) {
       if (c.level != level) continue;
       SCOPED_TRACE(std::string(pass) + ": level " + std::to_string(level) + " " + c.topic);
-      if (!c.chained && fresh) EXPECT_EQ(told[c.topic], 0) << "told before its situation";
+      if (!c.chained && fresh) { EXPECT_EQ(told[c.topic], 0) << "told before its situation"; }
       c.setUp();
       for (const std::string& t : RunTips(6000, true)) ++told[t];
       levels::Restore();

@@ -176,7 +176,7 @@ TEST_F(BarMenuBuildingTest, DonateShowsFromLevel999OrBeyondCareerAndCasualUntilD
         const bool shown = !donated && (level >= 999 || mode == 2);
         EXPECT_EQ(Button(kCmdBuildingDonate) != nullptr, shown);
         EXPECT_EQ(ButtonX(kCmdBuildingDemolish), shown ? 585 : 625);
-        if (shown) EXPECT_EQ(ButtonX(kCmdBuildingDonate), 665);
+        if (shown) { EXPECT_EQ(ButtonX(kCmdBuildingDonate), 665); }
       }
   // Never for a building without income.
   Place(kWorkshop);

@@ -154,7 +154,7 @@ TEST_F(BarMenuConstructTest, EachMenuPlacesItsModelButtonsAndBackButtonByItsTabl
       EXPECT_EQ(ButtonX(w.command), w.x) << w.command;
       EXPECT_EQ(Enabled(w.command), w.enabled) << w.command;
       // Widened by 5 on both sides (60 pixels wide pictures).
-      if (CZekGuiCtrl* c = Button(w.command)) EXPECT_EQ(c->m_rect.right - c->m_rect.left, 60 - 1 + 10) << w.command;
+      if (CZekGuiCtrl* c = Button(w.command)) { EXPECT_EQ(c->m_rect.right - c->m_rect.left, 60 - 1 + 10) << w.command; }
     }
     EXPECT_EQ(ButtonX(kCmdConstructBack), r.backX);
     if (r.station != nullptr) {

@@ -38,7 +38,8 @@ std::string Row(const CPlot& plot, bool hotel) {
   std::string out;
   for (int i = 0; i < n; ++i) {
     if (!out.empty()) out += " ";
-    out += (buttons[i].disabled ? "!" : "") + std::to_string(buttons[i].id) + "@" + std::to_string(buttons[i].x);
+    out += buttons[i].disabled ? "!" : "";
+    out += std::to_string(buttons[i].id) + "@" + std::to_string(buttons[i].x);
   }
   return out;
 }
@@ -90,7 +91,7 @@ TEST_F(HouseMenuTest, ButtonRowsFollowOwnerLevelAndState) {
     if ((c.flags & kPoor) != 0) GivePlayer(0, 0, 0);
     if ((c.flags & kRundown) != 0) plot.Property.Rundown = true;
     if ((c.flags & kSawmillToo) != 0) MakePlot(kSawmill, kOwnerPlayer);
-    if (c.state == kPlotDamaged) ASSERT_TRUE(plot.Property.Damage());
+    if (c.state == kPlotDamaged) { ASSERT_TRUE(plot.Property.Damage()); }
     plot.SetState(c.state);
     SetLevel(c.mode, c.level);
     EXPECT_EQ(Row(plot, (c.flags & kHotel) != 0), c.row);
@@ -453,8 +454,11 @@ TEST_F(DescribeTest, TitlesNameTheStateAndTheRundownFlag) {
 // Localised words that leave no room in the 255-character title give the name alone, not a cut title.
 TEST_F(DescribeTest, ATitleTooLongForItsLineIsTheNameAlone) {
   g_GameInfo.Free();
-  const std::string texts = "[string]\nID=ZIS_HOUSE_RUNDOWN\nval=" + std::string(150, 'r') +
-                            "\n[string]\nID=ZIS_STATENAME_FORSALE\nval=" + std::string(150, 's') + "\n";
+  const std::string texts = std::string("[string]\nID=ZIS_HOUSE_RUNDOWN\nval=")
+                                .append(150, 'r')
+                                .append("\n[string]\nID=ZIS_STATENAME_FORSALE\nval=")
+                                .append(150, 's')
+                                .append("\n");
   ASSERT_TRUE(g_GameInfo.Load(texts.c_str(), static_cast<int32_t>(texts.size())));
   g_bMessageBoxUpperCaseTitles = false;
   Build(kOwned);
@@ -463,7 +467,7 @@ TEST_F(DescribeTest, ATitleTooLongForItsLineIsTheNameAlone) {
   EXPECT_STREQ(Decide(0).title, "Bungalow");
   // Each word alone still fits beside the name.
   plot->Property.Rundown = false;
-  EXPECT_EQ(std::string(Decide(0).title), "Bungalow (" + std::string(150, 's') + ")");
+  EXPECT_EQ(std::string(Decide(0).title), std::string("Bungalow (").append(150, 's').append(")"));
   g_bMessageBoxUpperCaseTitles = true;
 }
 
@@ -584,7 +588,7 @@ TEST_F(DescribeTest, RefusedClickIsSpokenByTheWorkerAndSilentOnTutorialsWithTips
     ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
     EXPECT_EQ(g_Bar.GetMenuMgr().GetMenu()->OnRefusedClick(kCmdHouseSell), c.said);
     EXPECT_EQ(g_Worker.IsTalking(), c.said);
-    if (c.said) EXPECT_STREQ(g_Worker.GetTopicName(), "Worker_NotTheOwnerOfHouse");
+    if (c.said) { EXPECT_STREQ(g_Worker.GetTopicName(), "Worker_NotTheOwnerOfHouse"); }
   }
   g_Worker.Term();
   g_TalkMgr.Term();

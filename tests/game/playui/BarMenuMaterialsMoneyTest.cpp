@@ -256,7 +256,7 @@ TEST_F(BarMenuMaterialsMoneyTest, DeliveryMeterShowsOnlyWhileAnOrderIsOnItsWay) 
     g_nFrameTime = 100;
     g_Player.Update();
     RunSpriteLogic(meter);
-    if (g_Player.GetDeliveryTimer().IsActive()) EXPECT_FALSE(hidden(meter)) << frame;
+    if (g_Player.GetDeliveryTimer().IsActive()) { EXPECT_FALSE(hidden(meter)) << frame; }
   }
   ASSERT_FALSE(g_Player.GetDeliveryTimer().IsActive());
   RunSpriteLogic(meter);
@@ -312,7 +312,7 @@ TEST_F(BarMenuMaterialsMoneyTest, RefusedOrdersFollowTheTutorialAndTheWorkersVoi
     g_TipMgr.SetTipsOn(r.tips);
     StopSound(GetItemSound(bank.FindSound("GAME_BADBARBUTTONCLICK")));
     // A worker already talking cannot take another topic.
-    if (r.workerBusy) ASSERT_TRUE(g_Worker.SayTopic("Worker_NotTheOwnerOfLot", 0, false));
+    if (r.workerBusy) { ASSERT_TRUE(g_Worker.SayTopic("Worker_NotTheOwnerOfLot", 0, false)); }
     PlatformAdvanceFakeTicks(1000);
     EXPECT_TRUE(menu->OnRefusedClick(r.command));
     const std::string said = TakeWorkerTopic();

@@ -402,7 +402,7 @@ TEST_F(BarMenuTest, BackgroundScalesTheTabPlateOntoTheWholePlate) {
 
   // A tab plate too small for the area draws nothing.
   sets.AddBlankFrame(500, 100, "GAME_BAR_TABS_PLOT", 1, false);
-  if (sets.FindFrame("GAME_BAR_TABS_PLOT", 1)->m_width == 500) EXPECT_FALSE(menu->DrawBackground());
+  if (sets.FindFrame("GAME_BAR_TABS_PLOT", 1)->m_width == 500) { EXPECT_FALSE(menu->DrawBackground()); }
 }
 
 TEST_F(BarMenuTest, ButtonTextsFollowTheButtonOnAPlateWithAnOffCentreHotSpot) {

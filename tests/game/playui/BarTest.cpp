@@ -100,7 +100,7 @@ TEST_F(BarTest, CommandsAreRoutedOnlyWhilePlaying) {
       g_nPlayStateValue = 2;
       mgr.ShowMenu(0);
       probed.clear();
-      if (r.menuOpen) ASSERT_TRUE(mgr.OpenMenu(Probe(3004, 5999), 13));
+      if (r.menuOpen) { ASSERT_TRUE(mgr.OpenMenu(Probe(3004, 5999), 13)); }
       CBarMenu* before = mgr.GetMenu();
       const int lastBefore = mgr.GetLastCommand();
       g_nPlayStateValue = phase;

@@ -227,7 +227,7 @@ TEST_F(BlueprintMenusTest, ModelButtonsShowLockedOwnedOrPlainByLevelAndMoney) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     StartLevel(r.mode, r.level, r.money);
-    if (r.drafting) ASSERT_TRUE(g_Player.BuyBlueprint(6));
+    if (r.drafting) { ASSERT_TRUE(g_Player.BuyBlueprint(6)); }
     ASSERT_TRUE(g_Bar.ShowMenu(25, false));
     for (int i = 0; i < 3; ++i) {
       const int id = 3101 + i;

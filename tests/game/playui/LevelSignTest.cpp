@@ -369,7 +369,7 @@ TEST_F(LevelSignTest, FallCuesPerKind) {
     Run(kSignFallLeadMs + 40);
     EXPECT_TRUE(Playing(c.cue));
     Run(kSignFallMs);
-    if (c.after) EXPECT_TRUE(Playing(c.after));
+    if (c.after) { EXPECT_TRUE(Playing(c.after)); }
   }
 }
 
@@ -697,7 +697,7 @@ TEST_F(LevelSignTest, LaunchStarsSendsPairsAfterAQuarterSecond) {
   EXPECT_EQ(*std::min_element(starts.begin(), starts.end()), static_cast<int32_t>(now + 250));
   Run(240);
   for (CZekSprite* s = list.GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
-    if (s->m_id == kStarBurstSpriteId) EXPECT_TRUE(s->m_drawFlags & kDrawHidden);
+    if (s->m_id == kStarBurstSpriteId) { EXPECT_TRUE(s->m_drawFlags & kDrawHidden); }
   Run(4000);
   EXPECT_EQ(CountSpritesById(kStarBurstSpriteId), 0);
 }

@@ -216,7 +216,7 @@ TEST_F(PopupTipsTest, SignSlidesInWithItsSoundsAndButtons) {
     RunAt(kPopupTipSignSpriteId, s.t);
     EXPECT_EQ(sign->m_x, 200);
     EXPECT_EQ(sign->m_y, s.y);
-    if (s.cue) EXPECT_TRUE(Asked(s.cue));
+    if (s.cue) { EXPECT_TRUE(Asked(s.cue)); }
     EXPECT_EQ(gui->FindControl(kPopupSignOkId) != nullptr, s.buttons);
   }
   EXPECT_EQ(sign->m_clip.top, 178);

@@ -156,7 +156,7 @@ TEST_F(TalkTestMenuTest, BrowsingCrossesTopicsAndSkipsSignTopics) {
       {8809, "Many", 11, "m12"},
   };
   for (const Step& s : steps) {
-    if (s.command) ASSERT_TRUE(g_TalkTestMenu.OnCommand(s.command)) << s.command;
+    if (s.command) { ASSERT_TRUE(g_TalkTestMenu.OnCommand(s.command)) << s.command; }
     EXPECT_EQ(Topic(), s.topic) << s.command;
     EXPECT_EQ(g_TalkTestMenu.GetItemIndex(), s.item) << s.command;
     EXPECT_EQ(Said(g_Mayor), s.said) << s.command;

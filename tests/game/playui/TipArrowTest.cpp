@@ -140,7 +140,7 @@ TEST_F(TipArrowTest, EveryEndCauseFadesTheArrowOutIn275Ms) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     g_Mayor.StopTalking();
-    if (c.talkFirst) ASSERT_TRUE(g_Mayor.SayTopic("Hello", 0, true));
+    if (c.talkFirst) { ASSERT_TRUE(g_Mayor.SayTopic("Hello", 0, true)); }
     const bool follow = c.cause == kControlGone;
     if (follow) AddFollowedControl();
     CZekSprite* arrow = CreateTipArrow(0, 0, 2, c.keep, follow ? kFollowId : 0, 0, kTipArrowDepth);
@@ -170,7 +170,7 @@ TEST_F(TipArrowTest, EveryEndCauseFadesTheArrowOutIn275Ms) {
     EXPECT_FALSE(Removed(arrow));
     Run(arrow, 10);
     EXPECT_EQ(Removed(arrow), c.leaves);
-    if (c.leaves) EXPECT_EQ(arrow->m_alpha, 255);
+    if (c.leaves) { EXPECT_EQ(arrow->m_alpha, 255); }
     DeleteTipArrows();
   }
 }

@@ -321,7 +321,7 @@ TEST_F(TopBarTest, CheckBoxesStandAtTheMarkersOfShownGoals) {
   for (int i = 0; i < 4; ++i) {
     CZekSprite* box = g_TopBar.GetGoalBox(i);
     EXPECT_EQ((box->m_drawFlags & kDrawHidden) != 0, boxes[i].hidden) << i;
-    if (!boxes[i].hidden) EXPECT_EQ(box->m_frameIndex, boxes[i].frame) << i;
+    if (!boxes[i].hidden) { EXPECT_EQ(box->m_frameIndex, boxes[i].frame) << i; }
   }
   g_GoalMgr.GetGoal(0)->complete = false;
   RunSpriteLogicsById(kSpriteTopBarGoalCheck);

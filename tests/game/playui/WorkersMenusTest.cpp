@@ -233,7 +233,7 @@ TEST_F(WorkersMenusTest, RefusedClicksLetTheWorkerSayWhyOutsideTheTutorialTips) 
     StopSound(GetItemSound(bank.FindSound("GAME_BADBARBUTTONCLICK")));
     g_LevelMgr.SetLevelNumber(r.level);
     g_TipMgr.SetTipsOn(r.tipsOn);
-    if (r.workerBusy) ASSERT_TRUE(g_Worker.SayTopic("Worker_BlueprintLocked", 0, true));
+    if (r.workerBusy) { ASSERT_TRUE(g_Worker.SayTopic("Worker_BlueprintLocked", 0, true)); }
     ASSERT_TRUE(g_Bar.ShowMenu(2, false));  // no money: every button is disabled
     ASSERT_TRUE(Disabled(3004));
     ClickOn(3004);

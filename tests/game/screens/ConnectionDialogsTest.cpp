@@ -175,7 +175,7 @@ TEST_F(ConnectionTest, SignUpIsPostedOnlyForAStoredUnpostedAddress) {
     std::snprintf(g_GameOptions.email, sizeof g_GameOptions.email, "%s", row.address);
     PostEmailSignUp(row.command);
     EXPECT_EQ(g_GameOptions.emailPosted, row.posted || row.posts) << row.command << row.address;
-    if (row.posts) ASSERT_TRUE(server.WaitForRequests(++expected));
+    if (row.posts) { ASSERT_TRUE(server.WaitForRequests(++expected)); }
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(server.Requests().size(), expected);

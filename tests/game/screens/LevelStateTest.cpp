@@ -220,7 +220,7 @@ namespace {
 // 100 ms; a showing sign takes the choice.
 TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
   for (int frame = 1; frame <= 4; ++frame)
-    Write("LEVEL/IMAGES/GLOW/" + std::to_string(frame) + ".PNG", fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
+    Write(std::string("LEVEL/IMAGES/GLOW/").append(std::to_string(frame)).append(".PNG"), fixtures::Png(4, 4, PNG_FORMAT_GRAY, fixtures::Bytes(16, 0x80)));
   OpenArchive();
   ASSERT_NE(AddAni("GAME_CYCLE100", CycleAni(100)), nullptr);
   g_GameStateMgr.Term();
@@ -241,7 +241,7 @@ TEST_F(LevelDialogTest, FromPlayAShowingSignTakesTheChoice) {
     Frame(dialog);
   });
   EXPECT_TRUE(ShowsInTurn(shown, {1, 2, 3, 4, 1, 2}));
-  if (!g_LevelSignMgr.IsShowing()) ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
+  if (!g_LevelSignMgr.IsShowing()) { ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0)); }
   dialog->OnCommand(0, kCmdLevelSlotBase + 2, 0);
   dialog->OnCommand(0, kCmdLevelClosed, 0);
   EXPECT_EQ(g_GameStateMgr.GetCurrentGameState()->GetId(), kStatePlay);

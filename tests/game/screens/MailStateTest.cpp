@@ -51,7 +51,7 @@ struct MailDialogTest : GameStateFixture {
     }
     // An odd size keeps the button's centre where it was asked for.
     const fixtures::Bytes button = fixtures::Png(5, 5, PNG_FORMAT_GRAY, fixtures::Bytes(25, 0x80));
-    for (int frame = 1; frame <= 4; ++frame) Write("GAME/IMAGES/BUTTONS/OK/" + std::to_string(frame) + ".PNG", button);
+    for (int frame = 1; frame <= 4; ++frame) Write(std::string("GAME/IMAGES/BUTTONS/OK/").append(std::to_string(frame)).append(".PNG"), button);
     OpenArchive();
     ASSERT_GT(sets.LoadDirTree(archive.GetDirFromPath("GAME_IMAGES"), "GAME", "_"), 0);
     g_nGameMode = 0;

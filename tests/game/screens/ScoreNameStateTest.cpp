@@ -430,7 +430,7 @@ TEST_F(ScoreUploadTest, ARankedEntryGoesIntoItsViewOnce) {
     SCOPED_TRACE(r.what);
     view->ClearEntries();
     for (int i = 1; i <= r.entries; ++i)
-      ASSERT_TRUE(view->AddEntry(("P" + std::to_string(i)).c_str(), 1000 * i, 1, 1, "", "", 0, 0, now, 0, 0));
+      ASSERT_TRUE(view->AddEntry(('P' + std::to_string(i)).c_str(), 1000 * i, 1, 1, "", "", 0, 0, now, 0, 0));
     CScoreNameState::InsertRanked(r.rank, kDailyView);
     ASSERT_EQ(view->GetCount(), r.count);
     EXPECT_EQ(view->GetEntry(4)->IsSameAs(newest), r.inserted);

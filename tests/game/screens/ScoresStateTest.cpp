@@ -45,7 +45,7 @@ struct ScoresTest : GameStateFixture {
       for (int frame = 1; frame <= 4; ++frame)
         Write(std::string("SCORES/IMAGES/") + set + "/" + std::to_string(frame) + ".PNG", tiny);
     for (int frame = 1; frame <= 8; ++frame)
-      Write("SCORES/IMAGES/LARGETABS/" + std::to_string(frame) + ".PNG", tiny);
+      Write(std::string("SCORES/IMAGES/LARGETABS/").append(std::to_string(frame)).append(".PNG"), tiny);
     Write("SCORES/IMAGES/BACKGROUND/1.PNG", tiny);
     Write("SCORES/IMAGES/LOGO/1.PNG", tiny);
     Write("MUSIC/TITLE.WAV", SmallWave());
@@ -158,7 +158,7 @@ TEST_F(ScoresTest, PlayersRowIsHighlightedWithItsViewRank) {
   ASSERT_EQ(local.size(), 4u);
   EXPECT_STREQ(local[0].rank, "3");  // zero times sort first
   for (const auto& row : local)
-    if (std::string(row.name) == "Bob") EXPECT_STREQ(row.time, "--:--");
+    if (std::string(row.name) == "Bob") { EXPECT_STREQ(row.time, "--:--"); }
   // Another map's view has no highlighted row; a daily rank of 21 shows none either.
   EXPECT_FALSE(CScoresState::BuildRows(kScoresViewLocal, 2).size());
   g_nDailyRankSlot = 21;
@@ -174,7 +174,7 @@ TEST_F(ScoresTest, PlayersRowIsHighlightedWithItsViewRank) {
 }
 
 TEST_F(ScoresTest, AtMostTwentyRowsAfterThePlayersRow) {
-  for (int i = 0; i < 20; ++i) Add(16, ("P" + std::to_string(i)).c_str(), 1000 + i, ("s" + std::to_string(i)).c_str());
+  for (int i = 0; i < 20; ++i) Add(16, ('P' + std::to_string(i)).c_str(), 1000 + i, ('s' + std::to_string(i)).c_str());
   Add(0, "Me", 500, "mine");
   MakeLatest(1, "mine");
   g_nAllTimeRankSlot = 20;

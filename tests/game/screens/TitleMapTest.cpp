@@ -237,7 +237,7 @@ TEST_F(TitleMapTest, CountdownsStartAndRestartByEvent) {
       g_TitleMap.RunEvents();
       const int32_t now = g_TitleMap.GetCountdown(c.event);
       acted = now != 1000;
-      if (acted) EXPECT_EQ(now, c.restart) << c.event;
+      if (acted) { EXPECT_EQ(now, c.restart) << c.event; }
     }
     EXPECT_TRUE(acted) << c.event;
   }

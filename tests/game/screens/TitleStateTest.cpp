@@ -174,7 +174,7 @@ TEST_F(TitleTest, CommandTable) {
   };
   auto profiles = [](int n) {
     g_UserMgr.Clear();
-    for (int i = 0; i < n; ++i) g_UserMgr.AddUser(("P" + std::to_string(i)).c_str(), i == 0);
+    for (int i = 0; i < n; ++i) g_UserMgr.AddUser(('P' + std::to_string(i)).c_str(), i == 0);
   };
   static auto s_profiles = profiles;
   const Row rows[] = {
@@ -266,7 +266,7 @@ TEST_F(TitleTest, CommandTable) {
     EXPECT_EQ(Posted(), row.posts);
     CGameState* current = g_GameStateMgr.GetCurrentGameState();
     EXPECT_EQ(current != title ? current->GetId() : 0, row.dialog);
-    if (row.dialog == kStateMessageBox) EXPECT_EQ(static_cast<DWORD>(g_MessageBoxRequest.resultTag), row.boxTag);
+    if (row.dialog == kStateMessageBox) { EXPECT_EQ(static_cast<DWORD>(g_MessageBoxRequest.resultTag), row.boxTag); }
     if (row.check) row.check();
     g_GameStateMgr.Term();
     ResetMessageBoxRequest();

@@ -435,7 +435,7 @@ TEST_F(Windowless, ReporterFormatsTraceAndBoxThroughThePlatform) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().caption, "DirectDrawMgr");
     EXPECT_EQ(boxes.back().type, MB_ICONEXCLAMATION);
-    if (r.box) EXPECT_EQ(boxes.back().text, r.box);
+    if (r.box) { EXPECT_EQ(boxes.back().text, r.box); }
   }
   EXPECT_EQ(std::string(DirectDrawErrorName(E_OUTOFMEMORY)), "DDERR_OUTOFMEMORY");
   EXPECT_EQ(std::string(DirectDrawErrorName(E_INVALIDARG)), "DDERR_INVALIDPARAMS");
@@ -456,8 +456,10 @@ TEST_F(Windowless, PalettesFromEachSource) {
   std::vector<uint8_t> triples(768);
   for (int i = 0; i < 768; ++i) triples[i] = static_cast<uint8_t>(i / 3 + i % 3);
   std::vector<uint8_t> pcx(100, 0xEE);
+  pcx.reserve(100 + triples.size());  // whole before it grows, as GCC sees no overrun then
   pcx.insert(pcx.end(), triples.begin(), triples.end());
   std::vector<uint8_t> bmp(54, 0);
+  bmp.reserve(54 + 1024);
   for (int i = 0; i < 256; ++i) bmp.insert(bmp.end(), {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 0x55});
   PlatformAddResource("PALETTE", "GAMEPAL", triples.data(), triples.size());
   struct Row {

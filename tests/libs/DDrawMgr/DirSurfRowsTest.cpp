@@ -68,7 +68,7 @@ TEST_F(RowsFixture, FillWritesTheColoursLowBytesInsideTheRectangleOnly) {
       const int height = c.clipped ? 6 : 3;
       CDirSurf* s = mgr.CreateSurface(c.clipped ? c.width + 2 : c.width, height, c.depth, 0, -1);
       ASSERT_NE(s, nullptr);
-      if (c.width != 1024) ASSERT_GT(static_cast<int>(s->GetDesc().lPitch), s->GetRowBytes());
+      if (c.width != 1024) { ASSERT_GT(static_cast<int>(s->GetDesc().lPitch), s->GetRowBytes()); }
       Scribble(s, &rng);
       std::vector<uint8_t> expected = Snapshot(s);
       const RECT r = c.clipped ? RECT{1, 2, 1 + c.width, 5} : s->GetBounds();
@@ -96,7 +96,7 @@ TEST_F(RowsFixture, PlainCopyMovesEachSourcePixelAndNothingElse) {
       CDirSurf* source = mgr.CreateSurface(c.clipped ? c.width + 4 : c.width, c.clipped ? height + 1 : height, c.depth, 0, -1);
       ASSERT_NE(dest, nullptr);
       ASSERT_NE(source, nullptr);
-      if (c.width != 1024) ASSERT_GT(static_cast<int>(dest->GetDesc().lPitch), dest->GetRowBytes());
+      if (c.width != 1024) { ASSERT_GT(static_cast<int>(dest->GetDesc().lPitch), dest->GetRowBytes()); }
       Scribble(dest, &rng);
       Scribble(source, &rng);
       std::vector<uint8_t> expected = Snapshot(dest);

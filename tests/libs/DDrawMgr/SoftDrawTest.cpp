@@ -499,7 +499,7 @@ TEST_F(SoftDraw, BadRectanglesTransparenciesAndPercentsTouchNothing) {
     }
     EXPECT_FALSE(BltBlend(dst, r.d, src, r.s, r.transparency, nullptr));
     EXPECT_FALSE(BltBlendAlpha(dst, r.d, alphaSrc, r.s, r.transparency, nullptr));
-    if (r.badDest) EXPECT_FALSE(Fade(dst, 50, r.d));
+    if (r.badDest) { EXPECT_FALSE(Fade(dst, 50, r.d)); }
     EXPECT_EQ(Snapshot(dst), before);
   }
   EXPECT_FALSE(BltBlend(dst, nullptr, small16, nullptr, 128, nullptr)) << "pixel sizes differ";

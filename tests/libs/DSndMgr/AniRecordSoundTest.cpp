@@ -155,11 +155,11 @@ TEST_F(AniRecordSoundTest, PositionalRecordPansByTheSpriteX) {
     // In the mix the side away from the sound is lower; full pan silences it.
     double left = 0, right = 0;
     MixedLevels(&left, &right);
-    if (c.pan > 0) EXPECT_LT(left, right);
-    if (c.pan < 0) EXPECT_GT(left, right);
-    if (c.pan == 0) EXPECT_NEAR(left, right, 1);
-    if (c.pan == 100) EXPECT_EQ(left, 0);
-    if (c.pan == -100) EXPECT_EQ(right, 0);
+    if (c.pan > 0) { EXPECT_LT(left, right); }
+    if (c.pan < 0) { EXPECT_GT(left, right); }
+    if (c.pan == 0) { EXPECT_NEAR(left, right, 1); }
+    if (c.pan == 100) { EXPECT_EQ(left, 0); }
+    if (c.pan == -100) { EXPECT_EQ(right, 0); }
   }
 }
 

@@ -165,7 +165,7 @@ TEST_F(RezPackTest, ListAndCatCommands) {
   WriteFile(over / "info" / "game.zif", "replaced");
   WriteFile(over / "extra.txt", "extra");
   ASSERT_EQ(0, Run("pack --time 5 \"" + over.string() + "\" \"" + (dir_ / "over.rez").string() + "\"", &out));
-  const std::string overlay = "\"" + (dir_ / "over.rez").string() + "\"";
+  const std::string overlay = '"' + (dir_ / "over.rez").string() + '"';
   ASSERT_EQ(0, Run("cat " + fixture + " " + overlay + " -- info/game ZIF", &out));
   EXPECT_EQ("replaced", out);
   ASSERT_EQ(0, Run("list " + fixture + " " + overlay, &out));

@@ -43,7 +43,7 @@ protected:
   int Check(const std::vector<char>& bytes) {
     const fs::path save = dir_ / "save.dat";
     std::ofstream(save, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return Run("\"" + save.string() + "\"");
+    return Run('"' + save.string() + '"');
   }
   int Run(const std::string& args) {
     const fs::path out = dir_ / "stdout";
@@ -93,7 +93,7 @@ TEST_F(ScramblerTest, SaveCheckPrintsWhatEachPassedCheckRead) {
 }
 
 TEST_F(ScramblerTest, SaveCheckRefusesAMissingFileAndAFileWithoutAnyZero) {
-  EXPECT_EQ(Run("\"" + (dir_ / "missing.dat").string() + "\""), 1);
+  EXPECT_EQ(Run('"' + (dir_ / "missing.dat").string() + '"'), 1);
   EXPECT_EQ(out_, "");
   std::vector<char> noZero(kImageSize, 'a');
   noZero[kVersionOffset] = 31;

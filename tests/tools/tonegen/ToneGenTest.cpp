@@ -16,7 +16,7 @@
 
 #include "libs/DSndMgr/DSndMgr.h"
 #include "libs/DSndMgr/OggVorbisDecode.h"
-#include "tests/tools/tonegen/GatedLoudness.h"
+#include "tools/tonegen/GatedLoudness.h"
 
 namespace {
 
@@ -210,9 +210,10 @@ TEST_F(ToneGenTest, KindsRepeatOrFadeWithoutAClick) {
     for (size_t i = 1; i < n; ++i) steepest = std::max(steepest, std::abs(v[i] - v[i - 1]));
     for (int x : v) loudest = std::max(loudest, std::abs(x));
     EXPECT_GT(loudest, 3000) << "audible";
-    if (c.repeats) EXPECT_LE(std::abs(v.front() - v.back()), steepest);
-    if (std::strncmp(c.args, "click", 5) == 0 || std::strncmp(c.args, "jingle", 6) == 0)
+    if (c.repeats) { EXPECT_LE(std::abs(v.front() - v.back()), steepest); }
+    if (std::strncmp(c.args, "click", 5) == 0 || std::strncmp(c.args, "jingle", 6) == 0) {
       EXPECT_LT(std::abs(v.back()), loudest / 4) << "fades out";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// The loudness tools/tonegen sets, as the tests measure it back: the mean power of the 50 ms blocks within
-// 20 dB of the loudest, in dB below full scale (fullScale: the magnitude of a full-scale sample). Silence
-// reads -200 dB.
+// Loudness as tonegen sets it and as the tests measure it back, one measure for both: the mean power of the
+// 50 ms blocks within 20 dB of the loudest block, in dB below full scale (fullScale: the magnitude of a
+// full-scale sample), so that the silence around a short cue or between a track's phrases does not count.
+// Silence reads -200 dB.
 #pragma once
 
 #include <algorithm>
