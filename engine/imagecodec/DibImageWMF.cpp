@@ -337,11 +337,11 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     // libemf2svg moves its output by the bounds' corner, and the placement moves it again.
     const double shift = std::max(std::abs(static_cast<double>(layout.bounds[0])), std::abs(static_cast<double>(layout.bounds[1]))) +
                          std::max(std::abs(at.offsetX), std::abs(at.offsetY));
-    walked = walk.WalkEnhanced(file.data(), file.size(), std::max(at.scaleX, at.scaleY), shift);
+    walked = walk.WalkEnhanced(file.data(), file.size(), std::max(at.scaleX, at.scaleY), shift, width, height);
   } else {
     const double boxPointsWide = layout.boxWidth * 72.0 / layout.inch, boxPointsHigh = layout.boxHeight * 72.0 / layout.inch;
     walked = walk.WalkWindows(file.data() + kPlaceableBytes, file.size() - kPlaceableBytes, layout.inch,
-                              std::max(width / boxPointsWide, height / boxPointsHigh));
+                              std::max(width / boxPointsWide, height / boxPointsHigh), width, height);
   }
   if (!walked) {
     SetLastError("corrupted WMF");
@@ -354,11 +354,13 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     uint8_t* largest = file.data() + kPlaceableBytes + 12;
     for (int i = 0; i < 4; ++i) largest[i] = static_cast<uint8_t>(cost.largestWords >> (8 * i));
   }
-  // At most 2^31 records times 2^24 pixels, 2^40 bitmap pixels, dashes and glyph pixels and 2^31 glyphs
-  // times their weights stay far inside 64 bits.
+  // At most 2^31 records times 2^24 pixels, 2^31 glyphs and 2^40 of each other total, times their
+  // weights, stay far inside 64 bits.
   const uint64_t work = cost.painting * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) +
                         cost.bitmapPixels * kBitmapPixelWork + cost.dashes * kDashWork + cost.glyphs * kGlyphWork +
-                        cost.glyphPixels * kGlyphPixelWork;
+                        cost.glyphPixels * kGlyphPixelWork + cost.strokePixels * kStrokePixelWork +
+                        cost.clipCopies * kClipCopyWork + cost.heldSteps * kHeldStepWork +
+                        cost.regionSteps * kRegionStepWork;
   if (work > kMaxPlaybackWork) {
     SetLastError("WMF too complex");
     return false;

@@ -12,9 +12,10 @@
 // librsvg draws with Cairo. Before either library sees the file, CDibMetafileWalk walks every record: a
 // record, count, offset, bitmap or number it refuses fails as "corrupted WMF" (glyph-index text and
 // JPEG or PNG bitmaps are passed over instead); a file whose drawing records times the picture's pixels,
-// plus its bitmaps' pixels, its dashes and its characters at their weights, exceed kMaxPlaybackWork
-// fails as "WMF too complex", so a small hostile file can neither hold the decoder for long nor make a
-// library allocate much. A non-zero `nEscape` seen during playback fails with "Cancelled".
+// plus its bitmaps' pixels, its dashes, its characters, the length of its lines on the picture and the
+// clips, saved states and regions the libraries copy, all at their weights, exceed kMaxPlaybackWork fails
+// as "WMF too complex", so a small hostile file can neither hold the decoder for long nor make a library
+// allocate much. A non-zero `nEscape` seen during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
@@ -45,6 +46,17 @@ public:
   // 65535 pixels some 20 ms).
   static constexpr uint64_t kGlyphWork = uint64_t{1} << 16;
   static constexpr uint64_t kGlyphPixelWork = uint64_t{1} << 9;
+  // A pixel of a line's length on the picture: the renderer walks every line it strokes or fills along
+  // each row it crosses, on solid lines as on dashed ones.
+  static constexpr uint64_t kStrokePixelWork = uint64_t{1} << 9;
+  // A point or rectangle of a clip that a library copies (a saved state takes the clip along) or writes out
+  // again (libemf2svg, on each move of the clip): some microseconds and tens of bytes.
+  static constexpr uint64_t kClipCopyWork = uint64_t{1} << 14;
+  // libwmf keeps every saved state and every clip a rectangle cut in one list, which it searches on each
+  // such record: a step of that search.
+  static constexpr uint64_t kHeldStepWork = uint64_t{1} << 6;
+  // libwmf builds a region by uniting its rectangles one by one: a rectangle met while uniting.
+  static constexpr uint64_t kRegionStepWork = uint64_t{1} << 10;
 
 private:
   // What the headers say about the file, kept for the playback.
