@@ -487,6 +487,8 @@ void ExpectOutcomes(const Expected* cases, size_t count) {
     }
     EXPECT_FALSE(decoded) << c.name;
     EXPECT_STREQ(image.GetLastError(), c.message) << c.name;
+    // Refused by the walk: the libraries never saw it.
+    EXPECT_EQ(image.GetPlaybackCost().workerPeakBytes, 0u) << c.name;
   }
 }
 
