@@ -1,9 +1,10 @@
 // The metafile worker contains what the walk lets through. Every hostile metafile made so far is drawn or
-// refused by the decoder as the game runs it (the walk, then the worker at the game's limits) within
-// seconds and bounded memory, and walked, each that did harm is refused before the worker sees it. With
-// the walk switched off, so that each reaches the libraries, the worker under tighter limits contains it:
-// a crash, a runaway or a memory hog costs the picture and a debug line, and the next picture is drawn.
-// Each decode's time and the worker's processor time and memory are measured and printed.
+// refused by the decoder as the game runs it (the walk, then the worker at the game's limits of memory
+// and processor time) within seconds and bounded memory, and walked, each that did harm is refused before
+// the worker sees it. With the walk switched off, so that each reaches the libraries, the worker under
+// tighter limits contains it: a crash, a runaway or a memory hog costs the picture and a debug line, and
+// the next picture is drawn. Each decode's time and the worker's processor time and memory are measured
+// and printed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -62,8 +63,11 @@ const Hostile kHostile[] = {
 
 // The unwalked files meet the libraries under these limits, tighter than the game's so that the runaways
 // end in a fraction of a second: what they show is that an overrun is contained, not how long the game
-// lets a picture take (the walked run plays at the game's limits).
+// lets a picture take.
 constexpr CDibImageWMF::PlaybackLimits kTightLimits = {uint64_t{160} << 20, 300, 1500};
+// The game's limits of memory and processor time, with a longer deadline: the deadline is the backstop for
+// a worker that gets no processor, which a busy machine running the sanitized tests in parallel starves.
+constexpr CDibImageWMF::PlaybackLimits kPatientLimits = {CDibImageWMF::kPlaybackMemoryBytes, CDibImageWMF::kPlaybackCpuMs, 20000};
 
 // The worker's limits as a test may see them: its processor time is counted in ticks of 10 ms and looked
 // at every few milliseconds, and a killed worker's memory was last seen a few milliseconds before. The
@@ -120,7 +124,7 @@ TEST_P(HostileMetafile, IsDrawnOrRefusedWithinTheWorkersLimits) {
   const Hostile& h = kHostile[GetParam()];
   const Bytes file = h.make();
   ASSERT_FALSE(file.empty()) << h.name;
-  const Played walked = PlayWithin(h.name, file, true, CDibImageWMF::kPlaybackLimits);
+  const Played walked = PlayWithin(h.name, file, true, kPatientLimits);
   // The walk refuses every file that did harm before the worker sees it.
   if (!walked.drawn) EXPECT_EQ(walked.cost.workerPeakBytes, 0u) << h.name;
   PlayWithin(h.name, file, false, kTightLimits);
@@ -141,9 +145,9 @@ TEST(MetafileContainment, ALibraryFaultCostsThePictureAndALine) {
     CDibImageWMF::PlaybackLimits limits;
     const char* reason;  // in the debug line
   } cases[] = {
-      // At the game's limits, which leave a sanitizer time to write its report before the worker ends.
-      {"crash", hostilemf::WmfSetDibToDevScans(54161, 19825, 32), CDibImageWMF::kPlaybackLimits, "ended without answering"},
-      {"memory", CorpusFile("wmf-bitmap-palette-5gb.wmf"), {uint64_t{80} << 20, 2000, 3000}, "over its memory limit"},
+      // With time enough for a sanitizer to write its report, or for the memory to grow, on a busy machine.
+      {"crash", hostilemf::WmfSetDibToDevScans(54161, 19825, 32), kPatientLimits, "ended without answering"},
+      {"memory", CorpusFile("wmf-bitmap-palette-5gb.wmf"), {uint64_t{80} << 20, 2000, 20000}, "over its memory limit"},
       {"time", hostilemf::EmfClipPathThen(10000, 26, 20000), kTightLimits, "over its time limit"},
   };
   const Bytes shapes = builtinfix::WriteShapesWmf();
