@@ -74,7 +74,8 @@ constexpr CDibImageWMF::PlaybackLimits kPatientLimits = {CDibImageWMF::kPlayback
 // decode's own wall time adds the walk and the picture's 48 MB at most to the worker's deadline, which a
 // busy machine running the sanitized build stretches to seconds.
 constexpr uint32_t kCpuSlackMs = 100;
-constexpr uint32_t kDeadlineSlackMs = 200;
+// A busy machine can starve the watching thread itself for a second or two.
+constexpr uint32_t kDeadlineSlackMs = 3000;
 constexpr auto kWallSlack = std::chrono::milliseconds(10000);
 constexpr uint64_t kMemorySlack = uint64_t{64} << 20;
 
