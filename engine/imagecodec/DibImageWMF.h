@@ -9,15 +9,24 @@
 // a Windows metafile's bounding box, or an enhanced metafile's picture frame, fills the whole picture.
 //
 // Drawing goes through libwmf (Windows metafiles) or libemf2svg (enhanced metafiles) to SVG, which
-// librsvg draws with Cairo. Before either library sees the file, CDibMetafileWalk walks every record: a
-// record, count, offset, bitmap or number it refuses fails as "corrupted WMF" (glyph-index text and
-// JPEG or PNG bitmaps are passed over instead); a file whose drawing records times the picture's pixels,
-// plus its bitmaps' pixels, its dashes and its characters at their weights, exceed kMaxPlaybackWork
-// fails as "WMF too complex", so a small hostile file can neither hold the decoder for long nor make a
-// library allocate much. A non-zero `nEscape` seen during playback fails with "Cancelled".
+// librsvg draws with Cairo (DibMetafilePlayback.h). Before either library sees the file, CDibMetafileWalk
+// walks every record: a record, count, offset, bitmap or number it refuses fails as "corrupted WMF"
+// (glyph-index text and JPEG or PNG bitmaps are passed over instead); a file whose drawing records times
+// the picture's pixels, plus its bitmaps' pixels, its dashes, its characters, the length of its strokes
+// on the picture and the clips, saved states and regions the libraries copy, all at their weights, exceed
+// kMaxPlaybackWork fails as "WMF too complex", so a small hostile file can neither hold the decoder for
+// long nor make a library allocate much.
+//
+// Those libraries are not hardened, so the walk is not all: the playback runs in the metafile worker, a
+// process of its own (platform/WorkerProcess.h), under the limits below. A worker that crashes on a file
+// fails the decode as "corrupted WMF", one over its memory or time as "WMF too complex"; the game goes on
+// without the picture, and the debug output gets a line. A worker that cannot be started fails every
+// drawing decode as "WMF player missing" (sizes are still measured). A non-zero `nEscape` seen during
+// playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
+#include "engine/imagecodec/DibMetafilePlayback.h"
 
 class CDibImageWMF : public CDibImage {
 public:
@@ -29,6 +38,35 @@ public:
   // The size a playback would have drawn after the last Decode that got that far (0 x 0 otherwise).
   int32_t GetPlaybackWidth() const { return m_playWidth; }
   int32_t GetPlaybackHeight() const { return m_playHeight; }
+
+  // What the last Decode's playback in the worker cost (all 0 when it ran none): wall time from the
+  // hand-over, the worker's processor time and its largest resident size during the job.
+  struct PlaybackCost {
+    uint32_t elapsedMs = 0, workerCpuMs = 0;
+    uint64_t workerPeakBytes = 0;
+  };
+  const PlaybackCost& GetPlaybackCost() const { return m_playbackCost; }
+
+  // Process-wide, set before decoding: playback in this process instead of the worker. For the fuzz
+  // targets, which look for faults inside the libraries; nothing then contains them.
+  static void SetPlaybackInProcess(bool inProcess);
+  // Test seam, process-wide: with false the walk is skipped, so hostile files reach the libraries (in the
+  // worker, which must contain them).
+  static void SetWalkChecks(bool on);
+
+  // The worker's limits for one playback. The largest picture (4000 x 4000) at the budget's end takes
+  // about a second and some hundred megabytes.
+  static constexpr uint64_t kPlaybackMemoryBytes = uint64_t{1} << 30;
+  static constexpr uint32_t kPlaybackCpuMs = 2000;
+  static constexpr uint32_t kPlaybackDeadlineMs = 5000;
+  struct PlaybackLimits {
+    uint64_t memoryBytes;
+    uint32_t cpuMs, deadlineMs;
+  };
+  static constexpr PlaybackLimits kPlaybackLimits = {kPlaybackMemoryBytes, kPlaybackCpuMs, kPlaybackDeadlineMs};
+  // Test seam, process-wide: other limits for the worker (a test that makes the libraries overrun need not
+  // wait for the game's).
+  static void SetPlaybackLimits(const PlaybackLimits& limits);
 
   // Pixels per inch of the screen the sizes are measured for.
   static constexpr int32_t kScreenDpi = 96;
@@ -45,6 +83,17 @@ public:
   // 65535 pixels some 20 ms).
   static constexpr uint64_t kGlyphWork = uint64_t{1} << 16;
   static constexpr uint64_t kGlyphPixelWork = uint64_t{1} << 9;
+  // A pixel of a line's length on the picture: the renderer walks every line it strokes or fills along
+  // each row it crosses, on solid lines as on dashed ones.
+  static constexpr uint64_t kStrokePixelWork = uint64_t{1} << 9;
+  // A point or rectangle of a clip that a library copies (a saved state takes the clip along) or writes out
+  // again (libemf2svg, on each move of the clip): some microseconds and tens of bytes.
+  static constexpr uint64_t kClipCopyWork = uint64_t{1} << 14;
+  // libwmf keeps every saved state and every clip a rectangle cut in one list, which it searches on each
+  // such record: a step of that search.
+  static constexpr uint64_t kHeldStepWork = uint64_t{1} << 6;
+  // libwmf builds a region by uniting its rectangles one by one: a rectangle met while uniting.
+  static constexpr uint64_t kRegionStepWork = uint64_t{1} << 10;
 
 private:
   // What the headers say about the file, kept for the playback.
@@ -61,7 +110,11 @@ private:
 
   bool ReadPlaceable(CDibFile* hFile, int32_t start, Layout& layout);
   bool ReadEnhanced(CDibFile* hFile, int32_t start, Layout& layout);
+  // Walks the file (as read, from its first header), adjusts it for the library and counts its cost;
+  // false, with the message set, when it is refused.
+  bool WalkAndCount(uint8_t* file, const Layout& layout, const dibmeta::PlaybackRequest& request);
 
   int32_t m_playWidth;
   int32_t m_playHeight;
+  PlaybackCost m_playbackCost;
 };

@@ -42,6 +42,7 @@ constexpr CValueRange kMetafileRanges[] = {
     {"colourUsage", 0, 2},                // RGB values, palette indexes, none
     {"stockObject", 0, 19},
     {"gradientMode", 0, 2},
+    {"savedStates", 0, 65535},            // states saved and not yet restored
 };
 
 bool Holds(const char* field, int64_t value) { return RangeOf(kMetafileRanges, field).Holds(value); }
@@ -58,6 +59,7 @@ bool Coordinates(const uint8_t* p, int count) {
 
 constexpr uint32_t kEtoGlyphIndex = 0x10, kEtoPdy = 0x2000, kEtoNoRect = 0x100, kEtoSmallChars = 0x200;
 constexpr uint32_t kEtoOpaque = 0x2, kEtoClipped = 0x4;
+constexpr int64_t kRgnCopy = 5;  // a clip selection that replaces the clip
 constexpr int64_t kDefaultFontHeight = 32;  // above any stock font's
 constexpr uint32_t kStockObject = 0x80000000u;
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiJpeg = 4, kBiPng = 5,
@@ -149,20 +151,21 @@ struct EmfBitmapRecord {
   uint16_t fields[2];     // 0: no second bitmap
   int16_t usageAt[2];     // -1: colour values
   int16_t scanCountAt;    // where the count of stored rows is, or -1 when every row is stored
+  int16_t startScanAt;    // where the first of those rows is, or -1
   uint16_t places[2][2];
 };
 constexpr EmfBitmapRecord kEmfBitmapRecords[] = {
-    {.type = 76, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},     // BITBLT
-    {.type = 77, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},     // STRETCHBLT
-    {.type = 78, .fields = {84, 112}, .usageAt = {80, 108}, .scanCountAt = -1, .places = {{24, 4}}},  // MASKBLT
-    {.type = 79, .fields = {96, 124}, .usageAt = {92, 120}, .scanCountAt = -1, .places = {{24, 6}}},  // PLGBLT
-    {.type = 80, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = 72, .places = {{24, 2}, {40, 2}}},  // SETDIBITSTODEVICE
-    {.type = 81, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = -1, .places = {{24, 2}, {72, 2}}},  // STRETCHDIBITS
-    {.type = 93, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .places = {}},            // CREATEMONOBRUSH
-    {.type = 94, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .places = {}},  // CREATEDIBPATTERNBRUSHPT
-    {.type = 95, .fields = {12, 0}, .usageAt = {-1, -1}, .scanCountAt = -1, .places = {}},           // EXTCREATEPEN
-    {.type = 114, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},    // ALPHABLEND
-    {.type = 116, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .places = {{24, 4}}},    // TRANSPARENTBLT
+    {.type = 76, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 4}}},     // BITBLT
+    {.type = 77, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 4}}},     // STRETCHBLT
+    {.type = 78, .fields = {84, 112}, .usageAt = {80, 108}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 4}}},  // MASKBLT
+    {.type = 79, .fields = {96, 124}, .usageAt = {92, 120}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 6}}},  // PLGBLT
+    {.type = 80, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = 72, .startScanAt = 68, .places = {{24, 2}, {40, 2}}},  // SETDIBITSTODEVICE
+    {.type = 81, .fields = {48, 0}, .usageAt = {64, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 2}, {72, 2}}},  // STRETCHDIBITS
+    {.type = 93, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {}},            // CREATEMONOBRUSH
+    {.type = 94, .fields = {16, 0}, .usageAt = {12, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {}},  // CREATEDIBPATTERNBRUSHPT
+    {.type = 95, .fields = {12, 0}, .usageAt = {-1, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {}},           // EXTCREATEPEN
+    {.type = 114, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 4}}},    // ALPHABLEND
+    {.type = 116, .fields = {84, 0}, .usageAt = {80, -1}, .scanCountAt = -1, .startScanAt = -1, .places = {{24, 4}}},    // TRANSPARENTBLT
 };
 
 // Windows metafile records that carry a bitmap, and where it starts in the record. A bit-block transfer
@@ -173,28 +176,29 @@ struct WmfBitmapRecord {
   bool independent;      // a device-independent bitmap, else the old device-dependent kind
   bool mayHaveNoSource;
   int16_t scanCountAt;   // where the count of stored rows is, or -1 when every row is stored
+  int16_t startScanAt;   // where the first of those rows is, or -1
   int16_t usageAt;       // where the colour usage is, or -1 for colour values
   uint16_t bitsAt;       // a device-dependent bitmap's bits, from its start
   uint16_t placesFrom;   // the first parameter word of the positions and sizes, which run to the bitmap
 };
 constexpr WmfBitmapRecord kWmfBitmapRecords[] = {
     // DIBBITBLT, DIBSTRETCHBLT, STRETCHDIB, SETDIBTODEV, DIBCREATEPATTERNBRUSH
-    {.function = 0x0940, .offset = 22, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1,
+    {.function = 0x0940, .offset = 22, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = -1, .bitsAt = 0, .placesFrom = 2},
-    {.function = 0x0B41, .offset = 26, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1,
+    {.function = 0x0B41, .offset = 26, .independent = true, .mayHaveNoSource = true, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = -1, .bitsAt = 0, .placesFrom = 2},
-    {.function = 0x0F43, .offset = 28, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1,
+    {.function = 0x0F43, .offset = 28, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = 10, .bitsAt = 0, .placesFrom = 3},
-    {.function = 0x0D33, .offset = 24, .independent = true, .mayHaveNoSource = false, .scanCountAt = 8,
+    {.function = 0x0D33, .offset = 24, .independent = true, .mayHaveNoSource = false, .scanCountAt = 8, .startScanAt = 10,
      .usageAt = 6, .bitsAt = 0, .placesFrom = 3},
-    {.function = 0x0142, .offset = 10, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1,
+    {.function = 0x0142, .offset = 10, .independent = true, .mayHaveNoSource = false, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = 8, .bitsAt = 0, .placesFrom = 2},
     // BITBLT, STRETCHBLT, CREATEPATTERNBRUSH (whose bitmap's header is followed by 18 reserved bytes)
-    {.function = 0x0922, .offset = 22, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1,
+    {.function = 0x0922, .offset = 22, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = -1, .bitsAt = 10, .placesFrom = 2},
-    {.function = 0x0B23, .offset = 26, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1,
+    {.function = 0x0B23, .offset = 26, .independent = false, .mayHaveNoSource = true, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = -1, .bitsAt = 10, .placesFrom = 2},
-    {.function = 0x01F9, .offset = 6, .independent = false, .mayHaveNoSource = false, .scanCountAt = -1,
+    {.function = 0x01F9, .offset = 6, .independent = false, .mayHaveNoSource = false, .scanCountAt = -1, .startScanAt = -1,
      .usageAt = -1, .bitsAt = 32, .placesFrom = 0},
 };
 
@@ -234,7 +238,8 @@ double PolylinesLength(double length, uint64_t polys, Count count, XOf X, YOf Y,
   return length;
 }
 // What the outline of a shape in a box may measure: its perimeter, and for arcs, pies and chords the
-// lines to the centre too.
+// lines to the centre too; it is drawn as kCurveLines lines or curves (the two lines to the centre apart).
+constexpr uint64_t kCurveLines = 4;
 double BoxOutline(int64_t left, int64_t top, int64_t right, int64_t bottom, bool withLines) {
   const double w = std::abs(static_cast<double>(right - left)), h = std::abs(static_cast<double>(bottom - top));
   return (withLines ? 4.0 : 2.0) * (w + h);
@@ -408,8 +413,23 @@ double CDibMetafileWalk::MoveTo(double x, double y) {
   return d;
 }
 
-bool CDibMetafileWalk::Stroke(double length) {
-  if (m_inPath) m_pathLength += length;
+void CDibMetafileWalk::Outline(double length, uint64_t lines) {
+  // Stroked or filled, each line is walked along the rows it crosses, and no line on the picture is longer
+  // than the picture's width and height together.
+  if (!(length > 0.0) || lines == 0) return;
+  const double onPicture = std::min(length * PictureScale(), static_cast<double>(lines) * m_pictureSpan);
+  m_cost.strokePixels = CappedSum(m_cost.strokePixels, onPicture);
+}
+
+bool CDibMetafileWalk::Stroke(double length, uint64_t lines) {
+  if (m_inPath) {
+    // Drawn when the path is; the points are the path's, and a clip path's.
+    m_pathLength += length;
+    m_pathLines += lines;
+    m_pathPoints += static_cast<double>(lines) + 1.0;
+  } else {
+    Outline(length, lines);
+  }
   if (m_pen.kind != Object::kPen) return true;
   if (!FitsPicture(std::max<int64_t>(m_pen.width, 1), "penPixels")) return false;
   if (m_pen.dashed) {
@@ -441,14 +461,72 @@ void CDibMetafileWalk::AddBitmapPixels(uint64_t pixels) {
   m_cost.bitmapPixels = CappedSum(m_cost.bitmapPixels, static_cast<double>(pixels));
 }
 
+// ---- Clips, saved states and regions ----------------------------------------------------------------------
+
+void CDibMetafileWalk::CopyClip() { m_cost.clipCopies = CappedSum(m_cost.clipCopies, m_clip.points); }
+
+void CDibMetafileWalk::HoldOne() {
+  m_cost.heldSteps = CappedSum(m_cost.heldSteps, m_held);
+  m_held += 1.0;
+}
+
+bool CDibMetafileWalk::SaveState() {
+  // A saved state costs the libraries about as much as a point of a clip, besides the clip it takes along.
+  CopyClip();
+  m_cost.clipCopies = CappedSum(m_cost.clipCopies, 1.0);
+  if (!m_enhanced) HoldOne();
+  if (!Holds("savedStates", static_cast<int64_t>(m_saved.size()) + 1)) return false;
+  m_saved.push_back(m_clip);
+  return true;
+}
+
+void CDibMetafileWalk::RestoreState(int64_t level) {
+  // A negative level counts back from the latest state, a positive one numbers the states from the first;
+  // the libraries pass over one that names no saved state.
+  const uint64_t saved = m_saved.size();
+  if (level == 0 || (level < 0 && static_cast<uint64_t>(-level) > saved) || (level > 0 && static_cast<uint64_t>(level) > saved)) {
+    return;
+  }
+  const uint64_t kept = level < 0 ? saved - static_cast<uint64_t>(-level) : static_cast<uint64_t>(level) - 1;
+  m_clip = m_saved[kept];
+  m_saved.resize(kept);
+  if (!m_enhanced) m_held = std::max(0.0, m_held - static_cast<double>(saved - kept));
+  CopyClip();
+}
+
+void CDibMetafileWalk::SelectClipRegion(uint64_t rectangles, bool replace) {
+  // An enhanced metafile's clip counts points, four a rectangle; each selection is written out.
+  const double points = static_cast<double>(rectangles) * (m_enhanced ? 4.0 : 1.0);
+  m_clip.points = replace ? points : m_clip.points + points;
+  m_clip.bands = replace ? static_cast<double>(rectangles) : m_clip.bands + static_cast<double>(rectangles);
+  if (m_enhanced) CopyClip();
+}
+
+void CDibMetafileWalk::CutClip(bool exclude) {
+  if (m_enhanced) {
+    m_clip.points += 4.0;
+    return;
+  }
+  // libwmf cuts a copy of the clip (the whole picture while there is none) and keeps it. Cutting a
+  // rectangle out can split each band in two and add two bands; keeping one in only takes rectangles away.
+  HoldOne();
+  if (m_clip.points == 0.0) m_clip = {1.0, 1.0};
+  CopyClip();
+  if (exclude) {
+    m_clip.points += m_clip.bands + 2.0;
+    m_clip.bands += 2.0;
+  }
+}
+
 // ---- Bitmaps ---------------------------------------------------------------------------------------------
 
 // A device-independent bitmap: its header and colour table within `headerBytes`, and for an uncompressed
 // one, rows (at most `maxRows` of them) within `bitsBytes`; a packed bitmap's bits follow its colour table
-// in the same block. The libraries expand a bitmap to 4 bytes a pixel before they look at its bits, so
-// its pixels count towards the playback's budget. JPEG and PNG data is not `drawable`.
+// in the same block. A transfer of `maxRows` rows from `startScan` on (-1: of the whole bitmap) keeps them
+// inside the bitmap's rows. The libraries expand a bitmap to 4 bytes a pixel before they look at its bits,
+// so its pixels count towards the playback's budget. JPEG and PNG data is not `drawable`.
 bool CDibMetafileWalk::CheckDib(const uint8_t* header, uint64_t headerBytes, uint64_t bitsBytes, uint64_t maxRows,
-                                uint32_t usage, bool packed, bool& drawable) {
+                                int64_t startScan, uint32_t usage, bool packed, bool& drawable) {
   drawable = true;
   if (headerBytes < 12 || !Holds("colourUsage", usage)) return false;
   const uint32_t size = LeU32(header);
@@ -476,6 +554,7 @@ bool CDibMetafileWalk::CheckDib(const uint8_t* header, uint64_t headerBytes, uin
   }
   const CValueRange& side = RangeOf(kMetafileRanges, "bitmapSide");
   if (planes != 1 || !side.Holds(width) || !side.Holds(std::llabs(height))) return false;
+  if (startScan >= 0 && static_cast<uint64_t>(startScan) + maxRows > static_cast<uint64_t>(std::llabs(height))) return false;
   const bool rle = compression == kBiRle8 || compression == kBiRle4;
   const bool masks = compression == kBiBitfields || compression == kBiAlphaBitfields;
   if (!KnownBitCount(bitCount) || (compression != kBiRgb && !rle && !masks)) return false;
@@ -569,10 +648,12 @@ bool CDibMetafileWalk::CheckEmfRegion(const uint8_t* record, uint32_t size, uint
 
 bool CDibMetafileWalk::CheckEmfHeader(const uint8_t* header, uint32_t size) {
   // The description (UTF-16) and the pixel format lie inside the header record; the library reads a
-  // description's first character even when it counts none.
+  // description's first character even when it counts none, and reads on to a null character, which must
+  // therefore end it within its count.
   const uint64_t descChars = LeU32(header + 60), descAt = LeU32(header + 64);
-  if ((descChars != 0 || descAt != 0) && (descAt < 88 || descAt + 2 * std::max<uint64_t>(descChars, 1) > size)) {
-    return false;
+  if (descChars != 0 || descAt != 0) {
+    const uint64_t descEnd = descAt + 2 * std::max<uint64_t>(descChars, 1);
+    if (descAt < 88 || descEnd > size || LeU16(header + descEnd - 2) != 0) return false;
   }
   if (size >= 100) {
     const uint64_t formatBytes = LeU32(header + 88), formatAt = LeU32(header + 92);
@@ -583,8 +664,10 @@ bool CDibMetafileWalk::CheckEmfHeader(const uint8_t* header, uint32_t size) {
   return true;
 }
 
-bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel, double devicePixelShift) {
+bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPerDevicePixel, double devicePixelShift,
+                                    int32_t width, int32_t height) {
   m_enhanced = true;
+  m_pictureSpan = static_cast<double>(width) + height;
   m_pixelsPerOutput = pixelsPerDevicePixel;
   m_outputShift = devicePixelShift;
   if (bytes < 88 || LeU32(emf) != 1) return false;
@@ -607,10 +690,11 @@ bool CDibMetafileWalk::WalkEnhanced(uint8_t* emf, size_t bytes, double pixelsPer
     if (!WalkEmfRecord(emf + pos, size)) return false;
     // A record passed over is a comment by now.
     if (!Contains(kEmfStateRecords, LeU32(emf + pos))) ++m_cost.painting;
-    if (type == 14) break;  // EMR_EOF; what follows is not played
+    if (type == 14) return true;  // EMR_EOF; what follows is not played
     pos += size;
   }
-  return true;
+  // Without its end record libemf2svg reads on past the file.
+  return false;
 }
 
 bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
@@ -635,9 +719,10 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       if (headerBytes == 0 && bitsBytes == 0) continue;  // a transfer without a source
       if (offHeader + headerBytes > size || offBits + bitsBytes > size) return false;
       const uint64_t rows = b.scanCountAt < 0 ? UINT64_MAX : U32(static_cast<uint32_t>(b.scanCountAt));
+      const int64_t startScan = b.startScanAt < 0 ? -1 : static_cast<int64_t>(U32(static_cast<uint32_t>(b.startScanAt)));
       const uint32_t usage = b.usageAt[i] < 0 ? 0 : LeU32(record + b.usageAt[i]);
       bool drawable;
-      if (!CheckDib(record + offHeader, headerBytes, bitsBytes, rows, usage, false, drawable)) return false;
+      if (!CheckDib(record + offHeader, headerBytes, bitsBytes, rows, startScan, usage, false, drawable)) return false;
       if (!drawable) {
         EmfToComment(record, size);
         return true;
@@ -668,7 +753,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       const double length =
           PolylinesLength(fromCurrent ? Distance(m_x, m_y, X(0), Y(0)) : 0.0, polys, count, X, Y, closed);
       if (fromCurrent) MoveTo(X(points - 1), Y(points - 1));
-      ok = Stroke(length);
+      ok = Stroke(length, points + (fromCurrent ? 1 : 0));
       break;
     }
     case 56:    // POLYDRAW
@@ -691,7 +776,7 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
         for (uint64_t k = 0; k < run; ++k) length += MoveTo(PointX(record + 28, wide, i + k), PointY(record + 28, wide, i + k));
         i += run - 1;
       }
-      ok = Stroke(length);
+      ok = Stroke(length, points);
       break;
     }
     case 9:   // SETWINDOWEXTEX
@@ -702,8 +787,18 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
     case 12:  // SETVIEWPORTORGEX
       ok = SetOrigin(type == 12, I32(8), I32(12), false);
       break;
-    case 13: case 26:  // brush origin, clipping offset
+    case 13:  // SETBRUSHORGEX
       ok = Coordinates(record + 8, 2);
+      break;
+    case 26:  // OFFSETCLIPRGN: the clip is written out again where it moved
+      ok = Coordinates(record + 8, 2);
+      CopyClip();
+      break;
+    case 33:  // SAVEDC
+      ok = SaveState();
+      break;
+    case 34:  // RESTOREDC
+      RestoreState(I32(8));
       break;
     case 15: case 53:  // SETPIXELV, EXTFLOODFILL
       ok = Placed(record + 8, 2);
@@ -720,8 +815,9 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
       ok = Placed(record + 8, 2);
       MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12)));
       break;
-    case 29: case 30:  // clipping rectangles
+    case 29: case 30:  // EXCLUDECLIPRECT, INTERSECTCLIPRECT
       ok = Placed(record + 8, 4);
+      CutClip(type == 29);
       break;
     case 31: case 32:  // SCALEVIEWPORTEXTEX, SCALEWINDOWEXTEX
       ok = ScaleExtent(type == 31, I32(8), I32(12), I32(16), I32(20));
@@ -810,40 +906,48 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
            InRange("angle", angles[0]) && InRange("angle", angles[1]);
       if (ok) {
         const double toCentre = MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12)));
-        ok = Stroke(toCentre + static_cast<double>(radius) * (1.0 + std::abs(angles[1]) * M_PI / 180.0));
+        ok = Stroke(toCentre + static_cast<double>(radius) * (1.0 + std::abs(angles[1]) * M_PI / 180.0), kCurveLines);
       }
       break;
     }
     case 42: case 43: case 44:  // ELLIPSE, RECTANGLE, ROUNDRECT
-      ok = Placed(record + 8, type == 44 ? 6 : 4) && Stroke(BoxOutline(I32(8), I32(12), I32(16), I32(20), false));
+      ok = Placed(record + 8, type == 44 ? 6 : 4) && Stroke(BoxOutline(I32(8), I32(12), I32(16), I32(20), false), kCurveLines);
       break;
     case 45: case 46: case 47: case 55: {  // ARC, CHORD, PIE, ARCTO
       ok = Placed(record + 8, 8);
       if (!ok) break;
       double length = BoxOutline(I32(8), I32(12), I32(16), I32(20), true);
       if (type == 55) length += MoveTo((I32(8) + I32(16)) / 2.0, (I32(12) + I32(20)) / 2.0);
-      ok = Stroke(length);
+      ok = Stroke(length, kCurveLines + 1);
       break;
     }
     case 54:  // LINETO
-      ok = Placed(record + 8, 2) && Stroke(MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12))));
+      ok = Placed(record + 8, 2) && Stroke(MoveTo(static_cast<double>(I32(8)), static_cast<double>(I32(12))), 1);
       break;
     case 59:  // BEGINPATH
-      m_inPath = true;
+    case 68:  // ABORTPATH
+      m_inPath = type == 59;
       m_pathLength = 0.0;
+      m_pathLines = 0;
+      m_pathPoints = 0.0;
       break;
     case 60:  // ENDPATH
       m_inPath = false;
       break;
-    case 68:  // ABORTPATH
-      m_inPath = false;
-      m_pathLength = 0.0;
+    case 62:  // FILLPATH
+      Outline(m_pathLength, m_pathLines);
       break;
     case 63: case 64: {  // STROKEANDFILLPATH, STROKEPATH
       const bool inPath = m_inPath;
       m_inPath = false;
-      ok = Stroke(m_pathLength);
+      ok = Stroke(m_pathLength, m_pathLines);
       m_inPath = inPath;
+      break;
+    }
+    case 67: {  // SELECTCLIPPATH: the path becomes the clip, or joins it, and is written out
+      const int64_t mode = I32(8);
+      m_clip.points = mode == kRgnCopy ? m_pathPoints : m_clip.points + m_pathPoints;
+      CopyClip();
       break;
     }
     case 70:  // GDICOMMENT
@@ -856,8 +960,9 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
         ok = Coordinates(record + 32, 2) && FitsPicture(I32(32), "penPixels") && FitsPicture(I32(36), "penPixels");
       }
       break;
-    case 75:  // EXTSELECTCLIPRGN
+    case 75:  // EXTSELECTCLIPRGN (bytes, mode, region)
       ok = CheckEmfRegion(record, size, LeU32(record + 8), 16);
+      if (ok) SelectClipRegion(LeU32(record + 8) == 0 ? 0 : LeU32(record + 16 + 8), I32(12) == kRgnCopy);
       break;
     case 118: {  // GRADIENTFILL: vertices, then triangles or rectangles of vertex indexes
       const uint64_t vertices = U32(24), shapes = U32(28), mode = U32(32);
@@ -879,8 +984,10 @@ bool CDibMetafileWalk::WalkEmfRecord(uint8_t* record, uint32_t size) {
 
 // ---- Windows metafiles -----------------------------------------------------------------------------------
 
-bool CDibMetafileWalk::WalkWindows(uint8_t* mf, size_t bytes, int32_t inch, double pixelsPerPoint) {
+bool CDibMetafileWalk::WalkWindows(uint8_t* mf, size_t bytes, int32_t inch, double pixelsPerPoint, int32_t width,
+                                   int32_t height) {
   m_enhanced = false;
+  m_pictureSpan = static_cast<double>(width) + height;
   m_pixelsPerOutput = pixelsPerPoint;
   m_textScale = 72.0 / inch;
   m_fixedScale = kLargestFixedUnitPoints;
@@ -896,16 +1003,17 @@ bool CDibMetafileWalk::WalkWindows(uint8_t* mf, size_t bytes, int32_t inch, doub
     if (!WalkWmfRecord(mf + pos, static_cast<uint32_t>(size))) return false;
     if (!Contains(kWmfStateRecords, LeU16(mf + pos + 4))) ++m_cost.painting;  // a record passed over is a comment
     m_cost.largestWords = std::max(m_cost.largestWords, static_cast<uint32_t>(size / 2));
-    if (LeU16(mf + pos + 4) == 0) break;  // the end record
+    if (LeU16(mf + pos + 4) == 0) return true;  // the end record
     pos += static_cast<size_t>(size);
   }
-  return true;
+  return false;  // no end record
 }
 
-bool CDibMetafileWalk::CheckWmfRegion(const uint8_t* params, uint32_t bytes) {
+bool CDibMetafileWalk::CheckWmfRegion(const uint8_t* params, uint32_t bytes, uint64_t& rectangles) {
   // A region's 22-byte header, then its scans: a count of left and right edges (even), the top and the
-  // bottom, the edges and the count again.
+  // bottom, the edges and the count again. Each pair of edges is a rectangle.
   const uint64_t scans = LeU16(params + 10);
+  rectangles = 0;
   if (!Placed(params + 14, 4, false)) return false;
   uint64_t at = 22;
   for (uint64_t s = 0; s < scans; ++s) {
@@ -914,6 +1022,7 @@ bool CDibMetafileWalk::CheckWmfRegion(const uint8_t* params, uint32_t bytes) {
     if ((edges & 1) != 0 || at + 8 + 2 * edges > bytes || !Placed(params + at + 2, static_cast<int>(2 + edges), false)) {
       return false;
     }
+    rectangles += edges / 2;
     at += 8 + 2 * edges;
   }
   return true;
@@ -945,9 +1054,13 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       break;
     }
     const uint64_t rows = b.scanCountAt < 0 ? UINT64_MAX : LeU16(record + b.scanCountAt);
+    const int64_t startScan = b.startScanAt < 0 ? -1 : LeU16(record + b.startScanAt);
     const uint32_t usage = b.usageAt < 0 ? 0 : LeU16(record + b.usageAt);
     bool drawable;
-    if (!CheckDib(record + b.offset, rest, rest, rows, usage, true, drawable)) return false;
+    if (!CheckDib(record + b.offset, rest, rest, rows, startScan, usage, true, drawable)) return false;
+    // libwmf cuts a part of start scan x scan count pixels out of the bitmap (a start scan of 0 standing
+    // for its width).
+    if (startScan > 0) AddBitmapPixels(static_cast<uint64_t>(startScan) * rows);
     if (!drawable) {
       WmfToComment(record, size);
       return true;
@@ -978,10 +1091,17 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0)));
       break;
     case 0x0213:  // LINETO
-      ok = Placed(params, 2, false) && Stroke(MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0))));
+      ok = Placed(params, 2, false) && Stroke(MoveTo(static_cast<double>(P(1)), static_cast<double>(P(0))), 1);
       break;
-    case 0x0415: case 0x0416:  // clipping rectangles
+    case 0x0415: case 0x0416:  // EXCLUDECLIPRECT, INTERSECTCLIPRECT
       ok = Placed(params, 4, false);
+      CutClip(function == 0x0415);
+      break;
+    case 0x001E:  // SAVEDC
+      ok = SaveState();
+      break;
+    case 0x0127:  // RESTOREDC
+      RestoreState(P(0));
       break;
     case 0x041F: case 0x0419:  // SETPIXEL, FLOODFILL (colour, y, x)
       ok = Placed(params + 4, 2, false);
@@ -1005,18 +1125,18 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
       const auto count = [&](uint64_t p) { return many ? U(static_cast<uint32_t>(1 + p)) : points; };
       const auto X = [&](uint64_t i) { return PointX(params + pointsAt, false, i); };
       const auto Y = [&](uint64_t i) { return PointY(params + pointsAt, false, i); };
-      ok = Stroke(PolylinesLength(0.0, polys, count, X, Y, function != 0x0325));
+      ok = Stroke(PolylinesLength(0.0, polys, count, X, Y, function != 0x0325), points + polys);
       break;
     }
     case 0x041B:  // RECTANGLE (bottom, right, top, left)
     case 0x0418:  // ELLIPSE
-      ok = Placed(params, 4, false) && Stroke(BoxOutline(P(3), P(2), P(1), P(0), false));
+      ok = Placed(params, 4, false) && Stroke(BoxOutline(P(3), P(2), P(1), P(0), false), kCurveLines);
       break;
     case 0x061C:  // ROUNDRECT (height, width, bottom, right, top, left)
-      ok = Placed(params, 6, false) && Stroke(BoxOutline(P(5), P(4), P(3), P(2), false));
+      ok = Placed(params, 6, false) && Stroke(BoxOutline(P(5), P(4), P(3), P(2), false), kCurveLines);
       break;
     case 0x0817: case 0x081A: case 0x0830:  // ARC, PIE, CHORD (end, start, then the box)
-      ok = Placed(params, 8, false) && Stroke(BoxOutline(P(7), P(6), P(5), P(4), true));
+      ok = Placed(params, 8, false) && Stroke(BoxOutline(P(7), P(6), P(5), P(4), true), kCurveLines + 2);
       break;
     case 0x02FA:  // CREATEPENINDIRECT (style, width, ...)
       ok = CreatePen(-1, U(0), std::llabs(P(1)));
@@ -1040,9 +1160,14 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     case 0x0037:  // SETPALENTRIES (start, entries, ...)
       ok = 4 + 4 * U(1) <= paramBytes && (function != 0x00F7 || CreateObject(-1, {.kind = Object::kOther}));
       break;
-    case 0x06FF:  // CREATEREGION
-      ok = CheckWmfRegion(params, paramBytes) && CreateObject(-1, {.kind = Object::kOther});
+    case 0x06FF: {  // CREATEREGION: libwmf unites its rectangles one by one
+      uint64_t rectangles = 0;
+      ok = CheckWmfRegion(params, paramBytes, rectangles) &&
+           CreateObject(-1, {.kind = Object::kOther, .rectangles = rectangles});
+      const double united = static_cast<double>(rectangles);
+      m_cost.regionSteps = CappedSum(m_cost.regionSteps, united * united / 2.0);
       break;
+    }
     case 0x0142: case 0x01F9:  // pattern brushes (their bitmaps checked above)
       ok = CreateObject(-1, {.kind = Object::kOther});
       break;
@@ -1052,8 +1177,12 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     case 0x01F0:  // DELETEOBJECT
       ok = DeleteObject(static_cast<int64_t>(U(0)));
       break;
-    case 0x012A: case 0x012B: case 0x012C:  // regions: invert, paint, select as clip
+    case 0x012A: case 0x012B:  // INVERTREGION, PAINTREGION
       ok = ObjectIndexValid(static_cast<int64_t>(U(0)));
+      break;
+    case 0x012C:  // SELECTCLIPREGION
+      ok = ObjectIndexValid(static_cast<int64_t>(U(0)));
+      if (ok) SelectClipRegion(m_objects[static_cast<size_t>(U(0))].rectangles, true);
       break;
     case 0x0228:  // FILLREGION (region, brush)
       ok = ObjectIndexValid(static_cast<int64_t>(U(0))) && ObjectIndexValid(static_cast<int64_t>(U(1)));
@@ -1075,10 +1204,19 @@ bool CDibMetafileWalk::WalkWmfRecord(uint8_t* record, uint32_t size) {
     }
     case 0x0A32: {  // EXTTEXTOUT (y, x, length, options, [rectangle], characters, [advances])
       const int64_t chars = P(2);
-      const bool rectangle = (U(3) & (kEtoOpaque | kEtoClipped)) != 0;
+      if (!Holds("textChars", chars)) return false;
+      // libwmf reads the rectangle whenever an option bit is set. A record without room for it holds none,
+      // as the format allows when the rectangle is not used: its bits are cleared so that libwmf reads it
+      // the same way.
+      bool rectangle = U(3) != 0;
+      if (rectangle && 16 + static_cast<uint64_t>(chars) > paramBytes && 8 + static_cast<uint64_t>(chars) <= paramBytes) {
+        if ((U(3) & (kEtoOpaque | kEtoClipped)) != 0) return false;
+        PutLe16(params + 6, 0);
+        rectangle = false;
+      }
       const uint64_t textAt = rectangle ? 16 : 8;
-      ok = Holds("textChars", chars) && textAt + static_cast<uint64_t>(chars) <= paramBytes &&
-           (!rectangle || Placed(params + 8, 4, false)) && Text(P(1), P(0), chars);
+      ok = textAt + static_cast<uint64_t>(chars) <= paramBytes && (!rectangle || Placed(params + 8, 4, false)) &&
+           Text(P(1), P(0), chars);
       if (ok && chars > kWmfLongestText) {  // the line is cut, and its advances follow the cut
         const uint64_t advancesAt = textAt + ((static_cast<uint64_t>(chars) + 1) & ~uint64_t{1});
         if (advancesAt + 2 * kWmfLongestText <= paramBytes) {

@@ -1,9 +1,16 @@
-// Metafiles on arbitrary bytes, once measuring only and once drawn through the metafile libraries.
+// Metafiles on arbitrary bytes, once measuring only and once drawn through the metafile libraries. The
+// libraries play in this process, not in the metafile worker as in the game, so that a fault inside them
+// (after the walk let the file through) is a finding and not a contained refusal.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/imagecodec/DibImageWMF.h"
 #include "engine/imagecodec/DibMemFile.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CDibImageWMF::SetPlaybackInProcess(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDibMemFile measured(const_cast<uint8_t*>(data), static_cast<int32_t>(size));

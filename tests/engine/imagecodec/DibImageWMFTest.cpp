@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "BuiltinFixtures.h"
+#include "HostileMetafiles.h"
 #include "engine/imagecodec/DibImageWMF.h"
 #include "engine/imagecodec/DibMemFile.h"
 
@@ -464,6 +465,124 @@ TEST(DibImageWMF, AWindowsMetafileLineIsCutAt126Characters) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(inked, 0);
+}
+
+// ---- SETDIBTODEV, the end record, the text rectangle, and the cost of clips, states, regions and lines --------
+
+// How a case ends: refused with a message, or drawn.
+struct Expected {
+  const char* name;
+  Bytes file;
+  const char* message;  // null: drawn
+};
+
+void ExpectOutcomes(const Expected* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const Expected& c = cases[i];
+    CDibImageWMF image;
+    const bool decoded = Decode(image, c.file);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(decoded) << c.name << ": " << image.GetLastError();
+      continue;
+    }
+    EXPECT_FALSE(decoded) << c.name;
+    EXPECT_STREQ(image.GetLastError(), c.message) << c.name;
+    // Refused by the walk: the libraries never saw it.
+    EXPECT_EQ(image.GetPlaybackCost().workerPeakBytes, 0u) << c.name;
+  }
+}
+
+TEST(DibImageWMF, ASetDibToDevTransfersRowsOfItsBitmapOnly) {
+  using hostilemf::WmfSetDibToDevScans;
+  const Expected cases[] = {
+      {"the one row of a one-row bitmap", WmfSetDibToDevScans(0, 1, 32), nullptr},
+      {"rows 1 and 2 of three", WmfSetDibToDevScans(1, 2, 32, 3), nullptr},
+      // libwmf takes the start scan and the scan count for the size of a part it cuts out of the bitmap,
+      // multiplied in 32 bits: a 4-byte block, then read 4 GB past it.
+      {"start scan 54161 and 19825 scans of one row", WmfSetDibToDevScans(54161, 19825, 32), "corrupted WMF"},
+      {"65535 scans from 65535 at 8 bits", WmfSetDibToDevScans(65535, 65535, 8), "corrupted WMF"},
+      {"a start scan past the rows", WmfSetDibToDevScans(2, 1, 32, 2), "corrupted WMF"},
+      // Held to the bitmap, the part can still be large: 4000 x 4000 pixels are past the budget.
+      {"a part of 4000 x 4000 pixels", WmfSetDibToDevScans(4000, 4000, 32, 8000), "WMF too complex"},
+  };
+  ExpectOutcomes(cases, std::size(cases));
+}
+
+TEST(DibImageWMF, AMetafileEndsWithItsEndRecordAndItsDescriptionWithANullCharacter) {
+  const Expected cases[] = {
+      // libemf2svg reads on past the file when the records tile it without the end record.
+      {"EMF without its end record", hostilemf::EmfWithoutEof(), "corrupted WMF"},
+      {"WMF without its end record", hostilemf::WmfWithoutEnd(), "corrupted WMF"},
+      // It reads the description on to a null character.
+      {"EMF description without a null character", hostilemf::EmfWithDescription(false, true), "corrupted WMF"},
+      {"EMF description running to the end of the file", hostilemf::EmfWithDescription(false, false), "corrupted WMF"},
+      {"EMF description with its null character", hostilemf::EmfWithDescription(true, true), nullptr},
+  };
+  ExpectOutcomes(cases, std::size(cases));
+}
+
+TEST(DibImageWMF, AWindowsTextRecordHoldsItsRectangleWheneverItHasOptions) {
+  // libwmf (as GDI's own player) reads the rectangle for any option bit; a record with no room for it holds
+  // none, as the format allows when neither ETO_OPAQUE nor ETO_CLIPPED uses it.
+  using hostilemf::WmfExtTextOut;
+  CDibImageWMF plain;
+  ASSERT_TRUE(Decode(plain, WmfExtTextOut(0, false))) << plain.GetLastError();
+  int inked = 0;
+  for (int32_t y = 0; y < 96; ++y) {
+    for (int32_t x = 0; x < 192; ++x) inked += ColourAt(plain, x, y) != kWhite;
+  }
+  ASSERT_GT(inked, 40);
+  const struct {
+    const char* name;
+    Bytes file;
+  } sameText[] = {
+      {"ETO_CLIPPED with the rectangle", WmfExtTextOut(4, true)},
+      {"ETO_RTLREADING with a rectangle", WmfExtTextOut(0x80, true)},
+      {"ETO_RTLREADING without a rectangle", WmfExtTextOut(0x80, false)},
+      {"ETO_NUMERICSLATIN without a rectangle", WmfExtTextOut(0x800, false)},
+  };
+  for (const auto& c : sameText) {
+    CDibImageWMF image;
+    ASSERT_TRUE(Decode(image, c.file)) << c.name << ": " << image.GetLastError();
+    int differing = 0;
+    for (int32_t y = 0; y < 96; ++y) {
+      for (int32_t x = 0; x < 192; ++x) differing += ColourAt(image, x, y) != ColourAt(plain, x, y);
+    }
+    EXPECT_EQ(differing, 0) << c.name;
+  }
+  const Expected cases[] = {
+      {"ETO_OPAQUE without its rectangle", WmfExtTextOut(2, false), "corrupted WMF"},
+      // A unit is some 43,700 pixels: a rectangle 10 units out lies within the renderer's reach, one 100 units
+      // out beyond it.
+      {"a rectangle within reach", hostilemf::WmfMagnifiedExtTextOut(0x80, {0, 0, 10, 10}), nullptr},
+      {"a rectangle out of reach", hostilemf::WmfMagnifiedExtTextOut(0x80, {0, 0, 100, 100}), "corrupted WMF"},
+  };
+  ExpectOutcomes(cases, std::size(cases));
+}
+
+TEST(DibImageWMF, ClipsSavedStatesRegionsAndLinesCountTowardsTheBudget) {
+  using hostilemf::EmfClipPathThen;
+  constexpr uint32_t kOffsetClip = 26, kSaveState = 33;
+  const Expected cases[] = {
+      // libemf2svg writes a clip path of 10,000 points out again on each of 20,000 moves (minutes, gigabytes),
+      // and copies it into each of 20,000 saved states (gigabytes, then a crash).
+      {"EMF clip path moved 20,000 times", EmfClipPathThen(10000, kOffsetClip, 20000), "WMF too complex"},
+      {"EMF clip path saved 20,000 times", EmfClipPathThen(10000, kSaveState, 20000), "WMF too complex"},
+      {"EMF clip path moved 50 times", EmfClipPathThen(1000, kOffsetClip, 50), nullptr},
+      {"EMF clip path saved 50 times", EmfClipPathThen(1000, kSaveState, 50), nullptr},
+      // libwmf searches the states and clips it keeps on each further one: 60,000 of each take minutes.
+      {"WMF of 60,000 saved states and clips", hostilemf::WmfSavesThenClips(60000, 60000), "WMF too complex"},
+      {"WMF of 1000 saved states and clips", hostilemf::WmfSavesThenClips(1000, 1000), nullptr},
+      // It unites a region's rectangles one by one.
+      {"WMF region of 32,000 rectangles", hostilemf::WmfRegionOfScans(32000), "WMF too complex"},
+      {"WMF region of 1000 rectangles", hostilemf::WmfRegionOfScans(1000), nullptr},
+      // A solid line's length on the picture: 50,000 lines across 4000 x 4000 pixels take the renderer half a
+      // minute.
+      {"EMF solid polyline of 50,000 points", hostilemf::EmfSolidPolyline(50000), "WMF too complex"},
+      {"EMF solid polyline of 400,000 points", hostilemf::EmfSolidPolyline(400000), "WMF too complex"},
+      {"EMF solid polyline of 500 points", hostilemf::EmfSolidPolyline(500, 1000), nullptr},
+  };
+  ExpectOutcomes(cases, std::size(cases));
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Worker processes: a job's answer and output, a worker kept for the next job, and each way a job ends
+// early (a crash, an exit, memory, processor time, the deadline, a cancel) ending that worker alone, within
+// its limit, with a line on the debug output. The worker program is tests/platform/worker/TestWorker.cpp.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Win32Debug.h"
+#include "platform/WorkerProcess.h"
+
+namespace {
+
+constexpr char kWorker[] = "zek_test_worker";
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+constexpr PlatformWorkerLimits kRoomy = {512 * kMiB, 5000, 10000};
+
+PlatformWorkerOutcome RunJob(const std::string& input, const PlatformWorkerLimits& limits, PlatformWorkerJob& job,
+                          std::vector<uint8_t>& output, const volatile int32_t* cancel = nullptr) {
+  output.assign(16, 0);
+  job.input = input.data();
+  job.inputBytes = input.size();
+  job.output = output.data();
+  job.outputBytes = output.size();
+  return PlatformRunWorkerJob(kWorker, limits, job, cancel);
+}
+
+// An echo job: its answer is the number of jobs the worker has served.
+int32_t Echo() {
+  PlatformWorkerJob job;
+  std::vector<uint8_t> output;
+  if (RunJob("eabc", kRoomy, job, output) != PlatformWorkerOutcome::kAnswered) return -1;
+  EXPECT_EQ(std::string(output.begin(), output.begin() + 3), "cba");
+  return job.status;
+}
+
+TEST(WorkerProcess, AnswersThroughSharedBlocksAndKeepsItsWorker) {
+  PlatformStopWorker(kWorker);
+  EXPECT_EQ(Echo(), 1);
+  EXPECT_EQ(Echo(), 2);  // the same process
+  PlatformStopWorker(kWorker);
+  EXPECT_EQ(Echo(), 1);  // a new one
+}
+
+TEST(WorkerProcess, AProgramThatIsNotThereDoesNotStart) {
+  PlatformWorkerJob job;
+  const char input[] = "e";
+  job.input = input;
+  job.inputBytes = 1;
+  EXPECT_EQ(PlatformRunWorkerJob("zek_no_such_worker", kRoomy, job), PlatformWorkerOutcome::kNotStarted);
+  EXPECT_EQ(PlatformRunWorkerJob("/no/such/folder/zek_test_worker", kRoomy, job), PlatformWorkerOutcome::kNotStarted);
+}
+
+TEST(WorkerProcess, ItsMemoryIsMeasured) {
+  PlatformWorkerJob job;
+  std::vector<uint8_t> output;
+  ASSERT_EQ(RunJob(std::string("m") + char(4), kRoomy, job, output), PlatformWorkerOutcome::kAnswered);
+  EXPECT_EQ(job.status, 64);
+  EXPECT_GE(job.peakBytes, 64 * kMiB);
+  EXPECT_LT(job.peakBytes, 512 * kMiB);
+}
+
+std::vector<std::string> g_debugLines;
+void KeepDebugLine(const char* text, void*) { g_debugLines.push_back(text); }
+
+TEST(WorkerProcess, AJobThatGoesWrongEndsItsWorkerAlone) {
+  // Tight limits: 128 MiB, 300 ms of processor time, 1 s from the hand-over; filling memory takes
+  // longer under the sanitizers, so that job gets more time, and so does a crash, which AddressSanitizer
+  // reports first.
+  const PlatformWorkerLimits tight = {128 * kMiB, 300, 1000};
+  const PlatformWorkerLimits tightMemory = {128 * kMiB, 5000, 10000};
+  const struct {
+    const char* name;
+    std::string input;
+    const PlatformWorkerLimits& limits;
+    PlatformWorkerOutcome outcome;
+    PlatformWorkerOutcome orElse;  // a build with a data-size limit may see the allocation fail first
+  } cases[] = {
+      {"crash", "c", kRoomy, PlatformWorkerOutcome::kCrashed, PlatformWorkerOutcome::kCrashed},
+      {"exit", "x", kRoomy, PlatformWorkerOutcome::kCrashed, PlatformWorkerOutcome::kCrashed},
+      {"spin", "s", tight, PlatformWorkerOutcome::kOverTime, PlatformWorkerOutcome::kOverTime},
+      {"wait", "w", tight, PlatformWorkerOutcome::kOverTime, PlatformWorkerOutcome::kOverTime},
+      {"memory", std::string("M") + char(64), tightMemory, PlatformWorkerOutcome::kOverMemory,
+       PlatformWorkerOutcome::kCrashed},
+  };
+  for (const auto& c : cases) {
+    const PlatformWorkerLimits& limits = c.limits;
+    EXPECT_GT(Echo(), 0) << c.name;  // a worker is running
+    g_debugLines.clear();
+    PlatformSetDebugOutputHook(KeepDebugLine, nullptr);
+    PlatformWorkerJob job;
+    std::vector<uint8_t> output;
+    const auto started = std::chrono::steady_clock::now();
+    const PlatformWorkerOutcome outcome = RunJob(c.input, limits, job, output);
+    const auto took = std::chrono::steady_clock::now() - started;
+    PlatformSetDebugOutputHook(nullptr, nullptr);
+    EXPECT_TRUE(outcome == c.outcome || outcome == c.orElse)
+        << c.name << ": " << static_cast<int>(outcome) << " after " << job.elapsedMs << " ms, " << job.workerCpuMs
+        << " ms of processor time, " << (job.peakBytes >> 20) << " MiB";
+    // Ended at its limit: the processor time is measured in ticks of 10 ms, the deadline bounds the rest.
+    EXPECT_LE(job.workerCpuMs, limits.cpuMs + 100) << c.name;
+    EXPECT_LE(job.elapsedMs, limits.deadlineMs + 100) << c.name;
+    EXPECT_LT(took, std::chrono::milliseconds(limits.deadlineMs + 1000)) << c.name;
+    // Over time: over the processor time (on a busy machine the deadline may come first), or, for a worker
+    // that sleeps, over the deadline.
+    if (outcome == PlatformWorkerOutcome::kOverTime) {
+      EXPECT_TRUE(job.workerCpuMs >= limits.cpuMs || job.elapsedMs >= limits.deadlineMs) << c.name;
+      if (c.input == "w") EXPECT_GE(job.elapsedMs, limits.deadlineMs) << c.name;
+    }
+    // Memory: stopped once over the limit, before twice the limit.
+    EXPECT_LE(job.peakBytes, 2 * limits.memoryBytes + 16 * kMiB) << c.name;
+    if (outcome == PlatformWorkerOutcome::kOverMemory) EXPECT_GT(job.peakBytes, limits.memoryBytes) << c.name;
+    ASSERT_EQ(g_debugLines.size(), 1u) << c.name;
+    EXPECT_EQ(g_debugLines[0].rfind("worker zek_test_worker: ", 0), 0u) << g_debugLines[0];
+    EXPECT_NE(g_debugLines[0].find("; ended"), std::string::npos) << g_debugLines[0];
+    EXPECT_EQ(Echo(), 1) << c.name;  // the next job has a new worker
+  }
+}
+
+TEST(WorkerProcess, ACancelEndsTheJobAtOnce) {
+  std::atomic<int32_t> cancel{0};
+  std::thread canceller([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = 1;
+  });
+  PlatformWorkerJob job;
+  std::vector<uint8_t> output;
+  PlatformSetDebugOutputHook(KeepDebugLine, nullptr);
+  const PlatformWorkerOutcome outcome =
+      RunJob("s", kRoomy, job, output, reinterpret_cast<const volatile int32_t*>(&cancel));
+  PlatformSetDebugOutputHook(nullptr, nullptr);
+  canceller.join();
+  EXPECT_EQ(outcome, PlatformWorkerOutcome::kCancelled);
+  EXPECT_LT(job.elapsedMs, 2000u);
+  EXPECT_EQ(Echo(), 1);
+}
+
+TEST(WorkerProcess, JobsFromSeveralThreadsTakeTurns) {
+  PlatformStopWorker(kWorker);
+  std::vector<std::thread> threads;
+  std::atomic<int> answered{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&answered] {
+      for (int i = 0; i < 5; ++i) answered += Echo() > 0;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(answered, 20);
+  EXPECT_EQ(Echo(), 21);
+}
+
+}  // namespace
