@@ -842,6 +842,15 @@ bool CPlayState::TryAutoStore(bool strict) {
   return g_SavedGames.StoreGame();
 }
 
+void ForgetCareerPlace() {
+  g_bBetweenLevels = 0;
+  g_bToGlobe = 0;
+  g_bNewCity = 0;
+  g_nCurrentLevel = 1;
+  g_nLevelToPlay = 1;
+  g_nSelectedLevel = 1;
+}
+
 void CPlayState::MarkBetweenLevels() {
   g_bBetweenLevels = 1;
   // The stored game says so too: a save written on the way to the globe, or from it, resumes there. The

@@ -92,6 +92,11 @@ enum QuitDialogChoice : int {
 extern int g_nQuitDialogChoice;
 extern char g_szQuitConfirmationKey[64];
 
+// The career place of the run (between levels, the current level and the level to play, the globe's to-globe
+// and new-city flags) back to what a fresh start has: another profile became current, and the place was the
+// profile left's (its saved game keeps it).
+void ForgetCareerPlace();
+
 class CPlayState : public CGameState {
 public:
   static constexpr int kBlockSize = 220;
