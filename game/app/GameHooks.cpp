@@ -49,6 +49,7 @@ constexpr CGameHooks kDefaults = {
       Unanswered("DemolishRandomPlayerBuilding");
       return false;
     },
+    .ProfileSwitched = [] {},
 };
 
 }  // namespace

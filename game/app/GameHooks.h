@@ -56,6 +56,11 @@ struct CGameHooks {
   // then state 1, category 1; then state 0, category 2) gets the workers its demolition needs beyond the
   // free ones hired and its demolition started. False when no such plot exists.
   bool (*DemolishRandomPlayerBuilding)();
+  // Another profile became the current one (the profile manager calls it): the play forgets where the career
+  // of the profile left stands (between levels, its level, the globe's flags), so the next one starts as
+  // at a fresh start; the profile left finds its place again in its saved game. Unwired it does nothing and
+  // says nothing: the application alone keeps no such place.
+  void (*ProfileSwitched)();
 };
 
 extern CGameHooks g_GameHooks;

@@ -7,6 +7,7 @@
 
 #include "engine/core/ZekUtil.h"
 #include "game/app/DebugLog.h"
+#include "game/app/GameHooks.h"
 #include "game/app/LocText.h"
 #include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
@@ -96,6 +97,16 @@ void ReadGuestName(char* out) {
 void CUserMgr::Clear() {
   for (CUser& user : m_users) user.Reset();
   m_nCount = 0;
+  m_szNotedGuid[0] = '\0';
+}
+
+// Mended fault: the career place of the profile left (between levels on the globe, its next level) stayed
+// with the run, so a new profile's career skipped its new-game start and opened the other's next level.
+void CUserMgr::NoteCurrentUser() {
+  if (g_CurrentUser.Guid[0] == '\0' || std::strcmp(m_szNotedGuid, g_CurrentUser.Guid) == 0) return;
+  const bool switched = m_szNotedGuid[0] != '\0';
+  std::snprintf(m_szNotedGuid, sizeof(m_szNotedGuid), "%s", g_CurrentUser.Guid);
+  if (switched) g_GameHooks.ProfileSwitched();
 }
 
 CUser* CUserMgr::GetUser(int index) { return index >= 0 && index < m_nCount ? &m_users[index] : nullptr; }
@@ -120,8 +131,11 @@ bool CUserMgr::AddUser(const char* name, bool makeCurrent) {
   if (name == nullptr || name[0] == '\0' || m_nCount >= kMaxUsers) return false;
   CUser& user = m_users[m_nCount];
   if (!user.InitNew(name)) return false;
-  if (makeCurrent) g_CurrentUser.CopyFrom(user);
   ++m_nCount;
+  if (makeCurrent) {
+    g_CurrentUser.CopyFrom(user);
+    NoteCurrentUser();
+  }
   return true;
 }
 
@@ -137,6 +151,7 @@ bool CUserMgr::MakeCurrent(const CUser* profile) {
   // Stored first: when the profile asked for is the current one it then holds this run's progress.
   StoreCurrentUser();
   g_CurrentUser.CopyFrom(*profile);
+  NoteCurrentUser();
   return true;
 }
 
@@ -172,6 +187,7 @@ int CUserMgr::Load(const char* file) {
   GetPrivateProfileStringA("Misc", "DefaultUserGuid", "", guid, sizeof guid, file);
   CUser* current = guid[0] != '\0' ? FindUserByGuid(guid) : nullptr;
   if (current != nullptr) g_CurrentUser.CopyFrom(*current);
+  NoteCurrentUser();
   return m_nCount;
 }
 
@@ -189,6 +205,7 @@ void CUserMgr::EnsureDefaultUser() {
   if (m_nCount > 0) {
     // A named profile keeps its ScoreName; a guest's was emptied when it was made.
     g_CurrentUser.CopyFrom(m_users[0]);
+    NoteCurrentUser();
     return;
   }
   char name[CUser::kNameSize] = "";

@@ -49,8 +49,13 @@ public:
   int GetCount() const { return m_nCount; }
 
 private:
+  // Tells the game (g_GameHooks.ProfileSwitched) when g_CurrentUser is now another profile than the one
+  // noted before; the first profile noted after Clear is no switch.
+  void NoteCurrentUser();
+
   CUser m_users[kMaxUsers];
   int32_t m_nCount;
+  char m_szNotedGuid[CUser::kGuidSize];
 };
 
 extern CUserMgr g_UserMgr;

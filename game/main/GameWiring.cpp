@@ -4,6 +4,7 @@
 #include "game/main/StateTable.h"
 #include "game/play/HouseImageMgr.h"
 #include "game/play/PlayModules.h"
+#include "game/play/PlayState.h"
 #include "game/play/PlayView.h"
 #include "game/play/PlotActions.h"
 #include "game/playui/PlayScreenModules.h"
@@ -40,6 +41,7 @@ void WireGame() {
   g_GameHooks.RestoreHouseImages = [] { g_HouseImageMgr.RestoreImageSets(); };
   g_GameHooks.ReleaseHouseImages = [] { g_HouseImageMgr.Term(); };
   g_GameHooks.DemolishRandomPlayerBuilding = DemolishRandomPlayerBuilding;
+  g_GameHooks.ProfileSwitched = ForgetCareerPlace;
 
   // What the play tells the play screen, and the play screen's modules in the play's orders.
   SetPlayView(&PlayScreenView());

@@ -113,6 +113,8 @@ public:
   bool SayItem(const CTalkTopic* topic, const CTalkLine* item, int32_t delayMs, bool hold);
   void StopTalking();
   void HurryTalk() { HurryTalkAfter(0); }
+  // Ends the hold of a held speech: once silent, the person leaves when idle as any other does.
+  void LetGo() { m_bHeld = 0; }
   void HurryTalkAfter(int32_t ms);
   // Milliseconds since the speech started; 0 when not talking or before the start.
   int32_t GetTalkElapsed() const;

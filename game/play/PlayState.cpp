@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/RandomPicker.h"
 #include "engine/core/ValueRange.h"
@@ -190,6 +191,7 @@ void CPlayState::Reset() {
   m_nReservedValue = 0;
   m_nLevelStarted = 0;
   m_nMusicTrack = 0;
+  m_nTimeOutWaitMs = 0;
   m_bFollowUpPosted = false;
   m_bRaining = false;
   g_bPlayRaining = 0;
@@ -740,13 +742,22 @@ void CPlayState::CheckGoalsAndTime() {
     LockPlayScreen();
     return;
   }
+  if (g_nLevelTimeRemainingMs > 0) m_nTimeOutWaitMs = 0;
   if (IsCareer() && g_nLevelTimeRemainingMs <= 0) {
-    // The level fails once nobody is left talking on screen; the test repeats every frame.
-    if (g_Worker.IsShown() || g_Mayor.IsShown()) {
-      g_Worker.HurryTalk();
-      g_Mayor.HurryTalk();
+    // The level fails once nobody is left on screen; the test repeats every frame. Mended fault: a held line
+    // (kept until the player clicks it) kept its speaker on screen after it was hurried, so the level never
+    // failed. The speeches are hurried and the holds let go, so each person leaves as an idle one does; and
+    // a talk that never ends (a topic chained in a loop) is cut once the wait has lasted its longest.
+    if ((g_Worker.IsShown() || g_Mayor.IsShown()) && m_nTimeOutWaitMs < kTimeOutWaitMaxMs) {
+      m_nTimeOutWaitMs += g_nFrameTime;
+      for (CPerson* person : {&g_Worker, &g_Mayor}) {
+        person->HurryTalk();
+        person->LetGo();
+      }
       return;
     }
+    g_Worker.StopTalking();
+    g_Mayor.StopTalking();
     LockPlayScreen();
     SetSubState(kSubLevelFailed);
     g_bLevelOver = 1;
@@ -829,6 +840,15 @@ bool CPlayState::TryAutoStore(bool strict) {
   if (SpriteIdExists(1305) || PlayView().IsLevelSignShowing() || SpriteIdExists(5509) || SpriteIdExists(5306))
     return false;
   return g_SavedGames.StoreGame();
+}
+
+void ForgetCareerPlace() {
+  g_bBetweenLevels = 0;
+  g_bToGlobe = 0;
+  g_bNewCity = 0;
+  g_nCurrentLevel = 1;
+  g_nLevelToPlay = 1;
+  g_nSelectedLevel = 1;
 }
 
 void CPlayState::MarkBetweenLevels() {

@@ -92,11 +92,18 @@ enum QuitDialogChoice : int {
 extern int g_nQuitDialogChoice;
 extern char g_szQuitConfirmationKey[64];
 
+// The career place of the run (between levels, the current level and the level to play, the globe's to-globe
+// and new-city flags) back to what a fresh start has: another profile became current, and the place was the
+// profile left's (its saved game keeps it).
+void ForgetCareerPlace();
+
 class CPlayState : public CGameState {
 public:
   static constexpr int kBlockSize = 220;
   static constexpr DWORD kAutoStorePeriodMs = 1000;
   static constexpr DWORD kAutoStoreTutorialMs = 333;
+  // The longest a level whose time ran out waits for the people to go before it fails all the same.
+  static constexpr DWORD kTimeOutWaitMaxMs = 5000;
 
   CPlayState();
   ~CPlayState() override;
@@ -231,6 +238,8 @@ private:
   int32_t m_nReservedValue = 0;
   int32_t m_nLevelStarted = 0;
   int32_t m_nMusicTrack = 0;
+  // Time waited, with the level's time out, for the people to go before the level fails.
+  DWORD m_nTimeOutWaitMs = 0;
   bool m_bFollowUpPosted = false;
   bool m_bRaining = false;
   bool m_bTerminating = false;

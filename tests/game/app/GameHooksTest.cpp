@@ -40,6 +40,7 @@ TEST_F(GameHooksTest, UnwiredCallsDoNothingAndSaySoInTheLog) {
   g_GameHooks.RestoreHouseImages();
   g_GameHooks.ReleaseHouseImages();
   EXPECT_FALSE(g_GameHooks.DemolishRandomPlayerBuilding());
+  g_GameHooks.ProfileSwitched();  // silent: the application alone keeps no career place to forget
   std::vector<std::string> expected;
   for (const char* call : {"StartUp", "CreateState", "ShowOptions", "OpenQuitDialog", "ShowGameplayHelp",
                            "ShowPopupTip", "ShowEmailSignUp", "PostEmailSignUp", "OpenWebLink", "LaunchWebLink",

@@ -6,10 +6,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SettingsFileFixture.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameHooks.h"
 #include "game/app/LocText.h"
 #include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
@@ -120,6 +122,34 @@ TEST_F(UserMgrTest, AddFindAndDelete) {
   EXPECT_STREQ(mgr.GetUser(1)->Name, "Cy");
   EXPECT_STREQ(mgr.GetUser(1)->Guid, third.c_str());
   EXPECT_EQ(mgr.GetUser(2), nullptr);
+}
+
+// The game hears of every change of the current profile to another one, whichever way it comes (made,
+// chosen, or the first one taken after the current one was deleted), and of nothing else: the first profile
+// of a run, the same profile chosen again, profiles made without being chosen.
+TEST_F(UserMgrTest, EveryChangeToAnotherProfileIsTold) {
+  static int switches = 0;
+  switches = 0;
+  g_GameHooks.ProfileSwitched = [] { ++switches; };
+  const auto told = [](int n) { return std::exchange(switches, 0) == n; };
+  ASSERT_TRUE(mgr.AddUser("Ann", true));
+  EXPECT_TRUE(told(0)) << "the run's first profile";
+  ASSERT_TRUE(mgr.AddUser("Ben", false));
+  EXPECT_TRUE(told(0)) << "a profile made, not chosen";
+  mgr.MakeCurrent(mgr.GetUser(0));
+  EXPECT_TRUE(told(0)) << "the same profile chosen again";
+  mgr.EnsureDefaultUser();
+  EXPECT_TRUE(told(0)) << "a current profile ensured";
+  mgr.MakeCurrent(mgr.GetUser(1));
+  EXPECT_TRUE(told(1)) << "another profile chosen";
+  ASSERT_TRUE(mgr.AddUser("Cy", true));
+  EXPECT_TRUE(told(1)) << "a profile made and chosen";
+  mgr.DeleteUserByGuid(g_CurrentUser.Guid);
+  g_CurrentUser.Reset();
+  mgr.EnsureDefaultUser();
+  EXPECT_STREQ(g_CurrentUser.Name, "Ann");
+  EXPECT_TRUE(told(1)) << "the first profile taken after the current one was deleted";
+  ResetGameHooks();
 }
 
 TEST_F(UserMgrTest, UnknownDefaultGuidLeavesNoCurrentUserUntilEnsured) {

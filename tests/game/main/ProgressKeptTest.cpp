@@ -275,5 +275,63 @@ TEST_F(ProgressKept, AGiftAndACasualMapOpenedAreOnDiskAtOnceAndSurviveAKill) {
   EXPECT_TRUE(g_CurrentUser.AllGifts[2]);
 }
 
+// A profile left between levels (the tutorial skipped: on the globe, level 4 next) is no state of the next
+// profile: a new profile made on the profile screen starts its own career, on the globe at the tutorial with
+// nothing of the first one's opened, and the tutorial level it starts is a new game of its own.
+TEST_F(ProgressKept, ANewProfileStartsItsOwnCareerAfterAnotherWasLeftBetweenLevels) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(Until("the play screen", 4800, In(kStatePlay), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    if (CurrentStateId() == kStateGlobe) ClickControl(kCmdGlobeTutorial);
+    if (CurrentStateId() == kStateTravel) ClickControl(kCmdTravelPlay);
+  }));
+  ASSERT_TRUE(Until("the tutorial skipped to the globe", 2400, In(kStateGlobe), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateMessageBox)
+      Key(SDLK_y);
+    else if (SignShowing(kSignGoals))
+      ClickControl(kCmdSignGoalsContinue);
+    else if (CurrentStateId() == kStatePlay)
+      ClickControl(kCmdSkipTutorial);
+  }));
+  ASSERT_EQ(g_bBetweenLevels, 1);
+  ASSERT_EQ(g_nCurrentLevel, 4);
+
+  ASSERT_TRUE(Until("the name dialog", 1200, In(kStateUserName), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateGlobe) ClickControl(kCmdGlobeMenu);
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleChangeProfile);
+    if (CurrentStateId() == kStateUserList) ClickControl(kCmdUserListNew);
+  }));
+  for (int i = 0; i < 20; ++i) Frame();
+  Type("Robin");
+  Key(SDLK_RETURN);
+  ASSERT_TRUE(Until("the new profile", 600, [] { return g_UserMgr.GetCount() == 2; }));
+  ASSERT_STREQ(g_CurrentUser.Name, "Robin");
+
+  ASSERT_TRUE(Until("Robin's globe", 1200, In(kStateGlobe), [this] {
+    if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+  }));
+  // The globe greets a new career: the tutorial, level 1; nothing of the first profile's is revealed for Robin.
+  EXPECT_EQ(g_nCurrentLevel, 1);
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_EQ(g_CurrentUser.GetLevelStatus(4), 0);
+  EXPECT_EQ(g_CurrentUser.GetLastOpenLevel(), 1);
+
+  ASSERT_TRUE(Until("Robin's tutorial", 2400, In(kStatePlay), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateGlobe) ClickControl(kCmdGlobeTutorial);
+    if (CurrentStateId() == kStateTravel) ClickControl(kCmdTravelPlay);
+  }));
+  ASSERT_TRUE(ToPlaying("Robin's tutorial playing"));
+  EXPECT_EQ(g_nCurrentLevel, 1);
+  EXPECT_EQ(g_bBetweenLevels, 0);
+  EXPECT_EQ(g_bToGlobe, 0);
+  // The new-game start ran for Robin: his first career game counted.
+  EXPECT_EQ(g_CurrentUser.GetGamesStarted(0), 1);
+}
+
 }  // namespace
 }  // namespace startup_test

@@ -708,6 +708,46 @@ TEST_F(PlayStateTest, CareerTimesOutOnceNobodyTalksAndCasualNever) {
   EXPECT_EQ(play->GetSubState(), kSubPlaying);
 }
 
+// A career level whose time ran out fails however the mayor talks: a held line (kept on screen until the
+// player clicks, as the level's first line is) goes when hurried and takes the mayor with it, and a topic
+// that goes on talking for ever (chained and looping) is cut after a bounded wait.
+TEST_F(PlayStateTest, ATimedOutLevelFailsWhateverTheMayorSays) {
+  struct Case {
+    const char* name;
+    const char* topic;
+    const char* talk;
+    bool held;
+    int maxMs;  // the fail comes within this from the frame that found the time over
+  };
+  const Case cases[] = {
+      {"a held line", "Held", "[Held]\ntext1=Hello there.\n", true, 2000},
+      {"a line that chains for ever", "Loop", "[Loop]\ntext1=One.\ntext2=Two.\nChain=true\nLoop=true\n", false, 6000},
+      {"a held line that chains for ever", "HeldLoop", "[HeldLoop]\ntext1=One.\ntext2=Two.\nChain=true\nLoop=true\n",
+       true, 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GameStateMgr.Term();
+    ResetPlayWorld();
+    CPlayState* play = Start(0);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100));
+    g_TipMgr.SetTipsOn(false);  // the tutorial of level 1 holds the clock while it runs
+    g_Worker.Term();
+    CZekInfo info;
+    ASSERT_TRUE(info.Load(c.talk, static_cast<int32_t>(std::strlen(c.talk))));
+    ASSERT_TRUE(g_TalkMgr.AddGroup("Level", info));
+    ASSERT_TRUE(g_Mayor.SayTopic(c.topic, 0, c.held));
+    Frame(100);
+    ASSERT_STREQ(g_Mayor.GetTopicName(), c.topic);
+    g_nLevelTimeRemainingMs = 50;
+    int waited = 0;
+    for (; waited <= 60000 && play->GetSubState() == kSubPlaying; waited += 100) Frame(100);
+    EXPECT_EQ(play->GetSubState(), kSubLevelFailed);
+    EXPECT_LE(waited, c.maxMs);
+    EXPECT_EQ(g_bLevelOver, 1);
+  }
+}
+
 TEST_F(PlayStateTest, SchedulesWaitForTheGameClock) {
   CPlayState* play = Start(0);
   ASSERT_TRUE(RunUntil(kSubPlaying, 100));
