@@ -1,6 +1,7 @@
 // Every career level and casual map starts from the shipped data: the play state, headless on the
 // game-state fixture with the shipped archive as its main archive, resets the level, places every plot
-// of its map, adds its goals and plays; its stored game stays within the saved-game limit.
+// of its map, adds its goals and plays; its stored game stays within the saved-game limit. Casual map 1
+// left alone shows its row's damage timetable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,62 @@ TEST_F(ShippedLevels, EveryLevelStartsPlaysAndStoresWithinTheLimit) {
     largest = std::max(largest, g_nStoredSaveLength);
   }
   RecordProperty("largest_snapshot_bytes", static_cast<int>(largest));
+}
+
+// Casual map 1 left alone keeps its row's event timetable: damage once 90 s of the level have passed, the
+// next one 45 s of the scheduler's countdown later (the countdown stands in the last 4 s before each 15 s
+// payday and for the 3 s hold after any event), one strike per house of the player's two, since only a
+// house in its normal state is struck; no flood, which needs a house 180 s in its normal state, and both are
+// damaged before that. With every house damaged the next payday pays nothing.
+TEST_F(ShippedLevels, CasualMapOneLeftAloneKeepsItsEventTimetable) {
+  g_nLevelToPlay = 1;
+  g_nCurrentCasualMap = 1;
+  ASSERT_TRUE(EnterPlay(1));
+  ASSERT_TRUE(RunUntilPlaying(200, kFrameMs));
+  g_TipMgr.SkipTutorial();
+  const CLevelParams& params = g_LevelMgr.GetParams();
+  ASSERT_EQ(params.damageFirstTimeSecs, 90);
+  ASSERT_EQ(params.damageGameIntervalSecs, 45);
+  ASSERT_EQ(params.smokeFirstTimeSecs, 120);
+  ASSERT_EQ(params.smokeIntervalSecs, 180);
+
+  std::vector<int> houses;
+  std::vector<int> states;
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    states.push_back(plot->State);
+    if (plot->Property.Owner == kOwnerPlayer && plot->Property.GetCategory() == kCategoryHouse) houses.push_back(i);
+  }
+  ASSERT_EQ(houses.size(), 2u);
+  EXPECT_GT(g_CityMap.GetPaydayIncome(), 0);
+
+  std::vector<int32_t> damaged;
+  std::vector<int32_t> flooded;
+  constexpr int32_t kWatchMs = 300000;
+  for (int frame = 0; frame < 2 * kWatchMs / static_cast<int>(kFrameMs) && g_nLevelElapsedMs < kWatchMs; ++frame) {
+    Frame(kFrameMs);
+    for (int i : houses) {
+      const int state = g_CityMap.GetPlot(i)->State;
+      if (state != states[i] && state == kPlotDamaged) damaged.push_back(g_nLevelElapsedMs);
+      if (state != states[i] && state == kPlotFlooded) flooded.push_back(g_nLevelElapsedMs);
+      states[i] = state;
+    }
+  }
+  ASSERT_GE(g_nLevelElapsedMs, kWatchMs) << "the level's clock stood";
+  ASSERT_EQ(damaged.size(), 2u);
+  // The first strike waits for the level's first damage time, retried every 1067 ms, at worst behind a
+  // quiet window and a hold.
+  EXPECT_GE(damaged[0], 90000);
+  EXPECT_LT(damaged[0], 90000 + 4000 + 3000 + 1067 + 2 * static_cast<int32_t>(kFrameMs));
+  // The second: 45 s of countdown, of which 11 s run in every 15 s, so that it stands through at least four
+  // quiet windows and at most five, plus a hold.
+  const int32_t gap = damaged[1] - damaged[0];
+  RecordProperty("first_damage_ms", damaged[0]);
+  RecordProperty("second_damage_ms", damaged[1]);
+  EXPECT_GE(gap, 45000 + 4 * (4000 - 2 * static_cast<int32_t>(kFrameMs)));
+  EXPECT_LE(gap, 45000 + 5 * 4000 + 3000);
+  EXPECT_TRUE(flooded.empty()) << "first flood at " << flooded.front() << " ms";
+  EXPECT_EQ(g_CityMap.GetPaydayIncome(), 0);
 }
 
 // What a resumed hostile save must do: be refused as a game the game cannot have written, or play on safely.
