@@ -2,16 +2,24 @@
 // tick clock. It does not walk the globe or the casual map list to a level: it writes the level globals
 // those screens leave (game mode, level to play, casual map) and posts the new-game command they post,
 // so any level can be played without a profile that has opened it. In play it skips the tutorial scripts
-// (45233), answers the signs and mail by their commands and acts through the calls the bar menus make
-// when their buttons are clicked (plot jobs, trading, the resource purchases) or the map makes when a plot
-// is clicked (selecting it, opening its menu); the donation is the building menu's own button, posted to
-// the open menu. Every move in play has its menu call; the only other input is the Space key that
-// hurries a held speech. Frames are the application's own frame (messages, then the game manager's
-// update with its drawing) on the fake clock, at the 100 ms step the engine allows a frame, with the
-// game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the LevelSolver/SameResultUndrawn test shows
-// both give the same record). One strategy per goal type the levels use picks the next action for the
-// goals still open; a level must reach sub-state 7 (passed) within its own time, a casual map (which
-// has no time limit) within 60 game minutes.
+// (45233), answers the signs and mail by their commands, and moves only as a player can: it clicks a plot
+// on the map (the window's button-down and button-up at a point of the plot that no control covers) to
+// select it and open its menu, or posts a tab's command to open the tab's menu; then it reads the open
+// menu's buttons in the play screen's GUI and posts the command of the one it wants, as a click on that
+// button does, only when the button is there and enabled. A menu that leads to another (construct, a
+// blueprint category, paint) is followed the same way, and a model's button is found by the command it
+// posts (the construct menus' and the blueprint menus' own mapping), so a level whose goal no menu offers
+// fails. No play rule is called directly; the rules are only read to choose a move, as a player reads
+// the screen (the solver sees the player and the city through const views, so a call that acts does not
+// compile; LevelSolver/MovesOnlyThroughTheMenus shows a move whose button is missing or disabled
+// refused). The other input is the Space key that hurries a held speech. Between two frames the
+// solver may click several times: the window's queued messages are dispatched at once, as the
+// application's loop does before a frame. Frames are the application's own frame (messages, then the
+// game manager's update with its drawing) on the fake clock, at the 100 ms step the engine allows a
+// frame, with the game's drawing off (ZEK_SOLVER_DRAWN=1 draws every frame; the
+// LevelSolver/SameResultUndrawn test shows both give the same record). One strategy per goal type the
+// levels use picks the next action for the goals still open; a level must reach sub-state 7 (passed)
+// within its own time, a casual map (which has no time limit) within 60 game minutes.
 //
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
@@ -23,13 +31,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../app/MissCheck.h"
 #include "../app/StartupFixture.h"
+#include "engine/graphics/ZekGuiButton.h"
+#include "engine/graphics/ZekGuiMgr.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
@@ -47,7 +60,21 @@
 #include "game/play/PlayStats.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/BarMenuBuilding.h"
+#include "game/playui/BarMenuConstruct.h"
+#include "game/playui/BarMenuFacility.h"
+#include "game/playui/BarMenuHouseRules.h"
+#include "game/playui/BarMenuMaterials.h"
+#include "game/playui/BarMenuOffer.h"
+#include "game/playui/BarMenuPaint.h"
+#include "game/playui/BarMenuPlot.h"
+#include "game/playui/BarMenuRespond.h"
+#include "game/playui/BarMenuTax.h"
+#include "game/playui/BarMenuWorkers.h"
+#include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/MailState.h"
 #include "game/screens/PopupTipState.h"
@@ -67,6 +94,19 @@ constexpr int kThinkEvery = 3;
 constexpr int kTraceEvery = 600;
 // A casual map has no time limit: the solver gives it what a patient player would spend.
 constexpr int32_t kCasualLimitMs = 60 * 60 * 1000;
+// The appeal a coat of paint gives a house.
+constexpr int kPaintAppeal = 5;
+// A move the menus refused is tried again after this much game time.
+constexpr int32_t kRetryMs = 5000;
+// The map takes no click at or below the bar's top edge.
+constexpr int kMapClickBottom = 600;
+// The plot menu's buttons that open a construct menu, and the blueprints menu's category buttons.
+constexpr int kConstructMenuCommands[] = {kPlotCmdConstructHouse, kPlotCmdConstructHotel, kPlotCmdConstructService,
+                                          kPlotCmdConstructBuilding, kPlotCmdConstructLandmark,
+                                          kPlotCmdConstructShop};
+constexpr int kBlueprintCategoryCommands[] = {kBarCmdBlueprintsHouses,    kBarCmdBlueprintsHotels,
+                                              kBarCmdBlueprintsServices,  kBarCmdBlueprintsBuildings,
+                                              kBarCmdBlueprintsLandmarks, kBarCmdBlueprintsShops};
 
 // The events the runs must show between them, by the plot state that shows each.
 struct EventName {
@@ -103,7 +143,17 @@ fs::path EventsFolder() {
   return folder != nullptr && folder[0] != '\0' ? fs::path(folder) : fs::path();
 }
 
-CPlot* PlotAt(int i) { return g_CityMap.GetPlot(i); }
+// The solver reads the city only: its plots come const (the map's queries without a const form are
+// wrapped below), and inside the solver the names g_Player and g_CityMap are const views too.
+const CPlot* PlotAt(int i) { return std::as_const(g_CityMap).GetPlot(i); }
+int PaydayIncome() { return g_CityMap.GetPaydayIncome(); }
+const CPlot* MapPlotAt(int x, int y) { return g_CityMap.PlotAt(x, y); }
+int PlotsInRadius(const CPlot& p, int radius, const CPlot** out) {
+  CPlot* found[kMaxPlots];
+  const int n = g_CityMap.GetPlotsInRadius(&p, radius, found);
+  std::copy(found, found + n, out);
+  return n;
+}
 int PlotCount() { return g_CityMap.GetPlotCount(); }
 bool Mine(const CPlot& p) { return p.Property.Owner == kOwnerPlayer; }
 bool Idle(const CPlot& p) { return !p.Job.IsActive(); }
@@ -118,6 +168,12 @@ struct OpenGoal {
 
 class LevelSolverRun : public StartupFixture {
 protected:
+  // Inside the solver the game's player and city are read-only: these names hide the game's globals, so
+  // a strategy that acted by a play rule's call (buying plans, starting a job) instead of a click on the
+  // map or a menu's button would not compile.
+  static inline const CPlayer& g_Player = ::g_Player;
+  static inline const CCityMap& g_CityMap = ::g_CityMap;
+
   void SetUp() override {
     StartupFixture::SetUp();
     PlatformSetFakeTickClock(true, 1000, 0);
@@ -130,17 +186,184 @@ protected:
   // One frame of the game as the application's loop runs it: the window's messages, then the game
   // manager's frame (rules, sprites, drawing) on the fake clock.
   void Frame() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    Pump();
     PlatformAdvanceFakeTicks(kFrameMs);
     g_GameMgr.Update();
   }
   void Post(WORD id, LPARAM param = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, id, param); }
   static CPlayState* Play() { return static_cast<CPlayState*>(g_pPlayState); }
   static int SubState() { return Play() != nullptr ? Play()->GetSubState() : -1; }
+
+  // --- Moving as a player: the map's click, the tabs and the open menu's buttons ---------------------
+
+  // The window's queued messages, dispatched as the application's loop does before a frame, without
+  // moving the clock: a player may click more than once between two frames.
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  bool InPlay() { return SubState() == kSubPlaying && CurrentStateId() == kStatePlay; }
+  static CZekGuiMgr* Gui() { return Play() != nullptr ? Play()->GetGuiMgr() : nullptr; }
+  static int OpenMenu() {
+    const CBarMenu* menu = g_Bar.GetMenuMgr().GetMenu();
+    return menu != nullptr ? menu->GetId() : 0;
+  }
+  // The play screen's button that posts the command, null when none is shown.
+  static CZekGuiButton* Button(int command) {
+    CZekGuiMgr* gui = Gui();
+    if (gui == nullptr) return nullptr;
+    for (CZekGuiCtrl* c = gui->GetFirst(); c != nullptr; c = gui->GetNext()) {
+      auto* button = dynamic_cast<CZekGuiButton*>(c);
+      if (button != nullptr && button->m_command == command && (c->m_flags & kGuiRemoveAtUpdate) == 0) return button;
+    }
+    return nullptr;
+  }
+  // The button is shown and takes a click: neither disabled nor locked by the tutorial, nor held because
+  // its menu came up by itself a moment ago (a press there would go nowhere).
+  static bool CanPress(int command) {
+    const CZekGuiButton* button = Button(command);
+    if (button == nullptr || (button->m_flags & (kGuiDisabled | kGuiClickThrough)) != 0) return false;
+    const RECT& r = button->m_rect;
+    return !g_Bar.GetMenuMgr().HoldsPressAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A click on the button: its command, posted to the window as the button posts it. False, and nothing
+  // posted, when the button is not there or refuses clicks.
+  bool Press(int command) {
+    if (!InPlay() || !CanPress(command)) return false;
+    Post(static_cast<WORD>(command));
+    Pump();
+    ++presses;
+    return true;
+  }
+  // The tab's menu, opened fresh by the tab's command. A tab whose menu is open takes no click, so the
+  // player first opens another tab, as the bar asks. False for a locked tab.
+  bool OpenTab(int kind) {
+    const CBarTab* tab = g_Bar.GetTab(kind);
+    if (!InPlay() || tab == nullptr || tab->locked) return false;
+    if (g_Bar.GetOpenMenuTabKind() == kind) {
+      const int other = kind == kBarTabMoney ? kBarTabWorkers : kBarTabMoney;
+      const CBarTab* away = g_Bar.GetTab(other);
+      if (away == nullptr || away->locked) return false;
+      Post(static_cast<WORD>(other + kBarTabCommandBase));
+      Pump();
+    }
+    Post(static_cast<WORD>(kind + kBarTabCommandBase));
+    Pump();
+    return g_Bar.GetOpenMenuTabKind() == kind;
+  }
+  // A point of the plot that the map's click finds it by, above the bar and under no control.
+  static bool ClickPoint(const CPlot& p, int* x, int* y) {
+    CZekGuiMgr* gui = Gui();
+    const int model = p.Job.Kind == kJobConstruct ? p.Job.Argument : p.Property.Model;
+    const CHouseAnchor anchor = GetHouseModelAnchor(model);
+    const int cx = p.XMap;
+    const int cy = p.YMap + anchor.depth;
+    for (int r = 0; r <= 40; r += 4) {
+      for (int dy = -r; dy <= r; dy += 4) {
+        for (int dx = -r; dx <= r; dx += 4) {
+          if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+          const int px = cx + dx;
+          const int py = cy + dy;
+          if (px < 0 || py < 0 || py >= kMapClickBottom || MapPlotAt(px, py) != &p) continue;
+          if (gui != nullptr && gui->HitTest(px, py) != nullptr) continue;
+          *x = px;
+          *y = py;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  // A click on the plot on the map: it is selected and its menu opens. False when the map takes no
+  // click there or the plot is not selected after it.
+  bool ClickPlot(const CPlot& p) {
+    int x = 0;
+    int y = 0;
+    if (!InPlay() || g_CityMap.IsLocked() || p.InputDisabled || !ClickPoint(p, &x, &y)) return false;
+    PostMessageA(g_hMainWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(g_hMainWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Pump();
+    ++clicks;
+    return g_CityMap.GetSelectedIndex() == p.Index;
+  }
+  // A move the menus refused (its button missing or disabled) waits a few game seconds before it is
+  // tried again, as a player who saw the button greyed out would.
+  bool Try(int place, int what, const std::function<bool()>& move) {
+    const int64_t key = (int64_t{place} << 32) | static_cast<uint32_t>(what);
+    const auto refused = refusedUntil.find(key);
+    if (refused != refusedUntil.end() && g_nLevelElapsedMs < refused->second) return false;
+    if (move()) return true;
+    refusedUntil[key] = g_nLevelElapsedMs + kRetryMs;
+    refusedMoves.insert(MoveName(place, what));
+    return false;
+  }
+  static std::string MoveName(int place, int what) {
+    if (place >= 0 && what < 0) return "construct model " + std::to_string(-what) + " on plot " + std::to_string(place);
+    if (place >= 0) return "button " + std::to_string(what) + " on plot " + std::to_string(place);
+    if (place == -kBarTabBlueprints) return "blueprint of model " + std::to_string(what);
+    return "button " + std::to_string(what) + " of tab " + std::to_string(-place);
+  }
+  // The plot's menu by a click on the plot, then the first of the buttons of the move that takes a click.
+  bool OnPlot(const CPlot& p, std::initializer_list<int> commands) {
+    return Try(p.Index, *commands.begin(), [&] {
+      if (!ClickPlot(p)) return false;
+      for (int command : commands)
+        if (Press(command)) return true;
+      return false;
+    });
+  }
+  bool OnPlot(const CPlot& p, int command) { return OnPlot(p, {command}); }
+
+  // A new house or building: the plot's menu, then each of its construct buttons in turn, until the
+  // construct menu that shows a button for the model (the command that menu maps to the model); BACK
+  // leads from a menu without it to the plot's menu again.
+  bool Construct(const CPlot& p, int model) {
+    return Try(p.Index, -model, [&] {
+      if (!ClickPlot(p)) return false;
+      for (int open : kConstructMenuCommands) {
+        if (OpenMenu() != kBarMenuPlot || !Press(open)) continue;
+        const int menu = OpenMenu();
+        CZekGuiMgr* gui = Gui();
+        int command = 0;
+        for (CZekGuiCtrl* c = gui != nullptr ? gui->GetFirst() : nullptr; c != nullptr; c = gui->GetNext()) {
+          const auto* button = dynamic_cast<const CZekGuiButton*>(c);
+          if (button != nullptr && GetConstructModel(menu, button->m_command) == model) command = button->m_command;
+        }
+        if (command != 0) return Press(command) && p.Job.Kind == kJobConstruct && p.Job.Argument == model;
+        if (!Press(kCmdConstructBack)) return false;
+      }
+      return false;
+    });
+  }
+  // A blueprint: the blueprints tab, then each category button in turn, until the category whose menu
+  // shows the model's button (the blueprint command base plus the model); BACK leads back.
+  bool OrderBlueprint(int model) {
+    return Try(-kBarTabBlueprints, model, [&] {
+      if (!OpenTab(kBarTabBlueprints) || OpenMenu() != kBarMenuBlueprints) return false;
+      const int command = kBarCmdBlueprintModelBase + model;
+      for (int category : kBlueprintCategoryCommands) {
+        if (OpenMenu() != kBarMenuBlueprints || !Press(category)) continue;
+        if (Button(command) != nullptr) return Press(command);
+        if (!Press(kBarCmdBlueprintsBack)) return false;
+      }
+      return false;
+    });
+  }
+  // The tab's menu, then the first of the buttons that takes a click.
+  bool OnTab(int kind, const std::vector<int>& commands) {
+    return Try(-kind, commands.front(), [&] {
+      if (!OpenTab(kind)) return false;
+      for (int command : commands)
+        if (Press(command)) return true;
+      return false;
+    });
+  }
+  bool Paint(const CPlot& p, int colour) {
+    return OnPlot(p, kCmdHousePaint) && Press(kPaintCmdFirstColour - 1 + colour);
+  }
 
   // --- What the player sees ------------------------------------------------------------------------
 
@@ -191,7 +414,7 @@ protected:
   // and no house-model goal loses a house it counts.
   static bool CanSpare(const CPlot& p) {
     const int rent = RentTarget();
-    if (rent > 0 && g_CityMap.GetPaydayIncome() - p.Property.GetRent(0) < rent) return false;
+    if (rent > 0 && PaydayIncome() - p.Property.GetRent(0) < rent) return false;
     for (int i = 0; i < g_GoalMgr.GetCount(); ++i) {
       const CGoal* goal = g_GoalMgr.GetGoal(i);
       int32_t d[4] = {0, 0, 0, 0};
@@ -227,6 +450,9 @@ protected:
       goal->GetDescription(text);
       out << "\n  [type " << goal->GetType() << (goal->hidden ? ", hidden" : "") << "] " << text;
     }
+    // A goal no menu offers shows here.
+    out << "\nmoves the menus refused:";
+    for (const std::string& move : refusedMoves) out << " [" << move << "]";
     // A level waits for the player's plots to come out of trouble before it passes.
     out << "\nplayer plots not in the normal state:";
     for (int i = 0; i < PlotCount(); ++i) {
@@ -255,12 +481,14 @@ protected:
   void Trace() const {
     std::ostringstream out;
     out << CaseName(current) << " t=" << g_nLevelElapsedMs / 1000 << " money " << g_Player.GetMoney() << " worth "
-        << Worth() << " rent " << g_CityMap.GetPaydayIncome() << " workers " << g_Player.GetWorkers() << " materials "
+        << Worth() << " rent " << PaydayIncome() << " workers " << g_Player.GetWorkers() << " materials "
         << g_Player.GetMaterials() << " appeal " << g_nCityAppealTotal << (cashing ? " cashing" : "")
         << (saving ? " saving" : "") << " plots:";
     for (int i = 0; i < PlotCount(); ++i) {
       const CPlot& p = *PlotAt(i);
-      if (Mine(p)) out << " " << p.Property.Model << "/" << p.Property.GetUpgradeCount() << (Idle(p) ? "" : "*");
+      if (Mine(p))
+        out << " " << p.Property.Model << "/" << p.Property.GetUpgradeCount() << (p.Property.PaintColor != 0 ? "p" : "")
+            << (p.Property.Landscaped ? "l" : "") << (Idle(p) ? "" : "*");
     }
     std::printf("%s\n", out.str().c_str());
     std::fflush(stdout);
@@ -268,12 +496,12 @@ protected:
 
   // --- Money ---------------------------------------------------------------------------------------
 
-  // What the player's houses would fetch, with the cash.
+  // What the player's houses and hotels would fetch, with the cash (no menu sells another building).
   static int64_t Worth() {
     int64_t worth = g_Player.GetMoney();
     for (int i = 0; i < PlotCount(); ++i) {
       const CPlot& p = *PlotAt(i);
-      if (Mine(p) && Category(p) != kCategoryEmptyPlot) worth += p.Property.GetValue(0);
+      if (Mine(p) && p.Property.IsHouseOrHotel()) worth += p.Property.GetValue(0);
     }
     return worth;
   }
@@ -289,18 +517,21 @@ protected:
   void KeepSupplies() {
     CPurchaseOption row;
     if (g_Player.GetMaterials() < materialsWanted) {
+      // The biggest load wanted that the money allows, or the next smaller one the menu offers.
+      std::vector<int> options;
       for (int option = 5; option >= 0; --option)
         if (g_Player.GetMaterialsOption(option, &row) && row.amount <= std::max(materialsWanted, 100) * 2 &&
             g_Player.CanBuyMaterials(option) &&
             g_Player.GetMoney() - row.cost >=
-                (repairsWaiting || g_Player.GetMaterials() < rentMaterials ? 0 : reserve / 2 + plansDue + MoneyKept())) {
-          g_Player.BuyMaterials(option);
-          break;
-        }
+                (repairsWaiting || g_Player.GetMaterials() < rentMaterials ? 0 : reserve / 2 + plansDue + MoneyKept()))
+          options.push_back(kMaterialsCmdFirst + option);
+      if (!options.empty()) OnTab(kBarTabMaterials, options);
     }
     if (g_Player.GetWorkers() < workersWanted) {
-      // The biggest crew that the shortfall asks for and the money allows.
+      // The biggest crew that the shortfall asks for and the money allows, or the next smaller one the
+      // menu offers.
       const int shortfall = std::max(1, workersWanted - g_Player.GetWorkers());
+      std::vector<int> options;
       for (int option = 2; option >= 0; --option) {
         if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
         if (option > 0 && row.amount > shortfall) continue;
@@ -309,49 +540,49 @@ protected:
         const bool hire = repairsWaiting ? g_Player.GetMoney() >= row.cost
                           : saving       ? g_Player.GetMoney() - plansDue - MoneyKept() >= row.cost
                                          : spare && Afford(row.cost + 100000);
-        if (hire) {
-          g_Player.HireWorkers(option);
-          break;
-        }
+        if (hire) options.push_back(kBarCmdHireWorkers1 + option);
       }
+      if (!options.empty()) OnTab(kBarTabWorkers, options);
     }
   }
 
   // --- Trouble on the player's plots ---------------------------------------------------------------
 
+  // Each through the plot's menu: a click on the plot, then the button of the crew or payment its
+  // trouble asks for.
   void AnswerTrouble() {
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       switch (p.State) {
         case kPlotLucketCard:
         case kPlotPursehallCard:
         case kPlotRoyaltyCheck:
-          // Picking the plot opens the card, as a click does; the card's OK closes it.
-          g_CityMap.SelectPlot(&p);
+          // A click on the plot opens the card; the card's OK closes it.
+          ClickPlot(p);
           return;
         case kPlotDamaged:
-          if (!p.StartRepair() && Mine(p)) RepairShortfall(p);
+          if (Mine(p) && !(Idle(p) && p.CanRepair() && OnPlot(p, kCmdHouseRepair))) RepairShortfall(p);
           break;
         case kPlotTaxesDue:
-          p.PayTaxes();
+          if (Mine(p) && Idle(p)) OnPlot(p, kCmdPayTaxes);
           break;
         case kPlotFlooded:
-          p.StartWaterResponse();
+          if (Idle(p) && p.CanStartWaterResponse()) OnPlot(p, kCmdRespondWater);
           break;
         case kPlotOutage:
-          p.StartUtilityResponse();
+          if (Idle(p) && p.CanStartUtilityResponse()) OnPlot(p, kCmdRespondUtility);
           break;
         case kPlotMedicalEmergency:
-          p.StartMedicResponse();
+          if (Idle(p) && p.CanStartMedicResponse()) OnPlot(p, kCmdRespondMedic);
           break;
         case kPlotParkDirty:
-          if (Mine(p)) p.StartParkCleaning();
+          if (Mine(p) && p.CanCleanPark()) OnPlot(p, kCmdParkClean);
           break;
         case kPlotHelpWanted:
-          if (Mine(p)) p.StartAssignWorker();
+          if (Mine(p) && p.CanAssignWorker()) OnPlot(p, kCmdShopAssign);
           break;
         case kPlotOfferToBuy:
-          if (Mine(p)) p.Sell(p.Property.OfferAmount, kOwnerCity);
+          if (Mine(p) && Idle(p)) OnPlot(p, kCmdOfferAccept);
           break;
         default:
           break;
@@ -419,7 +650,7 @@ protected:
     for (const OpenGoal& g : goals) {
       const int model = GoalModel(g);
       if (model <= 0 || PlotsStillNeeded(g.type == 13) <= 0) continue;
-      CPlot* any = PlotAt(0);
+      const CPlot* any = PlotAt(0);
       int workers = 0;
       int materials = 0;
       if (any == nullptr || !any->GetConstructionCost(model, &workers, &materials, nullptr)) continue;
@@ -472,7 +703,7 @@ protected:
     const int stockShort = std::max(0, materialsWanted - g_Player.GetMaterials());
     if (stockShort > 0 && g_Player.GetMaterialsOption(3, &row)) need += int64_t{stockShort} * row.cost / row.amount;
     const int64_t leftMs = int64_t{g_LevelMgr.GetParams().levelTimeSecs} * 1000 - g_nLevelElapsedMs - 60000;
-    return need > int64_t{g_CityMap.GetPaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
+    return need > int64_t{PaydayIncome()} * std::max<int64_t>(0, leftMs / 15000);
   }
 
   // The rent the player's houses pay once their running jobs end.
@@ -491,8 +722,8 @@ protected:
     const int reserved = PlotsStillNeeded(false);
     const int reservedPrime = PlotsStillNeeded(true);
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
-      if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
+      const CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal || KeptEmpty(p)) continue;
       int model = ModelToBuild(p);
       // A plot a model goal waits for is not filled with another house.
       const bool goalModel = std::any_of(goals.begin(), goals.end(), [&](const OpenGoal& g) {
@@ -512,7 +743,7 @@ protected:
         if (p.GetConstructionCost(wanted, &workers, &materials, nullptr)) NeedMaterials(materials);
         continue;
       }
-      acted |= p.StartConstruction(model);
+      acted |= p.CanConstruct(model) && Construct(p, model);
     }
     return acted;
   }
@@ -525,7 +756,7 @@ protected:
   bool BuyForSale() {
     bool acted = false;
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       if (Mine(p) || p.State != kPlotForSale || !p.CanBuyAtAskingPrice()) continue;
       const int64_t cost = p.Property.GetValue(0);
       bool wanted = Wants(6) || Wants(17);
@@ -540,7 +771,7 @@ protected:
       if (HousesShort(p)) wanted = true;
       if (!wanted) continue;
       if (goalBuy || HousesShort(p) ? g_Player.GetMoney() - MoneyKept() >= cost : Afford(cost))
-        acted |= p.BuyAtAskingPrice();
+        acted |= OnPlot(p, {kCmdHouseBuy, kPlotCmdBuy});
     }
     return acted;
   }
@@ -597,7 +828,7 @@ protected:
     if ((saving && !rentFirst) || rentHeld) return false;
     const OpenGoal* upgrade = Goal(15);
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || p.State != kPlotNormal || !p.Property.IsHouseOrHotel()) continue;
       if (p.Property.Rundown) continue;
       const int model = p.Property.Model;
@@ -606,7 +837,7 @@ protected:
         int workers = 0;
         int materials = 0;
         if (p.GetUpgradeCost(p.Property.GetUpgradeCount(), &workers, &materials, nullptr)) NeedMaterials(materials);
-        if (p.StartUpgrade()) {
+        if (p.CanUpgrade() && OnPlot(p, kCmdHouseUpgrade)) {
           acted = true;
           continue;
         }
@@ -620,7 +851,7 @@ protected:
         int workers = 0;
         int materials = 0;
         if (p.GetPaintCost(&workers, &materials, nullptr)) NeedMaterials(materials);
-        if (p.StartPaint(colour)) {
+        if (p.CanPaint(colour) && Paint(p, colour)) {
           acted = true;
           continue;
         }
@@ -629,7 +860,7 @@ protected:
         int workers = 0;
         int materials = 0;
         if (p.GetLandscapeCost(&workers, &materials, nullptr, nullptr)) NeedMaterials(materials);
-        acted |= p.StartLandscape();
+        acted |= p.CanLandscape() && OnPlot(p, kCmdHouseLandscape);
       }
     }
     return acted;
@@ -638,45 +869,41 @@ protected:
   // The goals that ask for one act on any of the player's houses.
   void OneOffActs() {
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p)) continue;
-      if (Wants(11) && p.State == kPlotNormal && p.StartInspection()) return;
-      if (Wants(12) && p.CanBuyPermit() && p.BuyPermit()) return;
+      if (Wants(11) && p.State == kPlotNormal && p.CanInspect() && OnPlot(p, kCmdHouseInspect)) return;
+      if (Wants(12) && p.State == kPlotNormal && p.CanBuyPermit() && OnPlot(p, kCmdHousePermit)) return;
       if (growing && p.State == kPlotRundown) {
         int workers = 0;
         int materials = 0;
         if (p.GetRestoreCost(&workers, &materials, nullptr)) NeedMaterials(materials);
-        if (p.StartRestore()) return;
+        if (p.CanRestore() && OnPlot(p, kCmdHouseRestore)) return;
       }
     }
     if (Wants(14) && g_Player.GetMoney() >= kBuildingDonation) {
-      // The donation is the building menu's button: a click on the building opens its menu, as the map's
-      // click does, and the button's command goes to the open menu on the next frame.
+      // The donation is the building menu's button.
       for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
-        if (Mine(p) && IsIncomeBuildingModel(p.Property.Model) && !p.Property.Donated && p.State == kPlotNormal) {
-          g_CityMap.SelectPlot(&p);
-          OpenPlotBarMenu(&p, false);
-          Post(kCmdBuildingDonate);
+        const CPlot& p = *PlotAt(i);
+        if (Mine(p) && IsIncomeBuildingModel(p.Property.Model) && !p.Property.Donated && p.State == kPlotNormal &&
+            OnPlot(p, kCmdBuildingDonate))
           return;
-        }
       }
     }
     // Room for a model goal when the player has no empty plot: the smallest house is pulled down.
     if (PlotsStillNeeded(false) > 0 && CountMineEmpty() == 0 && CountMineDemolishing() == 0) {
-      CPlot* smallest = nullptr;
+      const CPlot* smallest = nullptr;
       for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
+        const CPlot& p = *PlotAt(i);
         if (Mine(p) && Idle(p) && IsHouse(p) && p.State == kPlotNormal && !NeededByGoal(p) && p.CanDemolish() &&
             (smallest == nullptr || p.Property.GetValue(0) < smallest->Property.GetValue(0)))
           smallest = &p;
       }
-      if (smallest != nullptr && g_Player.HasBlueprint(NeededModel())) smallest->StartDemolish();
+      if (smallest != nullptr && g_Player.HasBlueprint(NeededModel())) OnPlot(*smallest, kCmdHouseDemolish);
     }
-    if (Wants(4) && g_Player.CanBuyBlueprint(Goal(4)->d[0])) g_Player.BuyBlueprint(Goal(4)->d[0]);
+    if (Wants(4) && g_Player.CanBuyBlueprint(Goal(4)->d[0])) OrderBlueprint(Goal(4)->d[0]);
     for (const OpenGoal& g : goals) {
       const int model = g.type == 15 ? g.d[1] : GoalModel(g);
-      if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) g_Player.BuyBlueprint(model);
+      if (model > 0 && !g_Player.HasBlueprint(model) && g_Player.CanBuyBlueprint(model)) OrderBlueprint(model);
     }
   }
 
@@ -685,15 +912,15 @@ protected:
   // time, the one with the least rent first.
   void SellToFund() {
     if (!FundShort()) return;
-    CPlot* cheapest = nullptr;
+    const CPlot* cheapest = nullptr;
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       if (!Mine(p) || !IsHouse(p)) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
       if (!Idle(p) || p.State != kPlotNormal || NeededByGoal(p) || !CanSpare(p)) continue;
       if (cheapest == nullptr || p.Property.GetRent(0) < cheapest->Property.GetRent(0)) cheapest = &p;
     }
-    if (cheapest != nullptr) cheapest->ListForSale();
+    if (cheapest != nullptr) OnPlot(*cheapest, kCmdHouseSell);
   }
 
   // Selling: for a sell goal, or to turn the houses into cash once their worth meets a money goal.
@@ -703,27 +930,27 @@ protected:
     // One house on the market at a time: every other listing lowers the offers. The dearest house that
     // no other goal needs goes first, so the fewest are sold.
     if (cashing) {
-      CPlot* dearest = nullptr;
+      const CPlot* dearest = nullptr;
       for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
-        if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+        const CPlot& p = *PlotAt(i);
+        if (!Mine(p) || !p.Property.IsHouseOrHotel()) continue;
         if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) return;
         // A house whose sale would undo a met rent or house goal, or whose model a goal names, stays
         // whatever else is left.
         if (!Idle(p) || p.State != kPlotNormal || (!Goal(7) && !CanSpare(p)) || NeededByGoal(p)) continue;
         if (dearest == nullptr || p.Property.GetValue(0) > dearest->Property.GetValue(0)) dearest = &p;
       }
-      if (dearest != nullptr) dearest->ListForSale();
+      if (dearest != nullptr) OnPlot(*dearest, kCmdHouseSell);
       return;
     }
     for (int i = 0; i < PlotCount() && toList > 0; ++i) {
-      CPlot& p = *PlotAt(i);
-      if (!Mine(p) || Category(p) == kCategoryEmptyPlot) continue;
+      const CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !p.Property.IsHouseOrHotel()) continue;
       if (p.State == kPlotForSale || p.State == kPlotOfferToBuy) {
         --toList;
         continue;
       }
-      if (Idle(p) && p.State == kPlotNormal && p.ListForSale()) --toList;
+      if (Idle(p) && p.State == kPlotNormal && OnPlot(p, kCmdHouseSell)) --toList;
     }
   }
 
@@ -750,7 +977,7 @@ protected:
   // money covers the plans and the first construction; the crew grows toward the next step; a house two
   // steps below the best plans makes way for a new one when no empty lot is left.
   void GrowPlans() {
-    CPlot* any = PlotAt(0);
+    const CPlot* any = PlotAt(0);
     if (any == nullptr || cashing) return;
     const int step = BestLadderStep();
     int workers = 0;
@@ -761,7 +988,7 @@ protected:
       if (any->GetConstructionCost(next, &workers, &materials, nullptr) && g_Player.GetBlueprintOption(next, &row)) {
         if (g_Player.GetWorkers() >= workers) {
           if (g_Player.GetMoney() >= row.cost + materials * 60 + reserve && g_Player.CanBuyBlueprint(next))
-            g_Player.BuyBlueprint(next);
+            OrderBlueprint(next);
         } else {
           NeedWorkers(workers);
         }
@@ -773,10 +1000,10 @@ protected:
     }
     if (step >= 2 && CountMineEmpty() == 0 && CountMineDemolishing() == 0) {
       for (int i = 0; i < PlotCount(); ++i) {
-        CPlot& p = *PlotAt(i);
+        const CPlot& p = *PlotAt(i);
         const int at = LadderStep(p.Property.Model);
         if (Mine(p) && Idle(p) && p.Property.IsHouseOrHotel() && p.State == kPlotNormal && at >= 0 && at <= step - 2 &&
-            p.CanDemolish() && p.StartDemolish())
+            p.CanDemolish() && OnPlot(p, kCmdHouseDemolish))
           break;
       }
     }
@@ -786,22 +1013,39 @@ protected:
     const int model = BestHousePlans();
     if (cashing || (model != 38 && model != 39) || !g_Player.CanBuildHotels()) return;
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
-      if (Mine(p) && Idle(p) && Category(p) == kCategoryEmptyPlot && p.State == kPlotNormal && p.CanConstruct(model))
-        p.StartConstruction(model);
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && Idle(p) && Category(p) == kCategoryEmptyPlot && p.State == kPlotNormal && !KeptEmpty(p) &&
+          p.CanConstruct(model))
+        Construct(p, model);
     }
+  }
+
+  // The money goal met and the appeal goal open: every house counts toward the city's appeal, and an
+  // empty lot does not, so a lot where even a painted house would have a negative appeal stays empty,
+  // and a house with a negative appeal is pulled down, one at a time.
+  bool AppealOnly() const { return current.mode == 1 && Wants(22) && Goal(1) == nullptr; }
+  bool KeptEmpty(const CPlot& lot) const { return AppealOnly() && lot.Property.EmptyPlotAppeal + kPaintAppeal < 0; }
+  void PruneAppeal() {
+    if (!AppealOnly() || CountMineDemolishing() > 0) return;
+    const CPlot* worst = nullptr;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (Mine(p) && Idle(p) && p.Property.IsHouseOrHotel() && p.State == kPlotNormal && p.Property.Appeal < 0 &&
+          p.CanDemolish() && (worst == nullptr || p.Property.Appeal < worst->Property.Appeal))
+        worst = &p;
+    }
+    if (worst != nullptr) OnPlot(*worst, kCmdHouseDemolish);
   }
   // Crews for the dearer houses: hired once the money covers them and the house's materials.
   void GrowCrew() {
     if (cashing || g_Player.GetWorkers() >= workersWanted) return;
     CPurchaseOption row;
+    std::vector<int> options;
     for (int option = 2; option >= 0; --option) {
       if (!g_Player.GetWorkerOption(option, &row) || !g_Player.CanHireWorkers(option)) continue;
-      if (g_Player.GetMoney() - row.cost >= reserve + materialsWanted * 60) {
-        g_Player.HireWorkers(option);
-        break;
-      }
+      if (g_Player.GetMoney() - row.cost >= reserve + materialsWanted * 60) options.push_back(kBarCmdHireWorkers1 + option);
     }
+    if (!options.empty()) OnTab(kBarTabWorkers, options);
   }
 
   // The appeal goal asks for parks: each park's plans once, built on the player's empty lot with the
@@ -816,22 +1060,29 @@ protected:
       if (!g_Player.HasBlueprint(m)) {
         CPurchaseOption row;
         if (g_Player.GetBlueprintOption(m, &row) && g_Player.CanBuyBlueprint(m) && Afford(row.cost))
-          g_Player.BuyBlueprint(m);
+          OrderBlueprint(m);
         return false;
       }
       park = m;
       break;
     }
     if (park < 0) return false;
-    CPlot* best = nullptr;
+    // The lot whose neighbours are the most houses, or lots for houses: a park beside another park
+    // lends its appeal to fewer houses.
+    const CPlot* best = nullptr;
     int bestHouses = 0;
     for (int i = 0; i < PlotCount(); ++i) {
-      CPlot& p = *PlotAt(i);
+      const CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
-      CPlot* near[24];
-      const int n = g_CityMap.GetPlotsInRadius(&p, 170, near);
+      const CPlot* near[kMaxPlots];
+      const int n = PlotsInRadius(p, 170, near);
       int houses = 0;
-      for (int k = 0; k < n; ++k) houses += near[k]->Property.IsHouseOrHotel() ? 1 : 0;
+      for (int k = 0; k < n; ++k) {
+        const CPlot& o = *near[k];
+        const int model = o.Job.Kind == kJobConstruct ? o.Job.Argument : o.Property.Model;
+        const bool park = CCityMap::GetModelAppealEffect(model) > 0;
+        houses += park ? -2 : o.Property.IsHouseOrHotel() || Category(o) == kCategoryEmptyPlot ? 1 : 0;
+      }
       if (best == nullptr || houses > bestHouses) {
         best = &p;
         bestHouses = houses;
@@ -841,7 +1092,7 @@ protected:
     int workers = 0;
     int materials = 0;
     if (best->GetConstructionCost(park, &workers, &materials, nullptr)) NeedMaterials(materials);
-    return best->CanConstruct(park) && best->StartConstruction(park);
+    return best->CanConstruct(park) && Construct(*best, park);
   }
 
   void Think() {
@@ -874,8 +1125,9 @@ protected:
       GrowParks();
       GrowHotels();
       GrowCrew();
+      PruneAppeal();
       // A low stock is topped up before anything else: a damaged house pays no rent until it is repaired.
-      if (g_Player.GetMaterials() < 100 && g_Player.CanBuyMaterials(0)) g_Player.BuyMaterials(0);
+      if (g_Player.GetMaterials() < 100 && g_Player.CanBuyMaterials(0)) OnTab(kBarTabMaterials, {kMaterialsCmdFirst});
     }
     Build();
     Improve();
@@ -900,7 +1152,10 @@ protected:
     if (SubState() == kSubIntro && g_LevelSignMgr.GetKind() == kSignGoals) Post(kCmdSignGoalsContinue);
   }
 
+  bool EnterLevel(std::string* verdict);
   bool PlayLevel(std::string* verdict);
+  // The game started on its title with drawing off unless ZEK_SOLVER_DRAWN=1; false when it did not come.
+  bool StartToTitle();
 
   LevelCase current{0, 1};
   const bool trace = std::getenv("ZEK_SOLVER_TRACE") != nullptr;
@@ -918,14 +1173,25 @@ protected:
   int64_t reserve = 0;
   int materialsWanted = 0;
   int workersWanted = 3;
+  // The solver's clicks on the map and on buttons in the level.
+  int clicks = 0;
+  int presses = 0;
+  // The game time until which a refused move waits, by place (plot, or a tab's negative kind) and move;
+  // and every move refused in the level, for the report of a lost level.
+  std::map<int64_t, int32_t> refusedUntil;
+  std::set<std::string> refusedMoves;
 };
 
-// One level from the title: a new game on it, played until it is passed, failed or out of time. The
-// verdict: whether it was won, and the report when it was not.
-bool LevelSolverRun::PlayLevel(std::string* verdict) {
+// A new game on the current level from the title, up to its first playing frame with the tutorial
+// scripts skipped; false with the reason in `verdict` when the level never comes into play.
+bool LevelSolverRun::EnterLevel(std::string* verdict) {
   const LevelCase c = current;
   seen.clear();
   cashingStarted = false;
+  clicks = 0;
+  presses = 0;
+  refusedUntil.clear();
+  refusedMoves.clear();
   for (int i = 0; i < 600 && CurrentStateId() != kStateTitle; ++i) {
     if (i % 50 == 0) Post(kCmdTitle);
     Frame();
@@ -949,6 +1215,14 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
     return false;
   }
   Post(kPcTutorialSkipped);
+  return true;
+}
+
+// One level from the title: a new game on it, played until it is passed, failed or out of time. The
+// verdict: whether it was won, and the report when it was not.
+bool LevelSolverRun::PlayLevel(std::string* verdict) {
+  const LevelCase c = current;
+  if (!EnterLevel(verdict)) return false;
 
   const int32_t limit = c.mode == 0 ? g_LevelMgr.GetParams().levelTimeSecs * 1000 : kCasualLimitMs;
   // Frames past the limit cover the time the clock stands while signs and cards are up.
@@ -967,7 +1241,8 @@ bool LevelSolverRun::PlayLevel(std::string* verdict) {
   }
   const bool won = SubState() == kSubLevelPassed;
   *verdict = won ? CaseName(c) + ": won after " + std::to_string(g_nLevelElapsedMs / 1000) + " game seconds (" +
-                       std::to_string(frame) + " frames)"
+                       std::to_string(frame) + " frames, " + std::to_string(clicks) + " clicks on plots, " +
+                       std::to_string(presses) + " on buttons)"
                  : Report();
   return won;
 }
@@ -982,6 +1257,17 @@ std::vector<std::string> NamedLevels() {
   return names;
 }
 
+bool LevelSolverRun::StartToTitle() {
+  WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
+  UseExecutableFolder(BuildGameFolder());
+  if (!StartGame("")) return false;
+  // Drawing costs more than the rules, and no rule reads a pixel.
+  const char* drawn = std::getenv("ZEK_SOLVER_DRAWN");
+  g_bDrawingOff = drawn != nullptr && drawn[0] == '1' ? 0 : 1;
+  for (int i = 0; i < 400 && CurrentStateId() != kStateTitle; ++i) Frame();
+  return CurrentStateId() == kStateTitle;
+}
+
 // The whole run in one start of the game: each level's verdict and the events it showed go to the
 // record folder, where the per-level checks below read them.
 TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
@@ -991,14 +1277,7 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
   const std::vector<std::string> names = NamedLevels();
   for (const std::string& name : names) fs::remove(folder / (name + ".txt"));
 
-  WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
-  UseExecutableFolder(BuildGameFolder());
-  ASSERT_TRUE(StartGame(""));
-  // Drawing costs more than the rules, and no rule reads a pixel.
-  const char* drawn = std::getenv("ZEK_SOLVER_DRAWN");
-  g_bDrawingOff = drawn != nullptr && drawn[0] == '1' ? 0 : 1;
-  for (int i = 0; i < 400 && CurrentStateId() != kStateTitle; ++i) Frame();
-  ASSERT_EQ(CurrentStateId(), kStateTitle);
+  ASSERT_TRUE(StartToTitle());
   for (const LevelCase& c : AllLevels()) {
     if (std::find(names.begin(), names.end(), CaseName(c)) == names.end()) continue;
     current = c;
@@ -1012,6 +1291,37 @@ TEST_F(LevelSolverRun, PlaysEveryNamedLevel) {
     for (const std::string& e : seen) out << "event " << e << "\n";
   }
   ExpectNoMisses("the solver's levels");
+  g_bDrawingOff = 0;
+  PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+  g_GameApp.Run();
+  StopGame();
+}
+
+// The solver moves only through the menus. On career level 7 the blueprint rule and the money allow
+// the Water Works (model 12), the Library (11) and the Inn (37); the hotels' category offers the Inn,
+// the services' category shows the Water Works locked until level 9, and no menu offers the Library.
+// Only the Inn is ordered.
+TEST_F(LevelSolverRun, MovesOnlyThroughTheMenus) {
+  ASSERT_TRUE(StartToTitle());
+  current = {0, 7};
+  std::string verdict;
+  ASSERT_TRUE(EnterLevel(&verdict)) << verdict;
+  for (int i = 0; i < 600 && !InPlay(); ++i) {
+    AnswerScreens();
+    Frame();
+  }
+  ASSERT_TRUE(InPlay());
+  for (int model : {12, 11}) {
+    EXPECT_TRUE(g_Player.CanBuyBlueprint(model)) << "model " << model;
+    EXPECT_FALSE(OrderBlueprint(model)) << "model " << model;
+    EXPECT_FALSE(g_Player.GetDraftingTimer().IsActive()) << "model " << model;
+  }
+  EXPECT_TRUE(refusedMoves.count("blueprint of model 12") > 0 && refusedMoves.count("blueprint of model 11") > 0);
+  ASSERT_TRUE(g_Player.CanBuyBlueprint(37));
+  EXPECT_TRUE(OrderBlueprint(37));
+  EXPECT_TRUE(g_Player.GetDraftingTimer().IsActive());
+  EXPECT_EQ(g_Player.GetDraftingTimer().GetPayload(), 37);
+  EXPECT_EQ(OpenMenu(), kBarMenuBlueprintDraft);
   g_bDrawingOff = 0;
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
