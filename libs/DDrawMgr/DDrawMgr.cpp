@@ -60,7 +60,11 @@ DWORD PackColour(int r, int g, int b) {
 
 DDrawMgr::DDrawMgr() = default;
 
-DDrawMgr::~DDrawMgr() { Term(true); }
+DDrawMgr::~DDrawMgr() {
+  Term(true);
+  for (CDirSurf* surface : m_kept) delete surface;
+  m_kept.clear();
+}
 
 DDrawMgr* DDrawMgr::GetCurrent() { return g_current; }
 
@@ -254,13 +258,47 @@ void DDrawMgr::AddSurface(CDirSurf* surface) {
 void DDrawMgr::DeleteSurface(CDirSurf* surface) {
   if (!surface) return;
   Unlink(m_surfaces, surface);
+  Unlink(m_kept, surface);
   delete surface;
+}
+
+void DDrawMgr::TermKeepingSurfaces(bool restoreMode) {
+  // Deleting these would leave every frame image, dialog and copy that holds one with a freed pointer.
+  std::vector<CDirSurf*> pages;
+  for (CDirSurf* surface : m_surfaces) {
+    if (surface->IsDisplayPage()) {
+      pages.push_back(surface);
+      continue;
+    }
+    surface->SetAside(m_depth);
+    m_kept.push_back(surface);
+  }
+  m_surfaces.swap(pages);
+  for (size_t i = 0; i < m_surfaces.size(); ++i) m_surfaces[i]->m_listPosition = static_cast<int>(i);
+  Term(restoreMode);
+}
+
+int DDrawMgr::RemakeKeptSurfaces() {
+  int remade = 0;
+  std::vector<CDirSurf*> stillKept;
+  for (CDirSurf* surface : m_kept) {
+    if (surface->RemakeAside(this)) {
+      AddSurface(surface);
+      ++remade;
+    } else {
+      stillKept.push_back(surface);
+    }
+  }
+  m_kept.swap(stillKept);
+  return remade;
 }
 
 void DDrawMgr::DeleteAllSurfaces() {
   // Pages of a flip chain described from its front go before the front releases the chain.
   std::vector<CDirSurf*> surfaces;
   surfaces.swap(m_surfaces);
+  if (std::any_of(surfaces.begin(), surfaces.end(), [](const CDirSurf* s) { return !s->IsDisplayPage(); }))
+    ++m_dropCount;
   for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) delete *it;
 }
 
