@@ -150,7 +150,8 @@ bool CZekFrameImage::HasWholeSurface() const { return m_pSurface && !SurfaceDrop
 bool CZekFrameImage::TakeSurface(CDirSurf* surface) {
   if (!surface) return false;
   m_pSurface = surface;
-  if (const DDrawMgr* mgr = Mgr()) m_surfaceDropCount = mgr->GetDropCount();
+  const DDrawMgr* mgr = Mgr();
+  m_surfaceDropCount = mgr ? mgr->GetDropCount() : 0;
   m_width = surface->GetWidth();
   m_height = surface->GetHeight();
   m_hotX = m_width / 2;

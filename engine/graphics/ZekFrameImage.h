@@ -43,8 +43,9 @@ class CZekFrameImage : public CZekElement, public CZekDrawTarget {
   virtual bool CreateFromFile(const char* fileName, bool transparent);
   // Drops the surface and packed image without freeing them (the display manager already has).
   virtual void Forget();
-  // Whether the display manager has deleted all its surfaces since this frame took its surface, so that
-  // the pointer is stale and may only be forgotten. Answered without touching the surface.
+  // Whether the scene's display manager has deleted all its surfaces since this frame took its surface, or
+  // is another manager than the one it came from, or is gone: the pointer is stale and is only forgotten.
+  // Answered without touching the surface.
   bool SurfaceDropped() const;
   // A surface that is there and whole: not dropped, and valid (not one left behind by a change of display
   // mode that could not carry it).

@@ -12,6 +12,10 @@ ColourFormatValues g_colourFormat;
 namespace {
 
 DDrawMgr* g_current = nullptr;
+// The drop counts are drawn from one sequence for the whole process, so that no two managers ever answer
+// the same count: a holder whose manager was deleted and another made in its place (perhaps at the same
+// address) still sees that its surface is gone.
+uint32_t g_dropSequence = 0;
 DDrawRestoreHandler g_restoreHandler = nullptr;
 bool g_restorePending = false;
 
@@ -58,7 +62,7 @@ DWORD PackColour(int r, int g, int b) {
          PackChannel(b, g_colourFormat.blueShift, g_colourFormat.blueLoss);
 }
 
-DDrawMgr::DDrawMgr() = default;
+DDrawMgr::DDrawMgr() : m_dropCount(++g_dropSequence) {}
 
 DDrawMgr::~DDrawMgr() {
   Term(true);
@@ -257,6 +261,12 @@ void DDrawMgr::AddSurface(CDirSurf* surface) {
 
 void DDrawMgr::DeleteSurface(CDirSurf* surface) {
   if (!surface) return;
+  // Mended fault: any pointer was deleted, so a holder releasing a surface this manager had already
+  // deleted with all the others (its device ended) freed it twice. Only a surface the manager still
+  // holds is freed; the lists are searched by address, so a stale pointer is never touched.
+  const bool held = std::find(m_surfaces.begin(), m_surfaces.end(), surface) != m_surfaces.end() ||
+                    std::find(m_kept.begin(), m_kept.end(), surface) != m_kept.end();
+  if (!held) return;
   Unlink(m_surfaces, surface);
   Unlink(m_kept, surface);
   delete surface;
@@ -298,7 +308,7 @@ void DDrawMgr::DeleteAllSurfaces() {
   std::vector<CDirSurf*> surfaces;
   surfaces.swap(m_surfaces);
   if (std::any_of(surfaces.begin(), surfaces.end(), [](const CDirSurf* s) { return !s->IsDisplayPage(); }))
-    ++m_dropCount;
+    m_dropCount = ++g_dropSequence;
   for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) delete *it;
 }
 

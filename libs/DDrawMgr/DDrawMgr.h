@@ -72,11 +72,14 @@ class DDrawMgr {
   CDirSurf* CreatePrimary();
   CDirSurf* CreatePrimaryChain(int backBufferCount);
   CDirSurf* GetAttachedSurface(CDirSurf* surface, DWORD caps);
-  // How many times this manager has deleted all its surfaces (Term, DeleteAllSurfaces) while any of them
+  // Moves on each time this manager deletes all its surfaces (Term, DeleteAllSurfaces) while any of them
   // was more than a page of the display. A holder that notes the count when it takes a surface knows the
-  // surface is gone, without touching it, when the count has moved on since.
+  // surface is gone, without touching it, when its manager's count has moved on since. No two managers of
+  // the process ever answer the same count, so a manager made in place of a deleted one answers another.
   uint32_t GetDropCount() const { return m_dropCount; }
   void AddSurface(CDirSurf* surface);
+  // Frees a surface this manager holds (made or kept); any other pointer, such as one the manager already
+  // deleted with all the others, is left alone and never touched.
   void DeleteSurface(CDirSurf* surface);
   void DeleteAllSurfaces();
 
@@ -128,7 +131,7 @@ class DDrawMgr {
   DDCAPS m_emulationCaps{};
   std::vector<CDirSurf*> m_surfaces;
   std::vector<CDirSurf*> m_kept;
-  uint32_t m_dropCount = 0;
+  uint32_t m_dropCount;
   std::vector<CDirPal*> m_palettes;
   int m_depth = 0;
   int m_errorCode = 0;

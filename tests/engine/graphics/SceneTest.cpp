@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekPrimaryImage.h"
@@ -375,6 +376,39 @@ TEST_F(SceneTest, ASwitchKeepsEverySurfaceWithItsPixelsKeyAndAlpha) {
   EXPECT_TRUE(system->IsValid());
   mgr->DeleteSurface(video);
   EXPECT_TRUE(mgr->KeptSurfaces().empty());
+}
+
+// Mended fault: a frame knew its surface gone only by its manager's own count of drops, which a manager
+// made in place of a deleted one (the scene ended and started again) began afresh: the frame took its
+// freed surface for whole and touched it. No two managers answer the same count, so the frame only
+// forgets it, and a frame released while its surface is kept through a switch frees it once.
+TEST_F(SceneTest, AFrameWhoseManagerWasReplacedOrIsSwitchingReleasesSafely) {
+  CZekScene scene;
+  ASSERT_TRUE(scene.Init(window, 64, 48, 16, kSceneWindowed));
+  CZekFrameImage stale, switching;
+  stale.m_pScene = &scene;
+  switching.m_pScene = &scene;
+  ASSERT_TRUE(stale.CreateBlank(4, 4, false, true));
+  EXPECT_TRUE(stale.HasWholeSurface());
+
+  scene.Term();
+  ASSERT_TRUE(scene.Init(window, 64, 48, 16, kSceneWindowed));
+  EXPECT_TRUE(stale.SurfaceDropped());
+  EXPECT_FALSE(stale.HasWholeSurface());
+  stale.Release();
+  EXPECT_EQ(stale.m_pSurface, nullptr);
+
+  ASSERT_TRUE(switching.CreateBlank(4, 4, false, true));
+  DDrawMgr* mgr = scene.m_pDDrawMgr;
+  CDirSurf* aside = switching.m_pSurface;
+  mgr->TermKeepingSurfaces(true);
+  EXPECT_FALSE(switching.SurfaceDropped());
+  EXPECT_FALSE(switching.HasWholeSurface()) << "set aside";
+  const size_t kept = mgr->KeptSurfaces().size();
+  switching.Release();
+  EXPECT_EQ(mgr->KeptSurfaces().size(), kept - 1);
+  EXPECT_EQ(std::find(mgr->KeptSurfaces().begin(), mgr->KeptSurfaces().end(), aside), mgr->KeptSurfaces().end());
+  scene.Term();
 }
 
 TEST_F(SceneTest, SharedScenesBorrowAndFreeOnlyTheirOwn) {
