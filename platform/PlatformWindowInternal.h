@@ -28,6 +28,8 @@ struct PlatformClientMapping {
 // Sets the mapping of a live window (null: identity). The mapping's client size becomes the size
 // that GetClientRect reports. Main thread only.
 void PlatformSetClientMapping(HWND hwnd, const PlatformClientMapping* mapping);
+// The mapping of a live window; all zero (the identity) for none or an unknown handle.
+PlatformClientMapping PlatformGetClientMapping(HWND hwnd);
 
 // Called on the main thread, inside PeekMessageA, when the system reports that the window's content
 // was lost (exposed), before the window's WM_PAINT is queued: the display can show its front buffer

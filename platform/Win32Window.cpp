@@ -945,6 +945,11 @@ void PlatformSetClientMapping(HWND hwnd, const PlatformClientMapping* mapping) {
   w->mapping = *mapping;
 }
 
+PlatformClientMapping PlatformGetClientMapping(HWND hwnd) {
+  Window* w = FindLive(hwnd);
+  return w != nullptr ? w->mapping : PlatformClientMapping{};
+}
+
 void PlatformSetExposeHandler(PlatformExposeHandler handler, void* user) {
   WindowState& s = S();
   s.exposeHandler = handler;

@@ -122,7 +122,8 @@ void CZekFrameImage::Release() {
   m_width = 0;
   m_height = 0;
   if (m_pSurface) {
-    if (DDrawMgr* mgr = Mgr()) mgr->DeleteSurface(m_pSurface);
+    // A surface the display manager already deleted with all the others is only forgotten.
+    if (DDrawMgr* mgr = Mgr(); mgr && !SurfaceDropped()) mgr->DeleteSurface(m_pSurface);
     m_pSurface = nullptr;
   }
   if (m_pPacked) {
@@ -139,9 +140,18 @@ void CZekFrameImage::Forget() {
   m_pPacked = nullptr;
 }
 
+bool CZekFrameImage::SurfaceDropped() const {
+  const DDrawMgr* mgr = Mgr();
+  return m_pSurface && (!mgr || mgr->GetDropCount() != m_surfaceDropCount);
+}
+
+bool CZekFrameImage::HasWholeSurface() const { return m_pSurface && !SurfaceDropped() && m_pSurface->IsValid(); }
+
 bool CZekFrameImage::TakeSurface(CDirSurf* surface) {
   if (!surface) return false;
   m_pSurface = surface;
+  const DDrawMgr* mgr = Mgr();
+  m_surfaceDropCount = mgr ? mgr->GetDropCount() : 0;
   m_width = surface->GetWidth();
   m_height = surface->GetHeight();
   m_hotX = m_width / 2;

@@ -32,6 +32,8 @@ class CZekFrameImage : public CZekElement, public CZekDrawTarget {
   const char* GetRuntimeClass() const override { return "CZekFrameImage"; }
   bool IsValid() const override { return m_width > 0; }
   bool Init() override { return true; }
+  // Frees the surface through the display manager (only forgets one the manager already deleted, see
+  // SurfaceDropped) and the packed image.
   virtual void Release();
   int GetType() const override { return kZekElementFrameImage; }
   virtual bool CreateBlank(int width, int height, bool transparent, bool systemMemory);
@@ -41,6 +43,13 @@ class CZekFrameImage : public CZekElement, public CZekDrawTarget {
   virtual bool CreateFromFile(const char* fileName, bool transparent);
   // Drops the surface and packed image without freeing them (the display manager already has).
   virtual void Forget();
+  // Whether the scene's display manager has deleted all its surfaces since this frame took its surface, or
+  // is another manager than the one it came from, or is gone: the pointer is stale and is only forgotten.
+  // Answered without touching the surface.
+  bool SurfaceDropped() const;
+  // A surface that is there and whole: not dropped, and valid (not one left behind by a change of display
+  // mode that could not carry it).
+  bool HasWholeSurface() const;
   // After a lost surface: restore and reload the pixels; a surface that cannot be restored is made again.
   virtual bool RestoreFromRes(CRezItem* resource, bool transparent);
   virtual bool RecreateFromRes(CRezItem* resource, bool transparent);
@@ -70,6 +79,9 @@ class CZekFrameImage : public CZekElement, public CZekDrawTarget {
   CZekPackedImage* m_pPacked = nullptr;
 
  private:
+  // The display manager's drop count when the surface was taken (DDrawMgr::GetDropCount).
+  uint32_t m_surfaceDropCount = 0;
+
   DDrawMgr* Mgr() const;
   bool TakeSurface(CDirSurf* surface);
   bool DrawMirroredWithAlpha(CDirSurf* target, const RECT& dest, const RECT& source, bool mirrorX, bool mirrorY);

@@ -163,8 +163,11 @@ bool CZekImageSet::RestoreFrame(CRezItem* resource, int frameNo, bool transparen
 bool CZekImageSet::RecreateFrame(CRezItem* resource, int frameNo, bool transparent) {
   CZekFrameImage* frame = GetFrame(frameNo);
   if (!frame) return false;
-  // The display manager dropped every surface with the old mode; a packed image is still ours to free.
-  frame->m_pSurface = nullptr;
+  // Mended fault: the frame was always loaded again, wiping what the game had drawn on it (the composed
+  // map, the texts of plates and tabs), which nothing draws again. A surface the manager carried into the
+  // new mode with its pixels is kept; a packed image is made for the old depth and is made again.
+  if (frame->HasWholeSurface() && !frame->m_pPacked) return true;
+  // Released first: a surface that the manager deleted with its old device is only forgotten there.
   return frame->RecreateFromRes(resource, transparent);
 }
 

@@ -192,8 +192,12 @@ void CZekScene::SetRestoreHandler(DDrawRestoreHandler handler) { DDrawMgr::SetRe
 
 bool CZekScene::RebuildScreen(int width, int height, int depth) {
   m_pScreen->Term();
-  m_pDDrawMgr->Term(true);
-  return m_pScreen->Init(width, height, depth, m_flags);
+  // Mended fault: ending the device deleted every surface, while image sets, copies and dialogs kept
+  // pointing at them. They are kept, and made again on the new display with their pixels.
+  m_pDDrawMgr->TermKeepingSurfaces(true);
+  if (!m_pScreen->Init(width, height, depth, m_flags)) return false;
+  m_pDDrawMgr->RemakeKeptSurfaces();
+  return true;
 }
 
 bool CZekScene::SwitchToWindowed() {

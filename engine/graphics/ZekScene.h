@@ -79,7 +79,9 @@ class CZekScene {
   void SetRestoreHandler(DDrawRestoreHandler handler);
   // Both false on a shared scene and true at once when already in that mode. A failed switch in either
   // direction rebuilds the screen in the old mode before answering false; when even that fails the
-  // screen holds no images and IsReady answers false.
+  // screen holds no images and IsReady answers false. Either way the surfaces of images, copies and
+  // dialogs (everything but the screen's pages) are the same objects afterwards, made again on the new
+  // display with their pixels; a surface that could not come back answers not valid.
   bool SwitchToWindowed();
   bool SwitchToFullScreen();
   // The image-sprite container's draw: into the back-buffer image first, the background image second.

@@ -56,8 +56,12 @@ bool CZekScreen::Recreate(uint32_t flags) {
   if (!m_pPrimary) return false;
   const int width = m_pPrimary->m_width, height = m_pPrimary->m_height, depth = m_pPrimary->m_depth;
   Term();
-  if (m_pScene && m_pScene->m_pDDrawMgr) m_pScene->m_pDDrawMgr->Term(true);
-  return Init(width, height, depth, flags);
+  DDrawMgr* mgr = m_pScene ? m_pScene->m_pDDrawMgr : nullptr;
+  // The surfaces the game holds outlive the device and come back on the new one (see the scene's switch).
+  if (mgr) mgr->TermKeepingSurfaces(true);
+  if (!Init(width, height, depth, flags)) return false;
+  if (mgr) mgr->RemakeKeptSurfaces();
+  return true;
 }
 
 bool CZekScreen::Restore() {

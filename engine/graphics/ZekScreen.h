@@ -32,7 +32,9 @@ class CZekScreen : public CZekElement {
   using CZekElement::Init;
   virtual bool Init(int width, int height, int depth, uint32_t flags);
 
-  // Rebuilds the screen and the display device at the primary image's size and depth with `flags`.
+  // Rebuilds the screen and the display device at the primary image's size and depth with `flags`. Every
+  // surface other than the pages is kept through it and comes back on the new device with its pixels
+  // (DDrawMgr::TermKeepingSurfaces), so pointers held to them stay good.
   bool Recreate(uint32_t flags);
   bool Restore();
   // which 2: the background image, else the back-buffer image; false when that image is missing.

@@ -124,6 +124,12 @@ bool ToggleAllowed() {
   return IsMainSceneReady() && state && !IsLogoState(state->GetId());
 }
 
+// The current state paints its screen again: the pages are new after every rebuild of the display.
+void RedrawCurrentState() {
+  if (!IsMainSceneReady()) return;
+  if (CGameState* current = g_GameStateMgr.GetCurrentGameState()) current->Draw(0);
+}
+
 bool RestorationFailed() {
   ShowCursorOf(IDC_ARROW);
   g_bRestoring = 0;
@@ -146,11 +152,13 @@ bool ToggleScreen() {
   g_bDrawingSuspended = 1;
   g_bToggling = 1;
   if (!SwitchMode(wasWindowed)) {
-    // A failed switch has rebuilt the display in the old mode, taking every surface with it: the images
-    // are made again there, or they would point at surfaces that are gone.
+    // A failed switch has rebuilt the display in the old mode: the images are made again there.
     RecreateForNewMode();
     g_bDrawingSuspended = 0;
     g_bToggling = 0;
+    // Mended fault: the rebuilt pages were left blank (a black map without its top bar) until something
+    // else redrew the whole screen; a failed switch paints it again as a successful one does.
+    RedrawCurrentState();
     return false;
   }
 
@@ -163,13 +171,14 @@ bool ToggleScreen() {
     RecreateForNewMode();
     g_bDrawingSuspended = 0;
     g_bToggling = 0;
+    RedrawCurrentState();
     ShowCursorOf(IDC_ARROW);
     return false;
   }
 
   g_bDrawingSuspended = 0;
   g_bToggling = 0;
-  if (CGameState* current = g_GameStateMgr.GetCurrentGameState()) current->Draw(0);
+  RedrawCurrentState();
   ShowCursorOf(IDC_ARROW);
   return true;
 }

@@ -5,7 +5,8 @@
 // What callers may rely on:
 // - Drawing suspended is the frame flag g_bDrawingSuspended (GameFrame.h): set for the whole of a toggle,
 //   cleared on every way out of it. While it is set the frame and the paint must draw nothing.
-// - A toggle that fails leaves the game in the mode it was in, with its images remade for that mode.
+// - A toggle that fails leaves the game in the mode it was in, with its images remade for that mode and
+//   the current state's screen painted again (its pages were rebuilt too).
 // - A failed restoration switches restoration off for good: every later RestorationHandler call is false.
 // - Main thread only.
 #pragma once

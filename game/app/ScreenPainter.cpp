@@ -19,6 +19,8 @@
 namespace {
 CDirSurf* g_dialogSurfaces[kDialogSurfaceCount] = {nullptr, nullptr, nullptr};
 DDrawMgr* g_dialogSurfaceMgr = nullptr;
+// The manager's drop count when the surfaces were made (DDrawMgr::GetDropCount).
+uint32_t g_dialogSurfaceDrops = 0;
 
 const char kPainterDefaultFont[] = "Comic Sans MS";
 
@@ -50,9 +52,12 @@ void ReleaseDialogSurfaces() {
 bool CreateMessageBoxStatics(CZekScene* scene) {
   DDrawMgr* mgr = scene ? scene->m_pDDrawMgr : nullptr;
   if (!mgr) return false;
+  // Surfaces the manager deleted with its device are gone: only forgotten.
+  if (g_dialogSurfaces[0] && g_dialogSurfaceMgr == mgr && mgr->GetDropCount() != g_dialogSurfaceDrops)
+    ForgetDialogSurfaces();
   if (g_dialogSurfaces[0]) {
     bool same = g_dialogSurfaceMgr == mgr;
-    for (CDirSurf* s : g_dialogSurfaces) same = same && s && MatchesDisplayFormat(s, mgr);
+    for (CDirSurf* s : g_dialogSurfaces) same = same && s && s->IsValid() && MatchesDisplayFormat(s, mgr);
     if (same) return true;
     ReleaseDialogSurfaces();
   }
@@ -65,6 +70,7 @@ bool CreateMessageBoxStatics(CZekScene* scene) {
     }
   }
   g_dialogSurfaceMgr = mgr;
+  g_dialogSurfaceDrops = mgr->GetDropCount();
   return true;
 }
 
@@ -75,7 +81,9 @@ void RestoreDialogSurfaces() {
 
 void DialogSurfacesScreenChanged(CZekScene* scene) {
   if (!g_dialogSurfaces[0]) return;
-  ForgetDialogSurfaces();
+  // Mended fault: the pointers were cleared on the belief that the display manager had dropped the
+  // surfaces; it now carries them into the new mode, so clearing them would leak three full pages on every
+  // switch. They are kept, or remade when not fit (surfaces it did delete are forgotten there).
   CreateMessageBoxStatics(scene);
 }
 

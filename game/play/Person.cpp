@@ -285,13 +285,15 @@ void CPerson::PublishShowing() const {
 
 bool CopyFrameForText(CZekFrameImage* copy, CZekFrameImage* source, CZekScene* scene) {
   if (!copy || !source || !scene || !source->m_pSurface || source->m_pPacked) return false;
-  if (copy->m_pSurface &&
-      (copy->m_width != source->m_width || copy->m_height != source->m_height || copy->m_pScene != scene))
+  // A copy whose surface the display dropped, or could not carry through a change of mode, is made again.
+  if (copy->m_pSurface && (!copy->HasWholeSurface() || copy->m_width != source->m_width ||
+                           copy->m_height != source->m_height || copy->m_pScene != scene))
     copy->Release();
   if (!copy->m_pSurface) {
     copy->m_pScene = scene;
     const long key = source->m_pSurface->GetColorKey();
-    // In system memory: a copy there is never lost with the display, so its text stays until remade.
+    // In system memory: a copy there is never lost with the display, and a change of display mode carries
+    // it over with its text (the display manager keeps it), so it stays until remade.
     if (!copy->CreateBlank(source->m_width, source->m_height, key != -1, true)) return false;
     if (key != -1) copy->m_pSurface->SetColorKey(key);
   }

@@ -12,6 +12,10 @@ ColourFormatValues g_colourFormat;
 namespace {
 
 DDrawMgr* g_current = nullptr;
+// The drop counts are drawn from one sequence for the whole process, so that no two managers ever answer
+// the same count: a holder whose manager was deleted and another made in its place (perhaps at the same
+// address) still sees that its surface is gone.
+uint32_t g_dropSequence = 0;
 DDrawRestoreHandler g_restoreHandler = nullptr;
 bool g_restorePending = false;
 
@@ -58,9 +62,13 @@ DWORD PackColour(int r, int g, int b) {
          PackChannel(b, g_colourFormat.blueShift, g_colourFormat.blueLoss);
 }
 
-DDrawMgr::DDrawMgr() = default;
+DDrawMgr::DDrawMgr() : m_dropCount(++g_dropSequence) {}
 
-DDrawMgr::~DDrawMgr() { Term(true); }
+DDrawMgr::~DDrawMgr() {
+  Term(true);
+  for (CDirSurf* surface : m_kept) delete surface;
+  m_kept.clear();
+}
 
 DDrawMgr* DDrawMgr::GetCurrent() { return g_current; }
 
@@ -253,14 +261,54 @@ void DDrawMgr::AddSurface(CDirSurf* surface) {
 
 void DDrawMgr::DeleteSurface(CDirSurf* surface) {
   if (!surface) return;
+  // Mended fault: any pointer was deleted, so a holder releasing a surface this manager had already
+  // deleted with all the others (its device ended) freed it twice. Only a surface the manager still
+  // holds is freed; the lists are searched by address, so a stale pointer is never touched.
+  const bool held = std::find(m_surfaces.begin(), m_surfaces.end(), surface) != m_surfaces.end() ||
+                    std::find(m_kept.begin(), m_kept.end(), surface) != m_kept.end();
+  if (!held) return;
   Unlink(m_surfaces, surface);
+  Unlink(m_kept, surface);
   delete surface;
+}
+
+void DDrawMgr::TermKeepingSurfaces(bool restoreMode) {
+  // Deleting these would leave every frame image, dialog and copy that holds one with a freed pointer.
+  std::vector<CDirSurf*> pages;
+  for (CDirSurf* surface : m_surfaces) {
+    if (surface->IsDisplayPage()) {
+      pages.push_back(surface);
+      continue;
+    }
+    surface->SetAside(m_depth);
+    m_kept.push_back(surface);
+  }
+  m_surfaces.swap(pages);
+  for (size_t i = 0; i < m_surfaces.size(); ++i) m_surfaces[i]->m_listPosition = static_cast<int>(i);
+  Term(restoreMode);
+}
+
+int DDrawMgr::RemakeKeptSurfaces() {
+  int remade = 0;
+  std::vector<CDirSurf*> stillKept;
+  for (CDirSurf* surface : m_kept) {
+    if (surface->RemakeAside(this)) {
+      AddSurface(surface);
+      ++remade;
+    } else {
+      stillKept.push_back(surface);
+    }
+  }
+  m_kept.swap(stillKept);
+  return remade;
 }
 
 void DDrawMgr::DeleteAllSurfaces() {
   // Pages of a flip chain described from its front go before the front releases the chain.
   std::vector<CDirSurf*> surfaces;
   surfaces.swap(m_surfaces);
+  if (std::any_of(surfaces.begin(), surfaces.end(), [](const CDirSurf* s) { return !s->IsDisplayPage(); }))
+    m_dropCount = ++g_dropSequence;
   for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) delete *it;
 }
 

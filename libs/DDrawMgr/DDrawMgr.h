@@ -2,6 +2,7 @@
 // made on it, and keeps the process-wide colour-format values and restore handler.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/DDraw.h"
@@ -52,6 +53,14 @@ class DDrawMgr {
 
   bool Init(HWND window, GUID* driver, int width, int height, int depth, DWORD cooperativeFlags);
   void Term(bool restoreMode);
+  // A display rebuilt in another mode (the scene's switch between full screen and a window): Term, but
+  // every surface other than the display's own pages is kept, its pixels set aside (CDirSurf::SetAside),
+  // so that whoever holds one keeps a good pointer. Once the new device and its primary surface are up,
+  // RemakeKeptSurfaces makes each again in the new display format with its pixels; it returns how many
+  // came back. One that cannot come back stays kept and answers not valid (until a later rebuild brings
+  // it back, DeleteSurface frees it, or the manager is deleted).
+  void TermKeepingSurfaces(bool restoreMode);
+  int RemakeKeptSurfaces();
   HRESULT SetDisplayMode(int width, int height, int depth, int refresh, DWORD flags);
   bool ReadPixelFormat();
 
@@ -63,7 +72,14 @@ class DDrawMgr {
   CDirSurf* CreatePrimary();
   CDirSurf* CreatePrimaryChain(int backBufferCount);
   CDirSurf* GetAttachedSurface(CDirSurf* surface, DWORD caps);
+  // Moves on each time this manager deletes all its surfaces (Term, DeleteAllSurfaces) while any of them
+  // was more than a page of the display. A holder that notes the count when it takes a surface knows the
+  // surface is gone, without touching it, when its manager's count has moved on since. No two managers of
+  // the process ever answer the same count, so a manager made in place of a deleted one answers another.
+  uint32_t GetDropCount() const { return m_dropCount; }
   void AddSurface(CDirSurf* surface);
+  // Frees a surface this manager holds (made or kept); any other pointer, such as one the manager already
+  // deleted with all the others, is left alone and never touched.
   void DeleteSurface(CDirSurf* surface);
   void DeleteAllSurfaces();
 
@@ -100,6 +116,8 @@ class DDrawMgr {
   bool GetShadowOption() const { return m_shadowOption; }
   void SetShadowOption(bool on) { m_shadowOption = on; }
   const std::vector<CDirSurf*>& Surfaces() const { return m_surfaces; }
+  // The surfaces kept through a rebuild that have not come back yet.
+  const std::vector<CDirSurf*>& KeptSurfaces() const { return m_kept; }
   const std::vector<CDirPal*>& Palettes() const { return m_palettes; }
   void SetDepth(int depth) { m_depth = depth; }
 
@@ -112,6 +130,8 @@ class DDrawMgr {
   DDCAPS m_driverCaps{};
   DDCAPS m_emulationCaps{};
   std::vector<CDirSurf*> m_surfaces;
+  std::vector<CDirSurf*> m_kept;
+  uint32_t m_dropCount;
   std::vector<CDirPal*> m_palettes;
   int m_depth = 0;
   int m_errorCode = 0;

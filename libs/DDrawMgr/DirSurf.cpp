@@ -270,6 +270,9 @@ void CDirSurf::ReleaseInterfaces() {
 void CDirSurf::Release() {
   m_attachments.clear();
   ReleaseInterfaces();
+  m_aside = false;
+  m_asideHasPixels = false;
+  std::vector<uint8_t>().swap(m_asidePixels);
   m_alpha.reset();
   delete m_work;
   m_work = nullptr;
@@ -307,6 +310,187 @@ bool CDirSurf::Recreate(bool keepWork) {
   const bool ok = CreateSurface(g_latestMgr);
   if (!keepWork && m_work) m_work->Recreate(false);
   return ok;
+}
+
+// ---- Through a change of display mode ----
+
+namespace {
+
+struct ChannelLayout {
+  DWORD mask = 0;
+  int shift = 0;
+  int bits = 0;
+};
+
+ChannelLayout LayoutOf(DWORD mask) {
+  ChannelLayout c;
+  c.mask = mask;
+  if (mask == 0) return c;
+  while (!(mask & (1u << c.shift))) ++c.shift;
+  for (DWORD m = mask >> c.shift; m & 1u; m >>= 1) ++c.bits;
+  return c;
+}
+
+// A channel widened to 8 bits with its high bits repeated below, so that a full channel stays full (31 of
+// 5 bits is 255) and the colour key's magenta comes back as the same magenta.
+int ChannelToEight(DWORD pixel, const ChannelLayout& c) {
+  if (c.bits == 0) return 0;
+  const DWORD v = (pixel & c.mask) >> c.shift;
+  if (c.bits >= 8) return static_cast<int>(v >> (c.bits - 8));
+  DWORD out = 0;
+  int filled = 0;
+  while (filled < 8) {
+    out = (out << c.bits) | v;
+    filled += c.bits;
+  }
+  return static_cast<int>(out >> (filled - 8));
+}
+
+DWORD ChannelFromEight(int value, const ChannelLayout& c) {
+  if (c.bits == 0) return 0;
+  const DWORD v = static_cast<DWORD>(value & 0xFF);
+  const DWORD scaled = c.bits >= 8 ? v << (c.bits - 8) : v >> (8 - c.bits);
+  return (scaled << c.shift) & c.mask;
+}
+
+// Converts pixels between two RGB formats of 16, 24 or 32 bits by their channel masks.
+class PixelConverter {
+ public:
+  PixelConverter(const DDPIXELFORMAT& from, const DDPIXELFORMAT& to)
+      : m_fromBytes(BytesOf(from)), m_toBytes(BytesOf(to)) {
+    const DDPIXELFORMAT* formats[2] = {&from, &to};
+    for (int i = 0; i < 2; ++i) {
+      m_layouts[i][0] = LayoutOf(formats[i]->dwRBitMask);
+      m_layouts[i][1] = LayoutOf(formats[i]->dwGBitMask);
+      m_layouts[i][2] = LayoutOf(formats[i]->dwBBitMask);
+    }
+    m_same = from.dwRGBBitCount == to.dwRGBBitCount && from.dwRBitMask == to.dwRBitMask &&
+             from.dwGBitMask == to.dwGBitMask && from.dwBBitMask == to.dwBBitMask;
+    m_possible = m_same || (m_fromBytes >= 2 && m_toBytes >= 2 && from.dwRBitMask && to.dwRBitMask);
+  }
+  bool Same() const { return m_same; }
+  bool Possible() const { return m_possible; }
+  int FromBytes() const { return m_fromBytes; }
+  int ToBytes() const { return m_toBytes; }
+  DWORD Convert(DWORD pixel) const {
+    DWORD out = 0;
+    for (int c = 0; c < 3; ++c) out |= ChannelFromEight(ChannelToEight(pixel, m_layouts[0][c]), m_layouts[1][c]);
+    return out;
+  }
+  static DWORD Read(const uint8_t* p, int bytes) {
+    DWORD v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<DWORD>(p[i]) << (8 * i);
+    return v;
+  }
+  static void Write(uint8_t* p, int bytes, DWORD v) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+
+ private:
+  static int BytesOf(const DDPIXELFORMAT& f) {
+    switch (f.dwRGBBitCount) {
+      case 16:
+        return 2;
+      case 24:
+        return 3;
+      case 32:
+        return 4;
+      default:
+        return 1;
+    }
+  }
+  int m_fromBytes;
+  int m_toBytes;
+  ChannelLayout m_layouts[2][3];
+  bool m_same = false;
+  bool m_possible = false;
+};
+
+}  // namespace
+
+void CDirSurf::SetAside(int displayDepth) {
+  if (m_aside) return;
+  m_aside = true;
+  m_asideAtDisplayDepth = m_bpp == displayDepth;
+  m_asideHasPixels = false;
+  m_asidePixels.clear();
+  const int height = GetHeight();
+  if (m_surface && m_rowBytes > 0 && height > 0) {
+    // The surface itself takes every write (its shadow may lag behind while suspended). Locked directly:
+    // a lost surface has nothing to carry, and asking for a restore now would only rebuild the old mode.
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    if (SUCCEEDED(m_surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_NOSYSLOCK, nullptr))) {
+      m_asidePixels.resize(static_cast<size_t>(m_rowBytes) * static_cast<size_t>(height));
+      const auto* source = static_cast<const uint8_t*>(desc.lpSurface);
+      for (int y = 0; y < height; ++y)
+        std::memcpy(m_asidePixels.data() + static_cast<size_t>(y) * m_rowBytes,
+                    source + static_cast<ptrdiff_t>(y) * desc.lPitch, static_cast<size_t>(m_rowBytes));
+      m_surface->Unlock(nullptr);
+      m_asideHasPixels = true;
+    }
+  }
+  delete m_work;
+  m_work = nullptr;
+  ReleaseInterfaces();
+}
+
+bool CDirSurf::RemakeAside(DDrawMgr* mgr) {
+  if (!m_aside) return IsValid();
+  if (!m_asideHasPixels || !mgr || !mgr->GetDirectDraw()) return false;
+  const DDSURFACEDESC old = m_desc;
+  const long oldKey = m_colourKey;
+  m_desc = DDSURFACEDESC{};
+  m_desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  m_desc.dwWidth = old.dwWidth;
+  m_desc.dwHeight = old.dwHeight;
+  // What was asked of the memory; where the device put it is the device's answer again.
+  m_desc.ddsCaps.dwCaps = old.ddsCaps.dwCaps & (DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN);
+  if (!m_asideAtDisplayDepth) {
+    m_desc.dwFlags |= DDSD_PIXELFORMAT;
+    m_desc.ddpfPixelFormat = old.ddpfPixelFormat;
+  }
+  // The format is only known once the surface is made: a conversion that cannot be done (a palette
+  // display on either side) gives the surface up again.
+  m_createUncleared = true;
+  const bool made = CreateSurface(mgr);
+  m_createUncleared = false;
+  const PixelConverter converter(old.ddpfPixelFormat, m_desc.ddpfPixelFormat);
+  if (!made || !converter.Possible() || GetWidth() != static_cast<int>(old.dwWidth) ||
+      GetHeight() != static_cast<int>(old.dwHeight)) {
+    ReleaseInterfaces();
+    m_desc = old;
+    m_colourKey = oldKey;
+    return false;
+  }
+  const int oldRowBytes = static_cast<int>(old.dwWidth) * converter.FromBytes();
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof(desc);
+  if (FAILED(m_surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_NOSYSLOCK, nullptr))) {
+    ReleaseInterfaces();
+    m_desc = old;
+    m_colourKey = oldKey;
+    return false;
+  }
+  auto* target = static_cast<uint8_t*>(desc.lpSurface);
+  const int width = GetWidth(), height = GetHeight();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* from = m_asidePixels.data() + static_cast<size_t>(y) * oldRowBytes;
+    uint8_t* to = target + static_cast<ptrdiff_t>(y) * desc.lPitch;
+    if (converter.Same()) {
+      std::memcpy(to, from, static_cast<size_t>(m_rowBytes));
+      continue;
+    }
+    for (int x = 0; x < width; ++x)
+      PixelConverter::Write(to + x * converter.ToBytes(), converter.ToBytes(),
+                            converter.Convert(PixelConverter::Read(from + x * converter.FromBytes(), converter.FromBytes())));
+  }
+  m_surface->Unlock(nullptr);
+  if (oldKey != -1) SetColorKey(converter.Same() ? oldKey : static_cast<long>(converter.Convert(static_cast<DWORD>(oldKey))));
+  m_aside = false;
+  m_asideHasPixels = false;
+  std::vector<uint8_t>().swap(m_asidePixels);
+  return true;
 }
 
 // ---- Locks ----

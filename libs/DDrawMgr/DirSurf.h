@@ -110,6 +110,19 @@ class CDirSurf {
   bool IsLost() const;
   HRESULT RestoreSurface();
 
+  // A display rebuilt in another mode (DDrawMgr::TermKeepingSurfaces): the pixels are copied aside and the
+  // device objects let go (the work surface goes too; it is made again when next needed). The surface
+  // answers not valid until RemakeAside. `displayDepth` is the depth of the display being left.
+  void SetAside(int displayDepth);
+  bool IsAside() const { return m_aside; }
+  // Made again on `mgr` with the pixels that were set aside: a surface that had the old display's depth
+  // takes the new display's format (pixels and colour key converted), any other keeps its own. The alpha
+  // plane, attachments and restore function stay as they were. False (the surface stays aside, not
+  // valid) when the surface cannot be made or its pixels cannot be carried into the new format.
+  bool RemakeAside(DDrawMgr* mgr);
+  // A surface the display itself owns: a primary surface or a page of a flip chain.
+  bool IsDisplayPage() const { return GetKind() == 1 || (m_state & 1) != 0; }
+
   bool HasShadow() const { return m_shadow != nullptr || m_shadowWanted; }
   bool ShadowInUse() const { return HasShadow() && !m_shadowSuspended; }
   // Draws meant for the surface alone follow a suspension, so the shadow is made first.
@@ -183,6 +196,10 @@ class CDirSurf {
   int m_importStride = 0;
   std::unique_ptr<BYTE[]> m_alpha;
   CDirSurf* m_work = nullptr;
+  bool m_aside = false;
+  bool m_asideAtDisplayDepth = false;
+  bool m_asideHasPixels = false;
+  std::vector<uint8_t> m_asidePixels;  // rows of m_rowBytes, top-down, in m_desc's format
 };
 
 // A surface made from image data by the image loaders.

@@ -187,7 +187,7 @@ TEST_F(ImageSetMgrTest, RestoreAndRecreateCountSetsAndFailWithMinusOne) {
   EXPECT_EQ(p[0], 5);
   frame->m_pSurface->Unlock();
 
-  // A mode change: the display manager drops every surface, the sets make theirs again.
+  // A display manager that deleted every surface (a device ended): the sets forget theirs and make them again.
   mgr.DeleteAllSurfaces();
   EXPECT_EQ(sets.RecreateDirTree(dir, "R", "_"), 1);
   ASSERT_NE(sets.FindFrame("R_PIC", 2)->m_pSurface, nullptr);
@@ -196,6 +196,60 @@ TEST_F(ImageSetMgrTest, RestoreAndRecreateCountSetsAndFailWithMinusOne) {
 
   ASSERT_NE(sets.AddBlankFrame(2, 2, "R_PIC", 9, false), nullptr);
   EXPECT_EQ(sets.RestoreDirTree(dir, "R", "_"), -1) << "a frame the folder does not hold";
+}
+
+// Mended fault: recreating the sets after a change of display mode loaded every frame again, wiping what
+// the game had drawn on it (the composed map, a plate's text). A frame the display manager carried into the
+// new mode keeps its surface and its pixels; a frame whose surface could not be carried (lost) is made
+// again from the archive, and a packed frame (made for the old depth) too.
+TEST_F(ImageSetMgrTest, RecreationKeepsTheFramesCarriedThroughAModeChange) {
+  Write("R/PIC/P1.pcx", SolidPcx(2, 2, 5));
+  Write("R/PIC/P2.pcx", SolidPcx(2, 2, 6));
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(root.c_str()));
+  CRezDir* dir = rez.GetDirFromPath("R");
+  ASSERT_EQ(sets.LoadDirTree(dir, "R", "_"), 1);
+  CZekFrameImage* drawn = sets.FindFrame("R_PIC", 1);
+  CZekFrameImage* lost = sets.FindFrame("R_PIC", 2);
+  ASSERT_TRUE(drawn && lost);
+  ASSERT_EQ(drawn->m_pSurface->Fill(PackColour(0, 0, 255)), DD_OK);
+  CDirSurf* kept = drawn->m_pSurface;
+  PlatformDDrawMarkLost(lost->m_pSurface->GetSurface());
+
+  mgr.TermKeepingSurfaces(true);
+  StartDevice(16);
+  EXPECT_EQ(mgr.RemakeKeptSurfaces(), 1);
+  EXPECT_FALSE(drawn->SurfaceDropped());
+  EXPECT_TRUE(drawn->HasWholeSurface());
+  EXPECT_FALSE(lost->HasWholeSurface());
+  EXPECT_EQ(sets.RecreateDirTree(dir, "R", "_"), 1);
+
+  EXPECT_EQ(drawn->m_pSurface, kept);
+  EXPECT_EQ(drawn->m_pSurface->GetBpp(), 16);
+  auto* p = static_cast<uint16_t*>(drawn->m_pSurface->Lock(nullptr));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0], PackColour(0, 0, 255)) << "what the game drew is still there";
+  drawn->m_pSurface->Unlock();
+  ASSERT_TRUE(lost->HasWholeSurface());
+  EXPECT_EQ(lost->m_pSurface->GetBpp(), 16);
+  EXPECT_TRUE(mgr.KeptSurfaces().empty());
+  EXPECT_EQ(mgr.Surfaces().size(), 2u);
+}
+
+// A frame knows, without touching it, that the display manager deleted its surface with all the others:
+// it only forgets it when released, so that deleting the set frees nothing twice.
+TEST_F(ImageSetMgrTest, AFrameWhoseSurfaceTheManagerDeletedOnlyForgetsIt) {
+  ASSERT_NE(sets.AddBlankFrame(2, 2, "GONE", 1, false), nullptr);
+  CZekFrameImage* frame = sets.FindFrame("GONE", 1);
+  EXPECT_FALSE(frame->SurfaceDropped());
+  EXPECT_TRUE(frame->HasWholeSurface());
+  mgr.DeleteAllSurfaces();
+  EXPECT_TRUE(frame->SurfaceDropped());
+  EXPECT_FALSE(frame->HasWholeSurface());
+  sets.DeleteImageSet("GONE");
+  ASSERT_NE(sets.AddBlankFrame(2, 2, "NEW", 1, false), nullptr);
+  EXPECT_FALSE(sets.FindFrame("NEW", 1)->SurfaceDropped()) << "a surface made after the drop";
+  EXPECT_EQ(mgr.Surfaces().size(), 1u);
 }
 
 TEST_F(ImageSetMgrTest, RestoreFallsBackToRecreatingTheFrame) {

@@ -3,8 +3,10 @@
 // and capturing frames, and image stamps drawn into both pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekImage.h"
 #include "engine/graphics/ZekImageSpriteList.h"
 #include "engine/graphics/ZekPrimaryImage.h"
@@ -12,6 +14,7 @@
 #include "engine/graphics/ZekScreen.h"
 #include "engine/graphics/ZekSpriteList.h"
 #include "engine/graphics/ZekTileMapMgr.h"
+#include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
 #include "libs/DSndMgr/SoundBank.h"
@@ -277,6 +280,135 @@ TEST_F(SceneTest, ASwitchThatCannotRebuildEitherModeLeavesASceneThatIsNotReady) 
     EXPECT_FALSE(scene.IsBusy());
     PlatformDDrawFailCreateSurfaceWithCaps(0);
   }
+}
+
+// A pixel of any surface as 0x00RRGGBB, each channel widened by repeating its high bits.
+uint32_t Rgb(CDirSurf* s, int x, int y) {
+  auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+  const int bytes = s->GetBytesPerPixel();
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[y * s->GetDesc().lPitch + x * bytes + i]) << (8 * i);
+  s->Unlock();
+  const auto& pf = s->GetDesc().ddpfPixelFormat;
+  auto channel = [v](DWORD mask) {
+    int shift = 0, bits = 0;
+    while (!(mask & (1u << shift))) ++shift;
+    for (DWORD m = mask >> shift; m & 1u; m >>= 1) ++bits;
+    const uint32_t c = (v & mask) >> shift;
+    return bits >= 8 ? c >> (bits - 8) : (c << (8 - bits)) | (c >> (2 * bits - 8));
+  };
+  return channel(pf.dwRBitMask) << 16 | channel(pf.dwGBitMask) << 8 | channel(pf.dwBBitMask);
+}
+
+void PutRgb(CDirSurf* s, int x, int y, uint32_t rgb) {
+  auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+  const auto& pf = s->GetDesc().ddpfPixelFormat;
+  auto channel = [](uint32_t value, DWORD mask) {
+    int shift = 0, bits = 0;
+    while (!(mask & (1u << shift))) ++shift;
+    for (DWORD m = mask >> shift; m & 1u; m >>= 1) ++bits;
+    return ((value & 0xFF) >> (8 - bits)) << shift;
+  };
+  const uint32_t v = channel(rgb >> 16, pf.dwRBitMask) | channel(rgb >> 8, pf.dwGBitMask) | channel(rgb, pf.dwBBitMask);
+  for (int i = 0; i < s->GetBytesPerPixel(); ++i) p[y * s->GetDesc().lPitch + x * s->GetBytesPerPixel() + i] = static_cast<uint8_t>(v >> (8 * i));
+  s->Unlock();
+}
+
+// Mended fault: a switch ended the display device by deleting every surface, while image sets, copies in
+// system memory and dialogs kept pointing at them. The switch keeps them: after each switch, successful or
+// failed, in 32 or 16 bits, every surface is the same object, valid, in the display's format, with its
+// pixels, its colour key (the magenta of the new format) and its alpha plane; one made at a depth of its
+// own keeps that depth. A surface that cannot be carried (lost) answers not valid until it is deleted.
+TEST_F(SceneTest, ASwitchKeepsEverySurfaceWithItsPixelsKeyAndAlpha) {
+  CZekScene scene;
+  ASSERT_TRUE(scene.Init(window, 64, 48, 16, kSceneWindowed));
+  DDrawMgr* mgr = scene.m_pDDrawMgr;
+  const uint32_t colours[4] = {0xFF00FF, 0xFFFFFF, 0x000000, 0x84A5C6};
+  CDirSurf* video = mgr->CreateSurface(4, 2, 0, DDSCAPS_OFFSCREENPLAIN, -1);
+  CDirSurf* system = mgr->CreateSysMemSurface(4, 2, 0, 0, -1);
+  CDirSurf* own = mgr->CreateSysMemSurface(4, 2, 24, 0, -1);
+  ASSERT_TRUE(video && system && own);
+  for (CDirSurf* s : {video, system, own})
+    for (int x = 0; x < 4; ++x) PutRgb(s, x, 0, colours[x]);
+  video->SetColorKey(static_cast<long>(PackColour(255, 0, 255)));
+  ASSERT_TRUE(system->CreateAlphaPlane(7));
+  system->GetAlphaPlane()[1] = 200;
+  const uint32_t dropsBefore = mgr->GetDropCount();
+
+  const struct {
+    const char* name;
+    bool toFull;
+    bool fail;
+    int depth;  // of the display afterwards
+  } steps[] = {{"to 16-bit full screen", true, false, 16},
+               {"back to the window", false, false, 32},
+               {"a failed switch", true, true, 32},
+               {"a failed switch back from full screen", false, true, 16}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.fail && !step.toFull) ASSERT_TRUE(scene.SwitchToFullScreen());
+    if (step.fail) PlatformDDrawFailNthCall(step.toFull ? PlatformDDrawFailure::SetDisplayMode : PlatformDDrawFailure::CreateSurface, 1);
+    EXPECT_EQ(step.toFull ? scene.SwitchToFullScreen() : scene.SwitchToWindowed(), !step.fail);
+    ASSERT_TRUE(scene.IsReady());
+    EXPECT_EQ(mgr->GetDepth(), step.depth);
+    EXPECT_TRUE(mgr->KeptSurfaces().empty());
+    for (CDirSurf* s : {video, system, own}) {
+      ASSERT_TRUE(s->IsValid());
+      EXPECT_NE(std::find(mgr->Surfaces().begin(), mgr->Surfaces().end(), s), mgr->Surfaces().end());
+      EXPECT_EQ(s->GetBpp(), s == own ? 24 : step.depth);
+      // 0x84A5C6 passes through 16 bits as 0x84A6C6 (the green has six bits).
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(Rgb(s, x, 0), x == 3 && s != own ? 0x84A6C6u : colours[x]) << x;
+    }
+    EXPECT_TRUE(system->IsInSystemMemory());
+    EXPECT_TRUE(video->IsInVideoMemory());
+    EXPECT_EQ(video->GetColorKey(), static_cast<long>(PackColour(255, 0, 255)));
+    EXPECT_EQ(system->GetColorKey(), -1);
+    ASSERT_NE(system->GetAlphaPlane(), nullptr);
+    EXPECT_EQ(system->GetAlphaPlane()[0], 7);
+    EXPECT_EQ(system->GetAlphaPlane()[1], 200);
+  }
+  EXPECT_EQ(mgr->GetDropCount(), dropsBefore) << "nothing but pages was deleted";
+
+  PlatformDDrawMarkLost(video->GetSurface());
+  ASSERT_TRUE(scene.SwitchToWindowed());
+  EXPECT_FALSE(video->IsValid());
+  EXPECT_EQ(mgr->KeptSurfaces(), std::vector<CDirSurf*>{video});
+  EXPECT_TRUE(system->IsValid());
+  mgr->DeleteSurface(video);
+  EXPECT_TRUE(mgr->KeptSurfaces().empty());
+}
+
+// Mended fault: a frame knew its surface gone only by its manager's own count of drops, which a manager
+// made in place of a deleted one (the scene ended and started again) began afresh: the frame took its
+// freed surface for whole and touched it. No two managers answer the same count, so the frame only
+// forgets it, and a frame released while its surface is kept through a switch frees it once.
+TEST_F(SceneTest, AFrameWhoseManagerWasReplacedOrIsSwitchingReleasesSafely) {
+  CZekScene scene;
+  ASSERT_TRUE(scene.Init(window, 64, 48, 16, kSceneWindowed));
+  CZekFrameImage stale, switching;
+  stale.m_pScene = &scene;
+  switching.m_pScene = &scene;
+  ASSERT_TRUE(stale.CreateBlank(4, 4, false, true));
+  EXPECT_TRUE(stale.HasWholeSurface());
+
+  scene.Term();
+  ASSERT_TRUE(scene.Init(window, 64, 48, 16, kSceneWindowed));
+  EXPECT_TRUE(stale.SurfaceDropped());
+  EXPECT_FALSE(stale.HasWholeSurface());
+  stale.Release();
+  EXPECT_EQ(stale.m_pSurface, nullptr);
+
+  ASSERT_TRUE(switching.CreateBlank(4, 4, false, true));
+  DDrawMgr* mgr = scene.m_pDDrawMgr;
+  CDirSurf* aside = switching.m_pSurface;
+  mgr->TermKeepingSurfaces(true);
+  EXPECT_FALSE(switching.SurfaceDropped());
+  EXPECT_FALSE(switching.HasWholeSurface()) << "set aside";
+  const size_t kept = mgr->KeptSurfaces().size();
+  switching.Release();
+  EXPECT_EQ(mgr->KeptSurfaces().size(), kept - 1);
+  EXPECT_EQ(std::find(mgr->KeptSurfaces().begin(), mgr->KeptSurfaces().end(), aside), mgr->KeptSurfaces().end());
+  scene.Term();
 }
 
 TEST_F(SceneTest, SharedScenesBorrowAndFreeOnlyTheirOwn) {

@@ -336,6 +336,39 @@ TEST_F(ScreenModeTest, ARoundTripRemakesEverythingInEachModeWhileDrawingIsSuspen
   EXPECT_EQ(PlatformDDrawPresentCount() - before, 1);
 }
 
+// Mended faults: the toggle left the images and dialogs pointing at surfaces the display had deleted,
+// reloaded every image of a set (wiping what the game had drawn on it) and cleared the dialog surfaces'
+// pointers (leaking them). After a round trip the dialog surfaces and the images' surfaces are the ones
+// they were, whole, with what was drawn on them, and the display holds no more surfaces than before.
+TEST_F(ScreenModeTest, ARoundTripKeepsTheDialogSurfacesAndWhatWasDrawnOnTheImages) {
+  ASSERT_TRUE(CreateMessageBoxStatics(&scene));
+  CDirSurf* dialogs[kDialogSurfaceCount];
+  for (int i = 0; i < kDialogSurfaceCount; ++i) dialogs[i] = GetDialogSurface(i);
+  CZekFrameImage* button = scene.m_pImageSetMgr->FindFrame("GAME_BUTTONS", 1);
+  ASSERT_NE(button, nullptr);
+  CDirSurf* drawnOn = button->m_pSurface;
+  ASSERT_EQ(drawnOn->Fill(PackColour(0, 128, 255)), DD_OK);
+  const size_t surfaces = scene.m_pDDrawMgr->Surfaces().size();
+
+  for (const char* mode : {"full", "window"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(ToggleScreen());
+    ASSERT_EQ(Mode(), mode);
+    for (int i = 0; i < kDialogSurfaceCount; ++i) {
+      EXPECT_EQ(GetDialogSurface(i), dialogs[i]) << i;
+      EXPECT_TRUE(dialogs[i]->IsValid()) << i;
+    }
+    EXPECT_EQ(button->m_pSurface, drawnOn);
+    ASSERT_TRUE(button->HasWholeSurface());
+    auto* p = static_cast<uint32_t*>(drawnOn->Lock(nullptr));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0] & 0xFFFFFF, PackColour(0, 128, 255));
+    drawnOn->Unlock();
+    EXPECT_EQ(scene.m_pDDrawMgr->Surfaces().size(), surfaces);
+    EXPECT_TRUE(scene.m_pDDrawMgr->KeptSurfaces().empty());
+  }
+}
+
 TEST_F(ScreenModeTest, TheHouseImagesAreRemadeByTheToggleAndRestoredAfterALoss) {
   g_HouseImageMgr.SetTheme("Normal");
   ASSERT_TRUE(g_HouseImageMgr.LoadModelImage(1, kHouseImagePlain));
@@ -399,7 +432,10 @@ TEST_F(ScreenModeTest, AFailedImageRecreationLandsBackInTheOldModeWithItsImagesR
     EXPECT_TRUE(Traced("Unable to recreate global game image sets after screen change\n"));
     EXPECT_TRUE(Traced("1 global game image sets recreated due to screen change\n"));
     EXPECT_TRUE(FrameHasSurface("GAME_BUTTONS", 1));
-    EXPECT_EQ((std::vector<std::string>{"screenchange 3 " + std::string(from) + " suspended 1 toggling 1"}), g_events);
+    // The pages are new: the screen is painted again, as after a successful switch.
+    EXPECT_EQ((std::vector<std::string>{"screenchange 3 " + std::string(from) + " suspended 1 toggling 1",
+                                        "draw 3 0 suspended 0"}),
+              g_events);
     EXPECT_EQ(g_bDrawingSuspended, 0);
     EXPECT_EQ(g_bToggling, 0);
     EXPECT_EQ(CursorName(), "arrow");
@@ -449,8 +485,10 @@ TEST_F(ScreenModeTest, AFailedModeSwitchStaysInAWindowWithItsImagesRemade) {
   EXPECT_FALSE(ToggleScreen());
   EXPECT_EQ(Mode(), "window");
   EXPECT_FALSE(PlatformDDrawHoldsFullScreen(window));
-  // The scene rebuilt the window to stay in it; the images are made again on the new surfaces.
-  EXPECT_EQ((std::vector<std::string>{"screenchange 3 window suspended 1 toggling 1"}), g_events);
+  // The scene rebuilt the window to stay in it; the images are made again on the new surfaces, and the
+  // new pages painted.
+  EXPECT_EQ((std::vector<std::string>{"screenchange 3 window suspended 1 toggling 1", "draw 3 0 suspended 0"}),
+            g_events);
   EXPECT_TRUE(FrameHasSurface("GAME_BUTTONS", 1));
   EXPECT_EQ(g_bDrawingSuspended, 0);
   EXPECT_EQ(g_bToggling, 0);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +117,17 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 void Push(SDL_Event& e) { SDL_PushEvent(&e); }
 
 Uint32 WindowId() { return g_hMainWnd != nullptr ? SDL_GetWindowID(PlatformSdlWindow(g_hMainWnd)) : 0; }
+
+// A point of the game's picture in the window's own pixels: in full screen the picture is scaled and
+// letterboxed into the window, and mouse positions come in the window's pixels. The middle of the window
+// pixels that show the picture's pixel, so that the game maps it back onto that pixel.
+SDL_Point WindowPoint(int x, int y) {
+  const PlatformClientMapping m = g_hMainWnd != nullptr ? PlatformGetClientMapping(g_hMainWnd) : PlatformClientMapping{};
+  if (m.destWidth <= 0 || m.destHeight <= 0 || m.clientWidth <= 0 || m.clientHeight <= 0) return {x, y};
+  const int64_t wx = m.destX + (int64_t{2} * x + 1) * m.destWidth / (int64_t{2} * m.clientWidth);
+  const int64_t wy = m.destY + (int64_t{2} * y + 1) * m.destHeight / (int64_t{2} * m.clientHeight);
+  return {static_cast<int>(wx), static_cast<int>(wy)};
+}
 
 CZekGuiMgr* ScreenGui() {
   CGameState* state = g_GameStateMgr.GetCurrentGameState();
@@ -277,8 +289,9 @@ void RouteDriver::MoveTo(int x, int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = WindowId();
-  e.motion.x = x;
-  e.motion.y = y;
+  const SDL_Point p = WindowPoint(x, y);
+  e.motion.x = p.x;
+  e.motion.y = p.y;
   Push(e);
   idle = 0;
 }
@@ -293,8 +306,9 @@ void RouteDriver::Click(int x, int y) {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
+    const SDL_Point p = WindowPoint(x, y);
+    e.button.x = p.x;
+    e.button.y = p.y;
     Push(e);
     Frame();
   }

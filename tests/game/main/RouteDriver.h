@@ -49,7 +49,7 @@ protected:
   bool Until(const std::string& what, int budget, const std::function<bool()>& done,
              const std::function<void()>& act = nullptr);
 
-  // Posted input.
+  // Posted input, at points of the game's picture (mapped onto the window's pixels in full screen).
   void MoveTo(int x, int y);
   void Click(int x, int y);
   // Clicks the centre of the enabled control with that command id in the current screen; false when

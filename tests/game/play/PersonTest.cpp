@@ -17,6 +17,7 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/TalkMgr.h"
+#include "platform/DDraw.h"
 #include "platform/WinRand.h"
 
 namespace {
@@ -338,6 +339,35 @@ TEST_F(PersonTest, SaveAndLoadKeepASpeechAndItsBubble) {
   EXPECT_EQ(worker.GetBubbleKind(), kTalkBubbleWorker);
   EXPECT_EQ(agent.GetBubbleKind(), kTalkBubbleGlober);
   EXPECT_EQ(g_bWorkerPersonShowing, 1);
+}
+
+// Mended fault: a person's bubble is a copy in system memory that the display deleted with the old mode
+// while the person kept pointing at it, so the next speech wrote into freed memory. Now a change of mode
+// carries the copy over; one it could not carry (lost at that moment) is made again for the next speech.
+TEST_F(PersonTest, TheNextSpeechRemakesABubbleAChangeOfModeCouldNotCarry) {
+  ASSERT_TRUE(mayor.Init(1, true));
+  CZekSprite* bubble = nullptr;
+  const auto bubbleShown = [&] {
+    bubble = Sprite(kMayorBubbleSpriteId);
+    return bubble != nullptr && !Hidden(bubble) && mayor.GetBubbleFrame() != nullptr &&
+           bubble->m_pFrameImage == mayor.GetBubbleFrame();
+  };
+  ASSERT_TRUE(mayor.SayTopic("Hello", 0, false));
+  RunUntil(bubbleShown, 1000);
+  CZekFrameImage* copy = mayor.GetBubbleFrame();
+  ASSERT_NE(copy, nullptr);
+  PlatformDDrawMarkLost(copy->m_pSurface->GetSurface());
+  mgr.TermKeepingSurfaces(true);
+  StartDevice(32);
+  mgr.RemakeKeptSurfaces();
+  EXPECT_FALSE(copy->HasWholeSurface());
+  EXPECT_EQ(mayor.GetBubbleFrame(), copy);
+
+  RunUntil([&] { return !mayor.IsTalking(); }, 6000);
+  ASSERT_TRUE(mayor.SayTopic("Bye", 0, false));
+  RunUntil([&] { return bubbleShown() && copy->HasWholeSurface(); }, 1000);
+  EXPECT_EQ(copy->m_width, 32);
+  EXPECT_TRUE(mgr.KeptSurfaces().empty()) << "the copy left behind is freed";
 }
 
 TEST_F(PersonTest, BadPersonRecordsAreRefusedAndChangeNothing) {

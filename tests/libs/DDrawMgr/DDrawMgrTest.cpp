@@ -384,6 +384,45 @@ TEST_F(Windowless, TermDeletesEverySurfaceAndPalette) {
   EXPECT_EQ(mgr.GetDisplayPalette(), nullptr);
 }
 
+// Mended fault: deleting a surface freed whatever pointer it was given, so a holder releasing a surface
+// the manager had already deleted with all the others (its device ended), or releasing one twice, freed
+// it twice. Only a surface the manager still holds, made or kept through a change of mode, is freed; the
+// drop count moves on with a deletion of all the surfaces (not with one of pages alone), and no two
+// managers answer the same count.
+TEST_F(Windowless, DeleteSurfaceFreesOnlySurfacesTheManagerStillHolds) {
+  Start();
+  const uint32_t start = mgr.GetDropCount();
+  CDirSurf* dropped = mgr.CreateSurface(4, 4, 0, 0, -1);
+  ASSERT_NE(dropped, nullptr);
+  mgr.DeleteAllSurfaces();
+  EXPECT_NE(mgr.GetDropCount(), start);
+  mgr.DeleteSurface(dropped);  // a stale pointer: left alone
+  const uint32_t afterDrop = mgr.GetDropCount();
+  mgr.DeleteAllSurfaces();
+  EXPECT_EQ(mgr.GetDropCount(), afterDrop) << "nothing was there to delete";
+
+  CDirSurf* twice = mgr.CreateSurface(4, 4, 0, 0, -1);
+  CDirSurf* other = mgr.CreateSurface(4, 4, 0, 0, -1);
+  ASSERT_TRUE(twice && other);
+  mgr.DeleteSurface(twice);
+  mgr.DeleteSurface(twice);
+  EXPECT_EQ(mgr.Surfaces(), std::vector<CDirSurf*>{other});
+
+  CDirSurf* kept = mgr.CreateSurface(4, 4, 0, 0, -1);
+  ASSERT_NE(kept, nullptr);
+  mgr.TermKeepingSurfaces(true);
+  EXPECT_EQ(mgr.GetDropCount(), afterDrop) << "kept surfaces are not dropped";
+  EXPECT_EQ(mgr.KeptSurfaces().size(), 2u);
+  mgr.DeleteSurface(kept);
+  mgr.DeleteSurface(kept);
+  EXPECT_EQ(mgr.KeptSurfaces(), std::vector<CDirSurf*>{other});
+
+  DDrawMgr another;
+  EXPECT_NE(another.GetDropCount(), mgr.GetDropCount());
+  another.DeleteSurface(other);  // not its own
+  EXPECT_EQ(mgr.KeptSurfaces(), std::vector<CDirSurf*>{other});
+}
+
 TEST_F(Windowless, BadSizesFailWithoutHugeAllocations) {
   Start();
   EXPECT_EQ(mgr.CreateSurface(-5, 4, 0, 0, -1), nullptr);
