@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "engine/core/ZekUtil.h"
@@ -56,6 +57,127 @@ class NearestCache {
   uint32_t keys_[4096];
   uint8_t values_[4096] = {};
 };
+
+// Each depth pair converts a row in its own loop, so nothing is chosen per pixel: every picture the game
+// loads passes through one of these at start-up, and under the sanitizers a per-pixel switch and byte-wise
+// stores made the conversion the largest part of a start. Colours are looked up in per-call tables where
+// a source value has few enough values (8-bit indexes, single 8-bit channels).
+struct RowJob {
+  const uint8_t* src;
+  size_t stride;
+  uint8_t* base;
+  LONG pitch;
+  int width, height, order;
+  uint8_t* Out(int i) const {
+    const int row = order == 2 ? height - 1 - i : i;
+    return base + static_cast<ptrdiff_t>(row) * pitch;
+  }
+  const uint8_t* In(int i) const { return src + static_cast<size_t>(i) * stride; }
+};
+
+void Store32(uint8_t* out, uint32_t v) { std::memcpy(out, &v, 4); }
+
+// Blue, green, red from 24-bit rows to 32-bit pixels with a zero top byte. All but the last pixel of a row
+// read four bytes at once (the fourth is the next pixel's blue, masked off).
+void Rows24To32(const RowJob& j) {
+  for (int i = 0; i < j.height; ++i) {
+    const uint8_t* in = j.In(i);
+    uint8_t* out = j.Out(i);
+    int x = 0;
+    for (; x + 1 < j.width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, in + x * 3, 4);
+      Store32(out + x * 4, v & 0x00FFFFFFu);
+    }
+    if (x < j.width) {
+      const uint8_t* p = in + x * 3;
+      Store32(out + x * 4, static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                               (static_cast<uint32_t>(p[2]) << 16));
+    }
+  }
+}
+
+// 8-bit indexes through a table of the finished target pixels (blue, green, red, then 0 for 32 bits).
+void RowsIndexTo(const RowJob& j, const BYTE* paletteRgb, int targetBytes) {
+  uint32_t table[256];
+  for (int v = 0; v < 256; ++v) {
+    const BYTE* rgb = paletteRgb + v * 3;
+    table[v] = static_cast<uint32_t>(rgb[2]) | (static_cast<uint32_t>(rgb[1]) << 8) | (static_cast<uint32_t>(rgb[0]) << 16);
+  }
+  for (int i = 0; i < j.height; ++i) {
+    const uint8_t* in = j.In(i);
+    uint8_t* out = j.Out(i);
+    if (targetBytes == 4) {
+      for (int x = 0; x < j.width; ++x) Store32(out + x * 4, table[in[x]]);
+    } else {
+      for (int x = 0; x < j.width; ++x) {
+        const uint32_t v = table[in[x]];
+        out[x * 3] = static_cast<uint8_t>(v);
+        out[x * 3 + 1] = static_cast<uint8_t>(v >> 8);
+        out[x * 3 + 2] = static_cast<uint8_t>(v >> 16);
+      }
+    }
+  }
+}
+
+// Onto a 16-bit display: each channel's packed bits are looked up once per value.
+void RowsTo16(const RowJob& j, int sourceDepth, const BYTE* paletteRgb) {
+  DWORD red[256], green[256], blue[256];
+  for (int v = 0; v < 256; ++v) {
+    red[v] = PackColour(v, 0, 0);
+    green[v] = PackColour(0, v, 0);
+    blue[v] = PackColour(0, 0, v);
+  }
+  for (int i = 0; i < j.height; ++i) {
+    const uint8_t* in = j.In(i);
+    uint8_t* out = j.Out(i);
+    if (sourceDepth == 8) {
+      for (int x = 0; x < j.width; ++x) {
+        const uint8_t* rgb = paletteRgb + in[x] * 3;
+        const uint16_t p = static_cast<uint16_t>(red[rgb[0]] | green[rgb[1]] | blue[rgb[2]]);
+        std::memcpy(out + x * 2, &p, 2);
+      }
+    } else {
+      for (int x = 0; x < j.width; ++x) {
+        const uint8_t* bgr = in + x * 3;
+        const uint16_t p = static_cast<uint16_t>(red[bgr[2]] | green[bgr[1]] | blue[bgr[0]]);
+        std::memcpy(out + x * 2, &p, 2);
+      }
+    }
+  }
+}
+
+void Rows16To24(const RowJob& j) {
+  for (int i = 0; i < j.height; ++i) {
+    const uint8_t* in = j.In(i);
+    uint8_t* out = j.Out(i);
+    for (int x = 0; x < j.width; ++x) {
+      int r = 0, g = 0, b = 0;
+      Unpack16(static_cast<DWORD>(in[x * 2] | (in[x * 2 + 1] << 8)), &r, &g, &b);
+      out[x * 3] = static_cast<uint8_t>(b);
+      out[x * 3 + 1] = static_cast<uint8_t>(g);
+      out[x * 3 + 2] = static_cast<uint8_t>(r);
+    }
+  }
+}
+
+// Onto an 8-bit display: the nearest entry of the display palette, remembered per colour.
+void RowsTo8(const RowJob& j, int sourceDepth, const BYTE* paletteRgb) {
+  auto cache = std::make_unique<NearestCache>(paletteRgb);
+  for (int i = 0; i < j.height; ++i) {
+    const uint8_t* in = j.In(i);
+    uint8_t* out = j.Out(i);
+    if (sourceDepth == 16) {
+      for (int x = 0; x < j.width; ++x) {
+        int r = 0, g = 0, b = 0;
+        Unpack16(static_cast<DWORD>(in[x * 2] | (in[x * 2 + 1] << 8)), &r, &g, &b);
+        out[x] = static_cast<uint8_t>(cache->Find(r, g, b));
+      }
+    } else {
+      for (int x = 0; x < j.width; ++x) out[x] = static_cast<uint8_t>(cache->Find(in[x * 3 + 2], in[x * 3 + 1], in[x * 3]));
+    }
+  }
+}
 
 }  // namespace
 
@@ -598,88 +720,17 @@ bool CDirSurf::ConvertRows(const void* source, int sourceDepth, const BYTE* pale
   const int width = GetWidth(), height = GetHeight();
   const size_t stride =
       m_importStride > 0 ? static_cast<size_t>(m_importStride) : static_cast<size_t>(width) * sourceBytes;
-  std::unique_ptr<NearestCache> cache;
-  if (target == 8) cache = std::make_unique<NearestCache>(paletteRgb);
 
   bool toShadow = false;
   LONG pitch = 0;
   uint8_t* base = BeginRowWrite(&toShadow, &pitch);
   if (!base) return false;
-  const auto* src = static_cast<const uint8_t*>(source);
-  if (target == 16 && sourceDepth != 16) {
-    // Every picture the game loads on a 16-bit display comes this way: each channel's packed bits are
-    // looked up once per value instead of being computed for every pixel.
-    DWORD red[256], green[256], blue[256];
-    for (int v = 0; v < 256; ++v) {
-      red[v] = PackColour(v, 0, 0);
-      green[v] = PackColour(0, v, 0);
-      blue[v] = PackColour(0, 0, v);
-    }
-    for (int i = 0; i < height; ++i) {
-      const int row = order == 2 ? height - 1 - i : i;
-      const uint8_t* in = src + i * stride;
-      uint8_t* out = base + static_cast<ptrdiff_t>(row) * pitch;
-      if (sourceDepth == 8) {
-        for (int x = 0; x < width; ++x) {
-          const uint8_t* rgb = paletteRgb + in[x] * 3;
-          const DWORD p = red[rgb[0]] | green[rgb[1]] | blue[rgb[2]];
-          out[x * 2] = static_cast<uint8_t>(p);
-          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
-        }
-      } else {
-        for (int x = 0; x < width; ++x) {
-          const DWORD p = red[in[x * 3 + 2]] | green[in[x * 3 + 1]] | blue[in[x * 3]];
-          out[x * 2] = static_cast<uint8_t>(p);
-          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
-        }
-      }
-    }
-    EndRowWrite(toShadow);
-    return true;
-  }
-  for (int i = 0; i < height; ++i) {
-    const int row = order == 2 ? height - 1 - i : i;
-    const uint8_t* in = src + i * stride;
-    uint8_t* out = base + static_cast<ptrdiff_t>(row) * pitch;
-    for (int x = 0; x < width; ++x) {
-      int r = 0, g = 0, b = 0;
-      switch (sourceDepth) {
-        case 8:
-          r = paletteRgb[in[x] * 3];
-          g = paletteRgb[in[x] * 3 + 1];
-          b = paletteRgb[in[x] * 3 + 2];
-          break;
-        case 16:
-          Unpack16(static_cast<DWORD>(in[x * 2] | (in[x * 2 + 1] << 8)), &r, &g, &b);
-          break;
-        default:
-          b = in[x * 3];
-          g = in[x * 3 + 1];
-          r = in[x * 3 + 2];
-      }
-      switch (target) {
-        case 8:
-          out[x] = static_cast<uint8_t>(cache->Find(r, g, b));
-          break;
-        case 16: {
-          const DWORD p = PackColour(r, g, b);
-          out[x * 2] = static_cast<uint8_t>(p);
-          out[x * 2 + 1] = static_cast<uint8_t>(p >> 8);
-          break;
-        }
-        case 24:
-          out[x * 3] = static_cast<uint8_t>(b);
-          out[x * 3 + 1] = static_cast<uint8_t>(g);
-          out[x * 3 + 2] = static_cast<uint8_t>(r);
-          break;
-        default:
-          out[x * 4] = static_cast<uint8_t>(b);
-          out[x * 4 + 1] = static_cast<uint8_t>(g);
-          out[x * 4 + 2] = static_cast<uint8_t>(r);
-          out[x * 4 + 3] = 0;
-      }
-    }
-  }
+  const RowJob job{static_cast<const uint8_t*>(source), stride, base, pitch, width, height, order};
+  if (target == 8) RowsTo8(job, sourceDepth, paletteRgb);
+  else if (target == 16) RowsTo16(job, sourceDepth, paletteRgb);
+  else if (sourceDepth == 8) RowsIndexTo(job, paletteRgb, target / 8);
+  else if (target == 24) Rows16To24(job);
+  else Rows24To32(job);
   EndRowWrite(toShadow);
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,74 @@ TEST_F(Windowless, ConvertRowsPacksEveryPixelOfAPictureOntoA16BitDisplay) {
     }
     EXPECT_EQ(Bytes(fromBgr), expectBgr) << order;
     EXPECT_EQ(Bytes(fromIndex), expectIndex) << order;
+  }
+}
+
+// Each depth pair converts in a loop of its own; every pair must give, for random pixels at odd and even
+// widths (a one-pixel row included), padded strides and both row orders, exactly what converting one
+// pixel at a time gives: unpacked to red, green, blue, then packed for the target.
+TEST_F(Windowless, ConvertRowsEveryPairMatchesPixelByPixelConversion) {
+  PlatformDDrawSetDesktopDepth(16);
+  Start();
+  ASSERT_GE(g_colourFormat.redLoss, 0);
+  std::mt19937 random(85);
+  auto byte = [&random] { return static_cast<uint8_t>(random() & 0xFF); };
+  uint8_t palette[768];
+  for (uint8_t& v : palette) v = byte();
+  auto channel = [](DWORD p, int shift, int loss) { return static_cast<int>(((p >> shift) & (0xFFu >> loss)) << loss); };
+  auto unpack = [&](int depth, const uint8_t* in, int x, int rgb[3]) {
+    if (depth == 8) {
+      for (int c = 0; c < 3; ++c) rgb[c] = palette[in[x] * 3 + c];
+    } else if (depth == 16) {
+      const DWORD p = static_cast<DWORD>(in[x * 2] | (in[x * 2 + 1] << 8));
+      rgb[0] = channel(p, g_colourFormat.redShift, g_colourFormat.redLoss);
+      rgb[1] = channel(p, g_colourFormat.greenShift, g_colourFormat.greenLoss);
+      rgb[2] = channel(p, g_colourFormat.blueShift, g_colourFormat.blueLoss);
+    } else {
+      for (int c = 0; c < 3; ++c) rgb[c] = in[x * 3 + 2 - c];
+    }
+  };
+  auto pack = [&](int depth, const int rgb[3], std::vector<uint8_t>* out) {
+    if (depth == 8) {
+      out->push_back(static_cast<uint8_t>(NearestPaletteIndex(palette, rgb[0], rgb[1], rgb[2])));
+    } else if (depth == 16) {
+      const DWORD p = PackColour(rgb[0], rgb[1], rgb[2]);
+      out->insert(out->end(), {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)});
+    } else {
+      out->insert(out->end(), {static_cast<uint8_t>(rgb[2]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[0])});
+      if (depth == 32) out->push_back(0);
+    }
+  };
+  const struct {
+    int target, source;
+  } pairs[] = {{8, 16}, {8, 24}, {16, 8}, {16, 24}, {24, 8}, {24, 16}, {32, 8}, {32, 24}};
+  const struct {
+    int width, height, pad;
+  } sizes[] = {{1, 1, 0}, {1, 3, 1}, {2, 2, 0}, {7, 5, 3}, {33, 4, 2}};
+  for (const auto& pair : pairs) {
+    for (const auto& size : sizes) {
+      const int stride = size.width * pair.source / 8 + size.pad;
+      std::vector<uint8_t> source(static_cast<size_t>(stride) * size.height);
+      for (uint8_t& v : source) v = byte();
+      for (int order : {1, 2}) {
+        std::vector<uint8_t> expected;
+        for (int row = 0; row < size.height; ++row) {
+          const int y = order == 2 ? size.height - 1 - row : row;
+          for (int x = 0; x < size.width; ++x) {
+            int rgb[3];
+            unpack(pair.source, &source[static_cast<size_t>(y) * stride], x, rgb);
+            pack(pair.target, rgb, &expected);
+          }
+        }
+        CDirSurf* s = mgr.CreateSurface(size.width, size.height, pair.target, 0, -1);
+        ASSERT_NE(s, nullptr);
+        s->SetImportStride(stride);
+        ASSERT_TRUE(s->ConvertRows(source.data(), pair.source, palette, order));
+        s->SetImportStride(0);
+        EXPECT_EQ(Bytes(s), expected) << pair.target << "<-" << pair.source << " " << size.width << "x" << size.height
+                                      << " order " << order;
+      }
+    }
   }
 }
 
