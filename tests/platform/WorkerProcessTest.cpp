@@ -108,11 +108,11 @@ TEST(WorkerProcess, AJobThatGoesWrongEndsItsWorkerAlone) {
     // that sleeps, over the deadline.
     if (outcome == PlatformWorkerOutcome::kOverTime) {
       EXPECT_TRUE(job.workerCpuMs >= limits.cpuMs || job.elapsedMs >= limits.deadlineMs) << c.name;
-      if (c.input == "w") EXPECT_GE(job.elapsedMs, limits.deadlineMs) << c.name;
+      if (c.input == "w") { EXPECT_GE(job.elapsedMs, limits.deadlineMs) << c.name; }
     }
     // Memory: stopped once over the limit, before twice the limit.
     EXPECT_LE(job.peakBytes, 2 * limits.memoryBytes + 16 * kMiB) << c.name;
-    if (outcome == PlatformWorkerOutcome::kOverMemory) EXPECT_GT(job.peakBytes, limits.memoryBytes) << c.name;
+    if (outcome == PlatformWorkerOutcome::kOverMemory) { EXPECT_GT(job.peakBytes, limits.memoryBytes) << c.name; }
     ASSERT_EQ(g_debugLines.size(), 1u) << c.name;
     EXPECT_EQ(g_debugLines[0].rfind("worker zek_test_worker: ", 0), 0u) << g_debugLines[0];
     EXPECT_NE(g_debugLines[0].find("; ended"), std::string::npos) << g_debugLines[0];

@@ -346,7 +346,7 @@ TEST_F(SceneTest, ASwitchKeepsEverySurfaceWithItsPixelsKeyAndAlpha) {
                {"a failed switch back from full screen", false, true, 16}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    if (step.fail && !step.toFull) ASSERT_TRUE(scene.SwitchToFullScreen());
+    if (step.fail && !step.toFull) { ASSERT_TRUE(scene.SwitchToFullScreen()); }
     if (step.fail) PlatformDDrawFailNthCall(step.toFull ? PlatformDDrawFailure::SetDisplayMode : PlatformDDrawFailure::CreateSurface, 1);
     EXPECT_EQ(step.toFull ? scene.SwitchToFullScreen() : scene.SwitchToWindowed(), !step.fail);
     ASSERT_TRUE(scene.IsReady());

@@ -127,7 +127,7 @@ TEST_P(HostileMetafile, IsDrawnOrRefusedWithinTheWorkersLimits) {
   ASSERT_FALSE(file.empty()) << h.name;
   const Played walked = PlayWithin(h.name, file, true, kPatientLimits);
   // The walk refuses every file that did harm before the worker sees it.
-  if (!walked.drawn) EXPECT_EQ(walked.cost.workerPeakBytes, 0u) << h.name;
+  if (!walked.drawn) { EXPECT_EQ(walked.cost.workerPeakBytes, 0u) << h.name; }
   PlayWithin(h.name, file, false, kTightLimits);
 }
 

@@ -384,8 +384,9 @@ TEST_F(ShippedLevels, HostileSavesAreRefusedOrPlaySafely) {
     const int32_t elapsedBefore = g_nLevelElapsedMs;
     for (int i = 0; i < 20; ++i) Frame(kFrameMs);
     EXPECT_GT(g_nPlayFrameCounter, framesBefore) << "the level does not update";
-    if (Play()->GetSubState() == kSubPlaying && c.outcome != Outcome::kEndsByItself)
+    if (Play()->GetSubState() == kSubPlaying && c.outcome != Outcome::kEndsByItself) {
       EXPECT_TRUE(g_nLevelElapsedMs > elapsedBefore || g_nLevelElapsedMs == INT32_MAX) << "the level's clock stands";
+    }
 
     // It takes input: a click reaches the play state; on a level in play, one on a plot selects it.
     g_bPlayInputClick = 0;
@@ -413,8 +414,9 @@ TEST_F(ShippedLevels, HostileSavesAreRefusedOrPlaySafely) {
       Frame(kFrameMs);
     }
     ASSERT_NE(Play(), nullptr);
-    if (c.outcome == Outcome::kEndsByItself)
+    if (c.outcome == Outcome::kEndsByItself) {
       EXPECT_EQ(Play()->GetSubState(), kSubLevelFailed) << "the level never ends";
+    }
 
     // It ends: a level still in play is given up (the menu's End level, Yes) and fails within a second; one
     // that has met its goals is on its way to its pass.

@@ -430,7 +430,7 @@ TEST_F(BarMenuBuildingTest, AMenuThatOpenedByItselfTakesNoPressForAMoment) {
     EXPECT_TRUE(state->OnLButtonDown(0, x, y));
     const bool taken = gui->GetCaptured() == button;
     EXPECT_TRUE(state->OnLButtonUp(0, x, y));
-    if (taken) EXPECT_TRUE(state->OnCommand(0, static_cast<WORD>(id), 0));
+    if (taken) { EXPECT_TRUE(state->OnCommand(0, static_cast<WORD>(id), 0)); }
   };
   const struct {
     const char* what;

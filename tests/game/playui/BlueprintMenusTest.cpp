@@ -123,8 +123,9 @@ TEST_F(BlueprintMenusTest, TheLandmarksJoinTheSpecialBuildingsFromTheLevelsThatA
       EXPECT_EQ(CentreX(Control(r.commands[i])), r.xs[i]) << r.commands[i];
     }
     for (int landmark : {3113, 3114})
-      if (std::find(r.commands.begin(), r.commands.end(), landmark) == r.commands.end())
+      if (std::find(r.commands.begin(), r.commands.end(), landmark) == r.commands.end()) {
         EXPECT_EQ(Control(landmark), nullptr) << landmark;
+      }
     ASSERT_NE(Control(3354), nullptr);
     EXPECT_EQ(CentreX(Control(3354)), r.backX);
   }
@@ -197,7 +198,7 @@ TEST_F(BlueprintMenusTest, ALevelOffersThePlansItsGoalsAskFor) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     g_GoalMgr.Term();
-    if (r.goalType != 0) ASSERT_TRUE(g_GoalMgr.AddGoal(r.goalType, r.goalModel, 1, 0, 0));
+    if (r.goalType != 0) { ASSERT_TRUE(g_GoalMgr.AddGoal(r.goalType, r.goalModel, 1, 0, 0)); }
     StartLevel(0, r.level, 10000000);
     ASSERT_TRUE(g_Bar.ShowMenu(r.menu, false));
     EXPECT_EQ(CBarMenu::IsLockedByLevel(r.command), r.locked);
