@@ -570,7 +570,10 @@ void CPlayState::EnterSubState(int n) {
       PlayView().ShowLevelSign(kSignFailed, kResultSignDelayMs);
       break;
     case kSubIntro:
-      SnapshotGame();
+      // Mended fault: the save on disk was written only when the game was left, so after a stop (a kill,
+      // a crash) the mode's older saved game, of another level, came back with Continue although a new
+      // game had begun. A level that starts is the mode's game: its save replaces the older one at once.
+      WriteStoredGame(SnapshotGame());
       if (IsCareer()) {
         // Mended fault: a goals sign that cannot show (no board) held the level at its intro for good; the
         // level then starts as the sign's Continue would start it.
@@ -638,7 +641,6 @@ void CPlayState::LevelPassed() {
     }
     return;
   }
-  SnapshotGame();
   const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
   user.RaiseLevelStatus(level, g_nLevelElapsedMs <= expertMs ? 3 : 2);
   if (level >= 1 && level < CUser::kNumLevels) {
@@ -656,6 +658,26 @@ void CPlayState::LevelPassed() {
     g_bToGlobe = 1;
   }
   user.RaiseLevelStatus(level + 1, 1);
+  StorePassBetweenLevels();
+}
+
+// Mended fault: the pass was stored as the level still in play and reached the disk only when the game was
+// left, so after a stop at the pass sign Continue resumed the level's start (or an older level), and passing
+// it again counted its earnings, already in the profile, a second time. The pass is stored as the game
+// between levels and written at once: Continue then opens the globe with the level passed. The live mark
+// stays as it is, so the pass sign's way on still leads where it did.
+void CPlayState::StorePassBetweenLevels() {
+  const BYTE between = g_bBetweenLevels;
+  g_bBetweenLevels = 1;
+  const bool stored = SnapshotGame();
+  g_bBetweenLevels = between;
+  WriteStoredGame(stored);
+}
+
+void CPlayState::WriteStoredGame(bool stored) {
+  if (!stored || g_bNoAutoSave) return;
+  // A failed write keeps the older file as it was; the game writes again when it is left.
+  if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::WriteStoredGame() - Save failed\n");
 }
 
 void CPlayState::ScheduleSubState(int n, DWORD ms) {
@@ -854,7 +876,7 @@ void ForgetCareerPlace() {
 void CPlayState::MarkBetweenLevels() {
   g_bBetweenLevels = 1;
   // The stored game says so too: a save written on the way to the globe, or from it, resumes there. The
-  // level's own stores (its intro, its pass) were taken while it was still in play.
+  // level's intro was stored while it was in play; its pass is stored between levels already.
   SnapshotGame();
 }
 

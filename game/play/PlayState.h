@@ -191,6 +191,10 @@ private:
   void PlayCityAmbience(DWORD fadeMs);
   void ClearFrameInput();
   void LevelPassed();
+  // A career pass stored as the game between levels, and written to the mode's save.
+  void StorePassBetweenLevels();
+  // Writes the stored snapshot to the mode's save when it was just stored and the game still saves.
+  void WriteStoredGame(bool stored);
   void ClearMapAndBarEffects();
   void CheckGoalsAndTime();
   void RunFollowUps();

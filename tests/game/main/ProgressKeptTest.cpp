@@ -3,17 +3,20 @@
 // (before any shut-down) and compared with what the game holds, as a fresh start reads it. A kill then ends
 // the game with nothing of its shut-down written, and the next start gives the progress back: the first
 // profile and its Guid, profiles made, chosen and deleted, the casual mode opened, a gift, a casual map
-// opened. (A level passed by hand, with its saved game, is the career route's.)
+// opened; a new career game over a saved one. (A level passed by hand, with its saved game, is the career
+// route's.)
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "RouteDriver.h"
 #include "game/app/GameFrame.h"
 #include "game/app/PlayGlobals.h"
+#include "game/app/SaveGame.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
@@ -24,7 +27,9 @@
 #include "game/screens/EndlessState.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
+#include "game/screens/MenuState.h"
 #include "game/screens/ModeState.h"
+#include "game/screens/QuitState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
 #include "game/screens/UserListState.h"
@@ -40,6 +45,13 @@ const char kTutorialDone[] =
     "[Net]\nNoCommunication=1\n"
     "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
     "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=02221\n"
+    "DisableTips=1\n";
+
+// The same with level 5 open too.
+const char kLevelFiveOpen[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
+    "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=022211\n"
     "DisableTips=1\n";
 
 // Rewrites of the settings files, counted through the platform's seam.
@@ -94,6 +106,23 @@ protected:
     }
     TypeCode("windaroke");
     return Until("the level passed", 2400, [] { return SubState() == kSubLevelPassed || SignShowing(kSignPassed); });
+  }
+  // The career level chosen in the level dialog (through Play career and Select level), Yes to the box that
+  // warns of a saved game replaced, until the level is on the play screen.
+  bool ToCareerLevel(int level) {
+    return Until("career level " + std::to_string(level), 2400,
+                 [this, level] { return CurrentStateId() == kStatePlay && g_nCurrentLevel == level; }, [this, level] {
+                   if (idle < 20) return;
+                   if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+                   if (CurrentStateId() == kStateMode) ClickControl(kCmdModeSelectLevel);
+                   if (CurrentStateId() == kStateLevel) ClickControl(kCmdLevelSlotBase + level);
+                   if (CurrentStateId() == kStateMessageBox) Key(SDLK_y);
+                 });
+  }
+  // The bytes of the profile's career save in the data folder ("" when there is none).
+  std::string CareerSave() const {
+    const std::string name = std::string("TycoramaFramewick_Campaign_") + g_CurrentUser.Guid + ".sav";
+    return ReadFile(DataFolder() / name);
   }
   static std::string StatusOf(const std::string& text, size_t at, size_t width) {
     return text.size() >= at + width ? text.substr(at, width) : "<" + text + ">";
@@ -218,6 +247,51 @@ TEST_F(ProgressKept, TheCasualModeOpenedBySkippingTheTutorialSurvivesAKill) {
   ASSERT_TRUE(ToTitle());
   EXPECT_TRUE(g_CurrentUser.IsTutorialDone());
   EXPECT_TRUE(FindControlCentre(kCmdTitleCasual, &x, &y)) << "the casual mode is locked again";
+}
+
+// A new career game begun over a saved one (level 5 chosen after level 4 was saved and quit, Yes to the box
+// that says the saved game is replaced) replaces the save as the level starts, and the level's pass is stored
+// between levels at once. Killed at the pass sign, the next start's Continue opens the globe with level 5
+// passed, not the level 4 saved before (whose pass would count career earnings a second time), and the
+// career earnings are those the pass put in the profile.
+TEST_F(ProgressKept, ANewGameReplacesTheSavedOneAndAKillAtItsPassResumesOnTheGlobe) {
+  ASSERT_TRUE(Launch(kLevelFiveOpen));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  ASSERT_TRUE(Until("level 4 saved, the title", 1200, In(kStateTitle), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStatePlay)
+      Key(SDLK_ESCAPE);
+    else if (CurrentStateId() == kStateMenu)
+      ClickControl(kCmdMenuQuitSave);
+    else if (CurrentStateId() == kStateQuit)
+      ClickControl(kCmdQuitToTitle);
+  }));
+  const std::string levelFour = CareerSave();
+  ASSERT_FALSE(levelFour.empty()) << "no save of level 4";
+
+  ASSERT_TRUE(ToCareerLevel(5));
+  ASSERT_TRUE(ToPlaying("level 5 playing"));
+  EXPECT_TRUE(CareerSave() != levelFour) << "level 5 is in play and the save on disk is still level 4's";
+  ASSERT_TRUE(PassWithDeveloperCodes());
+  ASSERT_TRUE(Until("the pass sign", 2400, [] { return SignShowing(kSignPassed); }));
+  Frame();
+  ASSERT_TRUE(g_CurrentUser.IsLevelPassed(5));
+  const int64_t earnings = g_CurrentUser.CareerEarnings;
+  EXPECT_TRUE(ProfilesOnDisk());
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_EQ(g_CurrentUser.CareerEarnings, earnings);
+  ASSERT_TRUE(Until("the globe after Continue", 1200, In(kStateGlobe), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    if (CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+  })) << "Continue resumed career level " << g_nCurrentLevel;
+  EXPECT_TRUE(g_CurrentUser.IsLevelPassed(5));
+  EXPECT_EQ(g_CurrentUser.CareerEarnings, earnings);
 }
 
 // Career level 4 won (through the developer codes, which end it as met goals do): the gift its end gives is
