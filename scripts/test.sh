@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and runs every test and every fuzz target's seed corpus. A compiler warning in the project's own code
-# or its tests fails it: the release compiler (GCC, which warns about more than clang) first builds that
-# code as the release build does and compiles the tests beside it, without data (the tests are compiled
-# only, neither linked nor run there), and the sanitizer build treats warnings as errors too.
+# fails it: the release compiler (GCC, which warns about more than clang) first builds that code as the
+# release build does, without tests or data (about four minutes of two cores), and the sanitizer build
+# treats warnings as errors too, the tests' code included. Compiling the tests with GCC as well would add
+# about eighteen minutes of two cores, so that check is the README's, not this command's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-cmake -S . -B build/warnings -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=ON -DZEK_DATA=OFF -DZEK_WERROR=ON
+cmake -S . -B build/warnings -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEK_TESTS=OFF -DZEK_DATA=OFF -DZEK_WERROR=ON
 cmake --build build/warnings -j "$jobs"
 cmake -S . -B build/test -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
