@@ -12,6 +12,7 @@
 #include "engine/imagecodec/DibImage.h"
 #include "game/app/TextDrawRequest.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
+#include "libs/DDrawMgr/DDrawMgrLife.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "libs/DDrawMgr/SoftDraw.h"
 #include "platform/Win32Time.h"
@@ -43,7 +44,9 @@ CDirSurf* GetDialogSurface(int index) {
 }
 
 void ReleaseDialogSurfaces() {
-  if (g_dialogSurfaceMgr)
+  // Mended fault: after the scene was ended and started again the surfaces were released through the
+  // deleted manager. A manager that is gone, or that deleted its surfaces since, took the set with it.
+  if (DDrawMgrStillHolds(g_dialogSurfaceMgr, g_dialogSurfaceDrops))
     for (CDirSurf* s : g_dialogSurfaces)
       if (s) g_dialogSurfaceMgr->DeleteSurface(s);
   ForgetDialogSurfaces();
@@ -52,9 +55,8 @@ void ReleaseDialogSurfaces() {
 bool CreateMessageBoxStatics(CZekScene* scene) {
   DDrawMgr* mgr = scene ? scene->m_pDDrawMgr : nullptr;
   if (!mgr) return false;
-  // Surfaces the manager deleted with its device are gone: only forgotten.
-  if (g_dialogSurfaces[0] && g_dialogSurfaceMgr == mgr && mgr->GetDropCount() != g_dialogSurfaceDrops)
-    ForgetDialogSurfaces();
+  // Surfaces their manager deleted with its device, or with itself, are gone: only forgotten.
+  if (g_dialogSurfaces[0] && !DDrawMgrStillHolds(g_dialogSurfaceMgr, g_dialogSurfaceDrops)) ForgetDialogSurfaces();
   if (g_dialogSurfaces[0]) {
     bool same = g_dialogSurfaceMgr == mgr;
     for (CDirSurf* s : g_dialogSurfaces) same = same && s && s->IsValid() && MatchesDisplayFormat(s, mgr);
@@ -65,6 +67,7 @@ bool CreateMessageBoxStatics(CZekScene* scene) {
     s = mgr->CreateSurface(kDialogSurfaceWidth, kDialogSurfaceHeight, mgr->GetDepth(), 0, -1);
     if (!s) {
       g_dialogSurfaceMgr = mgr;
+      g_dialogSurfaceDrops = mgr->GetDropCount();
       ReleaseDialogSurfaces();
       return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "libs/DDrawMgr/DDrawError.h"
+#include "libs/DDrawMgr/DDrawMgrLife.h"
 #include "libs/DDrawMgr/DirPal.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "libs/DDrawMgr/SoftDrawHooks.h"
@@ -17,6 +18,12 @@ DDrawMgr* g_current = nullptr;
 // address) still sees that its surface is gone.
 uint32_t g_dropSequence = 0;
 DDrawRestoreHandler g_restoreHandler = nullptr;
+// Every manager that exists (made and deleted on the main thread only). Never freed, so that a manager
+// that is itself static finds it at any time of the start and the end of the process.
+std::vector<const DDrawMgr*>& LiveManagers() {
+  static auto* live = new std::vector<const DDrawMgr*>;
+  return *live;
+}
 bool g_restorePending = false;
 
 template <typename T>
@@ -62,12 +69,20 @@ DWORD PackColour(int r, int g, int b) {
          PackChannel(b, g_colourFormat.blueShift, g_colourFormat.blueLoss);
 }
 
-DDrawMgr::DDrawMgr() : m_dropCount(++g_dropSequence) {}
+DDrawMgr::DDrawMgr() : m_dropCount(++g_dropSequence) { LiveManagers().push_back(this); }
 
 DDrawMgr::~DDrawMgr() {
   Term(true);
   for (CDirSurf* surface : m_kept) delete surface;
   m_kept.clear();
+  std::vector<const DDrawMgr*>& live = LiveManagers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool DDrawMgrStillHolds(const DDrawMgr* mgr, uint32_t dropCount) {
+  const std::vector<const DDrawMgr*>& live = LiveManagers();
+  if (!mgr || std::find(live.begin(), live.end(), mgr) == live.end()) return false;
+  return mgr->GetDropCount() == dropCount;
 }
 
 DDrawMgr* DDrawMgr::GetCurrent() { return g_current; }

@@ -264,6 +264,40 @@ TEST_F(TextDrawRequestTest, DialogSurfacesFollowThePixelFormat) {
   other.Term(true);
 }
 
+// A scene ended and started again: its display manager is deleted with the surfaces it held, and a new
+// one (perhaps at the same address) takes its place. The old set is only forgotten, never released
+// through the deleted manager, whether the next call makes the set again or releases it.
+TEST_F(TextDrawRequestTest, DialogSurfacesOfAnEndedSceneAreForgottenNotReleasedThroughIt) {
+  for (const bool remake : {true, false}) {
+    SCOPED_TRACE(remake ? "made again on the new scene" : "released at shut-down");
+    auto* old = new DDrawMgr;
+    ASSERT_TRUE(old->Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
+    ASSERT_TRUE(old->ReadPixelFormat());
+    CZekScene first;
+    first.m_pDDrawMgr = old;
+    first.m_initialised = true;
+    ASSERT_TRUE(CreateMessageBoxStatics(&first));
+    delete old;  // the scene's end
+    first.m_pDDrawMgr = nullptr;
+
+    DDrawMgr fresh;
+    ASSERT_TRUE(fresh.Init(nullptr, nullptr, 0, 0, 0, DDSCL_NORMAL));
+    ASSERT_TRUE(fresh.ReadPixelFormat());
+    CZekScene second;
+    second.m_pDDrawMgr = &fresh;
+    second.m_initialised = true;
+    if (remake) {
+      ASSERT_TRUE(CreateMessageBoxStatics(&second));
+      EXPECT_EQ(static_cast<size_t>(kDialogSurfaceCount), fresh.Surfaces().size());
+      for (int i = 0; i < kDialogSurfaceCount; ++i) EXPECT_TRUE(GetDialogSurface(i)->IsValid());
+    }
+    ReleaseDialogSurfaces();
+    EXPECT_EQ(nullptr, GetDialogSurface(0));
+    EXPECT_TRUE(fresh.Surfaces().empty());
+    fresh.Term(true);
+  }
+}
+
 TEST(SetAlphaFromColorTest, BrightnessBecomesAlphaInsideTheRanges) {
   CDibImage image;
   ASSERT_NE(nullptr, image.Create(4, 2, 24));
