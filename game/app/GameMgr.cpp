@@ -64,6 +64,11 @@ bool StateIdFromParam(LPARAM lParam, int* id) {
   return true;
 }
 
+// The screen or dialog that took this frame's left press, and its id (a state made where a deleted one
+// was has another id).
+const CGameState* g_pPressedState = nullptr;
+int g_nPressedStateId = -1;
+
 }  // namespace
 
 CGameMgr::CGameMgr() { CGameMgr::Reset(); }
@@ -152,6 +157,14 @@ bool CGameMgr::Update() {
 
   // Surfaces lost during the last frame are rebuilt here, before anything draws on them.
   DDrawMgr::RunPendingRestore();
+  // Mended fault: a quick click on a dialog's button (press and release within one frame) closed the
+  // dialog, and the screen below took the press as its own in this frame's update: after OK in the options
+  // had switched full screen to a window, the pointer lay over a bar tab of the play screen, which opened.
+  // The press counts only for the screen or dialog that took it.
+  if (g_bLButtonWentDown) {
+    const CGameState* state = CurrentState();
+    if (state != g_pPressedState || !state || state->GetId() != g_nPressedStateId) g_bLButtonWentDown = 0;
+  }
   if (CGameState* state = CurrentState()) state->Update();
 
   if (g_pMainScene && g_pMainScene->m_pSoundMgr) g_pMainScene->m_pSoundMgr->Update(static_cast<DWORD>(-1));
@@ -186,6 +199,8 @@ bool CGameMgr::OnMouseMove(WPARAM keys, int x, int y) {
 bool CGameMgr::OnLButtonDown(WPARAM keys, int x, int y) {
   g_bLButtonWentDown = 1;
   CGameState* state = CurrentState();
+  g_pPressedState = state;
+  g_nPressedStateId = state ? state->GetId() : -1;
   return state ? state->OnLButtonDown(keys, x, y) : false;
 }
 

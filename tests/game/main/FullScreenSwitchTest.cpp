@@ -17,6 +17,7 @@
 
 #include "RouteDriver.h"
 #include "engine/graphics/ZekFrameImage.h"
+#include "engine/graphics/ZekGuiButton.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekSprite.h"
 #include "engine/graphics/ZekSpriteList.h"
@@ -27,6 +28,8 @@
 #include "game/app/StateFactory.h"
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
+#include "game/playui/Bar.h"
+#include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/GameCheckBox.h"
 #include "game/screens/MenuState.h"
@@ -167,6 +170,19 @@ protected:
   // `refused`: the display refuses the full-screen mode, so the switch fails and stays in a window.
   void SwitchThroughOptions(bool refused) {
     const bool wasFull = FullScreen();
+    ASSERT_NO_FATAL_FAILURE(TickTheBoxInOptions());
+    if (refused) PlatformDDrawFailNthCall(PlatformDDrawFailure::SetDisplayMode, 1);
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(Until("play again", 400, [this] { return InPlay() && g_GameStateMgr.GetSuspendedState() == nullptr; }));
+    // A few frames drawn in the new mode.
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(FullScreen(), refused ? wasFull : !wasFull);
+    EXPECT_EQ(PlatformDDrawHoldsFullScreen(g_hMainWnd), FullScreen());
+  }
+
+  // From play: the in-game menu, Options, the full-screen box clicked; the options are left open.
+  void TickTheBoxInOptions() {
+    const bool wasFull = FullScreen();
     ASSERT_TRUE(Until("the play screen's menu button", 200, [this] {
       int x = 0, y = 0;
       return InPlay() && FindControlCentre(kCmdPlayMenu, &x, &y);
@@ -182,13 +198,6 @@ protected:
     const RECT box = options->GetFullScreenBox()->m_rect;
     Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     ASSERT_TRUE(Until("the box ticked", 100, [&] { return options->GetFullScreen() != wasFull; }));
-    if (refused) PlatformDDrawFailNthCall(PlatformDDrawFailure::SetDisplayMode, 1);
-    Key(SDLK_RETURN);
-    ASSERT_TRUE(Until("play again", 400, [this] { return InPlay() && g_GameStateMgr.GetSuspendedState() == nullptr; }));
-    // A few frames drawn in the new mode.
-    for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_EQ(FullScreen(), refused ? wasFull : !wasFull);
-    EXPECT_EQ(PlatformDDrawHoldsFullScreen(g_hMainWnd), FullScreen());
   }
 };
 
@@ -230,6 +239,54 @@ TEST_P(FullScreenSwitch, EveryPictureIsWholeAfterEachSwitchAndAMinuteOfPlay) {
   }
   EXPECT_GE(speeches.size(), 1u) << Report("nobody talked in a minute");
   ExpectWholePicture("after a minute of play");
+  CloseWindow();
+}
+
+// OK clicked as a real mouse clicks quickly (press and release in one frame) to go from full screen back
+// to a window. The window is smaller than the full-screen picture, so the pointer, left where it was on
+// the screen, lies over the play screen's materials tab when the next frame runs. The click was the
+// options' own: no bar menu opens under the pointer.
+using OkClickToAWindow = FullScreenSwitch;
+
+TEST_F(OkClickToAWindow, OpensNothingOnThePlayScreenUnderThePointer) {
+  ASSERT_TRUE(Launch(""));
+  ASSERT_TRUE(Until("the title", 400, [this] { return CurrentStateId() == kStateTitle; }));
+  g_nGameMode = 1;
+  g_nCurrentCasualMap = 1;
+  PostMessageA(g_hMainWnd, WM_COMMAND, kCmdNewGame, 0);
+  ASSERT_TRUE(Until("play", 1200, [this] { return InPlay() && !g_LevelSignMgr.IsShowing(); }, [this] {
+    if (SignShowing(kSignGoals) && idle >= 20) ClickControl(kCmdSignGoalsContinue);
+  }));
+  SwitchThroughOptions(false);
+  ASSERT_TRUE(FullScreen());
+
+  const CBarTab* tab = g_Bar.GetTab(kBarTabMaterials);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_FALSE(tab->locked);
+  const int openBefore = g_Bar.GetOpenMenuTabKind();
+  ASSERT_NE(openBefore, kBarTabMaterials);
+  ASSERT_NO_FATAL_FAILURE(TickTheBoxInOptions());
+  auto* options = dynamic_cast<COptionsState*>(g_GameStateMgr.GetCurrentGameState());
+  ASSERT_NE(options, nullptr);
+  // The dialog's buttons carry their command apart from their control id.
+  const CZekGuiButton* ok = nullptr;
+  CZekGuiMgr& gui = options->GetGuiMgr();
+  for (CZekGuiCtrl* c = gui.GetFirst(); c != nullptr && ok == nullptr; c = gui.GetNext()) {
+    const auto* button = dynamic_cast<const CZekGuiButton*>(c);
+    if (button != nullptr && button->m_command == kCmdOk) ok = button;
+  }
+  ASSERT_NE(ok, nullptr);
+  ASSERT_GT(ok->m_rect.right, ok->m_rect.left);
+  const int okX = (ok->m_rect.left + ok->m_rect.right) / 2, okY = (ok->m_rect.top + ok->m_rect.bottom) / 2;
+  MoveTo(okX, okY);
+  Frame();
+  QuickClick(okX, okY);
+  MoveTo(tab->x, tab->y);
+  Frame();
+  ASSERT_TRUE(Until("play again", 400, [this] { return InPlay() && g_GameStateMgr.GetSuspendedState() == nullptr; }));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_FALSE(FullScreen());
+  EXPECT_EQ(g_Bar.GetOpenMenuTabKind(), openBefore) << Report("a bar menu opened by the options' OK");
   CloseWindow();
 }
 

@@ -315,6 +315,22 @@ void RouteDriver::Click(int x, int y) {
   idle = 0;
 }
 
+void RouteDriver::QuickClick(int x, int y) {
+  for (bool down : {true, false}) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = WindowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    const SDL_Point p = WindowPoint(x, y);
+    e.button.x = p.x;
+    e.button.y = p.y;
+    Push(e);
+  }
+  idle = 0;
+}
+
 bool RouteDriver::FindControlCentre(int id, int* x, int* y) const {
   CZekGuiMgr* guis[] = {ScreenGui(), g_pPlayState != nullptr ? GetSignGuiMgr() : nullptr,
                         g_pPlayState != nullptr ? CBarMenu::GetPlayGui() : nullptr};

@@ -52,6 +52,9 @@ protected:
   // Posted input, at points of the game's picture (mapped onto the window's pixels in full screen).
   void MoveTo(int x, int y);
   void Click(int x, int y);
+  // Press and release queued together, as a quick click of a real mouse reaches the game within one frame;
+  // no frame runs here.
+  void QuickClick(int x, int y);
   // Clicks the centre of the enabled control with that command id in the current screen; false when
   // there is none.
   bool ClickControl(int id);
