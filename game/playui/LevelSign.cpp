@@ -37,7 +37,6 @@ constexpr uint32_t kSignButtonFlags = 0x280;
 constexpr uint32_t kDisabledFlags = kGuiDirty | kGuiDisabled;
 constexpr int kTextRed = 72, kTextGreen = 130, kTextBlue = 72;
 constexpr int kTutorialPassedHeader = 11;
-constexpr int kPerfectX = 335, kPerfectY = 367;
 constexpr int kGiftTextY = 350;
 constexpr int kGoalsWinnerFrame = 50;
 constexpr int kGoalsBonusFrame = 51;
@@ -163,10 +162,13 @@ public:
     }
     const int32_t expertMs = SecondsToClampedMs(g_LevelMgr.GetParams().levelExpertTimeSecs);
     if (IsCareer() && !CLevelMgr::IsTutorialLevel() && g_nLevelElapsedMs <= expertMs) {
-      DrawImage("GAME_SIGNS_PERFECT", 1, kPerfectX, kPerfectY, true);
+      DrawImage("GAME_SIGNS_PERFECT", 1, kSignPerfectX, kSignPerfectY, true);
       if (const CTalkLine* line = NextLine("LevelPerfect")) {
         const RECT text = GetTextRect();
-        DrawText(line->GetText(), RECT{text.left + 25, 300, 325, 430}, line->GetFontAdj());
+        DrawText(line->GetText(),
+                 RECT{text.left + kSignPerfectTextIndent, kSignPerfectTextTop, kSignPerfectTextRight,
+                      kSignPerfectTextBottom},
+                 line->GetFontAdj());
       }
     }
     if (g_bPlayDeveloperMode) {

@@ -22,6 +22,11 @@ constexpr int kSignPlateFrame = 99;
 constexpr int kSignEndPlate = 12;
 constexpr int kSignHeaderX = 335, kSignHeaderY = 55;
 constexpr int kSignImageX = 335, kSignImageY = 410;
+// The passed sign's Perfect badge (centred there) and the rectangle of the perfect line beside it, whose
+// left is the text rectangle's left plus the indent.
+constexpr int kSignPerfectX = 335, kSignPerfectY = 367;
+constexpr int kSignPerfectTextIndent = 25, kSignPerfectTextTop = 300;
+constexpr int kSignPerfectTextRight = 325, kSignPerfectTextBottom = 430;
 constexpr int kSignTextFontSize = 850;
 constexpr int kSignTextOutline = 228;
 constexpr uint32_t kSignTextFlags = 2048;

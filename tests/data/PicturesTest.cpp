@@ -26,10 +26,13 @@
 #include "engine/graphics/ZimScript.h"
 #include "engine/imagecodec/DibImage.h"
 #include "game/app/DrawRoutines.h"
+#include "game/play/PlayView.h"
+#include "game/playui/LevelSign.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GlobeMap.h"
 #include "game/screens/LevelState.h"
+#include "game/screens/OptionsState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/UserNameState.h"
@@ -311,6 +314,68 @@ TEST(Pictures, HeadersFitTheirMessageBoxes) {
     EXPECT_LT(header.width, box.width) << frame;
     // The body starts 60 pixels down and the buttons sit 38 pixels above the bottom.
     EXPECT_GE(box.height, 200) << frame;
+  }
+}
+
+// A message box whose header is text (a question's title, the no-high-score notice) writes it on the same
+// banner an image header brings: each message-box background carries the header picture's ribbon where
+// the layer puts that picture, so across the band where the text headers stand (rows 28 to 58 of the box,
+// from its middle out to 100 pixels either side) the background shows what the header picture shows.
+TEST(Pictures, TextHeadersStandOnTheHeaderBanner) {
+  RgbaPicture header;
+  ASSERT_TRUE(DecodePng(ReadDataFile("GAME/BACKDROPS/HEADER.PNG"), &header));
+  for (int frame = 0; frame < kMessageBoxFrames; ++frame) {
+    SCOPED_TRACE(frame);
+    RgbaPicture box;
+    ASSERT_TRUE(DecodePng(ReadDataFile("GAME/IMAGES/MESSAGEBOXES/" + std::to_string(frame) + ".PNG"), &box));
+    const int left = box.width / 2 + kHeaderCentreDx - header.width / 2, top = kHeaderCentreY - header.height / 2;
+    int differing = 0;
+    for (int y = 28; y <= 58; ++y)
+      for (int x = box.width / 2 - 100; x <= box.width / 2 + 100; ++x) {
+        const uint8_t* h = header.At(x - left, y - top);
+        const uint8_t* b = box.At(x, y);
+        ASSERT_FALSE(IsTransparent(h)) << "the header picture's ribbon leaves " << x << "," << y << " clear";
+        if (std::abs(h[0] - b[0]) + std::abs(h[1] - b[1]) + std::abs(h[2] - b[2]) > 6) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "pixels of the text headers' band that are not the header's banner";
+  }
+}
+
+// The options box's controls as the dialog places them, each centred on its place (the check boxes'
+// click areas reaching further right): none lies over another, and each stands inside the box.
+TEST(Pictures, TheOptionsControlsStandClearOfEachOther) {
+  using O = COptionsState;
+  std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
+  const auto [w, h] = FrameSizes("GAME/IMAGES/MESSAGEBOXES")[O::kFrame];
+  ASSERT_GT(w, 0);
+  const std::pair<int, int> knob = FrameSizes("GAME/IMAGES/SLIDERKNOB")[1];
+  const auto centred = [](int x, int y, std::pair<int, int> size, int reach) {
+    const int l = x - size.first / 2, t = y - size.second / 2;
+    return RECT{l, t, l + size.first + reach, t + size.second};
+  };
+  const int m = w / 2;
+  const struct {
+    const char* name;
+    RECT r;
+  } kAreas[] = {
+      {"the full-screen box", centred(O::kBoxX, O::kFullScreenY, sizes["GAME/IMAGES/CHECKBOXES"], O::kFullScreenReach)},
+      {"the offline box", centred(O::kBoxX, O::kOfflineY, sizes["GAME/IMAGES/CHECKBOXES"], O::kOfflineReach)},
+      {"the About button", centred(m + 1, O::kAboutY, sizes["GAME/IMAGES/BUTTONS/ABOUT"], 0)},
+      {"the Clear-records button", centred(m + 1, O::kClearRecordsY, sizes["GAME/IMAGES/BUTTONS/CLEARRECORDS"], 0)},
+      {"the effects slider", RECT{O::kTrackLeft - knob.first / 2, O::kEffectsY - knob.second / 2,
+                                  O::kTrackRight + knob.first / 2, O::kEffectsY + knob.second / 2}},
+      {"the music slider", RECT{O::kTrackLeft - knob.first / 2, O::kMusicY - knob.second / 2,
+                                O::kTrackRight + knob.first / 2, O::kMusicY + knob.second / 2}},
+  };
+  for (size_t i = 0; i < std::size(kAreas); ++i) {
+    const RECT& a = kAreas[i].r;
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= w && a.bottom <= h) << kAreas[i].name << " leaves the box";
+    for (size_t j = i + 1; j < std::size(kAreas); ++j) {
+      const RECT& b = kAreas[j].r;
+      EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
+          << kAreas[i].name << " (" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom << ") and "
+          << kAreas[j].name << " (" << b.left << "," << b.top << ")-(" << b.right << "," << b.bottom << ") overlap";
+    }
   }
 }
 
@@ -896,6 +961,30 @@ TEST(Pictures, GlobePopupsLeaveTheirOwnButtonsInSight) {
                 card.top > button.bottom)
         << "gift " << gift << "'s popup covers its button";
   }
+}
+
+// The passed sign centres its Perfect badge on its place on the plate and writes the perfect line in the
+// rectangle beside it: no pixel of the badge lies in that rectangle (nor in the mayor's text above it), and
+// the badge stays on the plate.
+TEST(Pictures, ThePerfectBadgeStandsBesideThePerfectLine) {
+  const PixelBox badge = ShownBox(SetFrame("GAME/IMAGES/SIGNS/PERFECT", 1), kSignPerfectX, kSignPerfectY);
+  ASSERT_FALSE(badge.Empty());
+  CLevelSign* sign = CreateLevelSign(kSignPassed, 0);
+  ASSERT_NE(sign, nullptr);
+  const RECT text = sign->GetTextRect();
+  delete sign;
+  const RECT line{text.left + kSignPerfectTextIndent, kSignPerfectTextTop, kSignPerfectTextRight,
+                  kSignPerfectTextBottom};
+  for (const RECT& r : {line, text})
+    EXPECT_TRUE(badge.left >= r.right || badge.right < r.left || badge.top >= r.bottom || badge.bottom < r.top)
+        << "the badge shows pixels from (" << badge.left << "," << badge.top << ") to (" << badge.right << ","
+        << badge.bottom << ") over the text in (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom
+        << ")";
+  const auto [plateW, plateH] = FrameSizes("GAME/IMAGES/SIGNS/MAYORMESSAGE")[kSignPlateFrame];
+  EXPECT_GE(badge.left, 0);
+  EXPECT_GE(badge.top, 0);
+  EXPECT_LT(badge.right, plateW);
+  EXPECT_LT(badge.bottom, plateH);
 }
 
 }  // namespace

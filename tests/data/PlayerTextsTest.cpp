@@ -119,4 +119,14 @@ TEST_F(ShippedTexts, TheNewGameQuestionHoldsWithoutASavedGame) {
     EXPECT_EQ(said.find(presumes), std::string::npos) << body;
 }
 
+// The lines the level signs write from the language file (the casual win's time, the developer's
+// completion time) start with a capital, as every mayor's line on the signs does.
+TEST_F(ShippedTexts, TheSignsOwnLinesStartWithACapital) {
+  for (const char* key : {"ZIS_ENDLESS_LEVEL_TIME", "ZIS_COMPLETION_TIME_REMAINING_FORMAT"}) {
+    char line[kLocTextMax + 1];
+    ASSERT_GT(CopyLocText(line, key), 3) << key;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line[0]))) << key << ": " << line;
+  }
+}
+
 }  // namespace

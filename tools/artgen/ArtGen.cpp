@@ -113,6 +113,7 @@ const KindRow kKinds[] = {
     {{"bar", DrawBar, true, false, false}, 1, 4},
     {{"banner", DrawBanner, true, false, false}, 1, 1},
     {{"stamp", DrawStamp, true, false, false}, 0, 0},
+    {{"badge", DrawBadge, true, false, false}, 1, 1},
     {{"nameplate", DrawNamePlate, true, false, false}, 1, 1},
     {{"sign", DrawSign, true, false, false}, 1, 1},
     {{"bubble", DrawBubble, true, false, false}, 1, 1},
@@ -519,7 +520,7 @@ bool SheetWants(const std::string& what, const std::string& kind) {
                                         "hover",    "selected",    "portrait",      "modelbutton", "blueprint",
                                         "blueprintlocked", "blueprintowned", "upgradepic", "damagepic"};
   static const char* const kButtons[] = {"button", "action", "checkbox", "slider",    "swatch", "winbutton", "tab",
-                                         "marker", "gift",   "bar",      "stamp",     "materials", "hire"};
+                                         "marker", "gift",   "bar",      "stamp",     "badge", "materials", "hire"};
   static const char* const kIcons[] = {"icon",   "menupic", "popicon", "topicon", "appeal", "appealring",
                                        "workers", "truck",  "digit",   "arrow",   "flag",   "glow",
                                        "fx",     "jobmeter", "meter",  "barmeter", "person", "blinks",

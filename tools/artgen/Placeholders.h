@@ -47,4 +47,12 @@ struct ArtSize {
   int width, height;
 };
 inline constexpr ArtSize kMessageBoxSizes[kMessageBoxFrames] = {{520, 300}, {600, 360}, {640, 440}};
-inline constexpr ArtSize kHeaderSizes[kMessageBoxFrames] = {{320, 64}, {360, 64}, {400, 64}};
+inline constexpr ArtSize kHeaderSizes[kMessageBoxFrames] = {{320, 104}, {360, 104}, {400, 104}};
+// The message-box layer centres a header picture 68 rows below the box's top and 7 pixels left of the
+// box's middle; the ribbon fills the picture's top kHeaderRibbonRows rows (the rest is clear), so it
+// stands from row 16 of the box, where the boxes whose header is text write it (rows 28 to 58). The
+// boxes' backgrounds carry the same ribbon at that place (the header picture GAME/BACKDROPS/HEADER.PNG
+// is frame kHeaderRibbonFrame's): a text header stands on the banner an image header brings.
+inline constexpr int kHeaderRibbonRows = 64;
+inline constexpr int kHeaderCentreY = 68, kHeaderCentreDx = -7;
+inline constexpr int kHeaderRibbonFrame = 1;

@@ -82,6 +82,7 @@ bool DrawPanel(ArtCanvas&, const ArtRequest&);
 bool DrawBar(ArtCanvas&, const ArtRequest&);
 bool DrawBanner(ArtCanvas&, const ArtRequest&);
 bool DrawStamp(ArtCanvas&, const ArtRequest&);
+bool DrawBadge(ArtCanvas&, const ArtRequest&);
 bool DrawNamePlate(ArtCanvas&, const ArtRequest&);
 bool DrawSign(ArtCanvas&, const ArtRequest&);
 bool DrawBubble(ArtCanvas&, const ArtRequest&);

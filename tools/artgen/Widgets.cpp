@@ -253,6 +253,26 @@ bool DrawWindowButton(ArtCanvas& c, const ArtRequest& r) {
   return true;
 }
 
+namespace {
+
+// The header's ribbon banner, w wide and kHeaderRibbonRows high from (x, y); the game writes the header's
+// words on it.
+void HeaderRibbon(ArtCanvas& c, double x, double y, double w, ArtRgb colour) {
+  const double h = kHeaderRibbonRows;
+  cairo_save(c.cr());
+  cairo_translate(c.cr(), x, y);
+  c.Polygon({2, h * 0.3, 18, h * 0.3, 18, h - 6, 10, h - 12, 2, h - 6});
+  c.Solid(Darker(colour, 0.25), 1.6);
+  c.Polygon({w - 8, h * 0.3, w - 24, h * 0.3, w - 24, h - 6, w - 16, h - 12, w - 8, h - 6});
+  c.Solid(Darker(colour, 0.25), 1.6);
+  c.Panel(12, 2, w - 30, h - 10, 12, colour, Darker(colour, 0.45), 2.4, 3);
+  cairo_restore(c.cr());
+}
+
+ArtRgb HeaderColour(int frame) { return frame == 2 ? kBorder : kAccent; }
+
+}  // namespace
+
 bool DrawMessageBox(ArtCanvas& c, const ArtRequest& r) {
   if (r.frame < 0 || r.frame >= kMessageBoxFrames) return false;
   // The OK boxes in the warm colours, the About box in blue; the header crowns the top, the body starts
@@ -264,19 +284,17 @@ bool DrawMessageBox(ArtCanvas& c, const ArtRequest& r) {
   c.Fill(Lighter(kPanelShade, 0.35));
   c.Stroke(Lighter(border, 0.5), 1.2);
   cairo_new_path(c.cr());
+  // The header picture's ribbon where the layer puts that picture: a header given as text is written on
+  // it, and a header picture covers it with its own.
+  const ArtSize header = kHeaderSizes[kHeaderRibbonFrame];
+  HeaderRibbon(c, c.Width() / 2 + kHeaderCentreDx - header.width / 2, kHeaderCentreY - header.height / 2,
+               header.width, HeaderColour(kHeaderRibbonFrame));
   return true;
 }
 
 bool DrawHeader(ArtCanvas& c, const ArtRequest& r) {
   if (r.frame < 0 || r.frame >= kMessageBoxFrames) return false;
-  // A ribbon banner: the game writes the header's words on it.
-  const double w = c.Width(), h = c.Height();
-  const ArtRgb colour = r.frame == 2 ? kBorder : kAccent;
-  c.Polygon({2, h * 0.3, 18, h * 0.3, 18, h - 6, 10, h - 12, 2, h - 6});
-  c.Solid(Darker(colour, 0.25), 1.6);
-  c.Polygon({w - 8, h * 0.3, w - 24, h * 0.3, w - 24, h - 6, w - 16, h - 12, w - 8, h - 6});
-  c.Solid(Darker(colour, 0.25), 1.6);
-  c.Panel(12, 2, w - 30, h - 10, 12, colour, Darker(colour, 0.45), 2.4, 3);
+  HeaderRibbon(c, 0, 0, c.Width(), HeaderColour(r.frame));
   return true;
 }
 
@@ -424,8 +442,10 @@ bool DrawBanner(ArtCanvas& c, const ArtRequest& r) {
   return true;
 }
 
-bool DrawStamp(ArtCanvas& c, const ArtRequest& r) {
-  const double w = c.Width(), h = c.Height();
+namespace {
+
+// A stamp of w x h from the canvas origin: a rounded plate in the label's colour with its word on it.
+void Stamp(ArtCanvas& c, const ArtRequest& r, double w, double h) {
   ArtRgb colour = kButtonOff;
   if (r.label == "OPEN") colour = kBorder;
   if (r.label == "PASSED") colour = kButtonGo;
@@ -438,6 +458,23 @@ bool DrawStamp(ArtCanvas& c, const ArtRequest& r) {
   }
   const double size = c.FitText(text, w - h * 1.1, h - 8, h * 0.55, true);
   c.Text(text, w / 2 + (r.label == "PERFECT" ? h * 0.25 : 0), h / 2 - 1, size, true, Darker(colour, 0.45));
+}
+
+}  // namespace
+
+bool DrawStamp(ArtCanvas& c, const ArtRequest& r) {
+  Stamp(c, r, c.Width(), c.Height());
+  return true;
+}
+
+bool DrawBadge(ArtCanvas& c, const ArtRequest& r) {
+  // The stamp on the right half of the picture, the left half clear: the game centres this picture where
+  // the line of text beside it ends, so the stamp follows the line instead of lying over its end.
+  const double half = std::floor(c.Width() / 2.0);
+  cairo_save(c.cr());
+  cairo_translate(c.cr(), half, 0);
+  Stamp(c, r, c.Width() - half, c.Height());
+  cairo_restore(c.cr());
   return true;
 }
 
