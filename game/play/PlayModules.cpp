@@ -115,9 +115,11 @@ bool ResetPlayModules(CPlayState& state) {
   if (Row(o, "event scheduler")) g_EventMgr.Init();
   ScreenRow(o, kPlayScreenTips, &CPlayScreenModule::Start);
   if (Row(o, "player")) g_Player.StartLevel(p.playerStartMoney, p.playerStartMaterials, p.playerStartWorkers);
-  if (Row(o, "mayor")) g_Mayor.Init(p.mayor, true);
+  // The people's sprites are made now but stay off screen until they first speak: shown here, they were
+  // drawn into the level's opening wipe and left again as soon as their idle time ran out.
+  if (Row(o, "mayor")) g_Mayor.Init(p.mayor, false);
   if (Row(o, "worker")) {
-    g_Worker.Init(kPersonWorker, true);
+    g_Worker.Init(kPersonWorker, false);
     g_bPersonTutorialFlag = CLevelMgr::IsTutorialLevel() ? 1 : 0;
   }
   if (!Row(o, "goal manager") || !g_GoalMgr.StartLevel()) return false;

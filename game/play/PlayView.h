@@ -100,8 +100,8 @@ public:
   // The loaded talks' topic of that name (the level's own groups first), null when none holds it.
   virtual CTalkTopic* FindTalkTopic(const char* name) { return nullptr; }
 
-  // The number displays of the plots' price tags and earnings: a centred number of up to 8 digits drawn with
-  // an image set's digits (null when it cannot be made), its value and its alpha.
+  // The number displays of the plots' price tags and earnings: a centred amount of money ("$" and up to 8
+  // digits) drawn with an image set's digits (null when it cannot be made), its value and its alpha.
   virtual CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) {
     return nullptr;
   }

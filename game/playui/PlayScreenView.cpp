@@ -75,8 +75,9 @@ public:
 
   CTalkTopic* FindTalkTopic(const char* name) override { return g_TalkMgr.FindTopic(name); }
 
+  // Prices and earnings are money: the "P" character's frame of the digit sets is their "$".
   CZekParentSprite* CreateNumberSprite(int32_t id, int value, const char* set, int x, int y, int z) override {
-    return CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred);
+    return CreateSpriteNum(id, value, set, x, y, z, 8, 0, kNumCentred | kNumPrefixP);
   }
   void SetNumberValue(CZekParentSprite* number, int value) override {
     static_cast<CSpriteNum*>(number)->SetValue(value);

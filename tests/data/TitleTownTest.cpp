@@ -15,6 +15,7 @@
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "game/screens/TitleMap.h"
+#include "tools/artgen/HouseRows.h"
 
 namespace {
 
@@ -106,6 +107,31 @@ TEST(TitleTown, TheLogoTagCoversNoPlot) {
     const bool apartX = std::abs(x - kTagX) * 2 >= kHouseWidth + tagWidth;
     const bool apartY = std::abs(y - kTagY) * 2 >= kHouseHeight + tagHeight;
     EXPECT_TRUE(apartX || apartY) << section << " at " << x << "," << y;
+  }
+}
+
+// The logo rests centred at (500, 180) after shaking up to 2 pixels sideways and 3 up or down; it stays on
+// top of the town, so no plot's lot (the yard the map draws and its house keeps inside) may lie under it.
+TEST(TitleTown, TheLogoCoversNoLot) {
+  constexpr int kLogoX = 500, kLogoY = 180, kShakeX = 2, kShakeY = 3;
+  int logoWidth = 0, logoHeight = 0;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == "TITLE/IMAGES/LOGO" && e.first <= 1 && e.last >= 1) logoWidth = e.width, logoHeight = e.height;
+  ASSERT_GT(logoWidth, 0);
+  const int left = kLogoX - logoWidth / 2 - kShakeX, right = kLogoX - logoWidth / 2 + logoWidth - 1 + kShakeX;
+  const int top = kLogoY - logoHeight / 2 - kShakeY, bottom = kLogoY - logoHeight / 2 + logoHeight - 1 + kShakeY;
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CZekInfo plots;
+  ASSERT_TRUE(LoadInfo(rez, "MAPS_PLOTS_TITLE", &plots));
+  const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
+  for (int i = 1; i <= count; ++i) {
+    const std::string section = "Plot " + std::to_string(i);
+    const int x = plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0);
+    const int y = plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0);
+    const bool apart = x + kPlotLot.right < left || x + kPlotLot.left > right || y + kPlotLot.bottom < top ||
+                       y + kPlotLot.top > bottom;
+    EXPECT_TRUE(apart) << section << "'s lot at " << x << "," << y << " lies under the logo";
   }
 }
 

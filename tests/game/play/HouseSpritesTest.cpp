@@ -323,6 +323,11 @@ TEST_F(HouseSpritesTest, PriceTagByPrimeAndSeller) {
     ASSERT_NE(number->m_pImageSet, nullptr);
     EXPECT_STREQ(number->m_pImageSet->GetName(), r.set);
     EXPECT_EQ(number->GetValue(), r.state == kPlotOfferToBuy ? 99999999 : plot.Property.GetValue(0));
+    // A price is money: its first shown character is the digit set's "$" (the frame of "P").
+    CZekSprite* first = number->GetFirstDigit();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(Shown(first)) << r.set;
+    EXPECT_EQ(first->m_frameIndex, CSpriteNum::kFrameP) << r.set;
     plot.SetState(kPlotNormal);
     Run(600);
     EXPECT_EQ(tag->m_pLogic->Param[kParamChild], 0);

@@ -1546,3 +1546,22 @@ TEST_F(PlayStateTest, ARestartClearsTheEffectsOfThePlayBeforeIt) {
     EXPECT_EQ(CountSpritesById(kPlotEffectId), 0) << mode;
   }
 }
+
+TEST_F(PlayStateTest, ARestartDrawsNoPeopleIntoItsWipe) {
+  for (int mode : {0, 1}) {
+    CPlayState* play = Start(mode);
+    ASSERT_TRUE(RunUntil(kSubPlaying, 100)) << mode;
+    RegisterSpriteLogics(g_pMainScene);
+    play->OnCommand(0, kPcMenuEnded, kMenuRestart);
+    Deliver();
+    ASSERT_EQ(play->GetSubState(), kSubIntro) << mode;
+    // The reveal drew the level's first frame: the people are made but none of them is on it.
+    EXPECT_FALSE(g_Mayor.IsShown()) << mode;
+    EXPECT_FALSE(g_Worker.IsShown()) << mode;
+    for (int32_t id : {kMayorBodySpriteId, kWorkerBodySpriteId}) {
+      const CZekSprite* body = g_pMainScene->m_pSpriteList->FindSpriteById(id);
+      ASSERT_NE(body, nullptr) << mode << " " << id;
+      EXPECT_NE(body->m_drawFlags & kDrawHidden, 0U) << mode << " " << id;
+    }
+  }
+}
