@@ -194,8 +194,10 @@ void CBarMenu::UpdateHover() {
     OnButtonHover(id);
   }
   // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
+  // Nor is a press of this frame on a button the world's change has just made again: it was pressed lit.
   if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y))
+      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y) &&
+      !g_Bar.GetMenuMgr().FollowedThisFrame())
     OnRefusedClick(m_nHoveredId);
 }
 

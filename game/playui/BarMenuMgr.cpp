@@ -150,6 +150,7 @@ void CBarMenuMgr::Reset() {
   m_bPressHold = false;
   m_nPressHoldEnd = 0;
   m_nWatchedWorld = 0;
+  m_bFollowedThisFrame = false;
   delete m_pMenu;
   m_pMenu = nullptr;
 }
@@ -238,7 +239,7 @@ void CBarMenuMgr::Update() {
     if (m_pMenu != nullptr) m_pMenu->Rebuild();
     m_bUpdatePending = false;
   }
-  FollowWorld();
+  m_bFollowedThisFrame = FollowWorld();
   if (m_pMenu != nullptr) m_pMenu->UpdateHover();
 }
 

@@ -86,6 +86,8 @@ public:
   // a plot's own menu that no longer fits its plot is replaced by the fitting one (ShowMenuByItself),
   // any other menu makes its buttons again. True when something was done.
   bool FollowWorld();
+  // Whether this frame's Update made the open menu's buttons again or replaced the menu (FollowWorld).
+  bool FollowedThisFrame() const { return m_bFollowedThisFrame; }
   // The tab's plate frame at (512, 701), then the open menu's Redraw.
   void Refresh();
   void SetUpdatePending() { m_bUpdatePending = true; }
@@ -120,4 +122,5 @@ private:
   uint32_t m_nPressHoldEnd = 0;
   // The open menu's watched world as last followed.
   uint64_t m_nWatchedWorld = 0;
+  bool m_bFollowedThisFrame = false;
 };

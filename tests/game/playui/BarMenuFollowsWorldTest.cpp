@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "HouseMenuFixture.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "game/app/GameFrame.h"
 #include "game/play/CityMap.h"
+#include "game/play/Person.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/playui/Bar.h"
@@ -18,6 +21,7 @@
 #include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/BarMenuOffer.h"
+#include "game/playui/TalkMgr.h"
 #include "platform/Win32Time.h"
 
 namespace {
@@ -102,13 +106,37 @@ TEST_F(MenuFollowsWorldTest, ATurnedDownLowOfferGreysThePurchaseButtons) {
   house.SetState(kPlotForSale);
   ClickPlot(house);
   for (int id : {kCmdHouseBuy, kCmdHouseBuyOfferless, kCmdHouseBuyLowball}) EXPECT_EQ(Lit(id), "on") << id;
+  // The worker, who would say why a grey button does nothing.
+  CZekInfo talks;
+  const char topics[] = "[Worker_HouseNotForSale]\ntext1=Not for sale.\n";
+  ASSERT_TRUE(talks.Load(topics, static_cast<int32_t>(std::strlen(topics))));
+  g_TalkMgr.Term();
+  ASSERT_TRUE(g_TalkMgr.AddGroup("Worker", talks));
+  g_Worker.Term();
+  ASSERT_TRUE(g_Worker.Init(kPersonWorker, true));
+  // A quick click on Lowball, pressed and let go within one frame, with the cursor still on it.
+  const CZekGuiCtrl* lowball = gui->FindControl(kCmdHouseBuyLowball);
+  ASSERT_NE(lowball, nullptr);
+  g_nCursorX = (lowball->m_rect.left + lowball->m_rect.right) / 2;
+  g_nCursorY = (lowball->m_rect.top + lowball->m_rect.bottom) / 2;
+  g_bLButtonWentDown = 1;
   // No other house is for sale: the seller turns the low offer down and takes the house off the market.
   EXPECT_TRUE(Menus().OnCommand(kCmdHouseBuyLowball));
   ASSERT_EQ(house.State, kPlotNormal);
   ASSERT_EQ(house.Property.Owner, kOwnerCity);
   Frame(16);
+  g_bLButtonWentDown = 0;
   ASSERT_EQ(Menus().GetMenu() != nullptr ? Menus().GetMenu()->GetId() : 0, kMenuHouse);
   for (int id : {kCmdHouseBuy, kCmdHouseBuyOfferless, kCmdHouseBuyLowball}) EXPECT_EQ(Lit(id), "off") << id;
+  // The press went to the lit button: nothing is refused for it.
+  EXPECT_FALSE(g_Worker.IsTalking());
+  // A later press on the grey button is refused as ever.
+  g_bLButtonWentDown = 1;
+  Frame(16);
+  g_bLButtonWentDown = 0;
+  EXPECT_TRUE(g_Worker.IsTalking());
+  g_Worker.Term();
+  g_TalkMgr.Term();
 }
 
 TEST_F(MenuFollowsWorldTest, HireButtonsLightAtPaydayAndAfterTraining) {
