@@ -26,6 +26,8 @@
 #include "game/play/LevelMgr.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/Player.h"
+#include "game/play/Plot.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenuBlueprintFamily.h"
@@ -192,8 +194,10 @@ void CBarMenu::UpdateHover() {
     OnButtonHover(id);
   }
   // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
+  // Nor is a press of this frame on a button the world's change has just made again: it was pressed lit.
   if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y))
+      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y) &&
+      !g_Bar.GetMenuMgr().FollowedThisFrame())
     OnRefusedClick(m_nHoveredId);
 }
 
@@ -204,12 +208,57 @@ bool CBarMenu::Rebuild() {
   if (gui != nullptr) gui->SaveState();
   Init(m_nId);
   if (gui != nullptr) gui->RestoreState();
+  HoverAgain();
+  return true;
+}
+
+uint64_t CBarMenu::GetWatchedWorld() const {
+  // FNV-1a over the values, in a fixed order.
+  uint64_t digest = 14695981039346656037ull;
+  const auto add = [&digest](int64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      digest ^= static_cast<uint64_t>(value >> (8 * i)) & 0xFF;
+      digest *= 1099511628211ull;
+    }
+  };
+  add(g_CityMap.GetSelectedIndex());
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    const CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot == nullptr) continue;
+    const CProperty& p = plot->Property;
+    for (int64_t value : {int64_t{plot->State}, int64_t{plot->Job.Kind}, int64_t{p.Model}, int64_t{p.Owner},
+                          int64_t{p.DamageCategory}, int64_t{p.DamageSeverity}, int64_t{p.DamageLevel},
+                          int64_t{p.TaxLevel}, int64_t{p.GetUpgradeCount()}, int64_t{p.Inspected},
+                          int64_t{p.PermitBought}, int64_t{p.Donated}, int64_t{p.PaintColor}, int64_t{p.Landscaped},
+                          int64_t{p.Rundown}})
+      add(value);
+  }
+  for (int64_t value : {int64_t{g_Player.GetMoney()}, int64_t{g_Player.GetWorkers()},
+                        int64_t{g_Player.GetFreeWorkers()}, int64_t{g_Player.GetMaterials()},
+                        int64_t{g_Player.GetTrainingTimer().IsActive()}, int64_t{g_Player.GetDeliveryTimer().IsActive()},
+                        int64_t{g_Player.GetDraftingTimer().IsActive()}})
+    add(value);
+  for (int model = 1; model < CPlayer::kModelCount; ++model) add(g_Player.HasBlueprint(model));
+  return digest;
+}
+
+bool CBarMenu::FollowWorld() {
+  CZekGuiMgr* gui = GetPlayGui();
+  if (gui != nullptr) gui->SaveState();
+  RemoveButtons();
+  const bool made = CreateButtons();
+  if (gui != nullptr) gui->RestoreState();
+  HoverAgain();
+  return made;
+}
+
+void CBarMenu::HoverAgain() {
+  CZekGuiMgr* gui = GetPlayGui();
   m_nHoveredId = 0;
   if (gui != nullptr && Inside(kRebuildArea, g_nCursorX, g_nCursorY)) {
     if (CZekGuiCtrl* control = gui->HitTest(g_nCursorX, g_nCursorY)) m_nHoveredId = control->m_id;
   }
   OnButtonHover(m_nHoveredId);
-  return true;
 }
 
 bool CBarMenu::OnButtonHover(int) {

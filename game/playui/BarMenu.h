@@ -70,6 +70,14 @@ public:
   // Init again with the own id while the GUI manager keeps its hovered control; then the control under
   // the cursor (inside the bar's wide area) is the hovered one.
   virtual bool Rebuild();
+  // A digest of what the menu's buttons and texts are made from: the selection, every plot's owner, model,
+  // state, job and standing, the player's money, workers, materials, blueprints and orders. The manager
+  // follows a change of it with FollowWorld. A menu whose buttons carry the player's own unfinished input
+  // answers a constant, so nothing is made again under it.
+  virtual uint64_t GetWatchedWorld() const;
+  // The buttons made again for the world as it is now (meters stay as they run), the control under the
+  // cursor taken as hovered again, and the panel redrawn; false when the buttons could not be made.
+  virtual bool FollowWorld();
   virtual bool OnButtonHover(int id);
   virtual bool OnRefusedClick(int id);
   virtual bool Open() { return true; }
@@ -158,6 +166,8 @@ public:
   const RECT& GetDescRect() const { return m_DescRect; }
 
 protected:
+  // The control under the cursor (inside the bar's wide area) becomes the hovered one, then OnButtonHover.
+  void HoverAgain();
   // One cost line: the key (first when met, second when not) formatted with the text value, and the
   // icon "GAME_BAR_ICONS_<icon>" at the frame given.
   bool DrawNeedLine(int line, const char* key, const char* value, const char* icon, int frame, bool wide);

@@ -57,6 +57,9 @@ public:
     CBarMenu::Reset();
   }
 
+  // The offer on the display is the player's own, stepped up and down: made again, it would start over.
+  uint64_t GetWatchedWorld() const override { return 0; }
+
   bool CreateButtons() override {
     RemoveButtons();
     const CProperty* property = GetSelectedProperty();

@@ -14,6 +14,8 @@
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
+#include "game/play/Plot.h"
+#include "game/play/PlotActions.h"
 #include "game/play/SnapshotCursor.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
@@ -93,6 +95,17 @@ constexpr BarMenuRow kBarMenuRows[] = {
 };
 static_assert(std::size(kBarMenuRows) == kBarMenuLast, "one factory row per menu id 1..34");
 
+// The menus a selected plot opens as its own (the map's choice by the plot's state). The job menu is not
+// among them: it hands over to the plot's menu itself when the job ends.
+bool IsPlotOwnMenu(int id) {
+  switch (id) {
+    case 9: case 13: case 15: case 18: case 19: case 27: case 28: case 29: case 30: case 34:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 const BarMenuRow* FindBarMenuRow(int id) {
@@ -136,6 +149,8 @@ void CBarMenuMgr::Reset() {
   m_nLastCommand = 0;
   m_bPressHold = false;
   m_nPressHoldEnd = 0;
+  m_nWatchedWorld = 0;
+  m_bFollowedThisFrame = false;
   delete m_pMenu;
   m_pMenu = nullptr;
 }
@@ -178,6 +193,7 @@ bool CBarMenuMgr::OpenMenu(CBarMenu* menu, int id) {
   if (menu->Init(id)) {
     menu->Open();
     Refresh();
+    m_nWatchedWorld = menu->GetWatchedWorld();
     return true;
   }
   menu->Term();
@@ -223,7 +239,22 @@ void CBarMenuMgr::Update() {
     if (m_pMenu != nullptr) m_pMenu->Rebuild();
     m_bUpdatePending = false;
   }
+  m_bFollowedThisFrame = FollowWorld();
   if (m_pMenu != nullptr) m_pMenu->UpdateHover();
+}
+
+bool CBarMenuMgr::FollowWorld() {
+  if (m_pMenu == nullptr) return false;
+  const uint64_t world = m_pMenu->GetWatchedWorld();
+  if (world == m_nWatchedWorld) return false;
+  m_nWatchedWorld = world;
+  const int id = m_pMenu->GetId();
+  if (IsPlotOwnMenu(id)) {
+    const int fitting = GetPlotBarMenuId(CBarMenu::GetSelectedPlot());
+    if (fitting != 0 && fitting != id) return ShowMenuByItself(fitting);
+  }
+  m_pMenu->FollowWorld();
+  return true;
 }
 
 void CBarMenuMgr::Refresh() {

@@ -7,6 +7,10 @@
 // - A menu opened by itself (ShowMenuByItself) takes no press on its buttons for kByItselfPressHoldMs of
 //   real time after it opened: a press the player aimed at the menu it replaced does nothing. Posted
 //   commands are not presses and act at once. A menu the player asks for (ShowMenu) ends the hold.
+// - The open menu follows the world while it is open: when what it is made from changes (a house damaged, an
+//   offer turned down, workers trained, a payday), its buttons are made again; a plot's own menu whose plot
+//   now wants another menu gives way to it by itself. A menu the player's command asked for still comes on
+//   its post and ends the hold.
 #pragma once
 
 #include <cstdint>
@@ -75,9 +79,15 @@ public:
   // Only while the level is played (phase 2); remembers a handled command.
   bool OnCommand(int commandId);
   bool HandleCommand(int commandId);
-  // A pending update runs the goal manager's update and rebuilds the open menu; every frame the open
-  // menu's hover step.
+  // A pending update runs the goal manager's update and rebuilds the open menu; then the open menu follows
+  // the world (FollowWorld); every frame the open menu's hover step.
   void Update();
+  // When the open menu's watched world has changed since it opened or was last followed:
+  // a plot's own menu that no longer fits its plot is replaced by the fitting one (ShowMenuByItself),
+  // any other menu makes its buttons again. True when something was done.
+  bool FollowWorld();
+  // Whether this frame's Update made the open menu's buttons again or replaced the menu (FollowWorld).
+  bool FollowedThisFrame() const { return m_bFollowedThisFrame; }
   // The tab's plate frame at (512, 701), then the open menu's Redraw.
   void Refresh();
   void SetUpdatePending() { m_bUpdatePending = true; }
@@ -110,4 +120,7 @@ private:
   // The hold on presses after a menu opened by itself: whether one was set, and the tick count it ends at.
   bool m_bPressHold = false;
   uint32_t m_nPressHoldEnd = 0;
+  // The open menu's watched world as last followed.
+  uint64_t m_nWatchedWorld = 0;
+  bool m_bFollowedThisFrame = false;
 };
