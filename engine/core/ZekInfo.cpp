@@ -508,7 +508,7 @@ bool CZekInfo::Load(const char* text, int32_t length, const char* filter) {
 bool CZekInfo::Load(const char* fileName, CRezFileSource* source, const char* metaFile) {
   if (!fileName || !fileName[0]) return false;
   if (m_pLog)
-    m_pLog->Printf("CZekInfo::Load file name = %s pRez = %p sMetaFile = %sn", fileName,
+    m_pLog->Printf("CZekInfo::Load file name = %s pRez = %p sMetaFile = %s\n", fileName,
                    static_cast<void*>(source), OrNull(metaFile));
 
   // An empty meta-file name means none, as the game's fallback to a plain archive load passes it.

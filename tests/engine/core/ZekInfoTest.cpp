@@ -729,7 +729,7 @@ TEST_F(ZekInfoDisk, LoadsAFileByCaseInsensitivePathWithBackslashes) {
   ASSERT_TRUE(info.Load(path.c_str()));
   EXPECT_TRUE(info.GetBool("startup", nullptr, nullptr, "nowindowmenu", false));
   EXPECT_EQ(MaskPointer(capture.Text()), "CZekInfo::Load file name = " + path +
-                                             " pRez = P sMetaFile = (null)n"
+                                             " pRez = P sMetaFile = (null)\n"
                                              "CZekInfo::Load line = [STARTUP]\n"
                                              "CZekInfo::Load line = nowindowmenu=true\n");
 }
@@ -761,7 +761,7 @@ TEST_F(ZekInfoDisk, FailuresAreLoggedWithTheSystemErrorText) {
     info.SetLogFile(capture.Log());
     EXPECT_FALSE(info.Load(c.path.c_str(), nullptr, ""));
     EXPECT_EQ(MaskPointer(capture.Text()), "CZekInfo::Load file name = " + c.path +
-                                               " pRez = P sMetaFile = n" + (c.errorLine ? c.errorLine : ""));
+                                               " pRez = P sMetaFile = \n" + (c.errorLine ? c.errorLine : ""));
   }
   LogCapture capture;
   CZekInfo info;
