@@ -143,6 +143,28 @@ function(zek_add_tool name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
+# zek_add_data_tool(NAME SOURCES files... LIBS libs...): a tool the data build runs hundreds of times, where
+# a sanitizer build spends a large part of every run starting its sanitizers up. NAME_data, which the data
+# build runs, is the same sources without the sanitizers' and the fuzzer's instrumentation: neither changes
+# the arithmetic, so both write the same bytes, and the tests keep running the instrumented NAME. A tree
+# without instrumentation builds the tool once.
+function(zek_add_data_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  zek_add_tool(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  if(ZEK_SANITIZE OR ZEK_FUZZ)
+    zek_add_tool(${name}_data SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+      get_target_property(options ${name}_data ${property})
+      if(options)
+        list(REMOVE_ITEM options ${ZEK_SAN_FLAGS} -fsanitize=fuzzer-no-link)
+        set_target_properties(${name}_data PROPERTIES ${property} "${options}")
+      endif()
+    endforeach()
+  else()
+    add_executable(${name}_data ALIAS ${name})
+  endif()
+endfunction()
+
 # zek_test_folder(LIBS libs... [LINKS name=lib...] [WHOLE_GAME names...|ALL] [SHARDS name=n...]): every
 # *Test.cpp of the calling folder becomes its own test executable; the folder's helper sources (*.cpp not
 # ending in Test.cpp) are its shared fixtures; SHARDS splits the named slow ones (see zek_add_test). LIBS are
