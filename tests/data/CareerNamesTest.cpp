@@ -3,7 +3,7 @@
 // the mayor's lines on the level signs all count the levels after the three tutorials from 1 and call the
 // tutorials A to C; the globe's agent, introducing a stop, names each of its levels by the city name of the
 // top bar and the country the travel screen takes it to, and on the travel screen names the trip's country
-// and the level's title.
+// and the level's title; the casual map select names each map as its title does.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,6 +21,7 @@
 #include "game/screens/GlobeMap.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/TravelState.h"
+#include "tools/artgen/CasualCards.h"
 #include "tools/artgen/LevelNames.h"
 
 namespace {
@@ -164,6 +165,14 @@ TEST_F(CareerNames, TheTravelScreenNamesEachTripsCountryAndLevel) {
     ++trips;
   }
   EXPECT_GT(trips, 0);
+  g_LevelMgr.SetLevel(1, 0);
+}
+
+TEST_F(CareerNames, TheCasualMapCardsNameTheMapsAsTheirTitlesDo) {
+  for (int map = 1; map <= CLevelMgr::kCasualMaps; ++map) {
+    g_LevelMgr.SetLevel(map, 1);
+    EXPECT_EQ(g_LevelMgr.GetLevelTitle(), std::string(kCasualMapNames[map - 1])) << "casual map " << map;
+  }
   g_LevelMgr.SetLevel(1, 0);
 }
 
