@@ -111,6 +111,11 @@ bool GetGlobeIntroTopic(int stop, int index, char* out, int size) {
   return true;
 }
 
+void GetGlobeLevelButtonImage(int level, char* out, int size) {
+  if (!out || size <= 0) return;
+  std::snprintf(out, static_cast<size_t>(size), "GLOBE_PROPERTIES_LEVEL%02i", level - 3);
+}
+
 CGlobeState::CGlobeState() : m_pGuiMgr(nullptr) { CGlobeState::Reset(); }
 
 CGlobeState::~CGlobeState() {
@@ -151,7 +156,7 @@ void CGlobeState::OnGroupShown(void* owner, const CGlobeGroup& group, bool withC
     const int level = group.levels[i];
     if (!GetGlobeLevelPlace(level)) continue;
     char name[48];
-    std::snprintf(name, sizeof(name), "GLOBE_PROPERTIES_LEVEL%02i", level - 3);
+    GetGlobeLevelButtonImage(level, name, sizeof(name));
     const DWORD command = kCmdGlobeLevelBase + static_cast<DWORD>(level);
     self->AddButton(command, group.x[i], group.y[i], name);
     if (CZekGuiCtrl* button = self->m_pGuiMgr->FindControl(static_cast<int32_t>(command))) {

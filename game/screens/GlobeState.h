@@ -43,6 +43,9 @@ int ChooseGlobeTalkPhase(bool globeFlag, int currentLevel, int currentStatus, in
 int GlobeLevelStatus(int level);
 // The introduction topic number index (0..) of a stop, into out; false when the stop has no such topic.
 bool GetGlobeIntroTopic(int stop, int index, char* out, int size);
+// The image set of a property level's button on the globe, into out: levels are counted from the first
+// after the tutorials, as the level's title counts them.
+void GetGlobeLevelButtonImage(int level, char* out, int size);
 
 class CGlobeState : public CGameState {
 public:

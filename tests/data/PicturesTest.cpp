@@ -732,7 +732,7 @@ TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
 }
 
 // The casual map select puts its play buttons (open or locked), its Menu button and its title over the
-// backdrop, each centred on its place: every map's card and number plate, where artgen draws them, stand
+// backdrop, each centred on its place: every map's card and name plate, where artgen draws them, stand
 // inside the screen and clear of all of them.
 TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
   const std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
@@ -763,7 +763,7 @@ TEST(Pictures, TheCasualMapCardsShowClearOfTheScreensControls) {
   };
   for (int map = 1; map <= CEndlessState::kMaps; ++map)
     for (const auto& [what, box] :
-         {std::pair{"card", CasualCardBox(map)}, std::pair{"number plate", CasualPlateBox(map)}}) {
+         {std::pair{"card", CasualCardBox(map)}, std::pair{"name plate", CasualPlateBox(map)}}) {
       const std::string name = "map " + std::to_string(map) + "'s " + what;
       EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.left + box.width <= kScreenWidth &&
                   box.top + box.height <= kScreenHeight)

@@ -1,7 +1,8 @@
 // The casual map select's backdrop as artgen draws it: a card with a bird's-eye view of each of the eight
-// casual maps beside the play button the screen places for it, and a plate with the map's number on the
+// casual maps beside the play button the screen places for it, and a plate with the map's name on the
 // card's bottom edge. Plain data, so the data checks can hold it against the controls the screen puts over
-// the backdrop without drawing.
+// the backdrop without drawing, and the names against the ones the language file gives the maps (the
+// casual game's title in the top bar).
 #pragma once
 
 struct CasualBox {
@@ -13,7 +14,11 @@ struct CasualBox {
 // then cover none of them.
 inline constexpr int kCasualCardWidth = 144, kCasualCardHeight = 108;  // the map's view
 inline constexpr int kCasualCardFrame = 6;                              // the framed panel around it
-inline constexpr int kCasualPlateWidth = 48, kCasualPlateHeight = 26;
+inline constexpr int kCasualPlateWidth = 136, kCasualPlateHeight = 26;
+
+// Map 1..8's name, as the language file's "ZIS_LEVELMGR_CASUAL_n" gives it.
+inline constexpr const char* kCasualMapNames[8] = {"Sunny Acres", "Blue Bay",       "Green Valley", "Golden Coast",
+                                                   "Snowy Peaks", "Desert Springs", "Island Town",  "Old Port"};
 
 // The centre of map 1..8's view.
 constexpr int CasualCardCentreX(int map) { return map <= 4 ? 84 : 929; }
@@ -26,7 +31,7 @@ constexpr CasualBox CasualCardBox(int map) {
           kCasualCardHeight + 2 * kCasualCardFrame};
 }
 
-// The number plate, across the view's bottom edge.
+// The name plate, across the view's bottom edge.
 constexpr CasualBox CasualPlateBox(int map) {
   return {CasualCardCentreX(map) - kCasualPlateWidth / 2, CasualCardCentreY(map) + kCasualCardHeight / 2 - 14,
           kCasualPlateWidth, kCasualPlateHeight};

@@ -611,7 +611,7 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
   }
   if (r.label == "CASUAL") {
     // The casual maps to choose from: a card with a bird's-eye view of each of the eight maps and its
-    // number, beside the button the screen places for it (tools/artgen/CasualCards.h).
+    // name, beside the button the screen places for it (tools/artgen/CasualCards.h).
     VerticalGradient(c, 0, h, kSkyHigh, kSky);
     cairo_t* cr = c.cr();
     for (int i = 0; i < 4; ++i) Cloud(c, 380 + i * 180, 60 + (i % 2) * 40, 26, 10, 28, 18);
@@ -634,8 +634,9 @@ bool DrawScreen(ArtCanvas& c, const ArtRequest& r) {
       cairo_paint(cr);
       cairo_restore(cr);
       c.Panel(plate.left, plate.top, plate.width, plate.height, 10, kAccent, Darker(kAccent, 0.5), 1.8, 2);
-      c.Text(std::to_string(map), cx - 1, plate.top + 12, 18, true, kTextLight, ArtCanvas::kCentre, 1.0,
-             Darker(kAccent, 0.6));
+      const std::string name = kCasualMapNames[map - 1];
+      const double size = c.FitText(name, plate.width - 12, plate.height - 6, 17, true);
+      c.Text(name, cx - 1, plate.top + 12, size, true, kTextLight, ArtCanvas::kCentre, 1.0, Darker(kAccent, 0.6));
     }
     return true;
   }
