@@ -336,9 +336,11 @@ TEST_F(TipMgrTest, TheSecondTutorialBuysABungalowAndUpgradesIt) {
   ASSERT_TRUE(WaitTopic("TutUpgradeHouse1"));
   g_Player.AddMaterials(5000);
   g_Player.AddWorkers(10);
+  // The menu makes its buttons again when the player's materials and workers change: the button is
+  // looked up after the frames that follow.
+  for (int i = 0; i < 10; ++i) Frame();
   CZekGuiCtrl* upgrade = CBarMenu::GetPlayGui()->FindControl(3027);
   ASSERT_NE(upgrade, nullptr);
-  for (int i = 0; i < 10; ++i) Frame();
   EXPECT_NE(upgrade->m_flags & kGuiClickThrough, 0u);
   const int cx = (upgrade->m_rect.left + upgrade->m_rect.right) / 2;
   const int cy = (upgrade->m_rect.top + upgrade->m_rect.bottom) / 2;
