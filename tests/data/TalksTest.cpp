@@ -29,6 +29,7 @@
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "game/screens/GlobeState.h"
+#include "game/screens/TravelState.h"
 
 namespace {
 
@@ -315,6 +316,24 @@ TEST_F(Talks, TheGlobeAndTravelScreensFindTheirTopics) {
     for (int index = 0; GetGlobeIntroTopic(stop, index, topic, sizeof(topic)); ++index) names.push_back(topic);
   }
   for (const std::string& name : names) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+}
+
+// Every trip of the career to a new country has the agent's own three lines for its target level, loaded as
+// the travel screen loads them (the level's talks with the agent's hood 1 and person 10); without them the
+// agent falls back on the generic lines. The first trip (level 1) says the new-game lines instead.
+TEST_F(Talks, EveryTravelTargetOfTheCareerHasItsLines) {
+  int trips = 0;
+  for (int level = 2; level <= CLevelMgr::kCareerLevels; ++level) {
+    if (!HasTravelPath(level)) continue;
+    ++trips;
+    SCOPED_TRACE("travel to level " + std::to_string(level));
+    ASSERT_TRUE(talks->LoadTalks(level, 1, kPersonAgent));
+    for (int step = 0; step <= 2; ++step) {
+      const std::string name = "Travel_NewCountry_" + std::to_string(step) + "_TargetLevel_" + std::to_string(level);
+      EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(trips, 13);
 }
 
 // A topic without Loop is used up after its last line until the talks load again, so everything said
