@@ -366,9 +366,16 @@ const LevelTip kLevel19[] = {
                   IsPlayers(plot) && plot->Property.GetCategory() == kCategoryHouse && plot->State == kPlotNormal;
          },
      .then = [] { ArrowAtControl(kCmdHouseInspect); }},
-    // Half a minute in, one card is sent, whether or not it finds a house.
+    // Half a minute in, one card is sent, whether or not it finds a house; unless the schedule's first card
+    // (due at the same time on this level) came already, which would make two envelopes at once.
     {.topic = nullptr, .when = [] { return g_nLevelElapsedMs >= kLevelForceMs; },
-     .then = [] { g_EventMgr.ForceMailEvent(); }},
+     .then =
+         [] {
+           const bool cardCame = g_EventMgr.GetRecord(kEventMail).lastFire != 0 ||
+                                 g_CityMap.CountPlotsInState(kPlotLucketCard) > 0 ||
+                                 g_CityMap.CountPlotsInState(kPlotPursehallCard) > 0;
+           if (!cardCame) g_EventMgr.ForceMailEvent();
+         }},
 };
 
 const LevelTip kLevel20And27[] = {

@@ -11,6 +11,7 @@
 
 #include "CityMapFixture.h"
 #include "PlayLevelFixture.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -23,6 +24,8 @@
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayStats.h"
@@ -1294,6 +1297,36 @@ TEST_F(LevelScriptTest, TheSilentRowsPointAndForceOncePerLevel) {
   RunTips(12000, true);
   EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotDamaged), 0);
   g_GoalMgr.SetForcedIncomplete(false);
+
+  // Level 19: half a minute in, a card, once; none when the schedule's first card (due then too) came
+  // already, so two envelopes never show together.
+  static const char kCard[] = "[Mail]\nText=Hello\nMoney=250\n";
+  CZekInfo cards;
+  ASSERT_TRUE(cards.Load(kCard, static_cast<int32_t>(sizeof(kCard) - 1)));
+  g_MailCatalogue.LoadFromInfo(cards);
+  const auto cardsShown = [] {
+    return g_CityMap.CountPlotsInState(kPlotLucketCard) + g_CityMap.CountPlotsInState(kPlotPursehallCard);
+  };
+  for (bool cameAlready : {false, true}) {
+    SCOPED_TRACE(cameAlready ? "the schedule's card came first" : "no card yet");
+    Begin(19);
+    g_EventMgr.Reset();
+    ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+    levels::SetModel(2, 2, kOwnerPlayer);
+    g_GoalMgr.SetForcedIncomplete(true);
+    if (cameAlready) tips::PlotAt(0)->SetState(kPlotPursehallCard);
+    g_nLevelElapsedMs = 29000;
+    RunTips(500, true);
+    EXPECT_EQ(cardsShown(), cameAlready ? 1 : 0);
+    g_nLevelElapsedMs = 30000;
+    RunTips(200, true);
+    EXPECT_EQ(cardsShown(), 1);
+    RunTips(200, true);
+    EXPECT_EQ(cardsShown(), 1);
+    g_GoalMgr.SetForcedIncomplete(false);
+  }
+  g_EventMgr.Reset();
+  g_MailCatalogue.Term();
 }
 
 // A finished building points at itself and every plot within reach of its appeal.
