@@ -188,9 +188,12 @@ const LevelTip kLevel4[] = {
     {.topic = "ClickBlueprintTab",
      .when = [] { return After(9000) && !BoughtBlueprint() && !TabOpen(kBarTabBlueprints); },
      .then = [] { TipArrowAtTab(kBarTabBlueprints, 2); }},
-    {.topic = "BlueprintCategories", .when = [] { return MenuOpenFor(kBarMenuBlueprints, 1000); },
+    // The way to the plans is told only while the player has not bought them: the mayor waits for a
+    // silence, and a tip about buying told after the purchase teaches nothing.
+    {.topic = "BlueprintCategories",
+     .when = [] { return MenuOpenFor(kBarMenuBlueprints, 1000) && !BoughtBlueprint(); },
      .then = [] { ArrowAtControl(kBarCmdBlueprintsHouses); }},
-    {.topic = "NewBlueprint", .when = [] { return MenuOpenFor(kBarMenuBlueprintsHouses, 1000); },
+    {.topic = "NewBlueprint", .when = [] { return MenuOpenFor(kBarMenuBlueprintsHouses, 1000) && !BoughtBlueprint(); },
      .then = [] { ArrowAtControl(kBarCmdBlueprintModelBase + kModelFarmhouse); }},
     {.topic = nullptr,
      .when =

@@ -1251,6 +1251,33 @@ TEST_F(LevelScriptTest, TheSecondCottageAndParkTipsTellWhatThePlayerHas) {
   EXPECT_TRUE(Has(told, "ParkAndPaintHint"));
 }
 
+// A tip about buying is told before the purchase, never after it: level 4's way to the plans once the
+// plans are bought (the mayor waits for a silence, so the player may buy first), and the offer-less tip once
+// the level saw a purchase at the asking price (it waits for a level where it comes first).
+TEST_F(LevelScriptTest, TipsAboutBuyingAreNotToldAfterThePurchase) {
+  Begin(4);
+  g_Player.GiveAllBlueprints();
+  std::vector<std::string> told;
+  for (int menu : {static_cast<int>(kBarMenuBlueprints), static_cast<int>(kBarMenuBlueprintsHouses)}) {
+    levels::Open(menu);
+    for (const std::string& t : RunTips(6000, true)) told.push_back(t);
+  }
+  EXPECT_FALSE(Has(told, "BlueprintCategories"));
+  EXPECT_FALSE(Has(told, "NewBlueprint"));
+
+  for (bool bought : {true, false}) {
+    SCOPED_TRACE(bought ? "a house bought on this level" : "nothing bought yet");
+    Begin(4);
+    g_CurrentUser.AllTips[kTipOfferLessButton] = 0;
+    g_LevelStats = CPlayStats();
+    if (bought) g_LevelStats.Add(kCountHousesBought, 1);
+    tips::PlotAt(2)->SetState(kPlotForSale);
+    g_CityMap.SelectPlot(tips::PlotAt(2));
+    EXPECT_EQ(Has(RunTips(4000, true), "OfferLessButton"), !bought);
+  }
+  g_LevelStats = CPlayStats();
+}
+
 // The rows that say nothing: each points or acts once, whether or not the mayor is free.
 TEST_F(LevelScriptTest, TheSilentRowsPointAndForceOncePerLevel) {
   // Level 4: the plans bought and the player's lot selected: an arrow at the construct button.
