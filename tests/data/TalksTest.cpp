@@ -441,6 +441,11 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse14", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+      // The first pass only shows the bungalow, greyed for want of materials: the line says why, and
+      // asks for the pointer, not a pick the button would refuse.
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse4", "materials", "Pick"},
+      // Said with the arrow at the money tab, which the goals are on.
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutFinalGoals0", "Money tab", "Finish"},
       // Said once the goals sign has gone and held until its bubble is clicked.
       {"TALKS/GENERAL.ZIF", "Intro2", "Click this bubble", "Continue"},
   };

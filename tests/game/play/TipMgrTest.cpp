@@ -451,8 +451,12 @@ TEST_F(TipMgrTest, TheThirdTutorialOrdersMaterialsBuildsARamblerAndSellsAHouse) 
   ClickControl(3351, [] {});
   EXPECT_NE(g_CityMap.GetPlot(0)->Property.Owner, kOwnerPlayer);
 
+  // The goals one last time, on the money tab: the arrow of the next line points at them.
   ASSERT_TRUE(WaitTopic("TutFinalGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  if (g_Bar.GetOpenMenuKind() != 1) ClickTab(kBarTabMoney);
   ASSERT_TRUE(WaitTopic("TutFinalGoals2"));
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), 1);
   ASSERT_TRUE(WaitTopic("TutFinalGoals3"));
   EXPECT_FALSE(g_bPlayScreenLocked);
   ExpectAllTabsUnlocked();
