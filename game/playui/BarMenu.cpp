@@ -154,6 +154,7 @@ bool CBarMenu::Init(int id) {
   if (id == 0) return false;
   Term();
   m_nId = id;
+  m_nRuleDisabled = 0;
   if (!CreateButtons() || !AttachMeters()) return false;
   SetDescRect(kDescX, kDescWidth);
   return true;
@@ -171,6 +172,18 @@ void CBarMenu::Reset() {
   m_nId = 0;
   m_nHoveredId = 0;
   m_DescRect = RECT{0, 0, 0, 0};
+  m_nRuleDisabled = 0;
+}
+
+bool CBarMenu::IsHeldBack(const CZekGuiCtrl& control) const {
+  if ((control.m_flags & kGuiDisabled) == 0) return false;
+  for (int i = 0; i < m_nRuleDisabled; ++i)
+    if (m_RuleDisabledIds[i] == control.m_id) return false;
+  return true;
+}
+
+int CBarMenu::DescribedId(const CZekGuiCtrl* control) const {
+  return control != nullptr && !IsHeldBack(*control) ? control->m_id : 0;
 }
 
 bool CBarMenu::Redraw() {
@@ -185,15 +198,16 @@ void CBarMenu::UpdateHover() {
   const int y = g_nCursorY;
   CZekGuiCtrl* control = gui->HitTest(x, y);
   const bool outside = !Inside(kHoverBand, x, y);
-  const int id = control != nullptr ? control->m_id : 0;
+  const int id = DescribedId(control);
   // Leaving the bar over another control keeps the last description; leaving onto nothing clears it.
   if (id != m_nHoveredId && !(outside && control != nullptr)) {
     m_nHoveredId = id;
     OnButtonHover(id);
   }
   // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
+  // Nor is a press on a button the tutorial holds back: the menu's reasons are not why it is grey.
   if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y))
+      !IsHeldBack(*control) && g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y))
     OnRefusedClick(m_nHoveredId);
 }
 
@@ -206,7 +220,7 @@ bool CBarMenu::Rebuild() {
   if (gui != nullptr) gui->RestoreState();
   m_nHoveredId = 0;
   if (gui != nullptr && Inside(kRebuildArea, g_nCursorX, g_nCursorY)) {
-    if (CZekGuiCtrl* control = gui->HitTest(g_nCursorX, g_nCursorY)) m_nHoveredId = control->m_id;
+    m_nHoveredId = DescribedId(gui->HitTest(g_nCursorX, g_nCursorY));
   }
   OnButtonHover(m_nHoveredId);
   return true;
@@ -535,7 +549,10 @@ bool CBarMenu::AddButton(int commandId, int x, int y, const char* imageSet, bool
     delete button;
     return false;
   }
-  if (disabled) button->m_flags |= kGuiDisabled | kGuiDirty;
+  if (disabled) {
+    button->m_flags |= kGuiDisabled | kGuiDirty;
+    if (m_nRuleDisabled < kMaxRuleDisabled) m_RuleDisabledIds[m_nRuleDisabled++] = commandId;
+  }
   if (widen > 0)
     button->SetRect(button->m_rect.left - widen, button->m_rect.top, button->m_rect.right + widen,
                     button->m_rect.bottom, false);
@@ -547,6 +564,7 @@ bool CBarMenu::AddButton(int commandId, int x, int y, const char* imageSet, bool
 bool CBarMenu::RebuildButtons() {
   RemoveMeters();
   RemoveButtons();
+  m_nRuleDisabled = 0;
   if (!CreateButtons()) return false;
   return AttachMeters();
 }
