@@ -400,8 +400,10 @@ void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
     return;
   }
   if (windowId != d->windowId) {
-    // The owner and other windows take no input while the dialog runs; their other events wait.
-    if (!isInput && !IsFocusChange(e) && held->size() < kMaxHeldEvents) held->push_back(e);
+    // The owner and other windows take no input while the dialog runs; their other events wait, and so do
+    // their key releases (a key pressed before the dialog, such as the modifiers of the key that opened it,
+    // is let go for them).
+    if ((!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) && held->size() < kMaxHeldEvents) held->push_back(e);
     return;
   }
   // A key let go in the dialog is let go for the owner too (one key state for the program, as one
@@ -740,7 +742,9 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
       up.key.windowID = d->ownerId;
       held.push_back(up);
     }
-    if (windowId != d->windowId && !isInput && !IsFocusChange(e) && held.size() < kMaxHeldEvents) held.push_back(e);
+    if (windowId != d->windowId && (!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) &&
+        held.size() < kMaxHeldEvents)
+      held.push_back(e);
   }
   for (SDL_Event& h : held) SDL_PushEvent(&h);
   if (ownerWindow) SDL_RaiseWindow(ownerWindow);

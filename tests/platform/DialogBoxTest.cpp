@@ -366,6 +366,12 @@ TEST_F(DialogBoxTest, TheOwnerStaysActiveAndKeysLetGoInTheDialogAreLetGoForIt) {
   ASSERT_NE(owner.hwnd, nullptr);
   Uint32 ownerId = SDL_GetWindowID(PlatformSdlWindow(owner.hwnd));
   probe_.onInit = [&](HWND) {
+    // Shift let go while the owner still had the keyboard, its release queued behind the dialog's start.
+    SDL_Event shiftUp{};
+    shiftUp.type = SDL_KEYUP;
+    shiftUp.key.windowID = ownerId;
+    shiftUp.key.keysym.sym = SDLK_LSHIFT;
+    SDL_PushEvent(&shiftUp);
     for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
       SDL_Event focus{};
       focus.type = SDL_WINDOWEVENT;
@@ -376,7 +382,7 @@ TEST_F(DialogBoxTest, TheOwnerStaysActiveAndKeysLetGoInTheDialogAreLetGoForIt) {
   };
   EXPECT_EQ(Run({Action::Key(VK_TAB), Action::Key(VK_ESCAPE)}, owner.hwnd), IDCANCEL);
   int focusBack = 0;
-  bool tabUp = false, tabDown = false;
+  bool tabUp = false, tabDown = false, shiftUpBack = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == ownerId &&
@@ -384,7 +390,9 @@ TEST_F(DialogBoxTest, TheOwnerStaysActiveAndKeysLetGoInTheDialogAreLetGoForIt) {
       ++focusBack;
     if (e.type == SDL_KEYUP && e.key.windowID == ownerId && e.key.keysym.sym == SDLK_TAB) tabUp = true;
     if (e.type == SDL_KEYDOWN && e.key.windowID == ownerId) tabDown = true;
+    if (e.type == SDL_KEYUP && e.key.windowID == ownerId && e.key.keysym.sym == SDLK_LSHIFT) shiftUpBack = true;
   }
+  EXPECT_TRUE(shiftUpBack);
   EXPECT_EQ(focusBack, 0);
   EXPECT_TRUE(tabUp);
   EXPECT_FALSE(tabDown);  // a press in the dialog stays the dialog's
