@@ -747,7 +747,12 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
       held.push_back(e);
   }
   for (SDL_Event& h : held) SDL_PushEvent(&h);
-  if (ownerWindow) SDL_RaiseWindow(ownerWindow);
+  if (ownerWindow) {
+    SDL_RaiseWindow(ownerWindow);
+    // The keyboard goes back to the owner as its dialog ends, as it does under a window manager; without
+    // one, nobody else would give it back and the game would take no key any more.
+    SDL_SetWindowInputFocus(ownerWindow);
+  }
   return d->result;
 }
 
