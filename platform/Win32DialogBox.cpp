@@ -48,6 +48,7 @@ struct Dialog {
   bool pressedInside = false;
   SDL_Window* window = nullptr;
   Uint32 windowId = 0;
+  Uint32 ownerId = 0;  // 0 without an owner
   std::vector<uint32_t> pixels;
   bool dirty = true;
   Uint32 lastPaint = 0;
@@ -378,6 +379,14 @@ Uint32 EventWindowId(const SDL_Event& e, bool* isInput) {
   }
 }
 
+// The focus moving from the owner to its dialog and back stays inside the program: a program's own modal
+// dialog never deactivates it. Handed back, the owner's loss would leave the program inactive after the
+// dialog (nothing runs then) whenever nobody gives the focus back, as on a display without a window manager.
+bool IsFocusChange(const SDL_Event& e) {
+  return e.type == SDL_WINDOWEVENT &&
+         (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+}
+
 void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
   bool isInput = false;
   Uint32 windowId = EventWindowId(e, &isInput);
@@ -391,9 +400,19 @@ void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
     return;
   }
   if (windowId != d->windowId) {
-    // The owner and other windows take no input while the dialog runs; their other events wait.
-    if (!isInput && held->size() < kMaxHeldEvents) held->push_back(e);
+    // The owner and other windows take no input while the dialog runs; their other events wait, and so do
+    // their key releases (a key pressed before the dialog, such as the modifiers of the key that opened it,
+    // is let go for them).
+    if ((!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) && held->size() < kMaxHeldEvents) held->push_back(e);
     return;
+  }
+  // A key let go in the dialog is let go for the owner too (one key state for the program, as one
+  // message queue would keep it): the modifiers of the key that opened the dialog are released there, and
+  // would otherwise stay held for the owner.
+  if (e.type == SDL_KEYUP && d->ownerId != 0 && held->size() < kMaxHeldEvents) {
+    SDL_Event up = e;
+    up.key.windowID = d->ownerId;
+    held->push_back(up);
   }
   switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -662,6 +681,7 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
   d->window = SDL_CreateWindow(d->tpl.caption.c_str(), x, x, d->tpl.width, d->tpl.height, flags);
   if (!d->window) return -1;
   d->windowId = SDL_GetWindowID(d->window);
+  d->ownerId = ownerWindow ? SDL_GetWindowID(ownerWindow) : 0;
   g_record.keptAboveOwner = ownerWindow != nullptr;
 
   const bool textInputWasActive = SDL_IsTextInputActive() == SDL_TRUE;
@@ -717,10 +737,22 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
   while (SDL_PollEvent(&e)) {
     bool isInput = false;
     Uint32 windowId = EventWindowId(e, &isInput);
-    if (windowId != d->windowId && !isInput && held.size() < kMaxHeldEvents) held.push_back(e);
+    if (windowId == d->windowId && e.type == SDL_KEYUP && d->ownerId != 0 && held.size() < kMaxHeldEvents) {
+      SDL_Event up = e;
+      up.key.windowID = d->ownerId;
+      held.push_back(up);
+    }
+    if (windowId != d->windowId && (!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) &&
+        held.size() < kMaxHeldEvents)
+      held.push_back(e);
   }
   for (SDL_Event& h : held) SDL_PushEvent(&h);
-  if (ownerWindow) SDL_RaiseWindow(ownerWindow);
+  if (ownerWindow) {
+    SDL_RaiseWindow(ownerWindow);
+    // The keyboard goes back to the owner as its dialog ends, as it does under a window manager; without
+    // one, nobody else would give it back and the game would take no key any more.
+    SDL_SetWindowInputFocus(ownerWindow);
+  }
   return d->result;
 }
 

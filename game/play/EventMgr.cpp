@@ -355,7 +355,14 @@ bool CEventMgr::FireTrouble(int event, int minMsInState, int minOwnerMs) {
 
 bool CEventMgr::ForceDamageEvent() { return !AllGoalsMet() && FireDamage(); }
 
-bool CEventMgr::ForceMailEvent() { return !AllGoalsMet() && FireMail(0, false); }
+// A forced card is the level's card as much as one of the schedule's: the schedule's next card waits its
+// whole interval from now, so a script's card and the schedule's do not land together.
+bool CEventMgr::ForceMailEvent() {
+  if (AllGoalsMet() || !FireMail(0, false)) return false;
+  m_Records[kEventMail].lastFire = g_nGameClock;
+  m_Records[kEventMail].countdown = IntervalOf(kEventMail);
+  return true;
+}
 
 bool CEventMgr::ForceForSaleEvent() {
   if (Tutorial()) {

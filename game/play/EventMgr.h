@@ -63,7 +63,8 @@ public:
   void HoldTroubleEvents(uint32_t ms);
 
   // Developer keys and tutorial scripts. Each answers whether the event struck; all but the for-sale
-  // and buy-offer ones are refused while every goal is met.
+  // and buy-offer ones are refused while every goal is met. A forced card restarts the mail countdown
+  // with its whole interval, as a card of the schedule does.
   bool ForceDamageEvent();
   bool ForceMailEvent();
   bool ForceForSaleEvent();

@@ -397,6 +397,9 @@ void CPlayState::AddSkipTutorialButton() {
 bool CPlayState::SetSub_Reset() {
   DebugPrintf("CPlayState::SetSub_Reset() - ENTER (Level = %i\n", g_nCurrentLevel);
   PlayView().ClearConfetti(true);
+  // Mended fault: a sign of the level left (its goals sign, when a developer key or the go-to-level dialog
+  // left it at once) stayed up, so the new level's goals sign was refused and the new level ran under it.
+  PlayView().WithdrawLevelSign();
   EndRain();
   PlayView().RemoveRain();
   m_GoalsSoundFades.clear();  // the record covers one level, so a long game never grows it

@@ -73,6 +73,8 @@ public:
   // stars, the confetti launched, cleared (its sprites removed at once or left to fade) and still falling.
   virtual bool ShowLevelSign(int kind, DWORD delayMs) { return false; }
   virtual bool IsLevelSignShowing() const { return false; }
+  // The sign of the level being left goes at once, its next step dropped.
+  virtual void WithdrawLevelSign() {}
   virtual void LaunchStars(int count) {}
   virtual void LaunchConfetti() {}
   virtual void ClearConfetti(bool removeSprites) {}

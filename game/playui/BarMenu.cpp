@@ -156,6 +156,7 @@ bool CBarMenu::Init(int id) {
   if (id == 0) return false;
   Term();
   m_nId = id;
+  m_nRuleDisabled = 0;
   if (!CreateButtons() || !AttachMeters()) return false;
   SetDescRect(kDescX, kDescWidth);
   return true;
@@ -173,6 +174,21 @@ void CBarMenu::Reset() {
   m_nId = 0;
   m_nHoveredId = 0;
   m_DescRect = RECT{0, 0, 0, 0};
+  m_nRuleDisabled = 0;
+}
+
+bool CBarMenu::IsRuleDisabled(int32_t id) const {
+  for (int i = 0; i < m_nRuleDisabled; ++i)
+    if (m_RuleDisabledIds[i] == id) return true;
+  return false;
+}
+
+bool CBarMenu::IsHeldBack(const CZekGuiCtrl& control) const {
+  return (control.m_flags & kGuiDisabled) != 0 && !IsRuleDisabled(control.m_id);
+}
+
+int CBarMenu::DescribedId(const CZekGuiCtrl* control) const {
+  return control != nullptr && !IsHeldBack(*control) ? control->m_id : 0;
 }
 
 bool CBarMenu::Redraw() {
@@ -187,7 +203,7 @@ void CBarMenu::UpdateHover() {
   const int y = g_nCursorY;
   CZekGuiCtrl* control = gui->HitTest(x, y);
   const bool outside = !Inside(kHoverBand, x, y);
-  const int id = control != nullptr ? control->m_id : 0;
+  const int id = DescribedId(control);
   // Leaving the bar over another control keeps the last description; leaving onto nothing clears it.
   if (id != m_nHoveredId && !(outside && control != nullptr)) {
     m_nHoveredId = id;
@@ -195,8 +211,9 @@ void CBarMenu::UpdateHover() {
   }
   // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
   // Nor is a press of this frame on a button the world's change has just made again: it was pressed lit.
+  // Nor is a press on a button the tutorial holds back: the menu's reasons are not why it is grey.
   if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y) &&
+      !IsHeldBack(*control) && g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y) &&
       !g_Bar.GetMenuMgr().FollowedThisFrame())
     OnRefusedClick(m_nHoveredId);
 }
@@ -244,10 +261,40 @@ uint64_t CBarMenu::GetWatchedWorld() const {
 
 bool CBarMenu::FollowWorld() {
   CZekGuiMgr* gui = GetPlayGui();
-  if (gui != nullptr) gui->SaveState();
+  // What the tutorial did to the buttons (locked one, held one back, or freed one the rules grey) goes
+  // with its steps, not with the world: the buttons made again carry it on.
+  struct TutorMark {
+    int32_t id;
+    bool locked;
+    bool heldBack;
+    bool freed;
+  };
+  TutorMark marks[CZekGuiMgr::kMaxControls];
+  int markCount = 0;
+  if (gui != nullptr) {
+    for (CZekGuiCtrl* control = gui->GetFirst(); control != nullptr && markCount < CZekGuiMgr::kMaxControls;
+         control = gui->GetNext()) {
+      if (control->m_id < kBarCmdFirst || control->m_id > kBarCmdLast) continue;
+      const bool ruleDisabled = IsRuleDisabled(control->m_id);
+      const bool disabled = (control->m_flags & kGuiDisabled) != 0;
+      marks[markCount++] = TutorMark{control->m_id, (control->m_flags & kGuiClickThrough) != 0,
+                                     disabled && !ruleDisabled, !disabled && ruleDisabled};
+    }
+    gui->SaveState();
+  }
   RemoveButtons();
+  m_nRuleDisabled = 0;
   const bool made = CreateButtons();
-  if (gui != nullptr) gui->RestoreState();
+  if (gui != nullptr) {
+    for (int i = 0; i < markCount; ++i) {
+      CZekGuiCtrl* control = gui->FindControl(marks[i].id);
+      if (control == nullptr) continue;
+      if (marks[i].locked) control->m_flags |= kGuiClickThrough;
+      if (marks[i].heldBack) control->m_flags |= kGuiDisabled | kGuiDirty;
+      if (marks[i].freed && IsRuleDisabled(marks[i].id)) control->m_flags = (control->m_flags & ~kGuiDisabled) | kGuiDirty;
+    }
+    gui->RestoreState();
+  }
   HoverAgain();
   return made;
 }
@@ -256,7 +303,7 @@ void CBarMenu::HoverAgain() {
   CZekGuiMgr* gui = GetPlayGui();
   m_nHoveredId = 0;
   if (gui != nullptr && Inside(kRebuildArea, g_nCursorX, g_nCursorY)) {
-    if (CZekGuiCtrl* control = gui->HitTest(g_nCursorX, g_nCursorY)) m_nHoveredId = control->m_id;
+    m_nHoveredId = DescribedId(gui->HitTest(g_nCursorX, g_nCursorY));
   }
   OnButtonHover(m_nHoveredId);
 }
@@ -584,7 +631,10 @@ bool CBarMenu::AddButton(int commandId, int x, int y, const char* imageSet, bool
     delete button;
     return false;
   }
-  if (disabled) button->m_flags |= kGuiDisabled | kGuiDirty;
+  if (disabled) {
+    button->m_flags |= kGuiDisabled | kGuiDirty;
+    if (m_nRuleDisabled < kMaxRuleDisabled) m_RuleDisabledIds[m_nRuleDisabled++] = commandId;
+  }
   if (widen > 0)
     button->SetRect(button->m_rect.left - widen, button->m_rect.top, button->m_rect.right + widen,
                     button->m_rect.bottom, false);
@@ -596,6 +646,7 @@ bool CBarMenu::AddButton(int commandId, int x, int y, const char* imageSet, bool
 bool CBarMenu::RebuildButtons() {
   RemoveMeters();
   RemoveButtons();
+  m_nRuleDisabled = 0;
   if (!CreateButtons()) return false;
   return AttachMeters();
 }

@@ -21,6 +21,7 @@ class CPlot;
 class CProperty;
 class CSnapshotCursor;
 class CZekFrameImage;
+class CZekGuiCtrl;
 class CZekGuiMgr;
 
 // Where the plate's hot spot lies on the screen, and where the tab's plate frame is drawn under it.
@@ -176,4 +177,17 @@ protected:
   int32_t m_nId = 0;
   int32_t m_nHoveredId = 0;
   RECT m_DescRect{0, 0, 0, 0};
+
+private:
+  // The menu's own rules disabled these buttons when it added them. A button disabled since by someone
+  // else (the tutorial holding it back) is not described: its rules' text would call it clickable.
+  // As many as the GUI manager holds controls, so no added button goes unrecorded.
+  static constexpr int kMaxRuleDisabled = 64;
+  int32_t m_RuleDisabledIds[kMaxRuleDisabled] = {};
+  int32_t m_nRuleDisabled = 0;
+  bool IsRuleDisabled(int32_t id) const;
+  bool IsHeldBack(const CZekGuiCtrl& control) const;
+  // The id the description and the refused click take for the control under the cursor: 0 for none or
+  // for a button held back.
+  int DescribedId(const CZekGuiCtrl* control) const;
 };

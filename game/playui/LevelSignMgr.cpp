@@ -140,6 +140,15 @@ void CLevelSignMgr::CloseNow() {
   DeleteSign();
 }
 
+void CLevelSignMgr::Withdraw() {
+  m_nPendingCommand = 0;
+  m_nPendingParam = 0;
+  RemoveSignBoardSprites(true);
+  if (m_bShowing) UnlockPlayScreen();
+  m_bShowing = 0;
+  DeleteSign();
+}
+
 void CLevelSignMgr::Finish() {
   if (m_nPendingCommand != 0) {
     const WORD command = m_nPendingCommand;

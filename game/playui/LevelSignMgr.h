@@ -105,6 +105,10 @@ public:
   void Close();
   // While showing: ends the sign at once (Finish, board, sign object, rating stars and hint arrows gone).
   void CloseNow();
+  // The sign of a level being left goes with it, shown or fading: board, buttons, stars, arrows and sign
+  // object at once, the screen unlocked when it held it, and its pending command dropped (it would lead on
+  // from a level no longer played).
+  void Withdraw();
   // Posts the pending command (with its parameter) once and clears it; unlocks the play screen.
   void Finish();
   // Per frame: once the sign is closed and its board gone, the sign object goes.

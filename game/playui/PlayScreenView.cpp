@@ -52,6 +52,7 @@ public:
 
   bool ShowLevelSign(int kind, DWORD delayMs) override { return g_LevelSignMgr.ShowSign(kind, delayMs); }
   bool IsLevelSignShowing() const override { return g_LevelSignMgr.IsShowing(); }
+  void WithdrawLevelSign() override { g_LevelSignMgr.Withdraw(); }
   void LaunchStars(int count) override { g_LevelSignMgr.LaunchStars(count); }
   void LaunchConfetti() override { g_LevelSignMgr.LaunchConfetti(); }
   void ClearConfetti(bool removeSprites) override { g_LevelSignMgr.ClearConfetti(removeSprites); }

@@ -142,6 +142,13 @@ CZekSprite* CreateTipArrow(int x, int y, int direction, bool keep, int followCon
     s->m_flags |= kSpriteRemove;
     return nullptr;
   }
+  // An arrow at a point stands where its picture's point reaches the target, as one at a control does, so
+  // the picture does not cover what it points at.
+  if (followControlId == 0) {
+    const TipArrowPoint at = PlaceTipArrow(x, y, direction, frame->GetTargetWidth(), frame->GetTargetHeight());
+    s->m_x = at.x;
+    s->m_y = at.y;
+  }
   s->SetAnimation("GAME_CYCLE100", false);
   CZekLogic* l = s->m_pLogic;
   l->Param[kParamDirection] = direction;

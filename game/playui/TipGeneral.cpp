@@ -225,7 +225,9 @@ bool CTipMgr::RunGeneralTips() {
     MarkSeen(kTipHowToMultiTask);
     return true;
   }
-  if (!Seen(kTipOfferLessButton) && LaterLevel() && tipsOff) {
+  // Told before the level's first purchase only: after the player bought at the asking price it comes too
+  // late to help, and waits for a later level.
+  if (!Seen(kTipOfferLessButton) && LaterLevel() && tipsOff && g_LevelStats.Get(kCountHousesBought) == 0) {
     const CPlot* plot = g_CityMap.GetSelectedPlot();
     if (plot != nullptr && plot->Property.Owner != kOwnerPlayer &&
         (plot->State == kPlotForSale || plot->State == kPlotOfferToBuy) &&

@@ -188,9 +188,12 @@ const LevelTip kLevel4[] = {
     {.topic = "ClickBlueprintTab",
      .when = [] { return After(9000) && !BoughtBlueprint() && !TabOpen(kBarTabBlueprints); },
      .then = [] { TipArrowAtTab(kBarTabBlueprints, 2); }},
-    {.topic = "BlueprintCategories", .when = [] { return MenuOpenFor(kBarMenuBlueprints, 1000); },
+    // The way to the plans is told only while the player has not bought them: the mayor waits for a
+    // silence, and a tip about buying told after the purchase teaches nothing.
+    {.topic = "BlueprintCategories",
+     .when = [] { return MenuOpenFor(kBarMenuBlueprints, 1000) && !BoughtBlueprint(); },
      .then = [] { ArrowAtControl(kBarCmdBlueprintsHouses); }},
-    {.topic = "NewBlueprint", .when = [] { return MenuOpenFor(kBarMenuBlueprintsHouses, 1000); },
+    {.topic = "NewBlueprint", .when = [] { return MenuOpenFor(kBarMenuBlueprintsHouses, 1000) && !BoughtBlueprint(); },
      .then = [] { ArrowAtControl(kBarCmdBlueprintModelBase + kModelFarmhouse); }},
     {.topic = nullptr,
      .when =
@@ -366,9 +369,16 @@ const LevelTip kLevel19[] = {
                   IsPlayers(plot) && plot->Property.GetCategory() == kCategoryHouse && plot->State == kPlotNormal;
          },
      .then = [] { ArrowAtControl(kCmdHouseInspect); }},
-    // Half a minute in, one card is sent, whether or not it finds a house.
+    // Half a minute in, one card is sent, whether or not it finds a house; unless the schedule's first card
+    // (due at the same time on this level) came already, which would make two envelopes at once.
     {.topic = nullptr, .when = [] { return g_nLevelElapsedMs >= kLevelForceMs; },
-     .then = [] { g_EventMgr.ForceMailEvent(); }},
+     .then =
+         [] {
+           const bool cardCame = g_EventMgr.GetRecord(kEventMail).lastFire != 0 ||
+                                 g_CityMap.CountPlotsInState(kPlotLucketCard) > 0 ||
+                                 g_CityMap.CountPlotsInState(kPlotPursehallCard) > 0;
+           if (!cardCame) g_EventMgr.ForceMailEvent();
+         }},
 };
 
 const LevelTip kLevel20And27[] = {

@@ -479,7 +479,13 @@ const TutStep kLevel3[] = {
     {"TutSellHouse6", 0, true, [] { return FindPlayerPlotInState(kPlotOfferToBuy) != nullptr; }, AskAcceptButton,
      [] { return g_LevelStats.Get(kCountHousesSold) > 0; }, "TutSellHouseClickAcceptlButton", AskAcceptButton,
      nullptr},
-    {"TutFinalGoals0", 0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // The goals one last time: on the money tab, as before, so the arrow has the goals to point at.
+    {"TutFinalGoals0", 0, false, nullptr,
+     [] {
+       LockTabsExcept(kBarTabMoney);
+       ArrowAtMoneyTab();
+     },
+     [] { return MenuOpen(kMenuMoney); }, "TutClickMoney", ArrowAtMoneyTab, [] { LockTabsExcept(0); }},
     {"TutFinalGoals2", 0, false, nullptr, [] { ArrowAt(910, 691, 4); }, nullptr, nullptr, nullptr, nullptr},
     // Held until the player picks a plot (or hurries the mayor): the play screen is the player's again.
     {"TutFinalGoals3", 0, true, nullptr,

@@ -30,6 +30,7 @@
 #include "game/playui/LevelSign.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GameplayState.h"
 #include "game/screens/GlobeMap.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/OptionsState.h"
@@ -985,6 +986,32 @@ TEST(Pictures, ThePerfectBadgeStandsBesideThePerfectLine) {
   EXPECT_GE(badge.top, 0);
   EXPECT_LT(badge.right, plateW);
   EXPECT_LT(badge.bottom, plateH);
+}
+
+}  // namespace
+
+namespace {
+
+// A casual game has no clock: the help pages it shows (the same pictures as the career's, the last one
+// left out) speak of a clock, a deadline or a time limit only as the career's.
+TEST(Pictures, TheHelpPagesOfCasualGamesSpeakOfTheClockOnlyAsTheCareers) {
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(DataFolder()));
+  CRezFileSource source(&rez);
+  CZekInfo english;
+  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  for (int page = 1; page <= CGameplayState::PageCount(1); ++page) {
+    const std::string key = "HELP_PAGE_" + std::to_string(CGameplayState::PageFrame(page)) + "_BODY";
+    const std::string body = english.GetString("text", "id", key.c_str(), "val", "");
+    ASSERT_FALSE(body.empty()) << key;
+    std::string lower = body;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool speaksOfTime = lower.find("clock") != std::string::npos ||
+                              lower.find("deadline") != std::string::npos ||
+                              lower.find("time limit") != std::string::npos ||
+                              lower.find("time runs out") != std::string::npos;
+    if (speaksOfTime) { EXPECT_NE(lower.find("career"), std::string::npos) << "page " << page << ": " << body; }
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "game/screens/GlobeState.h"
+#include "game/screens/TravelState.h"
 
 namespace {
 
@@ -317,6 +318,24 @@ TEST_F(Talks, TheGlobeAndTravelScreensFindTheirTopics) {
   for (const std::string& name : names) EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
 }
 
+// Every trip of the career to a new country has the agent's own three lines for its target level, loaded as
+// the travel screen loads them (the level's talks with the agent's hood 1 and person 10); without them the
+// agent falls back on the generic lines. The first trip (level 1) says the new-game lines instead.
+TEST_F(Talks, EveryTravelTargetOfTheCareerHasItsLines) {
+  int trips = 0;
+  for (int level = 2; level <= CLevelMgr::kCareerLevels; ++level) {
+    if (!HasTravelPath(level)) continue;
+    ++trips;
+    SCOPED_TRACE("travel to level " + std::to_string(level));
+    ASSERT_TRUE(talks->LoadTalks(level, 1, kPersonAgent));
+    for (int step = 0; step <= 2; ++step) {
+      const std::string name = "Travel_NewCountry_" + std::to_string(step) + "_TargetLevel_" + std::to_string(level);
+      EXPECT_NE(talks->FindTopic(name.c_str()), nullptr) << name;
+    }
+  }
+  EXPECT_EQ(trips, 13);
+}
+
 // A topic without Loop is used up after its last line until the talks load again, so everything said
 // more than once a level loops: the goal reveals ("NewGoal<slot>" with each reveal), the worker's
 // refusals (one for every refused click) and the tutorials' repeated prompts.
@@ -422,6 +441,11 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse2", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse14", "Houses button", "Construct"},
       {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouseClickConstructButton", "Houses button", "Construct"},
+      // The first pass only shows the bungalow, greyed for want of materials: the line says why, and
+      // asks for the pointer, not a pick the button would refuse.
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutConstructHouse4", "materials", "Pick"},
+      // Said with the arrow at the money tab, which the goals are on.
+      {"TALKS/LEVELS/LEVEL3.ZIF", "TutFinalGoals0", "Money tab", "Finish"},
       // Said once the goals sign has gone and held until its bubble is clicked.
       {"TALKS/GENERAL.ZIF", "Intro2", "Click this bubble", "Continue"},
   };

@@ -358,6 +358,46 @@ TEST_F(DialogBoxTest, OwnerInputIsDroppedAndItsOtherEventsWait) {
   EXPECT_TRUE(exposeBack);
 }
 
+// The owner losing the focus to its own dialog is no deactivation of the program: handed back, it left the
+// game inactive after the dialog, running nothing and taking no input where nobody gave the focus back. Keys
+// let go in the dialog are let go for the owner too, or the modifiers that opened it stayed held there.
+TEST_F(DialogBoxTest, TheOwnerStaysActiveAndKeysLetGoInTheDialogAreLetGoForIt) {
+  TestWindow owner(0, WS_POPUP, 640, 480);
+  ASSERT_NE(owner.hwnd, nullptr);
+  Uint32 ownerId = SDL_GetWindowID(PlatformSdlWindow(owner.hwnd));
+  probe_.onInit = [&](HWND) {
+    // Shift let go while the owner still had the keyboard, its release queued behind the dialog's start.
+    SDL_Event shiftUp{};
+    shiftUp.type = SDL_KEYUP;
+    shiftUp.key.windowID = ownerId;
+    shiftUp.key.keysym.sym = SDLK_LSHIFT;
+    SDL_PushEvent(&shiftUp);
+    for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+      SDL_Event focus{};
+      focus.type = SDL_WINDOWEVENT;
+      focus.window.windowID = ownerId;
+      focus.window.event = change;
+      SDL_PushEvent(&focus);
+    }
+  };
+  EXPECT_EQ(Run({Action::Key(VK_TAB), Action::Key(VK_ESCAPE)}, owner.hwnd), IDCANCEL);
+  int focusBack = 0;
+  bool tabUp = false, tabDown = false, shiftUpBack = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == ownerId &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+      ++focusBack;
+    if (e.type == SDL_KEYUP && e.key.windowID == ownerId && e.key.keysym.sym == SDLK_TAB) tabUp = true;
+    if (e.type == SDL_KEYDOWN && e.key.windowID == ownerId) tabDown = true;
+    if (e.type == SDL_KEYUP && e.key.windowID == ownerId && e.key.keysym.sym == SDLK_LSHIFT) shiftUpBack = true;
+  }
+  EXPECT_TRUE(shiftUpBack);
+  EXPECT_EQ(focusBack, 0);
+  EXPECT_TRUE(tabUp);
+  EXPECT_FALSE(tabDown);  // a press in the dialog stays the dialog's
+}
+
 struct PaintLog {
   int calls = 0;
   std::vector<PlatformDialogControlView> controls;

@@ -261,7 +261,7 @@ protected:
     const int menu = OpenMenu();
     const int offer = PlayerHouse(kPlotOfferToBuy);
     if (waits) {
-      if (topic == "TutReviewGoals0" || topic == "TutUpdatedGoals0") {
+      if (topic == "TutReviewGoals0" || topic == "TutUpdatedGoals0" || topic == "TutFinalGoals0") {
         ClickTab(kBarTabMoney);
       } else if ((topic == "TutConstructHouse0" || topic == "TutConstructHouse12") && FirstEmptyPlayerPlot() >= 0) {
         ClickPlot(FirstEmptyPlayerPlot());

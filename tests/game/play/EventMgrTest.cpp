@@ -498,6 +498,20 @@ TEST_F(EventMgrTest, ForcedEventsAndTheirRefusalOnceGoalsAreMet) {
   EXPECT_EQ(Plot(house).State, kPlotNormal);
 }
 
+// A forced card (level 19's script sends one half a minute in, when the schedule's first card is due too)
+// counts as the schedule's: the next card waits the whole interval, so two envelopes never land together.
+TEST_F(EventMgrTest, AForcedCardRestartsTheMailCountdown) {
+  Build(19, 0);
+  g_nGameClock = 30000;
+  g_EventMgr.SetCountdown(kEventMail, 1);
+  ASSERT_TRUE(g_EventMgr.ForceMailEvent());
+  EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotPursehallCard), 1);
+  EXPECT_NE(g_EventMgr.GetRecord(kEventMail).lastFire, 0u);
+  EXPECT_EQ(g_EventMgr.GetRecord(kEventMail).countdown, 120000u);
+  Frame(1);
+  EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotPursehallCard), 1) << "no second card in the same moment";
+}
+
 TEST_F(EventMgrTest, OfferOwnerNameWithAndWithoutTheKey) {
   char name[64];
   EXPECT_TRUE(GetOfferOwnerName(name, sizeof(name), 0));

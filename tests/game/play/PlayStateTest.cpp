@@ -1402,6 +1402,28 @@ TEST_F(PlayStateSignTest, ACareerLevelRunsFromItsGoalsSignToItsPassedSign) {
   EXPECT_FALSE(Posted(kCmdChangeState, kStateGlobe));
 }
 
+// A level left at once while its goals sign shows (the go-to-level dialog, the next-level keys) takes its
+// sign with it: the new level shows its own goals sign and waits for it, instead of running under the old one.
+TEST_F(PlayStateSignTest, ALevelLeftUnderItsGoalsSignTakesTheSignWithIt) {
+  CPlayState* play = Start(0);
+  ASSERT_TRUE(SignRunUntil([] { return g_LevelSignMgr.IsShowing(); }, 10));
+  for (int i = 0; i < 100; ++i) SignFrame();
+  ASSERT_EQ(play->GetSubState(), kSubIntro);
+  g_nLevelToPlay = 3;
+  EXPECT_TRUE(play->OnCommand(0, kCmdPlayJumpSubState, 0));
+  EXPECT_EQ(g_nCurrentLevel, 3);
+  for (int i = 0; i < 250; ++i) SignFrame();
+  EXPECT_EQ(play->GetSubState(), kSubIntro) << "the new level's own goals sign holds it";
+  EXPECT_TRUE(g_LevelSignMgr.IsShowing());
+  EXPECT_EQ(g_LevelSignMgr.GetKind(), kSignGoals);
+  EXPECT_TRUE(g_bPlayScreenLocked);
+  play->OnLButtonDown(0, 100, 100);
+  play->OnLButtonUp(0, 100, 100);
+  ASSERT_TRUE(SignRunUntil([play] { return play->GetSubState() == kSubPlaying; }, 200));
+  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
+  EXPECT_FALSE(g_bPlayScreenLocked);
+}
+
 TEST_F(PlayStateSignTest, WithTheToGlobeFlagContinueLeadsToTheGlobe) {
   PlayToPassedSign();
   CPlayState* play = Play();

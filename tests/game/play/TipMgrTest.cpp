@@ -11,6 +11,7 @@
 
 #include "CityMapFixture.h"
 #include "PlayLevelFixture.h"
+#include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
 #include "engine/graphics/ZekScene.h"
@@ -23,6 +24,8 @@
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/CityMap.h"
+#include "game/play/EventMgr.h"
+#include "game/play/MailCatalogue.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/PlayStats.h"
@@ -450,8 +453,12 @@ TEST_F(TipMgrTest, TheThirdTutorialOrdersMaterialsBuildsARamblerAndSellsAHouse) 
   ClickControl(3351, [] {});
   EXPECT_NE(g_CityMap.GetPlot(0)->Property.Owner, kOwnerPlayer);
 
+  // The goals one last time, on the money tab: the arrow of the next line points at them.
   ASSERT_TRUE(WaitTopic("TutFinalGoals0"));
+  ExpectOnlyTabUnlocked(kBarTabMoney);
+  if (g_Bar.GetOpenMenuKind() != 1) ClickTab(kBarTabMoney);
   ASSERT_TRUE(WaitTopic("TutFinalGoals2"));
+  EXPECT_EQ(g_Bar.GetOpenMenuKind(), 1);
   ASSERT_TRUE(WaitTopic("TutFinalGoals3"));
   EXPECT_FALSE(g_bPlayScreenLocked);
   ExpectAllTabsUnlocked();
@@ -1250,6 +1257,33 @@ TEST_F(LevelScriptTest, TheSecondCottageAndParkTipsTellWhatThePlayerHas) {
   EXPECT_TRUE(Has(told, "ParkAndPaintHint"));
 }
 
+// A tip about buying is told before the purchase, never after it: level 4's way to the plans once the
+// plans are bought (the mayor waits for a silence, so the player may buy first), and the offer-less tip once
+// the level saw a purchase at the asking price (it waits for a level where it comes first).
+TEST_F(LevelScriptTest, TipsAboutBuyingAreNotToldAfterThePurchase) {
+  Begin(4);
+  g_Player.GiveAllBlueprints();
+  std::vector<std::string> told;
+  for (int menu : {static_cast<int>(kBarMenuBlueprints), static_cast<int>(kBarMenuBlueprintsHouses)}) {
+    levels::Open(menu);
+    for (const std::string& t : RunTips(6000, true)) told.push_back(t);
+  }
+  EXPECT_FALSE(Has(told, "BlueprintCategories"));
+  EXPECT_FALSE(Has(told, "NewBlueprint"));
+
+  for (bool bought : {true, false}) {
+    SCOPED_TRACE(bought ? "a house bought on this level" : "nothing bought yet");
+    Begin(4);
+    g_CurrentUser.AllTips[kTipOfferLessButton] = 0;
+    g_LevelStats = CPlayStats();
+    if (bought) g_LevelStats.Add(kCountHousesBought, 1);
+    tips::PlotAt(2)->SetState(kPlotForSale);
+    g_CityMap.SelectPlot(tips::PlotAt(2));
+    EXPECT_EQ(Has(RunTips(4000, true), "OfferLessButton"), !bought);
+  }
+  g_LevelStats = CPlayStats();
+}
+
 // The rows that say nothing: each points or acts once, whether or not the mayor is free.
 TEST_F(LevelScriptTest, TheSilentRowsPointAndForceOncePerLevel) {
   // Level 4: the plans bought and the player's lot selected: an arrow at the construct button.
@@ -1296,6 +1330,36 @@ TEST_F(LevelScriptTest, TheSilentRowsPointAndForceOncePerLevel) {
   RunTips(12000, true);
   EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotDamaged), 0);
   g_GoalMgr.SetForcedIncomplete(false);
+
+  // Level 19: half a minute in, a card, once; none when the schedule's first card (due then too) came
+  // already, so two envelopes never show together.
+  static const char kCard[] = "[Mail]\nText=Hello\nMoney=250\n";
+  CZekInfo cards;
+  ASSERT_TRUE(cards.Load(kCard, static_cast<int32_t>(sizeof(kCard) - 1)));
+  g_MailCatalogue.LoadFromInfo(cards);
+  const auto cardsShown = [] {
+    return g_CityMap.CountPlotsInState(kPlotLucketCard) + g_CityMap.CountPlotsInState(kPlotPursehallCard);
+  };
+  for (bool cameAlready : {false, true}) {
+    SCOPED_TRACE(cameAlready ? "the schedule's card came first" : "no card yet");
+    Begin(19);
+    g_EventMgr.Reset();
+    ASSERT_TRUE(g_Mayor.SayTopic("GoalReminder", 0, true));
+    levels::SetModel(2, 2, kOwnerPlayer);
+    g_GoalMgr.SetForcedIncomplete(true);
+    if (cameAlready) tips::PlotAt(0)->SetState(kPlotPursehallCard);
+    g_nLevelElapsedMs = 29000;
+    RunTips(500, true);
+    EXPECT_EQ(cardsShown(), cameAlready ? 1 : 0);
+    g_nLevelElapsedMs = 30000;
+    RunTips(200, true);
+    EXPECT_EQ(cardsShown(), 1);
+    RunTips(200, true);
+    EXPECT_EQ(cardsShown(), 1);
+    g_GoalMgr.SetForcedIncomplete(false);
+  }
+  g_EventMgr.Reset();
+  g_MailCatalogue.Term();
 }
 
 // A finished building points at itself and every plot within reach of its appeal.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuildMenuFixture.h"
+#include "engine/graphics/ZekFrameImage.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiSpriteButton.h"
 #include "engine/graphics/ZekSprite.h"
@@ -455,8 +456,13 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
   ASSERT_EQ(CountSpritesById(kTipArrowSpriteId), 1);
   const CZekSprite* arrow = FindSpriteByIdAndState(kTipArrowSpriteId, 0);
   ASSERT_NE(arrow, nullptr);
-  EXPECT_EQ(arrow->m_x, park.XMap);
-  EXPECT_EQ(arrow->m_y, park.YMap - 24);
+  // Its point on the plot's anchor 24 pixels up, the picture above it.
+  ASSERT_NE(arrow->m_pFrameImage, nullptr);
+  const TipArrowPoint at = PlaceTipArrow(park.XMap, park.YMap - 24, 2, arrow->m_pFrameImage->GetTargetWidth(),
+                                         arrow->m_pFrameImage->GetTargetHeight());
+  EXPECT_EQ(arrow->m_x, at.x);
+  EXPECT_EQ(arrow->m_y, at.y);
+  EXPECT_LT(arrow->m_y, park.YMap - 24);
   EXPECT_EQ(arrow->m_pLogic->Param[0], 2);    // pointing down
   EXPECT_EQ(arrow->m_pLogic->Param[1], 1);    // kept
   EXPECT_EQ(arrow->m_pLogic->Param[3], 500);  // shown after 500 ms

@@ -10,6 +10,7 @@
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "game/playui/TipMgr.h"
+#include "game/app/GameFrame.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
 #include "game/play/CityMap.h"
@@ -592,6 +593,54 @@ TEST_F(DescribeTest, RefusedClickIsSpokenByTheWorkerAndSilentOnTutorialsWithTips
   }
   g_Worker.Term();
   g_TalkMgr.Term();
+}
+
+// The tutorial greys the house's actions after the purchase: a greyed upgrade button is not described
+// with the text that invites a click; the house is described instead until the tutorial frees the button.
+TEST_F(DescribeTest, AButtonTheTutorialGreysIsNotDescribedAsClickable) {
+  const char strings[] =
+      "[string]\nID=ZIS_HOUSE_22\nval=Click to upgrade this house.\n"
+      "[string]\nID=ZIS_HOUSE_3\nval=Your house.\n";
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load(strings, static_cast<int32_t>(std::strlen(strings))));
+  Build(kOwned);
+  SetLevel(0, 2);
+  Select(plot->Index);
+  ASSERT_TRUE(g_Bar.GetMenuMgr().ShowMenu(13));
+  CBarMenu* menu = g_Bar.GetMenuMgr().GetMenu();
+  const CZekGuiCtrl* upgrade = gui->FindControl(kCmdHouseUpgrade);
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_EQ(upgrade->m_flags & kGuiDisabled, 0u);
+  g_nCursorX = upgrade->m_centreX;
+  g_nCursorY = upgrade->m_centreY;
+  auto described = [&](const char* text) {
+    for (const DrawnText& t : texts)
+      if (t.text == text) return true;
+    return false;
+  };
+  const struct {
+    const char* name;
+    void (*step)();
+    int hovered;
+    bool clickable;
+  } steps[] = {
+      {"the rules allow it", [] {}, kCmdHouseUpgrade, true},
+      {"the tutorial greys the house's actions", [] { TutDisableHouseActions(); }, 0, false},
+      {"the tutorial frees the upgrade", [] { TutUnlockUpgrade(); }, kCmdHouseUpgrade, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.step();
+    texts.clear();
+    menu->UpdateHover();
+    EXPECT_EQ(menu->GetHoveredId(), s.hovered);
+    if (s.clickable) {
+      EXPECT_TRUE(described("Click to upgrade this house."));
+    } else {
+      EXPECT_FALSE(described("Click to upgrade this house."));
+      EXPECT_TRUE(described("Your house."));
+    }
+  }
 }
 
 }  // namespace

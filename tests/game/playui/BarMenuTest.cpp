@@ -355,6 +355,42 @@ TEST_F(BarMenuTest, HoverFollowsTheBarAndRefusedClicksNeedPlayInsideTheBar) {
   g_pPlayState = state;
 }
 
+// A button the menu added enabled and the tutorial greyed since is held back: neither described nor
+// refused (its menu's reasons are not why it is grey); a button the menu's rules greyed stays both.
+TEST_F(BarMenuTest, AButtonTheTutorialGreysIsNeitherDescribedNorRefused) {
+  menu->buttons = {{3027, 500, 700, false}, {3028, 600, 700, true}};
+  ASSERT_TRUE(menu->Init(13));
+  TutDisableHouseActions();
+  const struct {
+    const char* name;
+    int x;
+    int hovered;
+    std::vector<int> refusals;
+  } rows[] = {
+      {"greyed by the tutorial", 500, 0, {}},
+      {"greyed by the rules", 600, 3028, {3028}},
+      {"greyed by the tutorial again", 500, 0, {}},
+  };
+  g_nCursorY = 700;
+  g_bLButtonWentDown = 1;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    menu->refusals.clear();
+    g_nCursorX = r.x;
+    menu->UpdateHover();
+    EXPECT_EQ(menu->GetHoveredId(), r.hovered);
+    EXPECT_EQ(menu->refusals, r.refusals);
+  }
+  g_bLButtonWentDown = 0;
+  // Freed by the tutorial, it is described again.
+  TutUnlockUpgrade();
+  menu->UpdateHover();
+  EXPECT_EQ(menu->GetHoveredId(), 3027);
+  TutDisableHouseActions();
+  menu->UpdateHover();
+  EXPECT_EQ(menu->GetHoveredId(), 0);
+}
+
 TEST_F(BarMenuTest, RebuildKeepsTheHoveredControl) {
   menu->buttons = {{3024, 500, 700, false}, {3025, 600, 700, false}};
   g_nCursorX = 600;

@@ -203,6 +203,23 @@ TEST_F(LevelSignTest, CloseNowRemovesBoardStarsAndArrows) {
   ASSERT_EQ(TakeCommands().size(), 1u);
 }
 
+// The sign of a level being left goes at once without leading on: its pending step belonged to that level.
+TEST_F(LevelSignTest, WithdrawTakesTheSignAwayWithoutItsNextStep) {
+  ShowResting(kSignRating);
+  Run(2100);
+  g_LevelSignMgr.SetPending(kCmdNextLevel, 0);
+  g_LevelSignMgr.Withdraw();
+  for (int32_t id : {kSignBoardSpriteId, kSignRatingStarsSpriteId, kSignHintArrowSpriteId, kSignSpeakerSpriteId})
+    EXPECT_EQ(list.FindSpriteById(id), nullptr) << id;
+  EXPECT_EQ(gui->FindControl(kCmdSignRatingContinue), nullptr);
+  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
+  EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
+  EXPECT_FALSE(g_bPlayScreenLocked);
+  EXPECT_TRUE(TakeCommands().empty());
+  // The next level's sign shows.
+  EXPECT_TRUE(g_LevelSignMgr.ShowSign(kSignGoals, 0));
+}
+
 // --- Commands -----------------------------------------------------------------------------------------
 
 TEST_F(LevelSignTest, SignCommandsLeadOnAsTheirTable) {

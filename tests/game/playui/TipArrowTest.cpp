@@ -72,6 +72,16 @@ TEST_F(TipArrowTest, EachDirectionPutsThePointOnTheTarget) {
     EXPECT_EQ(at.x, c.x) << c.direction;
     EXPECT_EQ(at.y, c.y) << c.direction;
   }
+  // An arrow at a point (the tips' fixed points, the plots, the tabs) stands there alike: its picture clear
+  // of the target, not centred on it.
+  for (const auto& c : kCases) {
+    CZekSprite* arrow = CreateTipArrow(100, 100, c.direction, false, 0, 0, kTipArrowDepth);
+    ASSERT_NE(arrow, nullptr) << c.direction;
+    RunSpriteLogic(arrow);
+    EXPECT_EQ(arrow->m_x, c.x) << c.direction;
+    EXPECT_EQ(arrow->m_y, c.y) << c.direction;
+    DeleteTipArrows();
+  }
   EXPECT_EQ(CreateTipArrow(100, 100, 0, false, 0, 0, kTipArrowDepth), nullptr);
   EXPECT_EQ(CreateTipArrow(100, 100, 10, false, 0, 0, kTipArrowDepth), nullptr);
 }
@@ -90,17 +100,18 @@ TEST_F(TipArrowTest, HiddenThenFadedInThenBouncingAlongItsDirection) {
   EXPECT_NEAR(arrow->m_alpha, 128, 2);
   Run(arrow, 175);
   EXPECT_EQ(arrow->m_alpha, 0);
-  EXPECT_EQ(arrow->m_y, 200);
+  constexpr int kTop = 200 - (kH - 4);  // pointing down at (100, 200): the picture above the point
+  EXPECT_EQ(arrow->m_y, kTop);
   // Down one pixel every 25 ms for 10 steps, then back up.
   Run(arrow, 75);
-  EXPECT_EQ(arrow->m_y, 203);
+  EXPECT_EQ(arrow->m_y, kTop + 3);
   Run(arrow, 175);
-  EXPECT_EQ(arrow->m_y, 210);
+  EXPECT_EQ(arrow->m_y, kTop + 10);
   Run(arrow, 50);
-  EXPECT_EQ(arrow->m_y, 208);
+  EXPECT_EQ(arrow->m_y, kTop + 8);
   EXPECT_EQ(arrow->m_x, 100);
   Run(arrow, 200);  // 20 steps: back where it started
-  EXPECT_EQ(arrow->m_y, 200);
+  EXPECT_EQ(arrow->m_y, kTop);
 }
 
 // Its pictures take turns every 100 ms once it shows, as its cycling animation says, and on while it fades
