@@ -296,38 +296,31 @@ void RouteDriver::MoveTo(int x, int y) {
   idle = 0;
 }
 
+void RouteDriver::PushLeftButton(bool down, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = WindowId();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  const SDL_Point p = WindowPoint(x, y);
+  e.button.x = p.x;
+  e.button.y = p.y;
+  Push(e);
+}
+
 void RouteDriver::Click(int x, int y) {
   MoveTo(x, y);
   Frame();
   for (bool down : {true, false}) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = WindowId();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    const SDL_Point p = WindowPoint(x, y);
-    e.button.x = p.x;
-    e.button.y = p.y;
-    Push(e);
+    PushLeftButton(down, x, y);
     Frame();
   }
   idle = 0;
 }
 
 void RouteDriver::QuickClick(int x, int y) {
-  for (bool down : {true, false}) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = WindowId();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    const SDL_Point p = WindowPoint(x, y);
-    e.button.x = p.x;
-    e.button.y = p.y;
-    Push(e);
-  }
+  for (bool down : {true, false}) PushLeftButton(down, x, y);
   idle = 0;
 }
 

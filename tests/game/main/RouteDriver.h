@@ -55,6 +55,8 @@ protected:
   // Press and release queued together, as a quick click of a real mouse reaches the game within one frame;
   // no frame runs here.
   void QuickClick(int x, int y);
+  // One press or release of the left button at (x, y), posted to the game's window.
+  void PushLeftButton(bool down, int x, int y);
   // Clicks the centre of the enabled control with that command id in the current screen; false when
   // there is none.
   bool ClickControl(int id);
