@@ -85,18 +85,35 @@ bool ScaleOnto(CDirSurf* dest, CDirSurf* source, const RECT& area) {
   if (from == nullptr) return false;
   const LONG fromPitch = source->GetDesc().lPitch;
   // The rows are scaled into memory first: the source stays locked only once, and both copies of the
-  // destination get the same pixels.
-  std::vector<uint8_t> scaled(static_cast<size_t>(dw) * dh * bytes);
+  // destination get the same pixels. The menu redraws its background on every open and every change it
+  // shows, so the buffer is kept between calls and each source column is worked out once per call.
+  static thread_local std::vector<uint8_t> scaled;
+  scaled.resize(static_cast<size_t>(dw) * dh * bytes);
+  std::vector<ptrdiff_t> columns(static_cast<size_t>(dw));
+  for (int x = 0; x < dw; ++x) columns[x] = static_cast<ptrdiff_t>(area.left + x * sw / dw) * bytes;
+  const size_t rowBytes = static_cast<size_t>(dw) * bytes;
+  int lastSourceRow = -1;
   for (int y = 0; y < dh; ++y) {
-    const uint8_t* row = from + static_cast<ptrdiff_t>(area.top + y * sh / dh) * fromPitch;
-    uint8_t* out = scaled.data() + static_cast<size_t>(y) * dw * bytes;
-    for (int x = 0; x < dw; ++x) std::memcpy(out + x * bytes, row + (area.left + x * sw / dw) * bytes, bytes);
+    const int sourceRow = area.top + y * sh / dh;
+    uint8_t* out = scaled.data() + static_cast<size_t>(y) * rowBytes;
+    if (sourceRow == lastSourceRow) {
+      std::memcpy(out, out - rowBytes, rowBytes);
+      continue;
+    }
+    lastSourceRow = sourceRow;
+    const uint8_t* row = from + static_cast<ptrdiff_t>(sourceRow) * fromPitch;
+    if (sw == dw) {
+      std::memcpy(out, row + columns[0], rowBytes);  // the same width: the row as it is
+    } else if (bytes == 4) {
+      for (int x = 0; x < dw; ++x) std::memcpy(out + x * 4, row + columns[x], 4);
+    } else {
+      for (int x = 0; x < dw; ++x) std::memcpy(out + x * bytes, row + columns[x], bytes);
+    }
   }
   source->Unlock();
   auto write = [&](uint8_t* to, LONG pitch) {
     for (int y = 0; y < dh; ++y)
-      std::memcpy(to + static_cast<ptrdiff_t>(y) * pitch, scaled.data() + static_cast<size_t>(y) * dw * bytes,
-                  static_cast<size_t>(dw) * bytes);
+      std::memcpy(to + static_cast<ptrdiff_t>(y) * pitch, scaled.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
   };
   auto* to = static_cast<uint8_t*>(dest->Lock(nullptr));
   if (to == nullptr) return false;

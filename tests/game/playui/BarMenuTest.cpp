@@ -435,6 +435,16 @@ TEST_F(BarMenuTest, BackgroundScalesTheTabPlateOntoTheWholePlate) {
   EXPECT_EQ(Pixel(plate, 0, 0), at(11, 13));
   EXPECT_EQ(Pixel(plate, 1001, 144), at(1012, 13 + 144 * 120 / 145));
   EXPECT_EQ(Pixel(plate, 500, 72), at(511, 13 + 72 * 120 / 145));
+  // A plate of another width picks its columns across the area as well; a second draw gives the same.
+  sets.DeleteImageSet("GAME_BAR_MENUS_PLATES");
+  CZekFrameImage* narrow = sets.AddBlankFrame(334, 60, "GAME_BAR_MENUS_PLATES", 1, false);
+  ASSERT_NE(narrow, nullptr);
+  for (int draw = 0; draw < 2; ++draw) {
+    ASSERT_TRUE(menu->DrawBackground());
+    EXPECT_EQ(Pixel(narrow, 0, 0), at(11, 13));
+    EXPECT_EQ(Pixel(narrow, 333, 59), at(11 + 333 * 1002 / 334, 13 + 59 * 2));
+    EXPECT_EQ(Pixel(narrow, 100, 30), at(11 + 100 * 3, 13 + 60));
+  }
 
   // A tab plate too small for the area draws nothing.
   sets.AddBlankFrame(500, 100, "GAME_BAR_TABS_PLOT", 1, false);
