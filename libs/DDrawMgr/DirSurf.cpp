@@ -77,13 +77,25 @@ struct RowJob {
 
 void Store32(uint8_t* out, uint32_t v) { std::memcpy(out, &v, 4); }
 
-// Blue, green, red from 24-bit rows to 32-bit pixels with a zero top byte. All but the last pixel of a row
-// read four bytes at once (the fourth is the next pixel's blue, masked off).
+// Blue, green, red from 24-bit rows to 32-bit pixels with a zero top byte. Four pixels at a time are read
+// as three words and written as two; of the rest, all but the last pixel of a row read four bytes at once
+// (the fourth is the next pixel's blue, masked off). Fewer, wider accesses matter most under the
+// sanitizers, which check each one.
 void Rows24To32(const RowJob& j) {
   for (int i = 0; i < j.height; ++i) {
     const uint8_t* in = j.In(i);
     uint8_t* out = j.Out(i);
     int x = 0;
+    for (; x + 4 <= j.width; x += 4) {
+      uint32_t a, b, c;
+      std::memcpy(&a, in + x * 3, 4);
+      std::memcpy(&b, in + x * 3 + 4, 4);
+      std::memcpy(&c, in + x * 3 + 8, 4);
+      const uint64_t first = (a & 0x00FFFFFFu) | static_cast<uint64_t>((a >> 24) | ((b & 0xFFFFu) << 8)) << 32;
+      const uint64_t second = ((b >> 16) | ((c & 0xFFu) << 16)) | static_cast<uint64_t>(c >> 8) << 32;
+      std::memcpy(out + x * 4, &first, 8);
+      std::memcpy(out + x * 4 + 8, &second, 8);
+    }
     for (; x + 1 < j.width; ++x) {
       uint32_t v;
       std::memcpy(&v, in + x * 3, 4);

@@ -343,7 +343,7 @@ TEST_F(Windowless, ConvertRowsEveryPairMatchesPixelByPixelConversion) {
   } pairs[] = {{8, 16}, {8, 24}, {16, 8}, {16, 24}, {24, 8}, {24, 16}, {32, 8}, {32, 24}};
   const struct {
     int width, height, pad;
-  } sizes[] = {{1, 1, 0}, {1, 3, 1}, {2, 2, 0}, {7, 5, 3}, {33, 4, 2}};
+  } sizes[] = {{1, 1, 0}, {1, 3, 1}, {2, 2, 0}, {4, 2, 0}, {7, 5, 3}, {8, 3, 0}, {33, 4, 2}};
   for (const auto& pair : pairs) {
     for (const auto& size : sizes) {
       const int stride = size.width * pair.source / 8 + size.pad;
