@@ -501,6 +501,17 @@ class PixelConverter {
     m_same = from.dwRGBBitCount == to.dwRGBBitCount && from.dwRBitMask == to.dwRBitMask &&
              from.dwGBitMask == to.dwGBitMask && from.dwBBitMask == to.dwBBitMask;
     m_possible = m_same || (m_fromBytes >= 2 && m_toBytes >= 2 && from.dwRBitMask && to.dwRBitMask);
+    // Each source channel of at most 8 bits gets a table of its finished target bits: a change of mode
+    // converts every kept surface, and the channel arithmetic per pixel made a switch slow.
+    m_tabled = true;
+    for (int c = 0; c < 3; ++c) m_tabled = m_tabled && m_layouts[0][c].bits <= 8;
+    if (m_tabled) {
+      for (int c = 0; c < 3; ++c) {
+        const ChannelLayout& in = m_layouts[0][c];
+        for (DWORD v = 0; v < (1u << in.bits); ++v)
+          m_tables[c][v] = ChannelFromEight(ChannelToEight(v << in.shift, in), m_layouts[1][c]);
+      }
+    }
   }
   bool Same() const { return m_same; }
   bool Possible() const { return m_possible; }
@@ -508,8 +519,28 @@ class PixelConverter {
   int ToBytes() const { return m_toBytes; }
   DWORD Convert(DWORD pixel) const {
     DWORD out = 0;
+    if (m_tabled) {
+      for (int c = 0; c < 3; ++c) out |= m_tables[c][(pixel & m_layouts[0][c].mask) >> m_layouts[0][c].shift];
+      return out;
+    }
     for (int c = 0; c < 3; ++c) out |= ChannelFromEight(ChannelToEight(pixel, m_layouts[0][c]), m_layouts[1][c]);
     return out;
+  }
+  // A row of `width` pixels; pixels are read and written as little-endian words of their byte size.
+  void ConvertRow(const uint8_t* from, uint8_t* to, int width) const {
+    switch (m_fromBytes * 8 + m_toBytes) {
+      case 2 * 8 + 4:
+        return Row<2, 4>(from, to, width);
+      case 4 * 8 + 2:
+        return Row<4, 2>(from, to, width);
+      case 2 * 8 + 2:
+        return Row<2, 2>(from, to, width);
+      case 4 * 8 + 4:
+        return Row<4, 4>(from, to, width);
+      default:
+        for (int x = 0; x < width; ++x)
+          Write(to + x * m_toBytes, m_toBytes, Convert(Read(from + x * m_fromBytes, m_fromBytes)));
+    }
   }
   static DWORD Read(const uint8_t* p, int bytes) {
     DWORD v = 0;
@@ -533,11 +564,23 @@ class PixelConverter {
         return 1;
     }
   }
+  template <int From, int To>
+  void Row(const uint8_t* from, uint8_t* to, int width) const {
+    for (int x = 0; x < width; ++x) {
+      DWORD v = 0;
+      std::memcpy(&v, from + x * From, From);
+      const DWORD out = Convert(v);
+      std::memcpy(to + x * To, &out, To);
+    }
+  }
+
   int m_fromBytes;
   int m_toBytes;
   ChannelLayout m_layouts[2][3];
   bool m_same = false;
   bool m_possible = false;
+  bool m_tabled = false;
+  DWORD m_tables[3][256] = {};
 };
 
 }  // namespace
@@ -555,11 +598,13 @@ void CDirSurf::SetAside(int displayDepth) {
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof(desc);
     if (SUCCEEDED(m_surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_NOSYSLOCK, nullptr))) {
-      m_asidePixels.resize(static_cast<size_t>(m_rowBytes) * static_cast<size_t>(height));
+      // Appended row by row rather than cleared first and copied over: a switch sets every surface aside.
+      m_asidePixels.reserve(static_cast<size_t>(m_rowBytes) * static_cast<size_t>(height));
       const auto* source = static_cast<const uint8_t*>(desc.lpSurface);
-      for (int y = 0; y < height; ++y)
-        std::memcpy(m_asidePixels.data() + static_cast<size_t>(y) * m_rowBytes,
-                    source + static_cast<ptrdiff_t>(y) * desc.lPitch, static_cast<size_t>(m_rowBytes));
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* row = source + static_cast<ptrdiff_t>(y) * desc.lPitch;
+        m_asidePixels.insert(m_asidePixels.end(), row, row + m_rowBytes);
+      }
       m_surface->Unlock(nullptr);
       m_asideHasPixels = true;
     }
@@ -615,9 +660,7 @@ bool CDirSurf::RemakeAside(DDrawMgr* mgr) {
       std::memcpy(to, from, static_cast<size_t>(m_rowBytes));
       continue;
     }
-    for (int x = 0; x < width; ++x)
-      PixelConverter::Write(to + x * converter.ToBytes(), converter.ToBytes(),
-                            converter.Convert(PixelConverter::Read(from + x * converter.FromBytes(), converter.FromBytes())));
+    converter.ConvertRow(from, to, width);
   }
   m_surface->Unlock(nullptr);
   if (oldKey != -1) SetColorKey(converter.Same() ? oldKey : static_cast<long>(converter.Convert(static_cast<DWORD>(oldKey))));

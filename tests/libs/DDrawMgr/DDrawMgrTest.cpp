@@ -371,6 +371,53 @@ TEST_F(Windowless, ConvertRowsEveryPairMatchesPixelByPixelConversion) {
   }
 }
 
+// A surface kept through changes of display mode carries every channel value: onto 16 bits (565 and 555)
+// each channel keeps its high bits, and back onto 32 bits a narrow channel is widened with its high bits
+// repeated below, so a full channel stays full.
+TEST_F(Windowless, KeptSurfacesCarryEveryChannelValueThroughModeChanges) {
+  auto widen = [](int v, int bits) { return bits == 5 ? (v << 3) | (v >> 2) : (v << 2) | (v >> 4); };
+  for (bool rgb555 : {false, true}) {
+    PlatformDDrawSetRgb555(rgb555);
+    PlatformDDrawSetDesktopDepth(32);
+    Start();
+    CDirSurf* s = mgr.CreateSurface(256, 1, 0, 0, -1);
+    ASSERT_NE(s, nullptr);
+    auto* p = static_cast<uint8_t*>(s->Lock(nullptr));
+    for (int x = 0; x < 256; ++x) {
+      const uint32_t v = static_cast<uint32_t>((x * 7) & 0xFF) | static_cast<uint32_t>(255 - x) << 8 |
+                         static_cast<uint32_t>(x) << 16;  // blue, green, red
+      std::memcpy(p + x * 4, &v, 4);
+    }
+    s->Unlock();
+    mgr.TermKeepingSurfaces(true);
+    PlatformDDrawSetDesktopDepth(16);
+    Start();
+    ASSERT_EQ(mgr.RemakeKeptSurfaces(), 1);
+    ASSERT_EQ(s->GetBpp(), 16);
+    const int greenBits = rgb555 ? 5 : 6;
+    std::vector<uint8_t> expected;
+    for (int x = 0; x < 256; ++x) {
+      const DWORD packed = PackColour(x, 255 - x, (x * 7) & 0xFF);
+      expected.insert(expected.end(), {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8)});
+    }
+    EXPECT_EQ(Bytes(s), expected) << "to 16 bits, 555 " << rgb555;
+    mgr.TermKeepingSurfaces(true);
+    PlatformDDrawSetDesktopDepth(32);
+    Start();
+    ASSERT_EQ(mgr.RemakeKeptSurfaces(), 1);
+    ASSERT_EQ(s->GetBpp(), 32);
+    expected.clear();
+    for (int x = 0; x < 256; ++x) {
+      const int red = widen(x >> 3, 5), green = widen((255 - x) >> (8 - greenBits), greenBits),
+                blue = widen(((x * 7) & 0xFF) >> 3, 5);
+      expected.insert(expected.end(),
+                      {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red), 0});
+    }
+    EXPECT_EQ(Bytes(s), expected) << "back to 32 bits, 555 " << rgb555;
+    mgr.Term(true);
+  }
+}
+
 TEST(NearestPalette, ExactMatchStopsAndTiesGoToTheLowerIndex) {
   uint8_t palette[768] = {};
   for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
