@@ -23,6 +23,7 @@
 #include "platform/Win32Ime.h"
 #include "platform/Win32Registry.h"
 #include "platform/Win32Shell.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
 namespace startup_test {
@@ -105,10 +106,15 @@ void StartupFixture::SetUp() {
   PlatformSetSingleInstanceFolder(root.string().c_str());
   PlatformScriptMessageBoxes({});
   PlatformResetIme();
+  // A clock that moves ten milliseconds with each reading, so the start's screen transitions end after the
+  // same number of steps in every run instead of spinning through their real time. A test that needs
+  // another clock sets its own.
+  PlatformSetFakeTickClock(true, 1000000, 50);
 }
 
 void StartupFixture::TearDown() {
   StopGame();
+  PlatformSetFakeTickClock(false);
   SetStartupSceneInitForTest(nullptr);
   PlatformStopScriptingMessageBoxes();
   PlatformSetDebugOutputHook(nullptr, nullptr);

@@ -24,6 +24,7 @@
 #include "game/app/StartupLoader.h"
 #include "game/app/StateFactory.h"
 #include "platform/DDraw.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 #include "tools/artgen/Placeholders.h"
 
@@ -119,6 +120,9 @@ std::vector<std::string> PicturesShown() {
 TEST_F(Acceptance, StartsOnTheShippedDataShowsLoadingThenLogoAndLogsEveryStepInOrder) {
   UseExecutableFolder(BuildGameFolder());
   WriteSettings("[Internal]\nEnableLogging=1\n[Display]\nFullScreen=0\n");
+  // The real clock: every frame shown is read back here, and on a stepped clock the transitions would
+  // show each of their steps.
+  PlatformSetFakeTickClock(false);
 
   ASSERT_TRUE(StartGame(""));
   HWND window = g_hMainWnd;
