@@ -695,11 +695,8 @@ TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
 // Artgen writes the caption from the manifest's label, its words divided by "-", and the pennant's text from
 // LevelShownName.
 TEST(Pictures, TheLevelButtonsNameTheLevelsAsTheirTitlesDo) {
-  CRezMgr rez;
-  ASSERT_TRUE(rez.Open(DataFolder()));
-  CRezFileSource source(&rez);
   CZekInfo english;
-  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
   std::map<std::string, std::string> labels;  // path -> label
   for (const ManifestEntry& e : ReadManifest())
     if (!e.tone) labels[e.path] = e.label;
@@ -988,24 +985,16 @@ TEST(Pictures, ThePerfectBadgeStandsBesideThePerfectLine) {
   EXPECT_LT(badge.bottom, plateH);
 }
 
-}  // namespace
-
-namespace {
-
 // A casual game has no clock: the help pages it shows (the same pictures as the career's, the last one
 // left out) speak of a clock, a deadline or a time limit only as the career's.
 TEST(Pictures, TheHelpPagesOfCasualGamesSpeakOfTheClockOnlyAsTheCareers) {
-  CRezMgr rez;
-  ASSERT_TRUE(rez.Open(DataFolder()));
-  CRezFileSource source(&rez);
   CZekInfo english;
-  ASSERT_TRUE(english.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
   for (int page = 1; page <= CGameplayState::PageCount(1); ++page) {
     const std::string key = "HELP_PAGE_" + std::to_string(CGameplayState::PageFrame(page)) + "_BODY";
     const std::string body = english.GetString("text", "id", key.c_str(), "val", "");
     ASSERT_FALSE(body.empty()) << key;
-    std::string lower = body;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = Lower(body);
     const bool speaksOfTime = lower.find("clock") != std::string::npos ||
                               lower.find("deadline") != std::string::npos ||
                               lower.find("time limit") != std::string::npos ||

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/DataSet.h"
 #include "engine/core/RezItem.h"
@@ -26,6 +28,33 @@ bool LoadInfo(CRezMgr& rez, const char* path, CZekInfo* info) {
   const bool ok = bytes && info->Load(static_cast<const char*>(bytes), static_cast<int32_t>(item->GetSize()));
   item->Unload();
   return ok;
+}
+
+struct TitlePlot {
+  std::string section;
+  int x, y;
+};
+
+// Each plot of the shipped title town, by its section and map point; empty when the file is missing.
+std::vector<TitlePlot> TitlePlots() {
+  CRezMgr rez;
+  CZekInfo plots;
+  std::vector<TitlePlot> out;
+  if (!rez.Open(DataFolder()) || !LoadInfo(rez, "MAPS_PLOTS_TITLE", &plots)) return out;
+  const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
+  for (int i = 1; i <= count; ++i) {
+    const std::string section = "Plot " + std::to_string(i);
+    out.push_back({section, plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0),
+                   plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0)});
+  }
+  return out;
+}
+
+// The size of the title logo's frame as the data set ships it (0 x 0 when it is not listed).
+std::pair<int, int> LogoFrameSize(int frame) {
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.path == "TITLE/IMAGES/LOGO" && e.first <= frame && e.last >= frame) return {e.width, e.height};
+  return {0, 0};
 }
 
 TEST(TitleTown, PlotsStayAboveTheButtonsWithShortPathsAndTheLayoutBuildsOnThem) {
@@ -89,24 +118,16 @@ TEST(TitleTown, EveryHouseSetOfTheListIsShippedWithinAPlotsRectangle) {
 // place a house under it. A house is centred on its plot and no larger than 146 x 149 (above).
 TEST(TitleTown, TheLogoTagCoversNoPlot) {
   constexpr int kTagX = 750, kTagY = 280, kHouseWidth = 146, kHouseHeight = 149;
-  int tagWidth = 0, tagHeight = 0;
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone && e.path == "TITLE/IMAGES/LOGO" && e.first <= 2 && e.last >= 2) tagWidth = e.width, tagHeight = e.height;
+  const auto [tagWidth, tagHeight] = LogoFrameSize(2);
   ASSERT_GT(tagWidth, 0);
   EXPECT_LE(tagWidth, 200) << "the tag is a small badge, not a second logo";
   EXPECT_LE(tagHeight, 60);
-  CRezMgr rez;
-  ASSERT_TRUE(rez.Open(DataFolder()));
-  CZekInfo plots;
-  ASSERT_TRUE(LoadInfo(rez, "MAPS_PLOTS_TITLE", &plots));
-  const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
-  for (int i = 1; i <= count; ++i) {
-    const std::string section = "Plot " + std::to_string(i);
-    const int x = plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0);
-    const int y = plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0);
-    const bool apartX = std::abs(x - kTagX) * 2 >= kHouseWidth + tagWidth;
-    const bool apartY = std::abs(y - kTagY) * 2 >= kHouseHeight + tagHeight;
-    EXPECT_TRUE(apartX || apartY) << section << " at " << x << "," << y;
+  const std::vector<TitlePlot> plots = TitlePlots();
+  ASSERT_FALSE(plots.empty());
+  for (const TitlePlot& p : plots) {
+    const bool apartX = std::abs(p.x - kTagX) * 2 >= kHouseWidth + tagWidth;
+    const bool apartY = std::abs(p.y - kTagY) * 2 >= kHouseHeight + tagHeight;
+    EXPECT_TRUE(apartX || apartY) << p.section << " at " << p.x << "," << p.y;
   }
 }
 
@@ -114,24 +135,16 @@ TEST(TitleTown, TheLogoTagCoversNoPlot) {
 // top of the town, so no plot's lot (the yard the map draws and its house keeps inside) may lie under it.
 TEST(TitleTown, TheLogoCoversNoLot) {
   constexpr int kLogoX = 500, kLogoY = 180, kShakeX = 2, kShakeY = 3;
-  int logoWidth = 0, logoHeight = 0;
-  for (const ManifestEntry& e : ReadManifest())
-    if (!e.tone && e.path == "TITLE/IMAGES/LOGO" && e.first <= 1 && e.last >= 1) logoWidth = e.width, logoHeight = e.height;
+  const auto [logoWidth, logoHeight] = LogoFrameSize(1);
   ASSERT_GT(logoWidth, 0);
   const int left = kLogoX - logoWidth / 2 - kShakeX, right = kLogoX - logoWidth / 2 + logoWidth - 1 + kShakeX;
   const int top = kLogoY - logoHeight / 2 - kShakeY, bottom = kLogoY - logoHeight / 2 + logoHeight - 1 + kShakeY;
-  CRezMgr rez;
-  ASSERT_TRUE(rez.Open(DataFolder()));
-  CZekInfo plots;
-  ASSERT_TRUE(LoadInfo(rez, "MAPS_PLOTS_TITLE", &plots));
-  const int count = plots.GetInt("Plots", nullptr, nullptr, "NumPlots", 0);
-  for (int i = 1; i <= count; ++i) {
-    const std::string section = "Plot " + std::to_string(i);
-    const int x = plots.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0);
-    const int y = plots.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0);
-    const bool apart = x + kPlotLot.right < left || x + kPlotLot.left > right || y + kPlotLot.bottom < top ||
-                       y + kPlotLot.top > bottom;
-    EXPECT_TRUE(apart) << section << "'s lot at " << x << "," << y << " lies under the logo";
+  const std::vector<TitlePlot> plots = TitlePlots();
+  ASSERT_FALSE(plots.empty());
+  for (const TitlePlot& p : plots) {
+    const bool apart = p.x + kPlotLot.right < left || p.x + kPlotLot.left > right || p.y + kPlotLot.bottom < top ||
+                       p.y + kPlotLot.top > bottom;
+    EXPECT_TRUE(apart) << p.section << "'s lot at " << p.x << "," << p.y << " lies under the logo";
   }
 }
 

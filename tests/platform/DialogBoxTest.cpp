@@ -326,21 +326,30 @@ TEST_F(DialogBoxTest, QuitRequestCancelsAndIsHandedBack) {
   EXPECT_EQ(clicks, 0);  // input left for the closed dialog is dropped
 }
 
+// A key or window event queued for the window with that id, as SDL would queue it.
+void PushKeyEvent(Uint32 windowId, Uint32 type, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = windowId;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint32 windowId, Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = windowId;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
 TEST_F(DialogBoxTest, OwnerInputIsDroppedAndItsOtherEventsWait) {
   TestWindow owner(0, WS_POPUP, 640, 480);
   ASSERT_NE(owner.hwnd, nullptr);
   Uint32 ownerId = SDL_GetWindowID(PlatformSdlWindow(owner.hwnd));
   probe_.onInit = [&](HWND) {
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.windowID = ownerId;
-    key.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&key);
-    SDL_Event expose{};
-    expose.type = SDL_WINDOWEVENT;
-    expose.window.windowID = ownerId;
-    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&expose);
+    PushKeyEvent(ownerId, SDL_KEYDOWN, SDLK_ESCAPE);
+    PushWindowEvent(ownerId, SDL_WINDOWEVENT_EXPOSED);
   };
   EXPECT_EQ(Run({Action::Click(3), Action::Key(VK_ESCAPE)}, owner.hwnd), IDCANCEL);
   EXPECT_EQ(probe_.commands(), (std::vector<int>{3, IDCANCEL}));  // the owner's Escape did not cancel
@@ -367,18 +376,8 @@ TEST_F(DialogBoxTest, TheOwnerStaysActiveAndKeysLetGoInTheDialogAreLetGoForIt) {
   Uint32 ownerId = SDL_GetWindowID(PlatformSdlWindow(owner.hwnd));
   probe_.onInit = [&](HWND) {
     // Shift let go while the owner still had the keyboard, its release queued behind the dialog's start.
-    SDL_Event shiftUp{};
-    shiftUp.type = SDL_KEYUP;
-    shiftUp.key.windowID = ownerId;
-    shiftUp.key.keysym.sym = SDLK_LSHIFT;
-    SDL_PushEvent(&shiftUp);
-    for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
-      SDL_Event focus{};
-      focus.type = SDL_WINDOWEVENT;
-      focus.window.windowID = ownerId;
-      focus.window.event = change;
-      SDL_PushEvent(&focus);
-    }
+    PushKeyEvent(ownerId, SDL_KEYUP, SDLK_LSHIFT);
+    for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) PushWindowEvent(ownerId, change);
   };
   EXPECT_EQ(Run({Action::Key(VK_TAB), Action::Key(VK_ESCAPE)}, owner.hwnd), IDCANCEL);
   int focusBack = 0;

@@ -65,6 +65,15 @@ uint32_t RecordSplash(CZekSprite* s) {
 struct LevelSignTest : BarFixture {
   CZekFrameImage* plate = nullptr;
 
+  // Nothing of a rating sign is left: its board, stars, arrows and speaker, its button, the manager's sign.
+  void ExpectRatingSignGone() {
+    for (int32_t id : {kSignBoardSpriteId, kSignRatingStarsSpriteId, kSignHintArrowSpriteId, kSignSpeakerSpriteId})
+      EXPECT_EQ(list.FindSpriteById(id), nullptr) << id;
+    EXPECT_EQ(gui->FindControl(kCmdSignRatingContinue), nullptr);
+    EXPECT_FALSE(g_LevelSignMgr.IsShowing());
+    EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
+  }
+
   void SetUp() override {
     BarFixture::SetUp();
     g_GameInfo.Free();
@@ -195,11 +204,7 @@ TEST_F(LevelSignTest, CloseNowRemovesBoardStarsAndArrows) {
   EXPECT_EQ(CountSpritesById(kSignHintArrowSpriteId), 2);
   g_LevelSignMgr.SetPending(kCmdNextLevel, 0);
   g_LevelSignMgr.CloseNow();
-  for (int32_t id : {kSignBoardSpriteId, kSignRatingStarsSpriteId, kSignHintArrowSpriteId, kSignSpeakerSpriteId})
-    EXPECT_EQ(list.FindSpriteById(id), nullptr) << id;
-  EXPECT_EQ(gui->FindControl(kCmdSignRatingContinue), nullptr);
-  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
-  EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
+  ExpectRatingSignGone();
   ASSERT_EQ(TakeCommands().size(), 1u);
 }
 
@@ -209,11 +214,7 @@ TEST_F(LevelSignTest, WithdrawTakesTheSignAwayWithoutItsNextStep) {
   Run(2100);
   g_LevelSignMgr.SetPending(kCmdNextLevel, 0);
   g_LevelSignMgr.Withdraw();
-  for (int32_t id : {kSignBoardSpriteId, kSignRatingStarsSpriteId, kSignHintArrowSpriteId, kSignSpeakerSpriteId})
-    EXPECT_EQ(list.FindSpriteById(id), nullptr) << id;
-  EXPECT_EQ(gui->FindControl(kCmdSignRatingContinue), nullptr);
-  EXPECT_FALSE(g_LevelSignMgr.IsShowing());
-  EXPECT_EQ(g_LevelSignMgr.GetSign(), nullptr);
+  ExpectRatingSignGone();
   EXPECT_FALSE(g_bPlayScreenLocked);
   EXPECT_TRUE(TakeCommands().empty());
   // The next level's sign shows.
