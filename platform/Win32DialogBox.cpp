@@ -387,6 +387,24 @@ bool IsFocusChange(const SDL_Event& e) {
          (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
+// What the dialog keeps for the other windows, handed back in order when it ends; true when the event was
+// another window's. The owner and other windows take no input while the dialog runs; their other events
+// wait, and so do their key releases (a key pressed before the dialog, such as the modifiers of the key that
+// opened it, is let go for them). A key let go in the dialog is let go for the owner too (one key state for
+// the program, as one message queue would keep it), or those modifiers would stay held for the owner.
+bool HoldForOthers(const Dialog& d, const SDL_Event& e, Uint32 windowId, bool isInput, std::vector<SDL_Event>* held) {
+  if (windowId != d.windowId) {
+    if ((!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) && held->size() < kMaxHeldEvents) held->push_back(e);
+    return true;
+  }
+  if (e.type == SDL_KEYUP && d.ownerId != 0 && held->size() < kMaxHeldEvents) {
+    SDL_Event up = e;
+    up.key.windowID = d.ownerId;
+    held->push_back(up);
+  }
+  return false;
+}
+
 void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
   bool isInput = false;
   Uint32 windowId = EventWindowId(e, &isInput);
@@ -399,21 +417,7 @@ void HandleEvent(Dialog* d, const SDL_Event& e, std::vector<SDL_Event>* held) {
     }
     return;
   }
-  if (windowId != d->windowId) {
-    // The owner and other windows take no input while the dialog runs; their other events wait, and so do
-    // their key releases (a key pressed before the dialog, such as the modifiers of the key that opened it,
-    // is let go for them).
-    if ((!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) && held->size() < kMaxHeldEvents) held->push_back(e);
-    return;
-  }
-  // A key let go in the dialog is let go for the owner too (one key state for the program, as one
-  // message queue would keep it): the modifiers of the key that opened the dialog are released there, and
-  // would otherwise stay held for the owner.
-  if (e.type == SDL_KEYUP && d->ownerId != 0 && held->size() < kMaxHeldEvents) {
-    SDL_Event up = e;
-    up.key.windowID = d->ownerId;
-    held->push_back(up);
-  }
+  if (HoldForOthers(*d, e, windowId, isInput, held)) return;
   switch (e.type) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) SendCommand(d, IDCANCEL);
@@ -737,14 +741,7 @@ INT_PTR RunDialog(Dialog* d, HWND owner, LPARAM param) {
   while (SDL_PollEvent(&e)) {
     bool isInput = false;
     Uint32 windowId = EventWindowId(e, &isInput);
-    if (windowId == d->windowId && e.type == SDL_KEYUP && d->ownerId != 0 && held.size() < kMaxHeldEvents) {
-      SDL_Event up = e;
-      up.key.windowID = d->ownerId;
-      held.push_back(up);
-    }
-    if (windowId != d->windowId && (!isInput || e.type == SDL_KEYUP) && !IsFocusChange(e) &&
-        held.size() < kMaxHeldEvents)
-      held.push_back(e);
+    HoldForOthers(*d, e, windowId, isInput, &held);
   }
   for (SDL_Event& h : held) SDL_PushEvent(&h);
   if (ownerWindow) {

@@ -13,6 +13,7 @@
 #include "game/play/Person.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
+#include "game/play/PlotActions.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuMgr.h"
@@ -30,8 +31,6 @@ constexpr int kPlainRowMax = 4;
 constexpr int kLongRowX0 = 400;
 constexpr int kLongRowStep = 84;
 constexpr int kHouseBackX = 904;
-constexpr int kBarMenuPlot = 9;
-constexpr int kBarMenuJobInProgress = 16;
 constexpr int kTipArrowDelayMs = 500;
 constexpr int kGardenCenterFirstLevel = 14;
 constexpr const char* kBackImage = "GAME_BAR_BUTTONS_BACK";

@@ -8,6 +8,7 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/play/HouseModel.h"
 #include "game/play/Plot.h"
+#include "game/play/PlotActions.h"
 #include "game/playui/Bar.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuConstruct.h"
@@ -20,8 +21,6 @@ constexpr int kButtonY = 704;
 constexpr int kBackX = 568;
 constexpr int kFirstHouseCommand = 3061;
 constexpr int kLastHouseCommand = 3066;
-constexpr int kBarMenuPlot = 9;
-constexpr int kBarMenuJobInProgress = 16;
 constexpr int kTextSize = 512;
 
 struct HouseButton {

@@ -99,7 +99,16 @@ static_assert(std::size(kBarMenuRows) == kBarMenuLast, "one factory row per menu
 // among them: it hands over to the plot's menu itself when the job ends.
 bool IsPlotOwnMenu(int id) {
   switch (id) {
-    case 9: case 13: case 15: case 18: case 19: case 27: case 28: case 29: case 30: case 34:
+    case kBarMenuPlot:
+    case kBarMenuHouse:
+    case kBarMenuBuilding:
+    case kBarMenuOffer:
+    case kBarMenuTax:
+    case kBarMenuPark:
+    case kBarMenuShop:
+    case kBarMenuService:
+    case kBarMenuRespond:
+    case kBarMenuHotel:
       return true;
     default:
       return false;
