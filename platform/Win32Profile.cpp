@@ -1,174 +1,179 @@
 #include "platform/Win32Profile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileWriter.h"
+#include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
+#include "platform/WriterThread.h"
+
+static_assert(+kProfileStepTempCreated == +kFileStepTempCreated && +kProfileStepHalfWritten == +kFileStepHalfWritten &&
+                  +kProfileStepAllWritten == +kFileStepAllWritten && +kProfileStepSynced == +kFileStepSynced &&
+                  +kProfileStepRenamed == +kFileStepRenamed,
+              "a settings rewrite takes the steps of every whole-file replacement");
 
 namespace {
 
+// One line of the file as read, and where its name and value lie in it (no copies: a file of many megabytes
+// is parsed with one allocation a line).
 struct Line {
-  std::string text;     // as read, without its line end
+  std::string text;  // as read, without its line end
   bool isSection = false;
   bool isEntry = false;
-  std::string name;     // section name, or the entry's key, trimmed
-  std::string value;    // the entry's value, trimmed
+  uint32_t nameAt = 0, nameLength = 0;    // section name, or the entry's key, trimmed
+  uint32_t valueAt = 0, valueLength = 0;  // the entry's value, trimmed
+  std::string_view name() const { return std::string_view(text).substr(nameAt, nameLength); }
+  std::string_view value() const { return std::string_view(text).substr(valueAt, valueLength); }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
+// The bounds [begin, end) of text[begin, end) without blanks around it (and a carriage return at its end).
+void TrimBounds(const std::string& text, size_t* begin, size_t* end) {
+  while (*begin < *end && IsBlank(text[*begin])) ++*begin;
+  while (*end > *begin && (IsBlank(text[*end - 1]) || text[*end - 1] == '\r')) --*end;
 }
 
-bool SameName(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  std::string tb = Trim(std::string(b, n));
-  if (a.size() != tb.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = (unsigned char)a[i], y = (unsigned char)tb[i];
-    if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+std::string Trim(std::string_view s) {
+  const std::string text(s);
+  size_t b = 0, e = text.size();
+  TrimBounds(text, &b, &e);
+  return text.substr(b, e - b);
 }
 
-Line ParseLine(const std::string& text) {
+// The name as the lookups compare it: trimmed, ASCII letters in lower case.
+std::string Folded(std::string_view name) {
+  std::string folded = Trim(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+Line ParseLine(std::string text) {
   Line line;
-  line.text = text;
-  std::string t = Trim(text);
-  if (!t.empty() && t[0] == '[') {
-    size_t close = t.find(']');
+  line.text = std::move(text);
+  const std::string& t = line.text;
+  size_t b = 0, e = t.size();
+  TrimBounds(t, &b, &e);
+  const auto set = [&t](size_t from, size_t to, uint32_t* at, uint32_t* length) {
+    TrimBounds(t, &from, &to);
+    *at = static_cast<uint32_t>(from);
+    *length = static_cast<uint32_t>(to - from);
+  };
+  if (b < e && t[b] == '[') {
+    const size_t close = t.find(']', b);
     line.isSection = true;
-    line.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    set(b + 1, close == std::string::npos || close >= e ? e : close, &line.nameAt, &line.nameLength);
     return line;
   }
-  size_t eq = t.find('=');
-  if (eq != std::string::npos && t[0] != ';') {
+  const size_t eq = t.find('=', b);
+  if (eq != std::string::npos && eq < e && t[b] != ';') {
     line.isEntry = true;
-    line.name = Trim(t.substr(0, eq));
-    line.value = Trim(t.substr(eq + 1));
+    set(b, eq, &line.nameAt, &line.nameLength);
+    set(eq + 1, e, &line.valueAt, &line.valueLength);
   }
   return line;
 }
 
-// False when the file is missing or unreadable (the lines are then empty).
-bool ReadLines(const char* file, std::vector<Line>* lines) {
-  lines->clear();
-  FILE* f = PlatformOpenFile(file, "rb");
+// One parse of a settings file. Lookups go through indexes built on first use and dropped by any change, so
+// reading many keys costs one pass over the file, however large it is.
+class Doc {
+public:
+  std::vector<Line> lines;
+
+  // Index of the first section line of that name, or -1.
+  int FindSection(const char* section) {
+    if (!m_sectionsIndexed) {
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].isSection) m_sections.try_emplace(Folded(lines[i].name()), static_cast<int>(i));
+      m_sectionsIndexed = true;
+    }
+    auto at = m_sections.find(Folded(section));
+    return at == m_sections.end() ? -1 : at->second;
+  }
+  // The end of the section starting at index (the next section line or the end).
+  int SectionEnd(int start) const {
+    size_t i = static_cast<size_t>(start) + 1;
+    while (i < lines.size() && !lines[i].isSection) ++i;
+    return static_cast<int>(i);
+  }
+  // Index of the first entry of key in the section starting at start, or -1.
+  int FindKey(int start, const char* key) {
+    auto [at, added] = m_keys.try_emplace(start);
+    if (added) {
+      const int end = SectionEnd(start);
+      for (int i = start + 1; i < end; ++i)
+        if (lines[static_cast<size_t>(i)].isEntry) at->second.try_emplace(Folded(lines[static_cast<size_t>(i)].name()), i);
+    }
+    auto found = at->second.find(Folded(key));
+    return found == at->second.end() ? -1 : found->second;
+  }
+  void Changed() {
+    m_sectionsIndexed = false;
+    m_sections.clear();
+    m_keys.clear();
+  }
+
+private:
+  bool m_sectionsIndexed = false;
+  std::unordered_map<std::string, int> m_sections;
+  std::unordered_map<int, std::unordered_map<std::string, int>> m_keys;
+};
+
+// False when the file is missing or unreadable (the doc is then empty).
+bool ReadDoc(const std::string& path, Doc* doc) {
+  doc->lines.clear();
+  doc->Changed();
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
+  // Read whole, in as few steps as the file's size allows, then cut into lines counted beforehand.
   std::string data;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0) data.reserve(static_cast<size_t>(size));
+    std::rewind(f);
+  }
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
   std::fclose(f);
+  doc->lines.reserve(static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
     if (end == std::string::npos) end = data.size();
-    std::string text = data.substr(pos, end - pos);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    lines->push_back(ParseLine(text));
+    size_t cut = end;
+    if (cut > pos && data[cut - 1] == '\r') --cut;
+    doc->lines.push_back(ParseLine(data.substr(pos, cut - pos)));
     pos = end + 1;
   }
   return true;
 }
 
-constexpr const char* kTempInfix = ".new.";
-
-// A temporary file of its own beside the target, made with exclusive create: its name holds the
-// process id and a per-process count, and "x" refuses a name that exists, so two writers (threads or
-// processes) never share one. Mended fault: one fixed ".new" name let two writers interleave lines.
-FILE* CreateUniqueTemp(const std::string& target, std::string* temp) {
-  static std::atomic<unsigned> count{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = target + kTempInfix + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(count++);
-    if (FILE* f = std::fopen(temp->c_str(), "wbx")) return f;
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
-std::atomic<bool (*)(int)> g_writeSeam{nullptr};
-
-// False when the test seam stops the writer at this step, as a kill there would.
-bool GoesOn(int step) {
-  bool (*seam)(int) = g_writeSeam.load();
-  return seam == nullptr || seam(step);
-}
-
-// The whole file into a temporary of its own, through to the disk, then renamed over the file: a writer
-// killed at any instant leaves the old file or the new one, each whole.
-bool WriteLines(const char* file, const std::vector<Line>& lines) {
-  std::string data;
-  for (const Line& line : lines) data.append(line.text).append("\r\n");
-  std::string target = PlatformResolvePath(file);
-  std::string temp;
-  FILE* f = CreateUniqueTemp(target, &temp);
-  if (!f) return false;
-  // A writer the seam stops leaves everything as a kill would leave it: no clean-up.
-  const auto stopped = [f] {
-    std::fclose(f);
-    return false;
-  };
-  if (!GoesOn(kProfileStepTempCreated)) return stopped();
-  const size_t half = data.size() / 2;
-  bool ok = std::fwrite(data.data(), 1, half, f) == half;
-  if (g_writeSeam.load() != nullptr) {
-    ok = std::fflush(f) == 0 && ok;
-    if (!GoesOn(kProfileStepHalfWritten)) return stopped();
-  }
-  ok = ok && std::fwrite(data.data() + half, 1, data.size() - half, f) == data.size() - half;
-  if (!GoesOn(kProfileStepAllWritten)) return stopped();
-  ok = PlatformSyncFile(f) && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && !GoesOn(kProfileStepSynced)) return false;
-  if (!ok || !PlatformRenameFile(temp.c_str(), target.c_str())) {
-    DeleteFileA(temp.c_str());
-    return false;
-  }
-  return GoesOn(kProfileStepRenamed);
-}
-
-// Index of the first section line of that name, or -1.
-int FindSection(const std::vector<Line>& lines, const char* section) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].isSection && SameName(lines[i].name, section)) return (int)i;
-  return -1;
-}
-
-// The end of the section starting at index (the next section line or the end).
-int SectionEnd(const std::vector<Line>& lines, int start) {
-  size_t i = (size_t)start + 1;
-  while (i < lines.size() && !lines[i].isSection) ++i;
-  return (int)i;
-}
-
-int FindKey(const std::vector<Line>& lines, int start, const char* key) {
-  int end = SectionEnd(lines, start);
-  for (int i = start + 1; i < end; ++i)
-    if (lines[(size_t)i].isEntry && SameName(lines[(size_t)i].name, key)) return i;
-  return -1;
-}
-
-std::string Unquoted(const std::string& v) {
-  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
-  return v;
+std::string Unquoted(std::string_view v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+  return std::string(v);
 }
 
 DWORD CopyOut(const std::string& value, LPSTR out, DWORD size) {
@@ -199,61 +204,60 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
   return size - 2;
 }
 
-}  // namespace
+// A change as the caller gave it, owned: it outlives the call while it waits for the writer.
+struct OwnedChange {
+  std::string section, key, value, pairs;
+  bool hasKey = false, hasValue = false, hasPairs = false;
+};
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size, LPCSTR file) {
-  if (!out || size == 0) return 0;
-  std::vector<Line> lines;
-  if (file) ReadLines(file, &lines);
-  if (!section) {
-    std::vector<std::string> names;
-    for (const Line& line : lines)
-      if (line.isSection) names.push_back(line.name);
-    return CopyList(names, out, size);
-  }
-  int start = FindSection(lines, section);
-  if (!key) {
-    std::vector<std::string> names;
-    if (start >= 0) {
-      int end = SectionEnd(lines, start);
-      for (int i = start + 1; i < end; ++i)
-        if (lines[(size_t)i].isEntry) names.push_back(lines[(size_t)i].name);
+// The change made to the doc; false when it changed nothing (a key or section to delete that is missing).
+bool Apply(Doc* doc, const OwnedChange& change) {
+  std::vector<Line>& lines = doc->lines;
+  const char* section = change.section.c_str();
+  const int start = doc->FindSection(section);
+  if (change.hasPairs) {
+    std::vector<Line> entries;
+    for (const char* p = change.pairs.c_str(); *p != '\0'; p += std::strlen(p) + 1) entries.push_back(ParseLine(p));
+    if (start < 0) {
+      lines.push_back(ParseLine(std::string("[").append(section).append("]")));
+      lines.insert(lines.end(), entries.begin(), entries.end());
+    } else {
+      // Blank lines before the next section stay where they were.
+      int end = doc->SectionEnd(start);
+      while (end > start + 1 && Trim(lines[(size_t)end - 1].text).empty()) --end;
+      lines.erase(lines.begin() + start + 1, lines.begin() + end);
+      lines.insert(lines.begin() + start + 1, entries.begin(), entries.end());
     }
-    return CopyList(names, out, size);
+    doc->Changed();
+    return true;
   }
-  int at = start >= 0 ? FindKey(lines, start, key) : -1;
-  if (at >= 0) return CopyOut(Unquoted(lines[(size_t)at].value), out, size);
-  std::string fallback = defaultValue ? defaultValue : "";
-  while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
-  return CopyOut(fallback, out, size);
-}
-
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
-  if (!section || !key || !file) return (UINT)defaultValue;
-  std::vector<Line> lines;
-  ReadLines(file, &lines);
-  int start = FindSection(lines, section);
-  int at = start >= 0 ? FindKey(lines, start, key) : -1;
-  if (at < 0) return (UINT)defaultValue;
-  std::string v = Unquoted(lines[(size_t)at].value);
-  size_t i = 0;
-  bool negative = false;
-  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
-  unsigned int result = 0;
-  if (i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X')) {
-    for (i += 2; i < v.size(); ++i) {
-      char c = v[i];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (d < 0) break;
-      result = result * 16u + (unsigned)d;
-    }
+  if (!change.hasKey) {
+    if (start < 0) return false;
+    lines.erase(lines.begin() + start, lines.begin() + doc->SectionEnd(start));
+    doc->Changed();
+    return true;
+  }
+  const int at = start >= 0 ? doc->FindKey(start, change.key.c_str()) : -1;
+  if (!change.hasValue) {
+    if (at < 0) return false;
+    lines.erase(lines.begin() + at);
+    doc->Changed();
+    return true;
+  }
+  Line entry = ParseLine(change.key + "=" + change.value);
+  if (at >= 0) {
+    lines[(size_t)at] = entry;
+  } else if (start >= 0) {
+    int insert = doc->SectionEnd(start);
+    while (insert > start + 1 && Trim(lines[(size_t)insert - 1].text).empty()) --insert;
+    lines.insert(lines.begin() + insert, entry);
   } else {
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + (unsigned)(v[i] - '0');
+    lines.push_back(ParseLine(std::string("[").append(section).append("]")));
+    lines.push_back(entry);
   }
-  return negative ? 0u - result : result;
+  doc->Changed();
+  return true;
 }
-
-namespace {
 
 // A line break would end the line early and write the rest as lines of its own: a typed name could
 // add sections and keys.
@@ -268,66 +272,289 @@ bool IsAcceptable(const ProfileChange& change) {
   return true;
 }
 
-// The change made to the lines; false when it changed nothing (a key or section to delete that is missing).
-bool Apply(std::vector<Line>* lines, const ProfileChange& change) {
-  const char* section = change.section;
-  int start = FindSection(*lines, section);
+OwnedChange Own(const ProfileChange& change) {
+  OwnedChange owned;
+  owned.section = change.section;
   if (change.pairs) {
-    std::vector<Line> entries;
-    for (const char* p = change.pairs; *p != '\0'; p += std::strlen(p) + 1) entries.push_back(ParseLine(p));
-    if (start < 0) {
-      lines->push_back(ParseLine(std::string("[").append(section).append("]")));
-      lines->insert(lines->end(), entries.begin(), entries.end());
-    } else {
-      // Blank lines before the next section stay where they were.
-      int end = SectionEnd(*lines, start);
-      while (end > start + 1 && Trim((*lines)[(size_t)end - 1].text).empty()) --end;
-      lines->erase(lines->begin() + start + 1, lines->begin() + end);
-      lines->insert(lines->begin() + start + 1, entries.begin(), entries.end());
-    }
-    return true;
+    owned.hasPairs = true;
+    size_t length = 0;
+    for (const char* p = change.pairs; *p != '\0'; p += std::strlen(p) + 1) length = p + std::strlen(p) + 1 - change.pairs;
+    owned.pairs.assign(change.pairs, length);
+    return owned;
   }
-  if (!change.key) {
-    if (start < 0) return false;
-    lines->erase(lines->begin() + start, lines->begin() + SectionEnd(*lines, start));
-    return true;
+  if (change.key) {
+    owned.hasKey = true;
+    owned.key = change.key;
   }
-  int at = start >= 0 ? FindKey(*lines, start, change.key) : -1;
-  if (!change.value) {
-    if (at < 0) return false;
-    lines->erase(lines->begin() + at);
-    return true;
+  if (change.value) {
+    owned.hasValue = true;
+    owned.value = change.value;
   }
-  Line entry = ParseLine(std::string(change.key) + "=" + change.value);
-  if (at >= 0) {
-    (*lines)[(size_t)at] = entry;
-  } else if (start >= 0) {
-    int insert = SectionEnd(*lines, start);
-    while (insert > start + 1 && Trim((*lines)[(size_t)insert - 1].text).empty()) --insert;
-    lines->insert(lines->begin() + insert, entry);
-  } else {
-    lines->push_back(ParseLine(std::string("[").append(section).append("]")));
-    lines->push_back(entry);
+  return owned;
+}
+
+// The changes of one call: written together or not at all.
+struct Batch {
+  uint64_t seq = 0;
+  std::vector<OwnedChange> changes;
+  bool failed = false;  // a rewrite that held it failed
+};
+
+// What the process knows of one settings file beyond the disk: the batches queued and not yet written, and
+// while reads are batched or changes wait, one parse of the file with those changes applied (the view).
+struct Entry {
+  std::deque<Batch> pending;
+  std::unique_ptr<Doc> view;
+  int pins = 0;
+};
+
+struct Profiles {
+  Profiles() { pthread_atfork(nullptr, nullptr, &UnlockInChild); }
+  // A child made by fork has only the thread that forked: a lock another thread held stays held in it for
+  // good, so it starts with a free one.
+  static void UnlockInChild();
+
+  std::mutex lock;
+  std::condition_variable attempted;  // told after every rewrite, made or failed
+  std::map<std::string, Entry> entries;  // by on-disk path
+  uint64_t nextSeq = 1;
+};
+
+Profiles& State() {
+  static Profiles profiles;
+  return profiles;
+}
+
+void Profiles::UnlockInChild() {
+  new (&State().lock) std::mutex;
+  new (&State().attempted) std::condition_variable;
+}
+
+std::atomic<bool (*)(int)> g_writeSeam{nullptr};
+
+// A failed rewrite is tried again this long after.
+constexpr uint32_t kRetryMs = 5000;
+
+constexpr const char* kTempInfix = ".new.";
+
+std::string KeyOf(const std::string& path) { return "profile:" + path; }
+
+bool ApplyBatch(Doc* doc, const Batch& batch) {
+  bool changed = false;
+  for (const OwnedChange& change : batch.changes) changed = Apply(doc, change) || changed;
+  return changed;
+}
+
+// The view built when it is missing: the file as on disk with the waiting batches applied. Called locked.
+Doc& ViewOf(Entry& entry, const std::string& path) {
+  if (!entry.view) {
+    entry.view = std::make_unique<Doc>();
+    ReadDoc(path, entry.view.get());
+    for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
   }
+  return *entry.view;
+}
+
+// An entry that holds nothing goes. Called locked.
+void Forget(Profiles& state, const std::string& path) {
+  auto at = state.entries.find(path);
+  if (at == state.entries.end()) return;
+  Entry& entry = at->second;
+  if (entry.pins == 0 && entry.pending.empty()) state.entries.erase(at);
+}
+
+// The answer of fn from the freshest content of the file: the view while there is one to keep, else one
+// parse of the file as on disk.
+template <typename T, typename Fn>
+T WithDoc(LPCSTR file, Fn fn) {
+  const std::string path = PlatformResolvePath(file);
+  Profiles& state = State();
+  std::unique_lock<std::mutex> lock(state.lock);
+  auto at = state.entries.find(path);
+  if (at != state.entries.end() && (at->second.pins > 0 || !at->second.pending.empty()))
+    return fn(ViewOf(at->second, path));
+  lock.unlock();
+  Doc doc;
+  ReadDoc(path, &doc);
+  return fn(doc);
+}
+
+// A temporary of its own beside the target: its name holds the process id and a per-process count, and it is
+// created with exclusive create, so two writers (threads or processes) never share one. Mended fault: one fixed
+// ".new" name let two writers interleave lines.
+bool WriteDoc(const std::string& target, const Doc& doc) {
+  size_t bytes = 0;
+  for (const Line& line : doc.lines) bytes += line.text.size() + 2;
+  std::string data;
+  data.reserve(bytes);
+  for (const Line& line : doc.lines) data.append(line.text).append("\r\n");
+  static std::atomic<unsigned> count{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp =
+        target + kTempInfix + std::to_string(static_cast<long>(getpid())) + "." + std::to_string(count++);
+    struct stat info;
+    if (lstat(temp.c_str(), &info) == 0) continue;
+    return PlatformReplaceWholeFile(target, temp, true, data.data(), data.size(), g_writeSeam.load());
+  }
+  return false;
+}
+
+// The writer thread's work for one file: the file as it is on disk now (another program's changes kept), every
+// batch waiting applied in order, in one rewrite. A failure keeps the batches and tries again later.
+bool RewritePending(const std::string& path) {
+  Profiles& state = State();
+  std::vector<Batch> batches;
+  {
+    std::lock_guard<std::mutex> hold(state.lock);
+    auto at = state.entries.find(path);
+    if (at == state.entries.end() || at->second.pending.empty()) return true;
+    batches.assign(at->second.pending.begin(), at->second.pending.end());
+  }
+  Doc doc;
+  ReadDoc(path, &doc);
+  bool changed = false;
+  for (const Batch& batch : batches) changed = ApplyBatch(&doc, batch) || changed;
+  const bool ok = !changed || WriteDoc(path, doc);
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.attempted.notify_all();
+  const uint64_t last = batches.back().seq;
+  if (!ok) {
+    OutputDebugStringA(("settings writer: " + path + " could not be written; trying again\n").c_str());
+    if (auto at = state.entries.find(path); at != state.entries.end())
+      for (Batch& batch : at->second.pending) batch.failed = batch.failed || batch.seq <= last;
+    platform_writer::Post(KeyOf(path), [path] { return RewritePending(path); }, kRetryMs);
+    return false;
+  }
+  Entry& entry = state.entries[path];
+  while (!entry.pending.empty() && entry.pending.front().seq <= last) entry.pending.pop_front();
+  if (entry.view) {
+    // The view becomes the file as written, with what was queued meanwhile.
+    *entry.view = std::move(doc);
+    entry.view->Changed();
+    for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
+    if (entry.pins == 0 && entry.pending.empty()) entry.view.reset();
+  }
+  Forget(state, path);
+  return true;
+}
+
+// Queues the batch (checked already); its sequence number, 0 when the writer cannot take it.
+uint64_t QueueBatch(const std::string& path, const ProfileChange* changes, int count) {
+  Profiles& state = State();
+  Batch batch;
+  for (int i = 0; i < count; ++i) batch.changes.push_back(Own(changes[i]));
+  std::lock_guard<std::mutex> hold(state.lock);
+  batch.seq = state.nextSeq++;
+  Entry& entry = state.entries[path];
+  if (entry.view) ApplyBatch(entry.view.get(), batch);
+  const uint64_t seq = batch.seq;
+  entry.pending.push_back(std::move(batch));
+  if (!platform_writer::Post(KeyOf(path), [path] { return RewritePending(path); })) {
+    entry.pending.pop_back();
+    entry.view.reset();
+    Forget(state, path);
+    return 0;
+  }
+  return seq;
+}
+
+bool CheckList(const ProfileChange* changes, int count, LPCSTR file) {
+  if (!file || count < 0 || (count > 0 && !changes)) return false;
+  for (int i = 0; i < count; ++i)
+    if (!IsAcceptable(changes[i])) return false;
   return true;
 }
 
 }  // namespace
 
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size, LPCSTR file) {
+  if (!out || size == 0) return 0;
+  const auto answer = [&](Doc& doc) -> DWORD {
+    if (!section) {
+      std::vector<std::string> names;
+      for (const Line& line : doc.lines)
+        if (line.isSection) names.emplace_back(line.name());
+      return CopyList(names, out, size);
+    }
+    const int start = doc.FindSection(section);
+    if (!key) {
+      std::vector<std::string> names;
+      if (start >= 0) {
+        const int end = doc.SectionEnd(start);
+        for (int i = start + 1; i < end; ++i)
+          if (doc.lines[(size_t)i].isEntry) names.emplace_back(doc.lines[(size_t)i].name());
+      }
+      return CopyList(names, out, size);
+    }
+    const int at = start >= 0 ? doc.FindKey(start, key) : -1;
+    if (at >= 0) return CopyOut(Unquoted(doc.lines[(size_t)at].value()), out, size);
+    std::string fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && IsBlank(fallback.back())) fallback.pop_back();
+    return CopyOut(fallback, out, size);
+  };
+  if (!file) {
+    Doc empty;
+    return answer(empty);
+  }
+  return WithDoc<DWORD>(file, answer);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
+  if (!section || !key || !file) return (UINT)defaultValue;
+  return WithDoc<UINT>(file, [&](Doc& doc) -> UINT {
+    const int start = doc.FindSection(section);
+    const int at = start >= 0 ? doc.FindKey(start, key) : -1;
+    if (at < 0) return (UINT)defaultValue;
+    const std::string v = Unquoted(doc.lines[(size_t)at].value());
+    size_t i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    unsigned int result = 0;
+    if (i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X')) {
+      for (i += 2; i < v.size(); ++i) {
+        char c = v[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) break;
+        result = result * 16u + (unsigned)d;
+      }
+    } else {
+      for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + (unsigned)(v[i] - '0');
+    }
+    return negative ? 0u - result : result;
+  });
+}
+
+BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file) {
+  if (!CheckList(changes, count, file)) return FALSE;
+  if (count == 0) return TRUE;
+  return QueueBatch(PlatformResolvePath(file), changes, count) != 0 ? TRUE : FALSE;
+}
+
 BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file) {
-  if (!file || count < 0 || (count > 0 && !changes)) return FALSE;
-  for (int i = 0; i < count; ++i)
-    if (!IsAcceptable(changes[i])) return FALSE;
-  // Writers of this process take turns, so one's read-change-write never drops another's change. Mended
-  // fault: the key writer and the section writer took turns each behind a lock of its own, not with the other.
-  static std::mutex writers;
-  std::lock_guard<std::mutex> hold(writers);
-  std::vector<Line> lines;
-  ReadLines(file, &lines);
-  bool changed = false;
-  for (int i = 0; i < count; ++i) changed = Apply(&lines, changes[i]) || changed;
-  if (!changed) return TRUE;
-  return WriteLines(file, lines) ? TRUE : FALSE;
+  if (!CheckList(changes, count, file)) return FALSE;
+  if (count == 0) return TRUE;
+  const std::string path = PlatformResolvePath(file);
+  const uint64_t seq = QueueBatch(path, changes, count);
+  if (seq == 0) return FALSE;
+  // The call's outcome is that of the first rewrite that holds its changes: written once the writer no longer
+  // holds the batch; failed, and then a failed call leaves no change, when that rewrite failed.
+  Profiles& state = State();
+  std::unique_lock<std::mutex> lock(state.lock);
+  std::deque<Batch>::iterator batch;
+  const auto settled = [&] {
+    auto at = state.entries.find(path);
+    if (at == state.entries.end()) return true;
+    for (batch = at->second.pending.begin(); batch != at->second.pending.end(); ++batch)
+      if (batch->seq == seq) return batch->failed;
+    return true;
+  };
+  state.attempted.wait(lock, settled);
+  auto at = state.entries.find(path);
+  if (at == state.entries.end() || batch == at->second.pending.end()) return TRUE;
+  at->second.pending.erase(batch);
+  at->second.view.reset();
+  Forget(state, path);
+  return FALSE;
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
@@ -342,8 +569,30 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
   return WritePrivateProfileChangesA(&change, 1, file);
 }
 
-void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { g_writeSeam.store(seam); }
+BOOL FlushPrivateProfileWrites(LPCSTR file) {
+  if (!file) return platform_writer::Flush(nullptr) ? TRUE : FALSE;
+  const std::string key = KeyOf(PlatformResolvePath(file));
+  return platform_writer::Flush(&key) ? TRUE : FALSE;
+}
 
+CProfileReadBatch::CProfileReadBatch(LPCSTR file) {
+  if (!file) return;
+  m_path = PlatformResolvePath(file);
+  Profiles& state = State();
+  std::lock_guard<std::mutex> hold(state.lock);
+  ++state.entries[m_path].pins;
+}
+
+CProfileReadBatch::~CProfileReadBatch() {
+  if (m_path.empty()) return;
+  Profiles& state = State();
+  std::lock_guard<std::mutex> hold(state.lock);
+  Entry& entry = state.entries[m_path];
+  if (--entry.pins == 0 && entry.pending.empty()) entry.view.reset();
+  Forget(state, m_path);
+}
+
+void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { g_writeSeam.store(seam); }
 int RemoveStaleProfileTemporaries(LPCSTR file) {
   if (!file) return 0;
   const std::string target = PlatformResolvePath(file);

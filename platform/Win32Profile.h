@@ -2,15 +2,22 @@
 // "key=value" lines under them, section and key names compared without case.
 //
 // What callers may rely on:
-// - Every call reads the file afresh and a write replaces the whole file in one step (written
-//   beside it into a temporary of its own, made with exclusive create, then renamed over it), so a
-//   failed write leaves the old file and two writers never mix their lines; writes of one process
-//   take turns. Files go through
-//   Win32File's path resolution. Lines may end in CR LF or LF; writes use CR LF.
+// - A write replaces the whole file in one step (written beside it into a temporary of its own, made with
+//   exclusive create, synced, then renamed over it), so a failed write leaves the old file and two writers
+//   never mix their lines. Every rewrite reads the file as it is on disk at that moment, so another
+//   program's changes to other keys are kept. The rewrites of one process are made one at a time by its
+//   writer thread (platform/WriterThread.h); a caller that must not wait on the disk queues its changes
+//   (QueuePrivateProfileChangesA) and the writer makes them in a later rewrite.
+// - A read sees every change of this process, written or still queued. Outside a read batch
+//   (CProfileReadBatch) a read parses the file afresh; inside one, every read of that file answers from one
+//   parse, so reading many keys costs one pass over the file however large it is.
+// - Files go through Win32File's path resolution. Lines may end in CR LF or LF; writes use CR LF.
 // - Values may be long (at least 786431 characters on one line).
 // - Reading trims blanks around names and values and removes one pair of matching quotes ('' or
 //   "") around a value; the first matching section and key win.
 #pragma once
+
+#include <string>
 
 #include "platform/Win32Types.h"
 
@@ -52,10 +59,36 @@ struct ProfileChange {
 };
 
 // Every change of the list, in order, in one rewrite of the file: a writer killed at any instant leaves the
-// file as it was before all of them or as it is after all of them, never a part. FALSE, with the file left
-// untouched, for a null file, a null list with a count above 0, a change either single call refuses, or
-// when the file cannot be written. A count of 0 writes nothing and answers TRUE.
+// file as it was before all of them or as it is after all of them, never a part. The call waits for the
+// rewrite (which also makes the changes queued before it). FALSE, with the file left untouched, for a null
+// file, a null list with a count above 0, a change either single call refuses, or when the file cannot be
+// written. A count of 0 writes nothing and answers TRUE.
 BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
+
+// The same changes queued for the writer thread, for a caller that must not wait on the disk (the game's
+// frame): checked as WritePrivateProfileChangesA checks them (FALSE, nothing queued, for a list it refuses),
+// seen at once by this process's reads, and written soon after in one rewrite, alone or with changes queued
+// after them but never split: a kill leaves all of one call's changes or none. A rewrite that fails is made
+// again a few seconds later, or at once when more changes come or a flush asks. No disk access here.
+BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
+
+// Waits until the changes queued for file (null: for every file) have been written, making a rewrite at once
+// if one waits for its retry. TRUE when nothing is left unwritten. The game calls it at shut-down; a test
+// calls it before it reads the file's bytes itself.
+BOOL FlushPrivateProfileWrites(LPCSTR file);
+
+// While one lives, the process's reads of file answer from one parse of it (with this process's changes);
+// scopes nest and may overlap. For readers of many keys, such as the game's start-up.
+class CProfileReadBatch {
+public:
+  explicit CProfileReadBatch(LPCSTR file);
+  ~CProfileReadBatch();
+  CProfileReadBatch(const CProfileReadBatch&) = delete;
+  CProfileReadBatch& operator=(const CProfileReadBatch&) = delete;
+
+private:
+  std::string m_path;
+};
 
 // The steps of one rewrite, in order, for the test seam below.
 enum ProfileWriteStep {
@@ -65,9 +98,9 @@ enum ProfileWriteStep {
   kProfileStepSynced,           // synced and closed, not yet renamed over the file
   kProfileStepRenamed,          // renamed over the file
 };
-// Test seam: while set, every rewrite asks it at each step; when it answers false the writer stops there as
-// a writer killed at that instant stops (its temporary left as it is, nothing undone) and the write answers
-// FALSE. Null: no seam.
+// Test seam: while set, every rewrite asks it at each step (on the writer thread); when it answers false the
+// writer stops there as a writer killed at that instant stops (its temporary left as it is, nothing undone)
+// and the write answers FALSE (a queued write is then made again later). Null: no seam.
 void PlatformSetProfileWriteSeam(bool (*seam)(int step));
 
 // The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"

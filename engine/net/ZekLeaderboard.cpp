@@ -352,7 +352,13 @@ bool CZekLeaderboard::GetReplyBool(int index, const char* name, bool defaultValu
 }
 
 bool CZekLeaderboard::SaveOffline(const char* key, const char* file, const char* section) {
-  if (!m_initialised || !key || !file || !section) return false;
+  if (!file || !section) return false;
+  std::string text;
+  return FormatOffline(key, &text) && WritePrivateProfileStringA(section, key, text.c_str(), file) != FALSE;
+}
+
+bool CZekLeaderboard::FormatOffline(const char* key, std::string* text) {
+  if (!m_initialised || !key || !text) return false;
   std::vector<char> body(kBodySize);
   std::memcpy(body.data(), m_postBody, (size_t)m_postLength + 1);
   int length = m_postLength;
@@ -363,7 +369,8 @@ bool CZekLeaderboard::SaveOffline(const char* key, const char* file, const char*
               AppendField(body.data(), &length, kBodySize, "language", m_language, false) &&
               AppendIdentity(body.data(), &length, kBodySize);
   if (!fits || !ScrambleBuffer(body.data(), length, m_offline, kOfflineSize, kKeyIndex)) return false;
-  return WritePrivateProfileStringA(section, key, m_offline, file) != FALSE;
+  text->assign(m_offline);
+  return true;
 }
 
 bool CZekLeaderboard::LoadOffline(const char* key, const char* file, const char* section) {

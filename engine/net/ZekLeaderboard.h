@@ -9,6 +9,8 @@
 // About 1.5 MB: always allocate it on the heap. Main thread only.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "engine/net/ZekServerPost.h"
@@ -90,7 +92,10 @@ public:
   int64_t GetReplyInt64(int index, const char* name, int64_t defaultValue);
   bool GetReplyBool(int index, const char* name, bool defaultValue);
 
-  // The collected fields with the board's identity, scrambled, as section/key of a settings file.
+  // The collected fields with the board's identity under key, scrambled: the text SaveOffline stores. False
+  // when they do not fit.
+  bool FormatOffline(const char* key, std::string* text);
+  // That text as section/key of a settings file.
   bool SaveOffline(const char* key, const char* file, const char* section);
   // Reads them back into the get reply for the GetReply* readers; false (get reply empty) when
   // the key is missing or does not unscramble.

@@ -39,6 +39,7 @@
 #include "game/app/UserMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
+#include "platform/FileWriter.h"
 #include "platform/Win32Paint.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -90,10 +91,12 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   if (!g_GameHooks.StartUp(*this, window, commandLine)) return false;
   // From here on shut-down writes the options and profiles back: they hold what was read.
   m_bShutdownPending = true;
-  // Deviation from writing the profiles at shut-down only: each frame commits what changed, so progress
-  // survives a crash or a kill. This first commit puts a profile made at this start on the disk at once.
+  // Deviation from writing the profiles and options at shut-down only: each frame commits what changed, so
+  // progress and settings survive a crash or a kill. This first commit puts a profile made at this start on
+  // the disk at once.
   EnableUserCommits(true);
-  CommitUsersToDataFolder();
+  EnableOptionCommits(true);
+  CommitSettings();
   return true;
 }
 
@@ -117,7 +120,7 @@ bool CGameMgr::Update() {
   Sleep(0);
   if (g_bDeveloperPause && g_bDeveloperMode) {
     // What a command changed while paused is kept as well.
-    CommitUsersToDataFolder();
+    CommitSettings();
     return true;
   }
   // Start-up's last loads take the time the frame would otherwise wait for its turn.
@@ -169,10 +172,26 @@ bool CGameMgr::Update() {
 
   if (g_pMainScene && g_pMainScene->m_pSoundMgr) g_pMainScene->m_pSoundMgr->Update(static_cast<DWORD>(-1));
   g_bLButtonWentDown = 0;
-  // What this frame and the commands before it earned (a level passed, a gift, a profile made) is on the
-  // disk before the next frame; a frame that changed nothing writes nothing.
-  CommitUsersToDataFolder();
+  // What this frame and the commands before it earned or set (a level passed, a gift, a profile made, a
+  // score, an option) goes to the writer thread before the next frame; a frame that changed nothing writes
+  // nothing.
+  CommitSettings();
   return true;
+}
+
+void CGameMgr::KeepOptionValues() {
+  // The manager holds the level and run counters the options read at start-up; the options write its values.
+  for (int mode = 0; mode < 2; ++mode) {
+    g_GameOptions.lastLevel[mode] = m_nLastLevel[mode];
+    g_GameOptions.maxLevel[mode] = m_nHighestLevel[mode];
+    g_GameOptions.numModeRuns[mode] = static_cast<int32_t>(m_nRunsPerMode[mode]);
+  }
+}
+
+void CGameMgr::CommitSettings() {
+  KeepOptionValues();
+  CommitOptionsToDataFolder();
+  CommitUsersToDataFolder();
 }
 
 bool CGameMgr::OnPaint() {
@@ -442,8 +461,10 @@ void CGameMgr::Term() {
   }
   m_bReleasePending = false;
 
+  EnableOptionCommits(false);
   if (m_bShutdownPending) {
     Log("Saving options...\n");
+    KeepOptionValues();
     SaveOptionsToDataFolder();
     Log("Saving users...\n");
     SaveUsersToDataFolder();
@@ -451,6 +472,8 @@ void CGameMgr::Term() {
   m_bShutdownPending = false;
   // The profiles are cleared next: nothing may write that over the file.
   EnableUserCommits(false);
+  // What the writer thread still holds (a saved game, settings) is on the disk before the game ends.
+  PlatformFlushFileWrites(nullptr);
   Log("Terminating the User manager...\n");
   g_UserMgr.Clear();
   Log("Terminating the HighScores manager...\n");

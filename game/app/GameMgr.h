@@ -142,6 +142,10 @@ protected:
 
 private:
   CGameState* CurrentState() const;
+  // The level and run counters held here, copied into the options the settings file gets.
+  void KeepOptionValues();
+  // Hands what changed of the options and profiles to the settings file's writer thread.
+  void CommitSettings();
   void Log(const char* line);
   void PostClose();
   bool HandleOwnCommand(WORD id, LPARAM lParam);

@@ -1,6 +1,7 @@
 // The options and counters kept in the settings file (sections Levels, Content, Audio, Display,
 // Internal, Net, Misc and Info) and the version values kept in the registry. Start-up reads them once
-// (Load), shut-down writes them (Save); the options dialog changes the volumes through SetVolumes.
+// (Load), shut-down writes them (Save), and while the game runs every change reaches the file soon after
+// (CommitOptionsToDataFolder); the options dialog changes the volumes through SetVolumes.
 // One global instance, g_GameOptions.
 //
 // Keys the reader reads but the writer leaves alone (DisableAllAudio, DisableLowMemDS,
@@ -26,9 +27,12 @@ public:
   // Reads every key in order, decides the sound conversion (feeding the Ogg decoder's 8-bit switch),
   // sets up the eight local score tables and loads them, and makes AppGuid when it is empty.
   void Load(const char* file);
-  // Writes the registry values, then the keys in order. The scene's sound and display keys are written
-  // only when the scene is up (null: not up). Terminates the local score tables after saving them.
+  // Writes the registry values, then the keys in order, all in one rewrite of the file (a kill leaves
+  // every option old or every one new). The scene's sound and display keys are written only when the scene
+  // is up (null: not up). Terminates the local score tables after saving them.
   void Save(const char* file, const CZekScene* scene);
+  // The same, waited for (Save) or queued for the settings file's writer thread.
+  void Write(const char* file, const CZekScene* scene, bool queued);
   // Applies the conversion decision to a sound manager: force 8 bits and frequency control.
   void ApplySoundSwitches(DSndMgr* soundMgr) const;
 
@@ -70,9 +74,19 @@ extern CGameOptions g_GameOptions;
 constexpr const char* kGameVersionText = "v1.0";
 constexpr const char* kGameTitle = "Tycorama Framewick Edition";
 
-// The options written to the settings file of the data folder (GetSettingsFilePath), with the main
-// scene's sound and display settings while it is started; nothing without a data folder.
+// The options queued for the settings file of the data folder (GetSettingsFilePath), with the main scene's
+// sound and display settings while it is started; nothing without a data folder. The caller flushes.
 void SaveOptionsToDataFolder();
+
+// Deviation from writing the options at shut-down only: what a player sets or earns (volumes, the offline
+// tick, full screen, a score entered) is on the disk soon after, so a kill loses none of it. While commits
+// are on (from the end of start-up to shut-down) CommitOptionsToDataFolder hands every key, as Save writes
+// them, to the settings file's writer thread whenever what Save would write differs from what the file was
+// last given; the game manager calls it every frame. Seeing that nothing changed costs a comparison of the
+// values and the score tables, no formatting and no file access. False while off, without a data folder,
+// or when the changes were refused.
+void EnableOptionCommits(bool on);
+bool CommitOptionsToDataFolder();
 
 // Clamps both volumes to 0..100, keeps them as the effects and music volumes, and applies the music
 // volume to the main sound bank's group 2 (music and ambient loops) and to the ambient player.

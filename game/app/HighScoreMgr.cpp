@@ -14,6 +14,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/LocalScores.h"
 #include "game/app/StartupValues.h"
+#include "platform/Win32Profile.h"
 
 namespace {
 constexpr const char* kServletPath = "/ZekLeaderBoard1Servlet/ZekLeaderBoard1Servlet";
@@ -174,12 +175,20 @@ bool CHighScoreMgr::AddEntryFields(CZekLeaderboard* c, int i, const CHighScoreEn
 }
 
 int CHighScoreMgr::SaveEntries(const char* file, const char* section, const char* key) {
-  if (!HasClients()) {
-    DebugPrintf("CHighScoreMgr::SaveEntries : no clients, m_sBoard = %s\n", m_szBoard);
-    return 0;
-  }
   if (file == nullptr) return 0;
   if (section == nullptr) section = "Scores";
+  if (key == nullptr || key[0] == '\0') key = m_szBoard[0] ? m_szBoard : "scores";
+  std::string text;
+  const int saved = FormatEntries(key, &text);
+  if (saved < 0) return 0;
+  return WritePrivateProfileStringA(section, key, text.c_str(), file) != FALSE ? saved : 0;
+}
+
+int CHighScoreMgr::FormatEntries(const char* key, std::string* text) {
+  if (!HasClients()) {
+    DebugPrintf("CHighScoreMgr::SaveEntries : no clients, m_sBoard = %s\n", m_szBoard);
+    return -1;
+  }
   if (key == nullptr || key[0] == '\0') key = m_szBoard[0] ? m_szBoard : "scores";
   CZekLeaderboard* c = m_pDaily.get();
   c->ClearScoreFields();
@@ -192,9 +201,9 @@ int CHighScoreMgr::SaveEntries(const char* file, const char* section, const char
            c->AddScoreFieldInt(i, "successfulpostsalltime", e.successfulpostsalltime);
     ++saved;
   }
-  bool ok = fits && c->SaveOffline(key, file, section);
+  const bool ok = fits && c->FormatOffline(key, text);
   c->ClearScoreFields();
-  return ok ? saved : 0;
+  return ok ? saved : -1;
 }
 
 void CHighScoreMgr::ReadEntriesFromReply(bool withPosts) {

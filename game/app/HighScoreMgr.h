@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CZekLeaderboard;
 
@@ -88,6 +89,9 @@ public:
   // (a null section is "Scores", a null or empty key the board name or "scores"). Entries with a
   // completion time of 0 are left out. The number saved; 0 on failure or without clients.
   int SaveEntries(const char* file, const char* section, const char* key);
+  // The text SaveEntries stores under key (null or empty: the board name or "scores"); the number of
+  // entries in it, -1 (text untouched) on failure or without clients.
+  int FormatEntries(const char* key, std::string* text);
   // Empties the table and reads it back; a missing, unreadable or foreign value leaves it empty. Bad
   // entries (no name, a negative time) are skipped. The number of entries; 0 without clients.
   int LoadEntries(const char* file, const char* section, const char* key);

@@ -11,6 +11,7 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "platform/FileWriter.h"
 #include "platform/Win32File.h"
 
 CSavedGames g_SavedGames;
@@ -24,12 +25,9 @@ bool IsSceneReady() { return g_pMainScene != nullptr && g_pMainScene->IsReady();
 
 bool StartPlayState() { return g_GameStateMgr.ChangeState(kPlayStateId, 0, 0, 0); }
 
-size_t WriteWithFwrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
-
 }  // namespace
 
-CSavedGames::CSavedGames()
-    : LoadPending(0), WriteSnapshot(nullptr), StartPlay(StartPlayState), WriteImage(WriteWithFwrite) {}
+CSavedGames::CSavedGames() : LoadPending(0), WriteSnapshot(nullptr), StartPlay(StartPlayState) {}
 
 bool CSavedGames::GetPath(char* out, int mode, const char* caller) {
   g_UserMgr.EnsureDefaultUser();
@@ -51,8 +49,20 @@ bool CSavedGames::StoreGame() {
 }
 
 bool CSavedGames::SaveGame() {
-  if (WriteSnapshot == nullptr || g_nStoredSaveLength == 0 || !IsSceneReady()) return false;
   char path[kPathSize];
+  if (!QueueImage(path)) return false;
+  if (PlatformFlushFileWrites(path)) return true;
+  DebugPrintf("CGameMgr::SaveGame() - Unable to write the save file!\n");
+  return false;
+}
+
+bool CSavedGames::QueueSaveGame() {
+  char path[kPathSize];
+  return QueueImage(path);
+}
+
+bool CSavedGames::QueueImage(char* path) {
+  if (WriteSnapshot == nullptr || g_nStoredSaveLength == 0 || !IsSceneReady()) return false;
   if (!GetPath(path, static_cast<int>(g_nGameMode), "SaveGame")) return false;
   // Above this the scrambled text reaches the two stamps, which would overwrite letters of it.
   if (g_nStoredSaveLength > static_cast<DWORD>(kMaxSnapshot)) {
@@ -67,22 +77,9 @@ bool CSavedGames::SaveGame() {
   }
   m_image[kModeOffset] = static_cast<BYTE>(g_nGameMode);
   m_image[kVersionOffset] = static_cast<BYTE>(kVersion);
-
-  char temp[kPathSize + 8];
-  std::snprintf(temp, sizeof(temp), "%s.tmp", path);
-  FILE* file = PlatformOpenFile(temp, "wb");
-  if (file == nullptr) return false;
-  // The count written is compared and the data reaches the disk before the old save is replaced.
-  bool ok = WriteImage(m_image, kImageSize, file) == static_cast<size_t>(kImageSize);
-  ok = ok && std::fflush(file) == 0 && PlatformSyncFile(file);
-  ok = (std::fclose(file) == 0) && ok;
-  ok = ok && PlatformRenameFile(temp, path);
-  if (!ok) {
-    DeleteFileA(temp);
-    DebugPrintf("CGameMgr::SaveGame() - Unable to write the save file!\n");
-    return false;
-  }
-  return true;
+  // The writer thread puts it into "<file>.tmp", through to the disk, and renames that over the save: a failed
+  // or interrupted write keeps the previous save byte for byte.
+  return PlatformQueueFileWrite(path, m_image, kImageSize);
 }
 
 SaveImageStatus CheckSaveImage(const BYTE* data, size_t size, BYTE* snapshot, int* versionOut, int* modeOut,
@@ -113,6 +110,8 @@ bool CSavedGames::LoadGame() {
   if (!IsSceneReady()) return false;
   char path[kPathSize];
   if (!GetPath(path, static_cast<int>(g_nGameMode), "LoadGame")) return false;
+  // A save still on its way to the disk is what is read.
+  PlatformFlushFileWrites(path);
   FILE* file = PlatformOpenFile(path, "rb");
   if (file == nullptr) return false;
   std::memset(m_snapshot, 0, sizeof(m_snapshot));
@@ -150,6 +149,7 @@ bool CSavedGames::LoadGame() {
 bool CSavedGames::SaveGameExists(int mode) {
   char path[kPathSize];
   if (!GetPath(path, mode, "SaveGameExists")) return false;
+  if (PlatformFileWritePending(path)) return true;
   FILE* file = PlatformOpenFile(path, "rb");
   if (file == nullptr) return false;
   std::fclose(file);
@@ -159,6 +159,8 @@ bool CSavedGames::SaveGameExists(int mode) {
 bool CSavedGames::DeleteSaveGame(int mode) {
   char path[kPathSize];
   if (!GetPath(path, mode, "DeleteSaveGame")) return false;
+  // A save on its way would bring the file back.
+  PlatformCancelFileWrites(path);
   char temp[kPathSize + 8];
   std::snprintf(temp, sizeof(temp), "%s.tmp", path);
   DeleteFileA(temp);

@@ -5,8 +5,10 @@
 // Every path comes from CUser::GetSaveFilePath of the current user, so a profile whose Guid is not a
 // plain hexadecimal-and-"-" text gets no file at all (the call is false and logged).
 //
-// A save is written to "<file>.tmp", flushed to the disk and then renamed over the save, so a failed
-// save (short write, full disk, refused rename) keeps the previous save byte for byte.
+// A save is written by the platform's writer thread (platform/FileWriter.h) to "<file>.tmp", flushed to the
+// disk and then renamed over the save, so a failed save (short write, full disk, refused rename) keeps the
+// previous save byte for byte. A save made during play is queued and the frame goes on; reads of the file
+// (LoadGame, SaveGameExists) and its deletion take the queued save into account.
 #pragma once
 
 #include <cstddef>
@@ -29,17 +31,19 @@ public:
   using SnapshotWriter = BYTE* (*)(BYTE* buffer);
   // Starts the play state after a load (it then reads the snapshot because LoadPending is set).
   using PlayStarter = bool (*)();
-  // The bytes of one save image handed to the file; returns the count written.
-  using ImageWriter = size_t (*)(const void* data, size_t size, FILE* file);
 
   CSavedGames();
 
   // Needs a play state and a ready scene: the play state writes its snapshot into the buffer and the
   // stored length (g_nStoredSaveLength) becomes its size. False when the snapshot would not fit.
   bool StoreGame();
-  // Needs a stored snapshot and a ready scene: the current mode's file gets the scrambled snapshot. False
-  // (and the previous save kept) for a snapshot above kMaxSnapshot bytes, a bad path, or any file failure.
+  // Needs a stored snapshot and a ready scene: the current mode's file gets the scrambled snapshot, and the
+  // call waits until it is on the disk. False (and the previous save kept) for a snapshot above kMaxSnapshot
+  // bytes, a bad path, or any file failure.
   bool SaveGame();
+  // The same save queued for the writer thread: no wait on the disk. False when there is nothing to save or
+  // it is refused as SaveGame refuses it; a failure of the write itself keeps the previous save.
+  bool QueueSaveGame();
   // Reads the current mode's file, checks size, version and mode, sets the game mode, unscrambles the
   // snapshot, sets LoadPending and starts the play state. False (LoadPending untouched) on any failure.
   bool LoadGame();
@@ -56,13 +60,15 @@ public:
   // Set by a successful load; the play state clears it when it has loaded the snapshot.
   BYTE LoadPending;
 
-  // Replaceable calls: the play state's snapshot writer (null: no play state), the start of play after a
-  // load (default: state 4 through the state manager) and the writer of the file's bytes (default fwrite).
+  // Replaceable calls: the play state's snapshot writer (null: no play state) and the start of play after a
+  // load (default: state 4 through the state manager).
   SnapshotWriter WriteSnapshot;
   PlayStarter StartPlay;
-  ImageWriter WriteImage;
 
 private:
+  // The scrambled, stamped image of the stored snapshot queued for the current mode's file, whose path goes
+  // into path (kPathSize bytes); false when refused.
+  bool QueueImage(char* path);
   // The path of mode for the current user (made sure to exist); logs and returns false when refused.
   bool GetPath(char* out, int mode, const char* caller);
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/graphics/ZekScene.h"
 #include "game/app/DataFolder.h"
@@ -102,8 +103,14 @@ INT_PTR StartupOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       else if (IsDlgButtonChecked(dialog, kIdWindowed) == BST_CHECKED) s.fullScreen = false;
       for (const TickBox& box : kTickBoxes)
         s.*box.value = (IsDlgButtonChecked(dialog, box.id) == BST_CHECKED) != box.tickMeansOff;
-      WriteIniInt("Display", "FullScreen", s.fullScreen ? 1 : 0, s.file);
-      for (const TickBox& box : kTickBoxes) WriteIniInt(box.section, box.key, (s.*box.value) ? 1 : 0, s.file);
+      {
+        // One rewrite for all of them: a kill leaves the start-up options all old or all new.
+        std::vector<ProfileChange> changes = {
+            {.section = "Display", .key = "FullScreen", .value = s.fullScreen ? "1" : "0", .pairs = nullptr}};
+        for (const TickBox& box : kTickBoxes)
+          changes.push_back({.section = box.section, .key = box.key, .value = (s.*box.value) ? "1" : "0", .pairs = nullptr});
+        WritePrivateProfileChangesA(changes.data(), static_cast<int>(changes.size()), s.file);
+      }
       EndDialog(dialog, IDOK);
       return TRUE;
     case IDCANCEL:

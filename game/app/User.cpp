@@ -270,6 +270,8 @@ bool CUser::Load(const char* section, const char* file) {
   return true;
 }
 
+bool CUser::HasSafeGuid() const { return IsSafeGuid(Guid); }
+
 bool CUser::GetSaveFilePath(char* out, int mode) const {
   if (out == nullptr || (mode != 0 && mode != 1) || !IsSafeGuid(Guid)) return false;
   // Mended fault: without a data folder the path named a file in whatever the working folder was.

@@ -64,6 +64,8 @@ public:
   // The keys Save writes, as WritePrivateProfileSectionA takes them: "key=value" texts each ending with a
   // zero (the list's closing zero is the string's own end).
   std::string FormatSection() const;
+  // Whether the Guid is one a save path takes: 1 to 79 hexadecimal digits and "-".
+  bool HasSafeGuid() const;
   // The saved-game path of this profile for mode 0 (campaign) or 1 (casual) into out (MAX_PATH bytes):
   // the data folder + "TycoramaFramewick_Campaign_" / "TycoramaFramewick_Casual_" + Guid + ".sav".
   // False without a data folder, for another mode, a missing buffer, a path that does not fit, or a Guid

@@ -8,6 +8,7 @@
 #include "engine/core/ZekUtil.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameHooks.h"
+#include "game/app/GameSystem.h"
 #include "game/app/LocText.h"
 #include "game/app/StartupValues.h"
 #include "platform/Win32Profile.h"
@@ -15,6 +16,14 @@
 #include "platform/Win32User.h"
 
 CUserMgr g_UserMgr;
+
+// What CUserMgr::Save writes: the two keys of [Misc] and the profiles' sections, as texts.
+struct UsersImage {
+  std::string numUsers;
+  std::string defaultGuid;
+  std::vector<std::string> sections;
+  bool operator==(const UsersImage&) const = default;
+};
 
 namespace {
 // GetUserNameA's buffer: a login name of 13 or more characters does not fit.
@@ -25,14 +34,6 @@ bool ReadLoginName(char* out) {
   return GetUserNameA(out, &size) != FALSE && out[0] != '\0';
 }
 
-// What CUserMgr::Save writes: the two keys of [Misc] and the profiles' sections, as texts.
-struct UsersImage {
-  std::string numUsers;
-  std::string defaultGuid;
-  std::vector<std::string> sections;
-  bool operator==(const UsersImage&) const = default;
-};
-
 UsersImage UsersImageOf(CUserMgr& users, const char* defaultGuid) {
   UsersImage image;
   image.numUsers = std::to_string(users.GetCount());
@@ -41,21 +42,37 @@ UsersImage UsersImageOf(CUserMgr& users, const char* defaultGuid) {
   return image;
 }
 
-// Mended fault: the keys and each profile were separate rewrites of the file, so a writer killed between two
-// of them left a count without its profiles or profiles half moved by a deletion. Now one rewrite holds all.
-bool WriteUsersImage(const UsersImage& image, const char* file) {
+// The section of profile slot i.
+std::string SlotSection(int i) { return "User" + std::to_string(i); }
+
+// The changes that make the file hold the image: the two keys, each profile's whole section, and the removal
+// of every slot section the manager knows (read or written) beyond the profiles now kept, whose profile moved
+// down or was deleted. A section the game never read is never written over or removed. Mended fault: the keys
+// and each profile were separate rewrites of the file, so a writer killed between two of them left a count
+// without its profiles or profiles half moved by a deletion; all now go in one call, written in one rewrite.
+struct UsersChanges {
   std::vector<std::string> names;
-  for (size_t i = 0; i < image.sections.size(); ++i) names.push_back("User" + std::to_string(i));
-  std::vector<ProfileChange> changes = {
+  std::vector<ProfileChange> list;
+};
+void ChangesFor(const UsersImage& image, uint32_t knownSlots, UsersChanges* out) {
+  out->names.clear();
+  for (int i = 0; i < CUserMgr::kMaxUsers; ++i) out->names.push_back(SlotSection(i));
+  out->list = {
       {.section = "Misc", .key = "NumUsers", .value = image.numUsers.c_str(), .pairs = nullptr},
       {.section = "Misc", .key = "DefaultUserGuid", .value = image.defaultGuid.c_str(), .pairs = nullptr},
   };
   for (size_t i = 0; i < image.sections.size(); ++i) {
-    changes.push_back(
-        {.section = names[i].c_str(), .key = nullptr, .value = nullptr, .pairs = image.sections[i].c_str()});
+    out->list.push_back(
+        {.section = out->names[i].c_str(), .key = nullptr, .value = nullptr, .pairs = image.sections[i].c_str()});
   }
-  return WritePrivateProfileChangesA(changes.data(), static_cast<int>(changes.size()), file) != FALSE;
+  for (size_t i = image.sections.size(); i < out->names.size(); ++i) {
+    if ((knownSlots & (1u << i)) == 0) continue;
+    out->list.push_back({.section = out->names[i].c_str(), .key = nullptr, .value = nullptr, .pairs = nullptr});
+  }
 }
+
+// What the slots hold once the image is on the disk: its profiles' sections, and none beyond.
+uint32_t SlotsAfter(const UsersImage& image) { return (1u << image.sections.size()) - 1u; }
 
 // What the commits know: the records as they were at the last look (to see a change without formatting),
 // and what the settings file was last given.
@@ -67,8 +84,6 @@ struct UserCommits {
   UsersImage image;     // what the records give now
   bool written = false;  // whether the file was given anything yet
   UsersImage writtenImage;
-  bool failing = false;
-  DWORD retryAt = 0;
 };
 UserCommits g_commits;
 
@@ -95,6 +110,11 @@ void ReadGuestName(char* out) {
 }  // namespace
 
 void CUserMgr::Clear() {
+  DropAllProfiles();
+  m_nKnownSlots = 0;
+}
+
+void CUserMgr::DropAllProfiles() {
   for (CUser& user : m_users) user.Reset();
   m_nCount = 0;
   m_szNotedGuid[0] = '\0';
@@ -166,20 +186,40 @@ bool CUserMgr::DeleteUserByGuid(const char* guid) {
 
 int CUserMgr::Save(const char* file, const char* defaultGuid) {
   if (file == nullptr) return 0;
-  WriteUsersImage(UsersImageOf(*this, defaultGuid), file);
+  Write(UsersImageOf(*this, defaultGuid), file, false);
   return m_nCount;
+}
+
+bool CUserMgr::Write(const UsersImage& image, const char* file, bool queued) {
+  UsersChanges changes;
+  ChangesFor(image, m_nKnownSlots, &changes);
+  const int count = static_cast<int>(changes.list.size());
+  const BOOL ok = queued ? QueuePrivateProfileChangesA(changes.list.data(), count, file)
+                         : WritePrivateProfileChangesA(changes.list.data(), count, file);
+  if (ok) m_nKnownSlots = SlotsAfter(image);
+  return ok != FALSE;
 }
 
 int CUserMgr::Load(const char* file) {
   if (file == nullptr) return 0;
-  int stored = (int)GetPrivateProfileIntA("Misc", "NumUsers", 0, file);
-  int count = stored < 0 ? 0 : (stored > kMaxUsers ? kMaxUsers : stored);
+  // Every key of every profile from one parse of the file.
+  CProfileReadBatch batch(file);
   m_nCount = 0;
-  for (int i = 0; i < count; ++i) {
-    char section[16];
-    std::snprintf(section, sizeof section, "User%i", i);
-    m_users[i].Reset();
-    if (m_users[i].Load(section, file)) ++m_nCount;
+  m_nKnownSlots = 0;
+  // Mended fault: the stored count chose the sections read. A count of -1 (or 4294967295) read none, and the
+  // default profile made then was written over [User0]; a count above the sections there, or a file cut short,
+  // made blank profiles that were written back. The sections that are there are read, whatever it says.
+  for (int slot = 0; slot < kMaxUsers; ++slot) {
+    const std::string section = SlotSection(slot);
+    char keys[4] = "";
+    // A section without a single key holds no profile (a missing one neither).
+    if (GetPrivateProfileStringA(section.c_str(), nullptr, "", keys, sizeof keys, file) == 0) continue;
+    m_nKnownSlots |= 1u << slot;
+    CUser& user = m_users[m_nCount];
+    user.Reset();
+    user.Load(section.c_str(), file);
+    MendLoadedUser(user);
+    ++m_nCount;
   }
   for (int i = m_nCount; i < kMaxUsers; ++i) m_users[i].Reset();
   g_CurrentUser.Reset();
@@ -189,6 +229,19 @@ int CUserMgr::Load(const char* file) {
   if (current != nullptr) g_CurrentUser.CopyFrom(*current);
   NoteCurrentUser();
   return m_nCount;
+}
+
+// A profile is never kept nameless or without a Guid of its own: a blank name becomes the guest name, and a
+// Guid that is missing, no save path's, or another profile's already (the first one read keeps it) is made
+// anew. Mended fault: such profiles were kept and written back blank ("Welcome, "), could keep no saved game,
+// and two with one Guid overwrote each other when one was chosen.
+void CUserMgr::MendLoadedUser(CUser& user) {
+  if (!IsNameNotBlank(user.Name)) ReadGuestName(user.Name);
+  const CUser* owner = FindUserByGuid(user.Guid);
+  if (!user.HasSafeGuid() || (owner != nullptr && owner != &user)) {
+    char guid[CUser::kGuidSize];
+    if (MakeGuidText(guid, true)) std::snprintf(user.Guid, sizeof(user.Guid), "%s", guid);
+  }
 }
 
 void CUserMgr::EnsureDefaultUser() {
@@ -233,7 +286,8 @@ void SaveUsersToDataFolder() {
   if (!GetSettingsFilePath(file, sizeof(file))) return;
   g_UserMgr.StoreCurrentUser();
   const UsersImage image = UsersImageOf(g_UserMgr, g_CurrentUser.Guid);
-  if (!WriteUsersImage(image, file)) return;
+  // Queued: the shut-down flushes the writer once for the options and the profiles together.
+  if (!g_UserMgr.Write(image, file, true)) return;
   g_commits.written = true;
   g_commits.writtenImage = image;
 }
@@ -244,7 +298,6 @@ void EnableUserCommits(bool on) {
   // profile made at this start, whose Guid names its saved games.
   g_commits.seenCount = -1;
   g_commits.written = false;
-  g_commits.failing = false;
 }
 
 bool CommitUsersToDataFolder() {
@@ -255,16 +308,9 @@ bool CommitUsersToDataFolder() {
   g_UserMgr.StoreCurrentUser();
   if (RecordsChanged()) g_commits.image = UsersImageOf(g_UserMgr, g_CurrentUser.Guid);
   if (g_commits.written && g_commits.image == g_commits.writtenImage) return true;
-  const DWORD now = GetTickCount();
-  // Unsigned difference: right across the tick count's wrap.
-  if (g_commits.failing && static_cast<int32_t>(now - g_commits.retryAt) < 0) return false;
-  if (!WriteUsersImage(g_commits.image, file)) {
-    if (!g_commits.failing) DebugPrintf("Unable to write the profiles to the settings file!\n");
-    g_commits.failing = true;
-    g_commits.retryAt = now + kUserCommitRetryMs;
-    return false;
-  }
-  g_commits.failing = false;
+  // Queued: the frame never waits on the disk. The writer makes it soon after, in one rewrite, and tries
+  // again by itself when it fails.
+  if (!g_UserMgr.Write(g_commits.image, file, true)) return false;
   g_commits.written = true;
   g_commits.writtenImage = g_commits.image;
   return true;

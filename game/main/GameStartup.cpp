@@ -389,6 +389,8 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   // A settings or registry write whose process was killed midway left its temporary beside the file.
   RemoveStaleProfileTemporaries(settings);
   RemoveStaleProfileTemporaries(registryFile);
+  // Every setting start-up reads comes from one parse of the file, however large the file is.
+  CProfileReadBatch settingsReads(settings);
 
   // 4. Developer mode.
   v.developerMode = HasDeveloperSwitch(commandLine);
@@ -567,7 +569,7 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   g_UserMgr.Load(settings);
   g_UserMgr.EnsureDefaultUser();
   if (ShouldDropProfiles(g_GameOptions.versionSuffix, v.versionSuffix)) {
-    g_UserMgr.Clear();
+    g_UserMgr.DropAllProfiles();
     g_UserMgr.EnsureDefaultUser();
   }
   // 27. A window needs a true-colour desktop that holds it.

@@ -188,6 +188,7 @@ void CPlayState::Reset() {
   m_bMapClickBlock = false;
   std::memset(m_PopupRequest, 0, sizeof(m_PopupRequest));
   m_nAutoStoreCountdown = 0;
+  m_nPaydaysWritten = -1;
   m_nReservedValue = 0;
   m_nLevelStarted = 0;
   m_nMusicTrack = 0;
@@ -325,8 +326,9 @@ void CPlayState::Term() {
     if (g_bBetweenLevels) SetWaitCursor(true);
     TryAutoStore(true);
     DebugPrintf("CPlayState::Term() - Auto-saving the game data...\n");
-    // Mended fault: a failed save was silent; the older save file stays as it was.
-    if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::Term() - Auto-save failed\n");
+    // Mended fault: a failed save was silent; the older save file stays as it was. The write is queued: the
+    // screen that follows does not wait for the disk, and whatever reads the save next waits for it.
+    if (!g_SavedGames.QueueSaveGame()) DebugPrintf("CPlayState::Term() - Auto-save failed\n");
   }
   g_SavedGames.WriteSnapshot = nullptr;
   StopMusic(3000);
@@ -679,8 +681,9 @@ void CPlayState::StorePassBetweenLevels() {
 
 void CPlayState::WriteStoredGame(bool stored) {
   if (!stored || g_bNoAutoSave) return;
-  // A failed write keeps the older file as it was; the game writes again when it is left.
-  if (!g_SavedGames.SaveGame()) DebugPrintf("CPlayState::WriteStoredGame() - Save failed\n");
+  // Queued: the frame does not wait for the disk. A failed write keeps the older file as it was; the game
+  // writes again when it is left.
+  if (!g_SavedGames.QueueSaveGame()) DebugPrintf("CPlayState::WriteStoredGame() - Save failed\n");
 }
 
 void CPlayState::ScheduleSubState(int n, DWORD ms) {
@@ -733,7 +736,7 @@ bool CPlayState::Update() {
   if (m_nAutoStoreCountdown > g_nFrameTime) {
     m_nAutoStoreCountdown -= g_nFrameTime;
   } else {
-    TryAutoStore(true);
+    AutoStoreAndWrite();
     m_nAutoStoreCountdown =
         CLevelMgr::IsTutorialLevel() && PlayView().AreTutorialTipsOn() ? kAutoStoreTutorialMs : kAutoStorePeriodMs;
   }
@@ -857,6 +860,18 @@ bool CPlayState::Draw(DWORD) {
   // screen as this leaves it, so they go onto it now rather than with the next frame.
   DrawSceneSprites();
   return true;
+}
+
+// Deviation from writing the stored game only when play is left: a kill or a power cut lost every move since
+// the level began (or since the last Save and quit), though the help tells the player the game saves itself
+// as he plays. The running game also goes to its save file after each payday, at the first auto-store after
+// it (a moment with no sign, dialog or pending action on screen), through the writer thread, so the frame
+// never waits on the disk and a kill loses at most the time since the last payday.
+void CPlayState::AutoStoreAndWrite() {
+  if (!TryAutoStore(true)) return;
+  const int64_t paydays = g_LevelStats.Get(kCountPaydays);
+  if (paydays == m_nPaydaysWritten || g_bNoAutoSave) return;
+  if (g_SavedGames.QueueSaveGame()) m_nPaydaysWritten = paydays;
 }
 
 bool CPlayState::TryAutoStore(bool strict) {

@@ -154,6 +154,8 @@ public:
   void MarkBetweenLevels();
   // Strict: also waits while signs, tips and popups are up. Only in sub-state 2.
   bool TryAutoStore(bool strict);
+  // The strict auto-store, and after a payday the stored game queued for its save file.
+  void AutoStoreAndWrite();
   bool IsActive() const { return m_nSubState != kSubLeaving; }
 
   int GetSubState() const { return m_nSubState; }
@@ -239,6 +241,8 @@ private:
   bool m_bMapClickBlock = false;
   int32_t m_PopupRequest[5] = {};
   DWORD m_nAutoStoreCountdown = 0;
+  // The level's payday count when the running game was last written to its save file (-1: not yet).
+  int64_t m_nPaydaysWritten = -1;
   int32_t m_nReservedValue = 0;
   int32_t m_nLevelStarted = 0;
   int32_t m_nMusicTrack = 0;

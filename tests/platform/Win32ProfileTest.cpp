@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -418,6 +420,77 @@ TEST_F(ProfileTest, KeyAndSectionWritersOfOneProcessTakeTurns) {
   for (int i = 0; i < kWrites; ++i) lost += Get("Keys", ("Key" + std::to_string(i)).c_str()) == "1" ? 0 : 1;
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(Get("Whole", "Round"), std::to_string(kWrites - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A writer held at the first step of its rewrite until the test lets it go, as a disk that takes long.
+std::mutex g_holdLock;
+std::condition_variable g_holdChanged;
+bool g_holding = false;
+int g_heldWrites = 0;
+bool HoldFirstStep(int step) {
+  if (step != kProfileStepTempCreated) return true;
+  std::unique_lock<std::mutex> lock(g_holdLock);
+  ++g_heldWrites;
+  g_holdChanged.notify_all();
+  g_holdChanged.wait(lock, [] { return !g_holding; });
+  return true;
+}
+
+// Changes queued while the writer is stuck on the disk leave the caller at once, are read back at once by
+// the process, and reach the file in order when the writer goes on; a flush waits for them.
+TEST_F(ProfileTest, QueuedChangesNeverWaitForTheDiskAndAreReadAtOnce) {
+  WriteFile("[Misc]\r\nKept=1\r\n");
+  {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_holding = true;
+    g_heldWrites = 0;
+  }
+  PlatformSetProfileWriteSeam(HoldFirstStep);
+  const ProfileChange first[] = {{.section = "Misc", .key = "A", .value = "1", .pairs = nullptr},
+                                 {.section = "User0", .key = nullptr, .value = nullptr, .pairs = "Name=Ann\0"}};
+  ASSERT_TRUE(QueuePrivateProfileChangesA(first, 2, path.c_str()));
+  {
+    std::unique_lock<std::mutex> lock(g_holdLock);
+    g_holdChanged.wait(lock, [] { return g_heldWrites == 1; });
+  }
+  // The writer is stuck inside its rewrite; these return all the same.
+  const ProfileChange second{.section = "Misc", .key = "A", .value = "2", .pairs = nullptr};
+  ASSERT_TRUE(QueuePrivateProfileChangesA(&second, 1, path.c_str()));
+  const ProfileChange refused{.section = "Misc", .key = "B", .value = "x\ny", .pairs = nullptr};
+  EXPECT_FALSE(QueuePrivateProfileChangesA(&refused, 1, path.c_str()));
+  EXPECT_EQ(Get("Misc", "A"), "2");
+  EXPECT_EQ(Get("User0", "Name"), "Ann");
+  EXPECT_EQ(Get("Misc", "Kept"), "1");
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nKept=1\r\n");
+  {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_holding = false;
+    g_holdChanged.notify_all();
+  }
+  EXPECT_TRUE(FlushPrivateProfileWrites(path.c_str()));
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nKept=1\r\nA=2\r\n[User0]\r\nName=Ann\r\n");
+  EXPECT_EQ(Get("Misc", "B"), "none");
+}
+
+// Inside a read batch every read answers from one parse of the file: a file changed behind it is seen only
+// after the batch. Outside one, reads see the file as it is.
+TEST_F(ProfileTest, AReadBatchAnswersFromOneParseOfTheFile) {
+  WriteFile("[Misc]\r\nA=old\r\nB=old\r\n");
+  {
+    CProfileReadBatch batch(path.c_str());
+    EXPECT_EQ(Get("Misc", "A"), "old");
+    WriteFile("[Misc]\r\nA=new\r\nB=new\r\nC=new\r\n");
+    EXPECT_EQ(Get("Misc", "B"), "old");
+    EXPECT_EQ(Get("Misc", "C"), "none");
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "C", 7, path.c_str()), 7u);
+  }
+  EXPECT_EQ(Get("Misc", "B"), "new");
+  EXPECT_EQ(Get("Misc", "C"), "new");
 }
 
 }  // namespace

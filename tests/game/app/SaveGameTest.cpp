@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/LogFile.h"
@@ -17,6 +20,7 @@
 #include "game/app/StartupValues.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "platform/FileWriter.h"
 #include "platform/Win32File.h"
 
 namespace {
@@ -43,7 +47,23 @@ bool CountPlayStart() {
   return true;
 }
 
-size_t ShortWrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size / 2, file); }
+// The file writer's seam: a writer stopped at one step, as a kill there stops it, or held at the first step
+// until the test lets it go.
+int g_stopStep = 0;
+bool StopAtStep(int step) { return step != g_stopStep; }
+
+std::mutex g_holdLock;
+std::condition_variable g_holdChanged;
+bool g_holding = false;
+bool g_held = false;
+bool HoldAtFirstStep(int step) {
+  if (step != kFileStepTempCreated) return true;
+  std::unique_lock<std::mutex> lock(g_holdLock);
+  g_held = true;
+  g_holdChanged.notify_all();
+  g_holdChanged.wait(lock, [] { return !g_holding; });
+  return true;
+}
 
 class SaveGameTest : public ::testing::Test {
 protected:
@@ -64,11 +84,11 @@ protected:
     g_SavedGames.LoadPending = 0;
     g_SavedGames.WriteSnapshot = WritePattern;
     g_SavedGames.StartPlay = CountPlayStart;
-    saved_writer_ = g_SavedGames.WriteImage;
     g_playStarts = 0;
   }
   void TearDown() override {
-    g_SavedGames.WriteImage = saved_writer_;
+    PlatformFlushFileWrites(nullptr);
+    PlatformSetFileWriteSeam(nullptr);
     g_SavedGames.WriteSnapshot = nullptr;
     g_pMainScene = nullptr;
     g_StartupValues.loggingOn = false;
@@ -115,7 +135,6 @@ protected:
   fs::path folder_;
   fs::path log_;
   ReadyScene scene_;
-  CSavedGames::ImageWriter saved_writer_ = nullptr;
 };
 
 TEST_F(SaveGameTest, RoundTripWritesTheStampedImageAndStartsPlay) {
@@ -236,13 +255,75 @@ TEST_F(SaveGameTest, ACheckedImageNeverYieldsMoreThanTheSnapshotLimit) {
   }
 }
 
+// A save that fails (its temporary cannot be made) or is cut off at any step of its write, as a kill there
+// cuts it, keeps the previous save byte for byte; the next save goes through, a temporary left or not.
 TEST_F(SaveGameTest, FailedWriteKeepsThePreviousSave) {
   ASSERT_TRUE(StoreAndSave(800, 0));
   const std::vector<BYTE> before = ReadBytes(SavePath(0));
-  g_SavedGames.WriteImage = ShortWrite;
+  fs::create_directory(SavePath(0) + ".tmp");
   EXPECT_FALSE(StoreAndSave(900, 0));
   EXPECT_EQ(ReadBytes(SavePath(0)), before);
+  fs::remove(SavePath(0) + ".tmp");
+
+  PlatformSetFileWriteSeam(StopAtStep);
+  for (int step : {kFileStepTempCreated, kFileStepHalfWritten, kFileStepAllWritten, kFileStepSynced}) {
+    SCOPED_TRACE(step);
+    g_stopStep = step;
+    EXPECT_FALSE(StoreAndSave(900, 0));
+    EXPECT_EQ(ReadBytes(SavePath(0)), before);
+  }
+  g_stopStep = 0;
+  ASSERT_TRUE(StoreAndSave(900, 0));
+  EXPECT_NE(ReadBytes(SavePath(0)), before);
   EXPECT_FALSE(fs::exists(SavePath(0) + ".tmp"));
+}
+
+// A save made during play does not wait for the disk: it returns while the writer is still at work. Until
+// the write is done the save counts as there, a load reads the new save, not the one before, and a
+// deletion is not undone by the write arriving after it.
+TEST_F(SaveGameTest, AQueuedSaveLeavesTheCallerAtOnceAndReadersWaitForIt) {
+  const auto hold = [] {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_holding = true;
+    g_held = false;
+  };
+  const auto waitHeld = [] {
+    std::unique_lock<std::mutex> lock(g_holdLock);
+    g_holdChanged.wait(lock, [] { return g_held; });
+  };
+  const auto release = [] {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_holding = false;
+    g_holdChanged.notify_all();
+  };
+  PlatformSetFileWriteSeam(HoldAtFirstStep);
+  hold();
+  g_snapshotLength = 700;
+  ASSERT_TRUE(g_SavedGames.StoreGame());
+  ASSERT_TRUE(g_SavedGames.QueueSaveGame());
+  waitHeld();
+  EXPECT_FALSE(fs::exists(SavePath(0))) << "the queued save was written before the call returned";
+  EXPECT_TRUE(g_SavedGames.SaveGameExists(0));
+  release();
+  g_nStoredSaveLength = 0;
+  ASSERT_TRUE(g_SavedGames.LoadGame());
+  EXPECT_TRUE(SnapshotHoldsPattern(700));
+
+  // A save queued behind a write in progress, then the file deleted: neither comes back.
+  hold();
+  g_snapshotLength = 500;
+  ASSERT_TRUE(g_SavedGames.StoreGame());
+  ASSERT_TRUE(g_SavedGames.QueueSaveGame());
+  waitHeld();
+  g_snapshotLength = 600;
+  ASSERT_TRUE(g_SavedGames.StoreGame());
+  ASSERT_TRUE(g_SavedGames.QueueSaveGame());
+  std::thread releaser([&release] { release(); });
+  EXPECT_TRUE(g_SavedGames.DeleteSaveGame(0));
+  releaser.join();
+  PlatformFlushFileWrites(nullptr);
+  EXPECT_FALSE(fs::exists(SavePath(0)));
+  EXPECT_FALSE(g_SavedGames.SaveGameExists(0));
 }
 
 TEST_F(SaveGameTest, SaveNeedsASnapshotAPlayStateAndAReadyScene) {

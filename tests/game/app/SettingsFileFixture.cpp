@@ -15,7 +15,11 @@ void SettingsFileTest::SetUp() {
   file = (folder / "TycoramaFramewick.ini").string();
 }
 
-void SettingsFileTest::TearDown() { std::filesystem::remove_all(folder); }
+void SettingsFileTest::TearDown() {
+  // Nothing queued for the writer thread may land in the next test's folder.
+  FlushPrivateProfileWrites(nullptr);
+  std::filesystem::remove_all(folder);
+}
 
 void SettingsFileTest::WriteFile(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 

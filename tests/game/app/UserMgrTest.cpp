@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -176,23 +178,92 @@ TEST_F(UserMgrTest, UnknownDefaultGuidLeavesNoCurrentUserUntilEnsured) {
   EXPECT_STREQ(g_CurrentUser.Name, "Other");
 }
 
-TEST_F(UserMgrTest, StoredCountsAreBounded) {
-  struct Case {
-    const char* numUsers;
-    int loaded;
-  };
-  const Case cases[] = {{"-3", 0}, {"1000", 5}, {"lots", 0}, {"2", 2}, {"", 0}};
-  for (const Case& c : cases) {
-    WriteFile("[Misc]\r\nNumUsers=" + std::string(c.numUsers) + "\r\nDefaultUserGuid=..\\..\\x\r\n[User0]\r\nName=A\r\n");
+// The profiles are the sections that are there, whatever the stored count says: a count that is negative,
+// wraps, runs past the sections or is no number reads the same profiles, and none is made blank.
+TEST_F(UserMgrTest, TheSectionsThereAreReadWhateverTheCountSays) {
+  const std::string two = "[User0]\r\nName=A\r\nGuid=0A-1\r\n[User1]\r\nName=B\r\nGuid=0B-2\r\n";
+  for (const char* numUsers : {"-1", "4294967295", "-3", "1000", "lots", "1", "2", "", "5"}) {
+    WriteFile("[Misc]\r\nNumUsers=" + std::string(numUsers) + "\r\nDefaultUserGuid=..\\..\\x\r\n" + two);
     CUserMgr loaded;
-    EXPECT_EQ(loaded.Load(file.c_str()), c.loaded) << c.numUsers;
-    EXPECT_EQ(loaded.GetCount(), c.loaded);
+    EXPECT_EQ(loaded.Load(file.c_str()), 2) << numUsers;
+    ASSERT_EQ(loaded.GetCount(), 2) << numUsers;
+    EXPECT_STREQ(loaded.GetUser(1)->Name, "B") << numUsers;
   }
   CUserMgr none;
   EXPECT_EQ(none.Load(nullptr), 0);
   EXPECT_EQ(none.Save(nullptr, "x"), 0);
-  EXPECT_EQ(none.Save(file.c_str(), nullptr), 0);
+  EXPECT_EQ(none.Save(file.c_str(), nullptr), 2 - 2);
   EXPECT_EQ(Get("Misc", "DefaultUserGuid"), "");
+}
+
+// Settings files damaged or written by hand, each started on as the game starts (load, then a profile made
+// sure of, then the profiles written back): no profile is lost, none is kept or written back blank, every
+// Guid is a profile's own, and a section the game never read is never written over.
+TEST_F(UserMgrTest, DamagedSettingsLoseNoProfileAndWriteNoneBlank) {
+  PlatformSetLoginNameOverride(true, "login");
+  const std::string ann = "[User0]\r\nName=Ann\r\nGuid=0A-1\r\nAllLevelStatus=0321\r\n";
+  const std::string ben = "[User1]\r\nName=Ben\r\nGuid=0B-2\r\nAllLevelStatus=03331\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;  // the profiles after the start, in order
+  };
+  const Case cases[] = {
+      {"a count of -1", "[Misc]\r\nNumUsers=-1\r\n" + ann + ben, {"Ann", "Ben"}},
+      {"a count of 4294967295", "[Misc]\r\nNumUsers=4294967295\r\n" + ann + ben, {"Ann", "Ben"}},
+      {"a count above the sections", "[Misc]\r\nNumUsers=4\r\n" + ann, {"Ann"}},
+      {"cut inside [Misc]", "[Misc]\r\nNumUs", {"login"}},
+      {"cut inside a profile's name", "[Misc]\r\nNumUsers=2\r\n" + ann + "[User1]\r\nNa", {"Ann"}},
+      {"cut after a profile's name", "[Misc]\r\nNumUsers=2\r\n" + ann + "[User1]\r\nName=Ben\r\n", {"Ann", "Ben"}},
+      {"a profile without a name", "[Misc]\r\nNumUsers=2\r\n" + ann + "[User1]\r\nGuid=0C-3\r\n", {"Ann", "Guest"}},
+      {"a blank name", "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=   \r\nGuid=0A-1\r\n", {"Guest"}},
+      {"a slot left empty", "[Misc]\r\nNumUsers=2\r\n" + ben, {"Ben"}},
+      {"two profiles with one Guid", "[Misc]\r\nNumUsers=2\r\n" + ann + "[User1]\r\nName=Ben\r\nGuid=0A-1\r\n",
+       {"Ann", "Ben"}},
+      {"a Guid no save path takes", "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=Ann\r\nGuid=..\\x\r\n", {"Ann"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("[User7]\r\nName=Hand\r\n" + c.text);
+    mgr.Clear();
+    g_CurrentUser.Reset();
+    mgr.Load(file.c_str());
+    mgr.EnsureDefaultUser();
+    ASSERT_EQ(mgr.GetCount(), static_cast<int>(c.names.size()));
+    std::vector<std::string> guids;
+    for (int i = 0; i < mgr.GetCount(); ++i) {
+      const CUser* user = mgr.GetUser(i);
+      EXPECT_EQ(user->Name, c.names[static_cast<size_t>(i)]);
+      EXPECT_TRUE(user->HasSafeGuid()) << user->Guid;
+      EXPECT_EQ(std::count(guids.begin(), guids.end(), user->Guid), 0) << "a Guid shared: " << user->Guid;
+      guids.push_back(user->Guid);
+    }
+    if (c.text.find("[User0]\r\nName=Ann\r\nGuid=0A-1") != std::string::npos)
+      EXPECT_STREQ(mgr.GetUser(0)->Guid, "0A-1") << "the first keeps its Guid";
+    ASSERT_EQ(mgr.Save(file.c_str(), g_CurrentUser.Guid), mgr.GetCount());
+    EXPECT_EQ(Get("User7", "Name"), "Hand") << "a section never read was changed";
+    CUserMgr again;
+    ASSERT_EQ(again.Load(file.c_str()), mgr.GetCount()) << "the profiles written back";
+    for (int i = 0; i < again.GetCount(); ++i) {
+      EXPECT_STREQ(again.GetUser(i)->Name, mgr.GetUser(i)->Name);
+      EXPECT_STREQ(again.GetUser(i)->Guid, mgr.GetUser(i)->Guid);
+    }
+  }
+}
+
+// A profile deleted is gone from the file too: the sections that held the profiles moved down are removed,
+// so the next start, which reads every section there, does not bring the deleted profile back.
+TEST_F(UserMgrTest, ADeletedProfileDoesNotComeBack) {
+  for (const char* name : {"Ann", "Ben", "Cy"}) ASSERT_TRUE(mgr.AddUser(name, false));
+  ASSERT_EQ(mgr.Save(file.c_str(), mgr.GetUser(0)->Guid), 3);
+  CUserMgr loaded;
+  ASSERT_EQ(loaded.Load(file.c_str()), 3);
+  ASSERT_TRUE(loaded.DeleteUserByGuid(loaded.GetUser(1)->Guid));
+  ASSERT_EQ(loaded.Save(file.c_str(), loaded.GetUser(0)->Guid), 2);
+  EXPECT_EQ(Get("User2", "Name"), "<missing>");
+  CUserMgr again;
+  ASSERT_EQ(again.Load(file.c_str()), 2);
+  EXPECT_STREQ(again.GetUser(1)->Name, "Cy");
 }
 
 TEST(UserNames, NotBlankNeedsOneNonSpace) {
@@ -240,9 +311,10 @@ Stored Held() {
 int g_rewrites = 0;
 int g_stopWrite = 0;
 int g_stopStep = 0;
+std::atomic<bool> g_failEvery{false};
 bool CountRewrites(int step) {
   if (step == kProfileStepTempCreated) ++g_rewrites;
-  return !(g_rewrites == g_stopWrite && step == g_stopStep);
+  return !g_failEvery && !(g_rewrites == g_stopWrite && step == g_stopStep);
 }
 
 // The game's user manager with its commits, on a data folder of its own.
@@ -255,6 +327,7 @@ protected:
     g_CurrentUser.Reset();
     g_nGameMode = 0;
     g_rewrites = g_stopWrite = g_stopStep = 0;
+    g_failEvery = false;
     PlatformSetProfileWriteSeam(CountRewrites);
   }
   void TearDown() override {
@@ -266,6 +339,12 @@ protected:
     g_StartupValues.dataFolder[0] = '\0';
     SettingsFileTest::TearDown();
   }
+  // A commit, then the writer's work waited for (what a kill a moment later leaves).
+  bool Commit() {
+    const bool queued = CommitUsersToDataFolder();
+    FlushPrivateProfileWrites(file.c_str());
+    return queued;
+  }
 };
 
 // Each record a player earns in the profile is in the settings file after one commit, before any shut-down,
@@ -274,10 +353,10 @@ protected:
 // shut-down).
 TEST_F(UserCommitTest, EveryEarnedRecordIsOnDiskAfterOneCommitAndReadsBackExactly) {
   ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
-  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_FALSE(Commit());
   EXPECT_FALSE(std::filesystem::exists(file)) << "written while commits were off";
   EnableUserCommits(true);
-  ASSERT_TRUE(CommitUsersToDataFolder());
+  ASSERT_TRUE(Commit());
   EXPECT_EQ(g_rewrites, 1);
   EXPECT_EQ(Get("Misc", "DefaultUserGuid"), g_CurrentUser.Guid) << "the profile made at the first start";
   EXPECT_EQ(StoredIn(file), Held());
@@ -314,37 +393,38 @@ TEST_F(UserCommitTest, EveryEarnedRecordIsOnDiskAfterOneCommitAndReadsBackExactl
     const std::string before = ReadFile();
     const int rewrites = g_rewrites;
     c.earn();
-    ASSERT_TRUE(CommitUsersToDataFolder()) << c.what;
+    ASSERT_TRUE(Commit()) << c.what;
     EXPECT_EQ(g_rewrites, rewrites + 1) << c.what;
     EXPECT_NE(ReadFile(), before) << c.what << " is not in the file";
     EXPECT_EQ(StoredIn(file), Held()) << c.what;
     // Nothing more changed: no write.
-    ASSERT_TRUE(CommitUsersToDataFolder()) << c.what;
+    ASSERT_TRUE(Commit()) << c.what;
     EXPECT_EQ(g_rewrites, rewrites + 1) << c.what;
   }
   EXPECT_EQ(StoredIn(file).count, 1);
   EnableUserCommits(false);
   g_CurrentUser.RaiseLevelStatus(5, 1);
-  EXPECT_FALSE(CommitUsersToDataFolder());
+  EXPECT_FALSE(Commit());
   EXPECT_EQ(g_rewrites, static_cast<int>(std::size(cases)) + 1);
 }
 
-// A write that fails (a full disk, a file that cannot be replaced) is tried again a while later, not every
-// frame, and the progress goes out once it can.
-TEST_F(UserCommitTest, AFailedWriteIsTriedAgainLaterUntilItGoesThrough) {
-  PlatformSetFakeTickClock(true, 1000, 0);
+// A commit hands the profiles to the writer thread and never waits: a write that fails (a full disk, a file
+// that cannot be replaced) stays with the writer, which makes it again (at once when asked to flush, as the
+// game's shut-down asks), and the progress goes out once it can.
+TEST_F(UserCommitTest, AFailedWriteStaysWithTheWriterUntilItGoesThrough) {
   ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
   EnableUserCommits(true);
-  g_stopWrite = 1;
-  g_stopStep = kProfileStepTempCreated;
-  EXPECT_FALSE(CommitUsersToDataFolder());
-  EXPECT_EQ(g_rewrites, 1);
-  PlatformAdvanceFakeTicks(kUserCommitRetryMs - 1);
-  EXPECT_FALSE(CommitUsersToDataFolder());
-  EXPECT_EQ(g_rewrites, 1) << "tried again before its time";
-  PlatformAdvanceFakeTicks(1);
+  g_failEvery = true;
   EXPECT_TRUE(CommitUsersToDataFolder());
-  EXPECT_EQ(g_rewrites, 2);
+  EXPECT_FALSE(FlushPrivateProfileWrites(file.c_str()));
+  EXPECT_FALSE(FlushPrivateProfileWrites(file.c_str())) << "a write that cannot be made was dropped";
+  EXPECT_GE(g_rewrites, 2);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // The disk takes writes again; a change made meanwhile goes out with the one waiting.
+  g_failEvery = false;
+  g_CurrentUser.RaiseLevelStatus(2, 1);
+  EXPECT_TRUE(CommitUsersToDataFolder());
+  EXPECT_TRUE(FlushPrivateProfileWrites(file.c_str()));
   EXPECT_EQ(StoredIn(file), Held());
 }
 

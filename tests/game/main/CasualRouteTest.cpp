@@ -6,8 +6,9 @@
 // played through bar clicks only (build on the empty lots, buy what the city lists, upgrade and landscape,
 // answer trouble and cards, and once the houses are worth the cash goal, sell one house at a time) until
 // both goals are met; the sign continued, a name typed for the score table, Enter; the scores screen with
-// the entry on its first row; its menu button back to the title. The settings then hold level 3 passed,
-// map 1 won, map 2 open and the entry in the local table, and the game missed nothing it looked up.
+// the entry on its first row. The game is killed there, right after the win: the settings on the disk then
+// hold level 3 passed, map 1 won, map 2 open and the entry in the local table, and the game missed nothing
+// it looked up.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -446,11 +447,9 @@ TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScor
   EXPECT_TRUE(scores->GetRows()[0].highlighted);
   EXPECT_EQ(std::string(scores->GetRows()[0].name), kScoreName);
   EXPECT_EQ(scores->GetMap(), kMap);
-  ASSERT_TRUE(Until("the title again", 2400, in(kStateTitle), [this] {
-    if (idle >= 20) ClickControl(kCmdScoresMenu);
-  }));
   ExpectNoMisses("the casual route");
-  CloseWindow();
+  // Killed right after the win, the score just entered and the map opened are on the disk.
+  Kill();
   // For comparing two runs by hand: the settings the route left behind.
   if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) WriteFile(std::filesystem::path(dump) / "casual.ini", ReadFile(SettingsFile()));
   // Two digits a map, from map 0.

@@ -15,24 +15,35 @@
 
 #include "RouteDriver.h"
 #include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameStateMgr.h"
 #include "game/app/PlayGlobals.h"
 #include "game/app/SaveGame.h"
+#include "game/app/SoundCues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "game/play/Person.h"
+#include "game/play/Player.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/PlayStats.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/EndlessState.h"
+#include "game/screens/GameCheckBox.h"
+#include "game/screens/GameSlider.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/MenuState.h"
 #include "game/screens/ModeState.h"
+#include "game/screens/OptionsState.h"
 #include "game/screens/QuitState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
 #include "game/screens/UserListState.h"
+#include "libs/DSndMgr/SoundBank.h"
+#include "platform/FileWriter.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32User.h"
 
@@ -120,9 +131,60 @@ protected:
                  });
   }
   // The bytes of the profile's career save in the data folder ("" when there is none).
-  std::string CareerSave() const {
-    const std::string name = std::string("TycoramaFramewick_Campaign_") + g_CurrentUser.Guid + ".sav";
+  std::string CareerSave() const { return SaveOnDisk(0); }
+  // The bytes of the profile's save of game mode 0 (career) or 1 (casual) as on disk once the writer thread
+  // has caught up ("" when there is none).
+  std::string SaveOnDisk(int mode) const {
+    PlatformFlushFileWrites(nullptr);
+    const std::string name = std::string(mode == 0 ? "TycoramaFramewick_Campaign_" : "TycoramaFramewick_Casual_") +
+                             g_CurrentUser.Guid + ".sav";
     return ReadFile(DataFolder() / name);
+  }
+  // What a running level holds that its save brings back.
+  struct LevelPlace {
+    int level = 0;
+    int money = 0;
+    int32_t elapsedMs = 0;
+    int32_t paydays = 0;
+  };
+  // The place resumed is the place saved: the level clock may have run on for the frames between the load
+  // and the first look (the resumed level plays while its screen comes in), never back.
+  static void ExpectResumedAt(const LevelPlace& saved) {
+    const LevelPlace now = Place();
+    EXPECT_EQ(now.level, saved.level);
+    EXPECT_EQ(now.money, saved.money);
+    EXPECT_EQ(now.paydays, saved.paydays);
+    EXPECT_GE(now.elapsedMs, saved.elapsedMs);
+    EXPECT_LE(now.elapsedMs, saved.elapsedMs + 500) << "resumed later than the last payday's save";
+  }
+  static LevelPlace Place() {
+    return {.level = g_nCurrentLevel, .money = g_Player.GetMoney(), .elapsedMs = g_nLevelElapsedMs,
+            .paydays = g_LevelStats.Get(kCountPaydays)};
+  }
+  // Play runs on, the player doing nothing, until a payday has come and the running game has gone to its save
+  // file after it: the place as it was when the save was written.
+  bool PlayPastAPaydayUntilSaved(int mode, LevelPlace* saved) {
+    const int32_t paydays = g_LevelStats.Get(kCountPaydays);
+    if (!Until("a payday", 1200, [paydays] { return g_LevelStats.Get(kCountPaydays) > paydays; })) return false;
+    const std::string before = SaveOnDisk(mode);
+    for (int i = 0; i < 100; ++i) {
+      Frame();
+      if (SaveOnDisk(mode) != before) {
+        *saved = Place();
+        return true;
+      }
+    }
+    ADD_FAILURE() << "the payday's game never went to the save file";
+    return false;
+  }
+  // Continue from the title (career or casual), until the resumed level plays.
+  bool ContinueToPlaying(int mode) {
+    return Until("the game continued", 2400,
+                 [this] { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying; }, [this, mode] {
+                   if (idle < 20) return;
+                   if (CurrentStateId() == kStateTitle) ClickControl(mode == 0 ? kCmdTitleCareer : kCmdTitleCasual);
+                   if (CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+                 });
   }
   static std::string StatusOf(const std::string& text, size_t at, size_t width) {
     return text.size() >= at + width ? text.substr(at, width) : "<" + text + ">";
@@ -405,6 +467,93 @@ TEST_F(ProgressKept, ANewProfileStartsItsOwnCareerAfterAnotherWasLeftBetweenLeve
   EXPECT_EQ(g_bToGlobe, 0);
   // The new-game start ran for Robin: his first career game counted.
   EXPECT_EQ(g_CurrentUser.GetGamesStarted(0), 1);
+}
+
+// A kill (or a power cut) in the middle of a level loses at most the play since the last payday: after each
+// payday the running game goes to its save file, and Continue after the kill resumes the level exactly there
+// (level, money, level clock, paydays), in career and in casual play alike.
+TEST_F(ProgressKept, AKillMidLevelResumesTheLastPaydaysGame) {
+  ASSERT_TRUE(Launch(kTutorialDone));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  LevelPlace career;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &career));
+  // Play goes on after the save; a kill then loses only that.
+  for (int i = 0; i < 40; ++i) Frame();
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ContinueToPlaying(0));
+  ExpectResumedAt(career);
+
+  // The same in casual play, map 1, from the same start.
+  ASSERT_TRUE(Until("casual map 1", 2400, [this] { return CurrentStateId() == kStatePlay && g_nGameMode == 1; },
+                    [this] {
+                      if (idle < 20) return;
+                      if (CurrentStateId() == kStatePlay) Key(SDLK_ESCAPE);
+                      if (CurrentStateId() == kStateMenu) ClickControl(kCmdMenuQuitSave);
+                      if (CurrentStateId() == kStateQuit) ClickControl(kCmdQuitToTitle);
+                      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCasual);
+                      if (CurrentStateId() == kStateMode) ClickControl(kCmdModeNewCasual);
+                      if (CurrentStateId() == kStateEndless) ClickControl(kCmdEndlessPlayFirst);
+                    }));
+  ASSERT_TRUE(ToPlaying("map 1 playing"));
+  LevelPlace casual;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(1, &casual));
+  for (int i = 0; i < 40; ++i) Frame();
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ContinueToPlaying(1));
+  EXPECT_EQ(g_nGameMode, 1u);
+  ExpectResumedAt(casual);
+}
+
+// What the player sets in Options is on the disk when OK closes them: a kill right after keeps the volumes
+// and the stay-offline tick, and the next start has them.
+TEST_F(ProgressKept, AKillAfterOptionsOkKeepsTheOptions) {
+  ASSERT_TRUE(Launch("[Audio]\nEffectsVolume=100\nMusicVolume=100\n"));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(Until("the options", 600, In(kStateOptions), [this] {
+    if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleOptions);
+  }));
+  auto* options = dynamic_cast<COptionsState*>(g_GameStateMgr.GetCurrentGameState());
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(Until("the controls", 100, [&] {
+    return options->GetEffectsSlider() != nullptr && options->GetMusicSlider() != nullptr &&
+           options->GetOfflineBox() != nullptr;
+  }));
+  ASSERT_FALSE(options->GetStayOffline());
+  // Each slider clicked a quarter of the way along its track, the offline box ticked.
+  for (const CGameSlider* slider : {options->GetEffectsSlider(), options->GetMusicSlider()}) {
+    const RECT r = slider->m_rect;
+    Click(r.left + (r.right - r.left) / 4, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 5; ++i) Frame();
+  }
+  const RECT box = options->GetOfflineBox()->m_rect;
+  Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  ASSERT_TRUE(Until("the box ticked", 100, [&] { return options->GetStayOffline(); }));
+  const int effects = options->GetEffectsVolume(), music = options->GetMusicVolume();
+  ASSERT_LT(effects, 60);
+  ASSERT_LT(music, 60);
+  Key(SDLK_RETURN);
+  ASSERT_TRUE(Until("the title", 200, In(kStateTitle)));
+  Frame();
+
+  Kill();
+  EXPECT_EQ(Setting("Audio", "EffectsVolume"), std::to_string(effects));
+  EXPECT_EQ(Setting("Audio", "MusicVolume"), std::to_string(music));
+  EXPECT_EQ(Setting("Net", "NoCommunication"), "1");
+  g_soundEffectsVolume = g_soundMusicVolume = 100;
+  g_GameOptions.noCommunication = false;
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_EQ(g_soundEffectsVolume, effects);
+  EXPECT_EQ(g_soundMusicVolume, music);
+  EXPECT_TRUE(g_GameOptions.noCommunication);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
+#include "platform/FileWriter.h"
 #include "platform/DDraw.h"
 #include "platform/PlatformWindowInternal.h"
 #include "platform/Win32GuidGen.h"
@@ -190,6 +191,8 @@ bool RouteDriver::Relaunch() {
 }
 
 void RouteDriver::Kill() {
+  // A kill a moment after the last frame: what the writer thread was handed is on the disk by then.
+  PlatformFlushFileWrites(nullptr);
   std::vector<std::pair<std::filesystem::path, std::string>> onDisk;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
     if (entry.is_regular_file())
@@ -201,6 +204,7 @@ void RouteDriver::Kill() {
 }
 
 ::testing::AssertionResult RouteDriver::ProfilesOnDisk() const {
+  PlatformFlushFileWrites(nullptr);
   g_UserMgr.StoreCurrentUser();
   const CUser current = g_CurrentUser;
   CUserMgr fresh;
@@ -422,6 +426,7 @@ bool RouteDriver::PlayerBuilding() {
 }
 
 std::string RouteDriver::Setting(const char* section, const char* key) const {
+  PlatformFlushFileWrites(nullptr);
   char value[512] = "";
   GetPrivateProfileStringA(section, key, "", value, sizeof(value), SettingsFile().string().c_str());
   return value;

@@ -1,0 +1,46 @@
+// Whole files written without the caller waiting on the disk: a caller such as the game's frame hands over an
+// image of the whole file, and the process's writer thread (platform/WriterThread.h) replaces the file with it.
+//
+// What callers may rely on:
+// - Each replacement is done in one step: the bytes go into "<path>.tmp", through to the disk, and that is
+//   renamed over the file (the folder's change synced too). A process killed at any instant leaves the old
+//   file or the new one, each whole, and at worst a "<path>.tmp" beside it.
+// - The image is copied when queued. Of images queued for one path, one that has not begun is replaced by a
+//   later one: the file only ever holds the last image queued, or an earlier one.
+// - A write that fails leaves the old file and is not tried again: the next image queued is the next try.
+// - What was queued is written before the process ends normally (PlatformFlushFileWrites, or at exit).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The steps of one replacement, in order, for the test seams.
+enum FileWriteStep {
+  kFileStepTempCreated = 1,  // the temporary exists, empty
+  kFileStepHalfWritten,      // half its bytes are in it
+  kFileStepAllWritten,       // all its bytes written, not yet synced
+  kFileStepSynced,           // synced and closed, not yet renamed over the file
+  kFileStepRenamed,          // renamed over the file
+};
+
+// Queues the replacement of path by size bytes of data. False (nothing queued) for a null path or data.
+bool PlatformQueueFileWrite(const char* path, const void* data, size_t size);
+// Waits until the writes of path queued so far (null: of every path the writer serves, settings files
+// included) have been made. True when the last of them succeeded.
+bool PlatformFlushFileWrites(const char* path);
+// Whether a write of path is queued or being made.
+bool PlatformFileWritePending(const char* path);
+// Drops a queued write of path that has not begun and waits for one being made.
+void PlatformCancelFileWrites(const char* path);
+
+// Test seam for the replacements queued here: while set, each asks it at every step; when it answers false
+// the writer stops there as a writer killed at that instant stops (the temporary left as it is) and the write
+// counts as failed. Null: no seam.
+void PlatformSetFileWriteSeam(bool (*seam)(int step));
+
+// The platform's writers' one way to replace a file (also the settings files'): data into temp (with
+// exclusive, created anew and refused when it exists; else truncated), synced, renamed over target, each step
+// offered to seam (null: none). Both paths are on-disk paths. False when any step fails or the seam stops it;
+// on a failure (not a stop) the temporary is removed.
+bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp, bool exclusive, const char* data,
+                              size_t size, bool (*seam)(int step));
