@@ -33,6 +33,8 @@ constexpr CGameHooks kDefaults = {
     },
     .ShowEmailSignUp = [] { Unanswered("ShowEmailSignUp"); },
     .PostEmailSignUp = [](LPARAM) { Unanswered("PostEmailSignUp"); },
+    // Asked every frame: unanswered, it does nothing without a line each time.
+    .PollEmailSignUp = [] {},
     .OpenWebLink = [](const char*, bool) {
       Unanswered("OpenWebLink");
       return false;

@@ -37,6 +37,9 @@ struct CGameHooks {
   // Offer the e-mail sign-up, and post it once its dialog closed with the command given.
   void (*ShowEmailSignUp)();
   void (*PostEmailSignUp)(LPARAM command);
+  // Asked every frame: follow the sign-up post on its way, without waiting for it, and keep or tell its
+  // outcome. Unwired it does nothing and says nothing.
+  void (*PollEmailSignUp)();
   // Open a web link (checking the connection first when the options ask), then launch it once the
   // connection check answered (LaunchWebLink) or once a box's answer agreed (LaunchWebLinkOnCommand).
   bool (*OpenWebLink)(const char* address, bool closeAfterwards);

@@ -169,6 +169,7 @@ bool CGameMgr::Update() {
     if (state != g_pPressedState || !state || state->GetId() != g_nPressedStateId) g_bLButtonWentDown = 0;
   }
   if (CGameState* state = CurrentState()) state->Update();
+  g_GameHooks.PollEmailSignUp();
 
   if (g_pMainScene && g_pMainScene->m_pSoundMgr) g_pMainScene->m_pSoundMgr->Update(static_cast<DWORD>(-1));
   g_bLButtonWentDown = 0;

@@ -2,7 +2,7 @@
 //
 // Each frame (Update) it runs the engine's frame clock, advances the game clock (not while paused),
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
-// current state, steps the sound fades and commits the profiles when they changed (CommitUsersToDataFolder,
+// current state, follows the e-mail sign-up's post (a game hook), steps the sound fades and commits the profiles when they changed (CommitUsersToDataFolder,
 // also while the developer pause holds the rest). It routes input to the current state, dispatches the window
 // commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
 // (Term). Start-up (Init) runs the game's start-up sequence, the game hooks' StartUp (game/main wires

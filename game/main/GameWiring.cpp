@@ -30,6 +30,7 @@ void WireGame() {
   g_GameHooks.ShowPopupTip = ShowPopupTip;
   g_GameHooks.ShowEmailSignUp = ShowEmailSignUp;
   g_GameHooks.PostEmailSignUp = PostEmailSignUp;
+  g_GameHooks.PollEmailSignUp = PollEmailSignUp;
   g_GameHooks.OpenWebLink = OpenWebLink;
   g_GameHooks.LaunchWebLink = LaunchWebLink;
   g_GameHooks.LaunchWebLinkOnCommand = LaunchWebLinkOnCommand;

@@ -15,11 +15,13 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/GameSystem.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/SoundCues.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/TextDrawRequest.h"
 #include "game/screens/DialogLayer.h"
+#include "game/screens/TitleState.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -36,6 +38,29 @@ constexpr int kRotatingTimeOut = 180, kRotatingAttempts = 3;
 constexpr int kFixedTimeOut = 60, kFixedAttempts = 1;
 constexpr int32_t kFixedFlags = 0x0F;
 constexpr DWORD kFieldFormat = kTextLeft | kTextNoWrap | kTextClip;
+constexpr int kNoticeLayout = 1;
+constexpr const char kNoticeTitleKey[] = "COMM_ERROR_HEADER";
+
+// What the player is still to be told about the sign-up.
+enum class SignUpNotice { kNone, kNotSent, kOffline };
+
+constexpr const char* NoticeBodyKey(SignUpNotice notice) {
+  return notice == SignUpNotice::kOffline ? "ZIS_EMAIL_SIGNUP_OFFLINE" : "ZIS_EMAIL_SIGNUP_COMM_ERROR";
+}
+
+// The post on its way (0: none) and the message waiting for the title.
+ZekPostHandle g_SignUpPost = 0;
+SignUpNotice g_SignUpNotice = SignUpNotice::kNone;
+
+// The message waits for the title to be the screen in front, with no dialog over it and no change of
+// screen under way, so it never lands on a loading screen or under another dialog.
+void TellSignUpNotice() {
+  if (g_SignUpNotice == SignUpNotice::kNone) return;
+  const CGameState* front = g_GameStateMgr.GetCurrentGameState();
+  if (!front || front->GetId() != kStateTitle || g_TitleValues.leaving) return;
+  if (ShowOkBoxWithTitle(kNoticeTitleKey, NoticeBodyKey(g_SignUpNotice), kNoticeLayout, kTagPlainMessage))
+    g_SignUpNotice = SignUpNotice::kNone;
+}
 
 }  // namespace
 
@@ -77,23 +102,62 @@ bool BuildEmailPostBody(const char* format, const char* address, char* out, int 
   return true;
 }
 
-// The title posts 42032 for a sign-up that an earlier run stored but never posted; the box posts 42103.
+// Mended fault: the post went out without a handle and EmailPosted was set as soon as it was queued, so a
+// sign-up that never reached the server counted as done and was never sent again. Its outcome is now
+// followed each frame (PollEmailSignUp), and only a post that succeeded sets the flag.
 void PostEmailSignUp(LPARAM command) {
   CGameOptions& o = g_GameOptions;
-  if (o.emailPosted || (command != kCmdEmailSubmit && command != kCmdOk) || !o.email[0]) return;
+  if (o.emailPosted || (command != kCmdEmailSubmit && command != kCmdOk) || !o.email[0] || g_SignUpPost) return;
+  const bool submitted = command == kCmdEmailSubmit;
+  // Staying offline, the game makes no connection of its own; the address waits for a start that may.
+  if (o.noCommunication) {
+    if (submitted) g_SignUpNotice = SignUpNotice::kOffline;
+    return;
+  }
   const CStartupValues& v = g_StartupValues;
   char body[kBodyMax + 1];
   if (!BuildEmailPostBody(v.emailPostString, o.email, body, sizeof(body))) {
     DebugPrintf("PostEmailSignUp: the sign-up body does not fit, nothing posted\n");
+    g_SignUpNotice = SignUpNotice::kNotSent;
     return;
   }
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   const bool rotating = v.redundantEmailPost;
-  if (g_ServerPost.PostString(v.emailServer, v.emailFile, body, rotating ? 0 : kFixedFlags, nullptr, 0, nullptr,
+  ZekPostHandle handle = 0;
+  const bool queued =
+      g_ServerPost.PostString(v.emailServer, v.emailFile, body, rotating ? 0 : kFixedFlags, nullptr, 0, &handle,
                               rotating ? kRotatingTimeOut : kFixedTimeOut, rotating ? kRotatingAttempts : kFixedAttempts,
-                              kIntervalSeconds))
-    o.emailPosted = true;
+                              kIntervalSeconds);
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  if (queued)
+    g_SignUpPost = handle;
+  else
+    g_SignUpNotice = SignUpNotice::kNotSent;
+}
+
+void PollEmailSignUp() {
+  if (g_SignUpPost) {
+    const int32_t state = g_ServerPost.GetPostState(g_SignUpPost);
+    if (state != CZekServerPost::kStatePending) {
+      g_ServerPost.ReleasePost(g_SignUpPost);
+      g_SignUpPost = 0;
+      if (state == CZekServerPost::kStateDone) {
+        g_GameOptions.emailPosted = true;
+      } else {
+        DebugPrintf("PollEmailSignUp: the sign-up post ended in state %d; it stays unposted\n", state);
+        g_SignUpNotice = SignUpNotice::kNotSent;
+      }
+    }
+  }
+  TellSignUpNotice();
+}
+
+bool IsEmailSignUpPending() { return g_SignUpPost != 0; }
+
+void ForgetEmailSignUpPost() {
+  if (g_SignUpPost) g_ServerPost.ReleasePost(g_SignUpPost);
+  g_SignUpPost = 0;
+  g_SignUpNotice = SignUpNotice::kNone;
 }
 
 bool CEmailCaptureState::Init(int id, DWORD a, DWORD b, DWORD c) {

@@ -1,5 +1,5 @@
 // The e-mail sign-up: the box EMAILCAPTURE (state 10) takes an address with a blinking cursor; a
-// submitted address is kept in the options and posted once to the sign-up server.
+// submitted address is kept in the options and posted to the sign-up server until a post succeeds.
 #pragma once
 
 #include <string>
@@ -15,8 +15,18 @@ enum EmailCaptureCommand : DWORD {
 bool ShowEmailCapture(bool dimBehind);
 // Command 42086: opens the box when the build offers the sign-up, and notes that it was shown.
 void ShowEmailSignUp();
-// Command 42085 with the command that closed the box: posts the stored address once (see the .cpp).
+// Command 42085 with the command that closed the box (42103) or with 42032 (the title's retry of a stored
+// address): posts the stored address unless it is posted already or a post of it is on its way. Nothing
+// goes out while the game stays offline; the player who has just submitted is told so.
 void PostEmailSignUp(LPARAM command);
+// Each frame: reads the state of the post on its way without waiting for it. Done: the sign-up counts as
+// posted (EmailPosted). Any other end, or a post that could not start: it stays unposted, so the title
+// posts it again at a later start, and the player is told by a message box once the title is in front.
+void PollEmailSignUp();
+// Whether a sign-up post is on its way (its outcome not read yet).
+bool IsEmailSignUpPending();
+// Test hook: forgets the post on its way and a message not shown yet.
+void ForgetEmailSignUpPost();
 // The sign-up body from the build's format: its first "%s" takes the escaped address, "%%" gives "%",
 // everything else is copied as it stands. False (out emptied) when the result would pass 1023
 // characters or the address cannot be escaped.

@@ -234,7 +234,8 @@ TEST_F(InfoFiles, LanguageIsEnglish) {
   EXPECT_TRUE(Load(&texts, "info\\lang-english.zif"));
 }
 
-// Every text start-up and the first dialogs look up, once, with a usable value.
+// Every text start-up, the first dialogs and the e-mail sign-up's messages look up, once, with a usable
+// value.
 TEST_F(InfoFiles, EveryTextKeyIsThereOnce) {
   CZekInfo info;
   ASSERT_TRUE(Load(&info, "INFO\\LANG-ENGLISH.ZIF"));
@@ -250,7 +251,10 @@ TEST_F(InfoFiles, EveryTextKeyIsThereOnce) {
                          "MSG_RESETHOMERECORDSCONFIRMATON",
                          "THOUSANDS_SEPARATOR",
                          "CURRENCY_SYMBOL",
-                         "CURRENCY_SYMBOL_AT_END"};
+                         "CURRENCY_SYMBOL_AT_END",
+                         "COMM_ERROR_HEADER",
+                         "ZIS_EMAIL_SIGNUP_COMM_ERROR",
+                         "ZIS_EMAIL_SIGNUP_OFFLINE"};
   std::map<std::string, std::string> texts;
   CZekInfoType* strings = info.FindType("string");
   ASSERT_NE(strings, nullptr);

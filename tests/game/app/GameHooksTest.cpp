@@ -1,5 +1,6 @@
 // The game hooks before anything is wired: every call does nothing, answers false or null, and (but for
-// the mail's, asked for every play command) says in the log that nothing answered it. This program links
+// the mail's, asked for every play command, and the sign-up's poll, asked every frame) says in the log that
+// nothing answered it. This program links
 // game/app alone.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST_F(GameHooksTest, UnwiredCallsDoNothingAndSaySoInTheLog) {
   EXPECT_FALSE(g_GameHooks.ShowPopupTip("T", "B", 1, 2, kPopupDirectionNone, 0, 0, true));
   g_GameHooks.ShowEmailSignUp();
   g_GameHooks.PostEmailSignUp(0);
+  g_GameHooks.PollEmailSignUp();  // silent: asked every frame
   EXPECT_FALSE(g_GameHooks.OpenWebLink("https://example.invalid/", false));
   g_GameHooks.LaunchWebLink(0);
   g_GameHooks.LaunchWebLinkOnCommand(0);

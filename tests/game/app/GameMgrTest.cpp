@@ -216,6 +216,8 @@ TEST_F(GameMgrTest, FrameAdvancesTheClocksAndRunsTheState) {
   ASSERT_EQ(bank.AddSoundsFromRezDir(archive.GetDirFromPath("MUSIC"), "MUSIC", "_"), 1);
   g_MainSceneLinks.m_pMainSoundBank = &bank;
   ASSERT_TRUE(g_MusicLoader.AddTrack("MUSIC_QUIET"));
+  // The e-mail sign-up's post is followed every frame, after the state ran.
+  g_GameHooks.PollEmailSignUp = [] { Call("PollEmailSignUp"); };
   Start(kStateTitle);
   Frame(250);  // a stall counts as 100 ms
   EXPECT_FALSE(g_MusicLoader.HasTrack("MUSIC_QUIET"));
@@ -225,7 +227,7 @@ TEST_F(GameMgrTest, FrameAdvancesTheClocksAndRunsTheState) {
   EXPECT_EQ(g_nGameClock, 100u);
   EXPECT_EQ(g_nTickDelta, 250u);
   EXPECT_EQ(g_nFrameCounter, 1u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Update", "PollEmailSignUp"}));
 
   Frame(16);  // across the 32-bit wrap of the tick counter
   EXPECT_EQ(g_nFrameTime, 16u);

@@ -1,10 +1,13 @@
 // The e-mail sign-up box and post, the connection boxes (NETCHECK, NONET, NOCOMM, MOREGAMES) and the web
 // links, on the dialog scene; the connection check and the sign-up post go to loopback servers and the
-// opener is recorded, never started.
+// opener is recorded, never started. The sign-up's outcome is followed by the game manager's frames, with
+// the commands posted meanwhile delivered to it as the game's loop delivers them.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,19 +15,24 @@
 
 #include "DialogSceneFixture.h"
 #include "GameStateFixture.h"
+#include "StartupFixture.h"
+#include "engine/graphics/ZekGuiButton.h"
 #include "engine/net/LoopbackHttpServer.h"
 #include "engine/net/ZekNetClock.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/LocText.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/MessageBoxes.h"
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
 #include "platform/LoopbackFullListener.h"
 #include "platform/Win32Net.h"
+#include "platform/Win32Profile.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
@@ -38,6 +46,10 @@ typedef std::vector<std::vector<std::string>> Opened;
 
 int s_quits = 0;
 void CountQuit() { ++s_quits; }
+
+// The online clock, moved by the test (milliseconds).
+std::atomic<int64_t> s_netNowMs{0};
+int64_t NetNow() { return s_netNowMs.load(); }
 
 struct ConnectionTest : DialogSceneFixture {
   void SetUp() override {
@@ -55,6 +67,7 @@ struct ConnectionTest : DialogSceneFixture {
     g_GameOptions.emailPosted = false;
     g_GameOptions.didEmailDlg = false;
     g_StartupValues.noCommunicationLocked = false;
+    ForgetEmailSignUpPost();
     PlatformSetUrlOpenerRecorder(&opened);
     SetWebLinkQuitter(CountQuit);
     s_quits = 0;
@@ -62,7 +75,9 @@ struct ConnectionTest : DialogSceneFixture {
   }
   void TearDown() override {
     g_GameStateMgr.Term();
+    ForgetEmailSignUpPost();
     g_ServerPost.Term();
+    g_GameInfo.Free();
     PlatformNetMapToLoopback(0);
     server.Stop();
     ZekNetSetClock(nullptr);
@@ -77,6 +92,73 @@ struct ConnectionTest : DialogSceneFixture {
   void StartServer() {
     ASSERT_TRUE(server.Start());
     PlatformNetMapToLoopback(server.Port());
+  }
+
+  // One frame as the game's loop runs it: the commands posted so far go to the game manager (the state
+  // first, then its own table), then it updates.
+  static void RunFrame() {
+    for (const MSG& m : GameStateFixture::TakeCommands())
+      g_GameMgr.OnCommand(HIWORD(m.wParam), LOWORD(m.wParam), m.lParam);
+    g_GameMgr.Update();
+  }
+  // Frames until the sign-up's post has ended and its outcome was read; the service works on its own
+  // thread, so the wait is bounded in real time. False when it did not end.
+  static bool RunFramesWhileTheSignUpIsOnItsWay() {
+    for (int i = 0; i < 500; ++i) {
+      RunFrame();
+      if (!IsEmailSignUpPending()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // The sign-up as a player makes it: the title's offer (42086) opens the box, the address is typed key
+  // by key, then Enter or a click on the Submit button sends it.
+  void SubmitThroughTheBox(const char* address, bool byClick) {
+    // The buttons post to the game's window.
+    g_hMainWnd = window;
+    g_StartupValues.emailSignUpEnabled = true;
+    g_GameMgr.OnCommand(0, kCmdEmailSignUp, 0);
+    ASSERT_TRUE(IsOpen(kStateEmailCapture));
+    for (const char* p = address; *p; ++p) g_GameMgr.OnChar(static_cast<unsigned char>(*p), 0);
+    if (byClick) {
+      CZekGuiMgr& gui = static_cast<CMessageBoxState*>(Current())->GetGuiMgr();
+      const CZekGuiButton* submit = nullptr;
+      for (CZekGuiCtrl* c = gui.GetFirst(); c; c = gui.GetNext())
+        if (auto* button = dynamic_cast<CZekGuiButton*>(c); button && button->m_command == kCmdEmailSubmit)
+          submit = button;
+      ASSERT_NE(submit, nullptr);
+      g_GameMgr.OnLButtonDown(0, submit->m_centreX, submit->m_centreY);
+      g_GameMgr.OnLButtonUp(0, submit->m_centreX, submit->m_centreY);
+    } else {
+      g_GameMgr.OnKeyDown(VK_RETURN, 0);
+    }
+    // The box takes its command back and closes; the game manager then takes the box's result.
+    RunFrame();
+    RunFrame();
+    ASSERT_FALSE(IsOpen(kStateEmailCapture));
+    EXPECT_STREQ(g_GameOptions.email, address);
+  }
+  // The data set's English texts, as the game reads them.
+  static void LoadEnglishTexts() {
+    const char* source = std::getenv("ZEK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string texts =
+        startup_test::ReadFile(std::filesystem::path(source) / "data/TYCORAMAFRAMEWICK.rez/INFO/LANG-ENGLISH.ZIF");
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(g_GameInfo.Load(texts.c_str(), static_cast<int32_t>(texts.size())));
+  }
+  static std::string Text(const char* key, bool title) {
+    char text[kMessageBoxBodyMax + 1];
+    GetLocText(key, text, sizeof text, "");
+    if (title && g_bMessageBoxUpperCaseTitles) UpperCase(text);
+    return text;
+  }
+  // What the shut-down's write of the options leaves in the settings file for EmailPosted.
+  static int EmailPostedOnDisk() {
+    SaveOptionsToDataFolder();
+    char file[512];
+    EXPECT_TRUE(GetSettingsFilePath(file, sizeof file));
+    return static_cast<int>(GetPrivateProfileIntA("Misc", "EmailPosted", -1, file));
   }
 
   Opened opened;
@@ -174,8 +256,13 @@ TEST_F(ConnectionTest, SignUpIsPostedOnlyForAStoredUnpostedAddress) {
     g_GameOptions.emailPosted = row.posted;
     std::snprintf(g_GameOptions.email, sizeof g_GameOptions.email, "%s", row.address);
     PostEmailSignUp(row.command);
-    EXPECT_EQ(g_GameOptions.emailPosted, row.posted || row.posts) << row.command << row.address;
+    // Only the server's answer makes it posted.
+    EXPECT_EQ(g_GameOptions.emailPosted, row.posted) << row.command << row.address;
+    EXPECT_EQ(IsEmailSignUpPending(), row.posts) << row.command << row.address;
     if (row.posts) { ASSERT_TRUE(server.WaitForRequests(++expected)); }
+    ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+    EXPECT_EQ(g_GameOptions.emailPosted, row.posted || row.posts) << row.command << row.address;
+    EXPECT_EQ(Current()->GetId(), kStateTitle) << "no message after a success";
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(server.Requests().size(), expected);
@@ -189,7 +276,9 @@ TEST_F(ConnectionTest, SignUpGoesScrambledThroughTheRotationOrRawToTheFixedHost)
   g_StartupValues.redundantEmailPost = true;
   PostEmailSignUp(kCmdEmailSubmit);
   ASSERT_TRUE(server.WaitForRequests(1));
-  g_GameOptions.emailPosted = false;
+  // The empty reply fails the rotation's check: the sign-up stays unposted and can go again.
+  ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+  EXPECT_FALSE(g_GameOptions.emailPosted);
   g_StartupValues.redundantEmailPost = false;
   PostEmailSignUp(kCmdEmailSubmit);
   // The rotating post may still try other hosts meanwhile: the fixed host's request is picked out.
@@ -224,6 +313,8 @@ TEST_F(ConnectionTest, SignUpIsPostedOnceAcrossTwoRuns) {
     if (run == 0) std::snprintf(g_GameOptions.email, sizeof g_GameOptions.email, "%s", "ann@b.cd");
     // The title re-posts a stored sign-up with 42032.
     PostEmailSignUp(kCmdOk);
+    ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+    EXPECT_TRUE(g_GameOptions.emailPosted);
     g_GameOptions.Save(settings.c_str(), nullptr);
   }
   ASSERT_TRUE(server.WaitForRequests(1));
@@ -239,6 +330,156 @@ TEST_F(ConnectionTest, SignUpBoxOpensOnlyWhenTheBuildOffersIt) {
   ShowEmailSignUp();
   EXPECT_TRUE(IsOpen(kStateEmailCapture));
   EXPECT_TRUE(g_GameOptions.didEmailDlg);
+}
+
+// A sign-up that does not reach the server is not counted as posted: the player is told, and the address
+// stays stored and unposted, so the title's retry at a later start sends it again (below).
+TEST_F(ConnectionTest, ASubmittedSignUpThatFailsIsToldAndStaysUnposted) {
+  LoadEnglishTexts();
+  enum Failure { kNoServer, kServerError, kRefusedReply, kNoAnswer, kOffline };
+  struct Row {
+    const char* how;
+    Failure failure;
+    bool rotating;  // the build's rotating mode (scrambled, three attempts) or the fixed host
+    bool byClick;   // the Submit button rather than Enter
+    const char* bodyKey;
+  };
+  const Row rows[] = {
+      {"nothing listens", kNoServer, true, false, "ZIS_EMAIL_SIGNUP_COMM_ERROR"},
+      {"the server answers 500", kServerError, false, true, "ZIS_EMAIL_SIGNUP_COMM_ERROR"},
+      {"the server refuses", kRefusedReply, true, true, "ZIS_EMAIL_SIGNUP_COMM_ERROR"},
+      {"no answer within the time-out", kNoAnswer, false, false, "ZIS_EMAIL_SIGNUP_COMM_ERROR"},
+      {"the game stays offline", kOffline, true, false, "ZIS_EMAIL_SIGNUP_OFFLINE"},
+  };
+  std::snprintf(g_StartupValues.emailServer, sizeof g_StartupValues.emailServer, "%s", "email.test");
+  s_netNowMs = 5000000;
+  ZekNetSetClock(NetNow);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.how);
+    g_GameOptions = CGameOptions{};
+    g_GameOptions.noCommunication = row.failure == kOffline;
+    g_StartupValues.redundantEmailPost = row.rotating;
+    LoopbackHttpServer rowServer;
+    ASSERT_TRUE(rowServer.Start());
+    PlatformNetMapToLoopback(rowServer.Port());
+    ScriptedReply reply;
+    if (row.failure == kServerError) reply.status = 500;
+    if (row.failure == kRefusedReply) reply.body = "error";
+    if (row.failure == kNoAnswer) reply.kind = ScriptedReply::kHang;
+    rowServer.SetReply(reply);
+    if (row.failure == kNoServer) rowServer.Stop();
+    ASSERT_TRUE(g_ServerPost.Init());
+
+    SubmitThroughTheBox("ann@b.cd", row.byClick);
+    EXPECT_FALSE(g_GameOptions.emailPosted);
+    if (row.failure == kNoAnswer) {
+      ASSERT_TRUE(rowServer.WaitForRequests(1));
+      s_netNowMs += 61000;
+    }
+    ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+    RunFrame();
+    EXPECT_FALSE(g_GameOptions.emailPosted);
+    EXPECT_STREQ(g_GameOptions.email, "ann@b.cd");
+    EXPECT_TRUE(g_GameOptions.didEmailDlg);
+    ASSERT_EQ(Current()->GetId(), kStateMessageBox);
+    EXPECT_EQ(g_MessageBoxRequest.header, Text("COMM_ERROR_HEADER", true));
+    EXPECT_EQ(g_MessageBoxRequest.body, Text(row.bodyKey, false));
+    EXPECT_NE(g_MessageBoxRequest.body, std::string());
+    EXPECT_EQ(g_MessageBoxRequest.buttonKinds[0], 1);  // OK alone
+    EXPECT_EQ(g_MessageBoxRequest.buttonKinds[1], 0);
+    if (row.failure == kOffline || row.failure == kNoServer) { EXPECT_EQ(rowServer.Requests().size(), 0u); }
+
+    // OK closes it, once; what the shut-down writes keeps the sign-up unposted.
+    g_GameMgr.OnKeyDown(VK_RETURN, 0);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Current()->GetId(), kStateTitle);
+    EXPECT_EQ(EmailPostedOnDisk(), 0);
+
+    g_ServerPost.Term();
+    rowServer.Stop();
+    PlatformNetMapToLoopback(0);
+    GameStateFixture::TakeCommands();
+  }
+}
+
+// The message waits for the title: a failure that ends while another screen is in front, or a dialog is
+// open, is told once the title is in front again.
+TEST_F(ConnectionTest, TheSignUpsFailureIsToldOnceTheTitleIsInFront) {
+  LoadEnglishTexts();
+  StartServer();
+  server.Stop();
+  std::snprintf(g_StartupValues.emailServer, sizeof g_StartupValues.emailServer, "%s", "email.test");
+  g_StartupValues.redundantEmailPost = false;
+  ASSERT_TRUE(g_ServerPost.Init());
+  SubmitThroughTheBox("ann@b.cd", false);
+  EnterBelow(kStatePlay);
+  ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+  RunFrame();
+  EXPECT_EQ(Current()->GetId(), kStatePlay);
+  EnterBelow(kStateTitle);
+  ASSERT_TRUE(ShowOkText("another box", 1, kTagPlainMessage));
+  RunFrame();
+  EXPECT_STREQ(g_MessageBoxRequest.body, "another box");
+  Current()->OnCommand(0, kCmdOk, 0);
+  RunFrame();
+  ASSERT_EQ(Current()->GetId(), kStateMessageBox);
+  EXPECT_EQ(g_MessageBoxRequest.body, Text("ZIS_EMAIL_SIGNUP_COMM_ERROR", false));
+  EXPECT_EQ(g_MessageBoxRequest.resultTag, static_cast<int32_t>(kTagPlainMessage));
+  Current()->OnCommand(0, kCmdOk, 0);
+  for (int i = 0; i < 5; ++i) RunFrame();
+  EXPECT_EQ(Current()->GetId(), kStateTitle) << "told once";
+  EXPECT_FALSE(g_GameOptions.emailPosted);
+}
+
+// A server that takes the sign-up makes it posted, with no message; a sign-up that failed is sent again
+// by the title's retry (42032) at the next start and is then posted.
+TEST_F(ConnectionTest, ASignUpTheServerTakesIsPostedAndAFailedOneGoesAgainAtTheNextStart) {
+  std::snprintf(g_StartupValues.emailServer, sizeof g_StartupValues.emailServer, "%s", "email.test");
+  g_StartupValues.redundantEmailPost = true;
+  StartServer();
+  server.SetReply(ScriptedReply{.body = "retval=ok"});
+  ASSERT_TRUE(g_ServerPost.Init());
+  SubmitThroughTheBox("ann@b.cd", true);
+  ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+  RunFrame();
+  EXPECT_TRUE(g_GameOptions.emailPosted);
+  EXPECT_EQ(Current()->GetId(), kStateTitle);
+  EXPECT_EQ(EmailPostedOnDisk(), 1);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(LoopbackHttpServer::FormFields(server.Requests()[0].body)[0],
+            (std::pair<std::string, std::string>{"email", "ann@b.cd"}));
+
+  // A failed sign-up, stored unposted and told; then the next start with the server back.
+  g_GameOptions = CGameOptions{};
+  server.Stop();
+  SubmitThroughTheBox("bob@c.de", false);
+  ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+  ASSERT_EQ(Current()->GetId(), kStateMessageBox);
+  Current()->OnCommand(0, kCmdOk, 0);
+  RunFrame();
+  EXPECT_EQ(EmailPostedOnDisk(), 0);
+  g_ServerPost.Term();
+
+  char file[512];
+  ASSERT_TRUE(GetSettingsFilePath(file, sizeof file));
+  g_GameOptions = CGameOptions{};
+  g_GameOptions.Load(file);
+  EXPECT_STREQ(g_GameOptions.email, "bob@c.de");
+  EXPECT_FALSE(g_GameOptions.emailPosted);
+  ASSERT_TRUE(server.Start());
+  PlatformNetMapToLoopback(server.Port());
+  ASSERT_TRUE(g_ServerPost.Init());
+  EnterBelow(kStateTitle);
+  g_GameMgr.OnCommand(0, kCmdEmailSignUpResult, kCmdOk);
+  ASSERT_TRUE(RunFramesWhileTheSignUpIsOnItsWay());
+  RunFrame();
+  EXPECT_TRUE(g_GameOptions.emailPosted);
+  EXPECT_EQ(Current()->GetId(), kStateTitle);
+  EXPECT_EQ(EmailPostedOnDisk(), 1);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(LoopbackHttpServer::FormFields(server.Requests()[1].body)[0],
+            (std::pair<std::string, std::string>{"email", "bob@c.de"}));
 }
 
 // --- Connection boxes --------------------------------------------------------------------------------
