@@ -1,7 +1,7 @@
 // The shipped texts of the paint, plot, materials and money menus: every key the menus draw has a text
 // whose conversions take the values the menu gives it (a missing key would draw nothing, a conversion of
-// the wrong kind would show as "%d"), the money tab says which income the rent goal counts, and the worker
-// has a line for every refusal of these menus.
+// the wrong kind would show as "%d"), the money tab names its two incomes for what they are on every level,
+// with or without a rent goal, and the worker has a line for every refusal of these menus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,16 +41,18 @@ TEST(BarMenuTexts, EveryMenuTextTakesItsValuesAndEveryRefusalHasALine) {
   for (const std::string& key : plain) check(key, 0);
   for (const std::string& key : one) check(key, 1);
   for (const std::string& key : two) check(key, 2);
-  // The money tab's two incomes: the rent goal counts the first (what the next payday pays, which damage
-  // and running jobs lower), so that line says so, and the second says what it waits for; a higher second
-  // figure beside an unticked rent goal then reads as what it is.
+  // The money tab's two incomes: the first is what the next payday pays (damage and running jobs lower
+  // it), the second what it waits for. The same lines show on levels and maps without a rent goal, so
+  // neither names a goal; the rent goal, where there is one, speaks of the payday the first line names.
   char income[kLocTextMax + 1];
   ASSERT_GT(FormatLocText(income, "ZIS_MONEY_1", "$1"), 0);
   EXPECT_NE(std::string(income).find("payday"), std::string::npos) << income;
-  EXPECT_NE(std::string(income).find("rent goal"), std::string::npos) << income;
+  EXPECT_EQ(std::string(income).find("goal"), std::string::npos) << income;
   ASSERT_GT(FormatLocText(income, "ZIS_MONEY_2", "$1"), 0);
   EXPECT_NE(std::string(income).find("repairs"), std::string::npos) << income;
   EXPECT_EQ(std::string(income).find("goal"), std::string::npos) << income;
+  ASSERT_GT(FormatLocText(income, "ZIS_GOAL_RENT_1", "$1"), 0);
+  EXPECT_NE(std::string(income).find("payday"), std::string::npos) << income;
   char discount[kLocTextMax + 1];
   EXPECT_LE(CopyLocText(discount, "ZIS_MATERIALS_2"), 59);
   g_GameInfo.Free();
