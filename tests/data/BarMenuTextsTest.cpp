@@ -1,9 +1,11 @@
 // The shipped texts of the paint, plot, materials and money menus: every key the menus draw has a text
 // whose conversions take the values the menu gives it (a missing key would draw nothing, a conversion of
 // the wrong kind would show as "%d"), the money tab names its two incomes for what they are on every level,
-// with or without a rent goal, and the worker has a line for every refusal of these menus.
+// with or without a rent goal, and the worker has a line for every refusal of these menus; and no English
+// text writes the article "a" before a name it fills in.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,23 @@ TEST(BarMenuTexts, EveryMenuTextTakesItsValuesAndEveryRefusalHasALine) {
         "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantAffordLot", "Worker_LotNotForSale", "Worker_NotTheOwnerOfLot",
         "Worker_CantBuyMaterialsOnTutorial", "Worker_CantBuyMaterials"})
     EXPECT_NE(worker.GetString(topic, nullptr, nullptr, "text1", nullptr), nullptr) << topic;
+}
+
+// A name the game fills in may start with a vowel (the Ice Rink, the Inn), so no English text puts the
+// article "a" before one: "BUILDING A ICE RINK" was the job heading of a landmark under construction.
+TEST(BarMenuTexts, NoTextPutsTheArticleABeforeANameItFillsIn) {
+  CZekInfo english;
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
+  const std::regex article("(^|[^A-Za-z])[Aa] %[-0-9.]*s");
+  int texts = 0;
+  for (CZekInfoType* type = english.GetFirstType(); type != nullptr; type = type->GetNext())
+    for (const CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext()) {
+      const std::string text = block->GetString("val", "");
+      ++texts;
+      EXPECT_FALSE(std::regex_search(text, article))
+          << block->GetString("ID", block->GetString("id", "")) << ": " << text;
+    }
+  EXPECT_GT(texts, 500);
 }
 
 }  // namespace
