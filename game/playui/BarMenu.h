@@ -45,6 +45,8 @@ constexpr COLORREF kBarTextWhite = 0x00FFFFFF;
 constexpr int32_t kBarButtonDepth = 10;
 constexpr uint32_t kBarButtonFlags = 640;
 constexpr uint32_t kBarButtonSilentFlags = 0x80;
+// The row every bar menu centres its buttons on.
+constexpr int kBarButtonRowY = 704;
 
 class CBarMenu {
 public:

@@ -1,5 +1,6 @@
 #include "game/playui/BarTabs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/ValueRange.h"
@@ -212,6 +213,21 @@ const char* CBarTabs::GetImageSetName(int kind) { return ValidKind(kind) ? kTabR
 const char* CBarTabs::GetCleanImageSetName(int kind) { return ValidKind(kind) ? kTabRows[kind].cleanSet : nullptr; }
 int CBarTabs::GetTabX(int kind) { return ValidKind(kind) ? kTabRows[kind].x : 0; }
 int CBarTabs::GetTabY(int kind) { return ValidKind(kind) ? kTabRows[kind].y : 0; }
+
+void CBarTabs::GetHeaderBounds(int* left, int* top, int* right, int* bottom) {
+  RECT bounds = kHeaderTitleRect;
+  for (const HeaderFrame& f : kHeaderFrames)
+    for (const RECT& r : {Shifted(kHeaderTitleRect, f.dx, f.dy), Shifted(kHeaderValueRect, f.dx, f.dy)}) {
+      bounds.left = std::min(bounds.left, r.left);
+      bounds.top = std::min(bounds.top, r.top);
+      bounds.right = std::max(bounds.right, r.right);
+      bounds.bottom = std::max(bounds.bottom, r.bottom);
+    }
+  *left = bounds.left;
+  *top = bounds.top;
+  *right = bounds.right;
+  *bottom = bounds.bottom;
+}
 
 bool CBarTabs::DrawHeader(int kind) {
   if (!ValidKind(kind) || kind == kBarTabPlot) return false;

@@ -76,6 +76,9 @@ public:
   static const char* GetCleanImageSetName(int kind);
   static int GetTabX(int kind);
   static int GetTabY(int kind);
+  // The part of a tab's frame that its title and count take in any of frames 2, 3 and 4, from the frame's
+  // top-left corner (right and bottom not included): what nothing drawn over the tabs should cover.
+  static void GetHeaderBounds(int* left, int* top, int* right, int* bottom);
 
 private:
   bool m_bInitialised = false;

@@ -109,6 +109,20 @@ bool ShouldLeave(CZekSprite* s) {
   return false;
 }
 
+// The centre on one axis that keeps the picture (its first pixel at centre - size / 2) whole within 0..screen,
+// together with its bounce of up to 10 steps of `step` pixels.
+int KeepOnAxis(int centre, int size, int step, int screen) {
+  const int reach = step * kTipArrowStepsPerSwing;
+  const int first = centre - size / 2;
+  const int lowest = first + (reach < 0 ? reach : 0);
+  const int highest = first + size + (reach > 0 ? reach : 0);
+  // A picture longer than the screen keeps its place: no place would hold it.
+  if (highest - lowest > screen) return centre;
+  if (lowest < 0) return centre - lowest;
+  if (highest > screen) return centre - (highest - screen);
+  return centre;
+}
+
 }  // namespace
 
 TipArrowPoint PlaceTipArrow(int x, int y, int direction, int w, int h) {
@@ -125,6 +139,13 @@ TipArrowPoint PlaceTipArrow(int x, int y, int direction, int w, int h) {
     case 9: return {x - dw, y + dh};
     default: return {x, y};
   }
+}
+
+TipArrowPoint KeepTipArrowOnScreen(TipArrowPoint at, int direction, int w, int h) {
+  int dx = 0;
+  int dy = 0;
+  DirectionStep(direction, &dx, &dy);
+  return {KeepOnAxis(at.x, w, dx, kMapWidth), KeepOnAxis(at.y, h, dy, kMapHeight)};
 }
 
 CZekSprite* CreateTipArrow(int x, int y, int direction, bool keep, int followControlId, int startDelayMs,
@@ -145,7 +166,9 @@ CZekSprite* CreateTipArrow(int x, int y, int direction, bool keep, int followCon
   // An arrow at a point stands where its picture's point reaches the target, as one at a control does, so
   // the picture does not cover what it points at.
   if (followControlId == 0) {
-    const TipArrowPoint at = PlaceTipArrow(x, y, direction, frame->GetTargetWidth(), frame->GetTargetHeight());
+    const int w = frame->GetTargetWidth();
+    const int h = frame->GetTargetHeight();
+    const TipArrowPoint at = KeepTipArrowOnScreen(PlaceTipArrow(x, y, direction, w, h), direction, w, h);
     s->m_x = at.x;
     s->m_y = at.y;
   }
@@ -232,7 +255,7 @@ uint32_t TipArrowLogic(CZekSprite* s) {
       w = frame->GetTargetWidth();
       h = frame->GetTargetHeight();
     }
-    const TipArrowPoint at = PlaceTipArrow(x, y, direction, w, h);
+    const TipArrowPoint at = KeepTipArrowOnScreen(PlaceTipArrow(x, y, direction, w, h), direction, w, h);
     x = at.x;
     y = at.y;
   }

@@ -9,6 +9,8 @@
 //   the control it follows is gone; or when RemoveTipArrows asks.
 // - The logic data: Param[0] direction, Param[1] keep, Param[2] followed control id (0 none), Param[3]
 //   start delay in ms; callers that make the sprite themselves (the title screen) set those and the picture.
+// - The tips' arrows stay whole on the 1024x768 play screen, bounce included: an arrow whose point lies too
+//   near an edge for its picture on that side moves back along that axis, as far as it must.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,9 @@ struct TipArrowPoint {
 // Where the w × h arrow picture of the direction goes so that its point touches (x, y); (x, y) itself
 // for a direction outside 1..9.
 TipArrowPoint PlaceTipArrow(int x, int y, int direction, int w, int h);
+// The place of a w × h arrow picture (its centre at `at`) moved back inside the play screen, so that the
+// picture, with the 10-pixel bounce along its direction, lies whole on it.
+TipArrowPoint KeepTipArrowOnScreen(TipArrowPoint at, int direction, int w, int h);
 
 // Makes an arrow at (x, y) in the direction (1..9); with followControlId the arrow points at that control
 // of the play screen (direction 1 its top-left, 2 its top centre, 3 its top-right corner) and follows it.

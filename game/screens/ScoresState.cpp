@@ -110,7 +110,8 @@ void FillRow(CScoresState::Row& row, const CHighScoreEntry& e, int rank) {
   std::snprintf(row.rank, sizeof(row.rank), "%i", rank);
   std::snprintf(row.name, sizeof(row.name), "%s", e.name);
   std::snprintf(row.workers, sizeof(row.workers), "%i", static_cast<int>(e.workersemployed));
-  std::snprintf(row.materials, sizeof(row.materials), "%i", static_cast<int>(e.materialsused));
+  // Grouped as the bar writes the materials count, so the same figure reads the same on both screens.
+  if (!FormatNumber(row.materials, e.materialsused, ",", static_cast<int>(sizeof(row.materials)))) row.materials[0] = '\0';
   CScoresState::FormatCompletionTime(row.time, sizeof(row.time), e.completiontime);
 }
 

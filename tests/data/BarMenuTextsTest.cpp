@@ -1,9 +1,11 @@
 // The shipped texts of the paint, plot, materials and money menus: every key the menus draw has a text
 // whose conversions take the values the menu gives it (a missing key would draw nothing, a conversion of
-// the wrong kind would show as "%d"), the money tab says which income the rent goal counts, and the worker
-// has a line for every refusal of these menus.
+// the wrong kind would show as "%d"), the money tab names its two incomes for what they are on every level,
+// with or without a rent goal, and the worker has a line for every refusal of these menus; and no English
+// text writes the article "a" before a name it fills in.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,16 +43,18 @@ TEST(BarMenuTexts, EveryMenuTextTakesItsValuesAndEveryRefusalHasALine) {
   for (const std::string& key : plain) check(key, 0);
   for (const std::string& key : one) check(key, 1);
   for (const std::string& key : two) check(key, 2);
-  // The money tab's two incomes: the rent goal counts the first (what the next payday pays, which damage
-  // and running jobs lower), so that line says so, and the second says what it waits for; a higher second
-  // figure beside an unticked rent goal then reads as what it is.
+  // The money tab's two incomes: the first is what the next payday pays (damage and running jobs lower
+  // it), the second what it waits for. The same lines show on levels and maps without a rent goal, so
+  // neither names a goal; the rent goal, where there is one, speaks of the payday the first line names.
   char income[kLocTextMax + 1];
   ASSERT_GT(FormatLocText(income, "ZIS_MONEY_1", "$1"), 0);
   EXPECT_NE(std::string(income).find("payday"), std::string::npos) << income;
-  EXPECT_NE(std::string(income).find("rent goal"), std::string::npos) << income;
+  EXPECT_EQ(std::string(income).find("goal"), std::string::npos) << income;
   ASSERT_GT(FormatLocText(income, "ZIS_MONEY_2", "$1"), 0);
   EXPECT_NE(std::string(income).find("repairs"), std::string::npos) << income;
   EXPECT_EQ(std::string(income).find("goal"), std::string::npos) << income;
+  ASSERT_GT(FormatLocText(income, "ZIS_GOAL_RENT_1", "$1"), 0);
+  EXPECT_NE(std::string(income).find("payday"), std::string::npos) << income;
   char discount[kLocTextMax + 1];
   EXPECT_LE(CopyLocText(discount, "ZIS_MATERIALS_2"), 59);
   g_GameInfo.Free();
@@ -62,6 +66,23 @@ TEST(BarMenuTexts, EveryMenuTextTakesItsValuesAndEveryRefusalHasALine) {
         "Worker_CantBuyLotBecauseYouOwnIt", "Worker_CantAffordLot", "Worker_LotNotForSale", "Worker_NotTheOwnerOfLot",
         "Worker_CantBuyMaterialsOnTutorial", "Worker_CantBuyMaterials"})
     EXPECT_NE(worker.GetString(topic, nullptr, nullptr, "text1", nullptr), nullptr) << topic;
+}
+
+// A name the game fills in may start with a vowel (the Ice Rink, the Inn), so no English text puts the
+// article "a" before one: "BUILDING A ICE RINK" was the job heading of a landmark under construction.
+TEST(BarMenuTexts, NoTextPutsTheArticleABeforeANameItFillsIn) {
+  CZekInfo english;
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
+  const std::regex article("(^|[^A-Za-z])[Aa] %[-0-9.]*s");
+  int texts = 0;
+  for (CZekInfoType* type = english.GetFirstType(); type != nullptr; type = type->GetNext())
+    for (const CZekInfoBlock* block = type->GetFirstBlock(); block != nullptr; block = block->GetNext()) {
+      const std::string text = block->GetString("val", "");
+      ++texts;
+      EXPECT_FALSE(std::regex_search(text, article))
+          << block->GetString("ID", block->GetString("id", "")) << ": " << text;
+    }
+  EXPECT_GT(texts, 500);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // the mayor's lines on the level signs all count the levels after the three tutorials from 1 and call the
 // tutorials A to C; the globe's agent, introducing a stop, names each of its levels by the city name of the
 // top bar and the country the travel screen takes it to, and on the travel screen names the trip's country
-// and the level's title; the casual map select names each map as its title does.
+// and the level's title; the casual map select names each map as its title does, on its card and in the box
+// that says the map is locked.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,6 +19,7 @@
 #include "engine/core/ZekInfo.h"
 #include "game/app/LocText.h"
 #include "game/play/LevelMgr.h"
+#include "game/screens/EndlessState.h"
 #include "game/screens/GlobeMap.h"
 #include "game/screens/GlobeState.h"
 #include "game/screens/TravelState.h"
@@ -174,6 +176,18 @@ TEST_F(CareerNames, TheCasualMapCardsNameTheMapsAsTheirTitlesDo) {
     EXPECT_EQ(g_LevelMgr.GetLevelTitle(), std::string(kCasualMapNames[map - 1])) << "casual map " << map;
   }
   g_LevelMgr.SetLevel(1, 0);
+}
+
+// The box a locked casual map opens names the map as its card and its title do, not by its number.
+TEST_F(CareerNames, TheLockedMapsBoxNamesTheMapAsItsCardDoes) {
+  for (int map = 2; map <= CLevelMgr::kCasualMaps; ++map) {
+    char key[32];
+    CEndlessState::LockedBodyKey(map, key, sizeof(key));
+    const std::string body = Text(key);
+    ASSERT_FALSE(body.empty()) << key;
+    EXPECT_NE(body.find(kCasualMapNames[map - 1]), std::string::npos) << key << ": " << body;
+    EXPECT_EQ(body.find("Map " + std::to_string(map)), std::string::npos) << key << ": " << body;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The shipped English texts name every upgrade kind, the default upgrade and every paint colour, so the
-// upgrade and paint menus never fall back to "None" or an empty name.
+// upgrade and paint menus never fall back to "None" or an empty name; and the help page on upgrading gives
+// the number of upgrades a house takes as the rules give it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +10,10 @@
 #include "engine/core/RezFileSource.h"
 #include "engine/core/RezMgr.h"
 #include "game/app/LocText.h"
+#include "engine/core/ZekInfo.h"
 #include "game/play/HouseModel.h"
+#include "game/play/LevelMgr.h"
+#include "game/play/Property.h"
 
 namespace {
 
@@ -38,6 +42,38 @@ TEST(HouseTexts, EveryUpgradeKindAndPaintColourHasAnEnglishName) {
   }
   EXPECT_EQ(colours.size(), 8u);
   g_GameInfo.Free();
+}
+
+// On every career level and casual map a house takes the same number of upgrades, its permit bought or not
+// (a fourth waits for levels from 999 on, which no table reaches), and the house menu then calls it fully
+// upgraded: the help page on upgrading gives that number, and no other.
+TEST(HouseTexts, TheHelpGivesTheUpgradesAHouseTakesOnEveryLevel) {
+  const char* const kCounts[] = {"no", "one", "two", "three", "four"};
+  int most = -1;
+  for (int mode = 0; mode <= 1; ++mode) {
+    for (int level = 1; level <= (mode == 0 ? CLevelMgr::kCareerLevels : CLevelMgr::kCasualMaps); ++level) {
+      SCOPED_TRACE(testing::Message() << (mode == 0 ? "career level " : "casual map ") << level);
+      g_LevelMgr.SetLevel(level, mode);
+      CProperty house;
+      ASSERT_TRUE(house.Init(0, kModelBungalow, kOwnerPlayer));
+      house.PermitBought = true;
+      int done = 0;
+      while (done < 5 && house.CanUpgrade() && house.AddUpgrade()) ++done;
+      EXPECT_TRUE(house.IsFullyUpgraded());
+      if (most < 0) most = done;
+      EXPECT_EQ(done, most);
+    }
+  }
+  g_LevelMgr.SetLevel(1, 0);
+  ASSERT_GE(most, 1);
+  ASSERT_LE(most, 4);
+  CZekInfo english;
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
+  const std::string body = english.GetString("text", "id", "HELP_PAGE_9_BODY", "val", "");
+  ASSERT_FALSE(body.empty());
+  EXPECT_NE(body.find(std::string("up to ") + kCounts[most] + " upgrades"), std::string::npos) << body;
+  for (int count = 1; count <= 4; ++count)
+    if (count != most) { EXPECT_EQ(body.find(std::string(kCounts[count]) + " upgrades"), std::string::npos) << body; }
 }
 
 }  // namespace

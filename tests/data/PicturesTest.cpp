@@ -27,7 +27,10 @@
 #include "engine/imagecodec/DibImage.h"
 #include "game/app/DrawRoutines.h"
 #include "game/play/PlayView.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarTabs.h"
 #include "game/playui/LevelSign.h"
+#include "game/playui/TipArrow.h"
 #include "game/playui/TopBar.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GameplayState.h"
@@ -1001,6 +1004,34 @@ TEST(Pictures, TheHelpPagesOfCasualGamesSpeakOfTheClockOnlyAsTheCareers) {
                               lower.find("time runs out") != std::string::npos;
     if (speaksOfTime) { EXPECT_NE(lower.find("career"), std::string::npos) << "page " << page << ": " << body; }
   }
+}
+
+// The tips point at a bar button with an arrow pointing down at its top centre, placed as the game places it.
+// For every bar button of the manifest, centred on the buttons' row, that arrow, bounce included, stays
+// below the tabs' titles and counts: no arrow at a button covers what a tab over it says.
+TEST(Pictures, AnArrowAtABarButtonLeavesTheTabsTitlesAndCountsClear) {
+  const std::map<int, std::pair<int, int>> arrow = FrameSizes("GAME/IMAGES/POPUPS/ARROWS/DIR2");
+  ASSERT_FALSE(arrow.empty());
+  const auto [arrowW, arrowH] = arrow.begin()->second;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  CBarTabs::GetHeaderBounds(&left, &top, &right, &bottom);
+  int headersEnd = INT_MIN;  // the first screen row below every tab's header
+  for (int kind = kBarTabMoney; kind <= kBarTabBlueprints; ++kind) {
+    std::map<int, std::pair<int, int>> frames = FrameSizes(ImageSetFolder(CBarTabs::GetImageSetName(kind)));
+    ASSERT_EQ(frames.count(2), 1u) << "tab " << kind;
+    headersEnd = std::max(headersEnd, CBarTabs::GetTabY(kind) - frames[2].second / 2 + bottom);
+  }
+  int buttons = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || (e.path.rfind("GAME/IMAGES/BAR/BUTTONS/", 0) != 0 && e.path.rfind("GAME/IMAGES/BAR/RES/BUTTONS/", 0) != 0))
+      continue;
+    ++buttons;
+    const int buttonTop = kBarButtonRowY - e.height / 2;
+    const TipArrowPoint at = KeepTipArrowOnScreen(PlaceTipArrow(512, buttonTop, 2, arrowW, arrowH), 2, arrowW, arrowH);
+    // The arrow bounces down, towards the button, from where it is placed.
+    EXPECT_GE(at.y - arrowH / 2, headersEnd) << e.path << " (" << e.width << "x" << e.height << ")";
+  }
+  EXPECT_GT(buttons, 100);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,11 +24,14 @@
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/play/CityMap.h"
+#include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Person.h"
+#include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/TalkMgr.h"
 #include "game/playui/TipMgr.h"
 #include "game/screens/GlobeState.h"
@@ -522,6 +528,100 @@ TEST_F(Talks, TheWorkshopTipsGiveTheFiguresTheLevelRestsOn) {
     for (const std::string& part : l.says) EXPECT_NE(std::string(text).find(part), std::string::npos) << part << ": " << text;
     EXPECT_EQ(std::string(text).find("helps"), std::string::npos) << text;
   }
+  g_GameInfo.Free();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kRentGoalType = 9;
+
+// The models the level's layout puts on its map, for the player or the city.
+std::set<int> ModelsOnTheMap(const CLevelParams& params) {
+  std::string name = params.layoutName;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  CZekInfo layout;
+  std::set<int> models;
+  EXPECT_TRUE(LoadDataInfo("MAPS/LAYOUTS/" + name + ".ZIF", &layout)) << name;
+  for (const char* owner : {"Player Plots", "Game Plots"})
+    for (int model = 0; model < kHouseModelCount; ++model)
+      if (layout.GetInt(owner, nullptr, nullptr, ("HouseModel" + std::to_string(model)).c_str(), 0) > 0)
+        models.insert(model);
+  return models;
+}
+
+// Whether the text names the word as a word of its own, letter case aside.
+bool NamesWord(const std::string& text, const std::string& word) {
+  const std::string lower = Lower(text), wanted = Lower(word);
+  for (size_t at = lower.find(wanted); at != std::string::npos; at = lower.find(wanted, at + 1)) {
+    const size_t end = at + wanted.size();
+    const bool startsWord = at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]));
+    const bool endsWord = end == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end]));
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+// A career level's own lines speak of what the level has: every house model they name (singular or plural)
+// can be built there (its plans are not locked by the level, or its goals ask for it) or stands on its map,
+// and a rent they name is the one its rent goal asks for. Level 5 once spoke of townhomes, whose plans open on
+// level 8, beside its goal of farmhouses.
+TEST_F(Talks, EachLevelsLinesNameOnlyTheModelsAndRentItHas) {
+  CRezFileSource source(&rez);
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load("INFO\\LANG-ENGLISH.ZIF", &source));
+  LocalizeHouseModelNames();
+  // Models that share a name (the two Cinemas, the train stations) are one name.
+  std::map<std::string, std::vector<int>> modelsByName;
+  for (int model = 1; model < kHouseModelCount; ++model)
+    for (const char* name : {GetHouseModelName(model), GetHouseModelPluralName(model)})
+      if (name != nullptr && name[0] != '\0') modelsByName[name].push_back(model);
+  const std::regex rent("\\$([0-9,]+) rent|rent (?:of|to) \\$([0-9,]+)");
+  g_nGameMode = 0;
+  int modelsNamed = 0;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    SCOPED_TRACE("career level " + std::to_string(level));
+    g_nCurrentLevel = level;
+    g_LevelMgr.SetLevel(level, 0);
+    g_GoalMgr.Term();
+    int rentGoal = 0;
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow r{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &r));
+      g_GoalMgr.AddGoal(r.type, r.data[0], r.data[1], r.data[2], r.data[3]);
+      if (r.type == kRentGoalType) rentGoal = r.data[0];
+    }
+    const std::set<int> onTheMap = ModelsOnTheMap(g_LevelMgr.GetParams());
+    auto has = [&](int model) {
+      return onTheMap.count(model) != 0 ||
+             (!CBarMenu::IsLockedByLevel(kBarCmdBlueprintModelBase + model) && CBarMenu::IsModelAvailable(model));
+    };
+    CZekInfo info;
+    const std::string file = "TALKS/LEVELS/LEVEL" + std::to_string(level) + ".ZIF";
+    ASSERT_TRUE(LoadDataInfo(file, &info));
+    for (CZekInfoType* type = info.GetFirstType(); type != nullptr; type = type->GetNext()) {
+      const CZekInfoBlock* block = type->GetFirstBlock();
+      for (int i = 1; const char* line = block->GetString(("text" + std::to_string(i)).c_str(), nullptr); ++i) {
+        const std::string text = line;
+        for (const auto& [name, models] : modelsByName) {
+          if (!NamesWord(text, name)) continue;
+          ++modelsNamed;
+          EXPECT_TRUE(std::any_of(models.begin(), models.end(), has))
+              << type->GetName() << " names " << name << ", which the level does not have: " << text;
+        }
+        for (std::sregex_iterator m(text.begin(), text.end(), rent), end; m != end; ++m) {
+          std::string figure = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+          figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
+          EXPECT_EQ(std::stoi(figure), rentGoal) << type->GetName() << " names a rent the goals do not ask: " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(modelsNamed, 10);
+  g_GoalMgr.Term();
+  g_nCurrentLevel = 1;
+  g_LevelMgr.SetLevel(1, 0);
   g_GameInfo.Free();
 }
 

@@ -664,31 +664,6 @@ bool FixedArtSize(const ArtRequest& r, int* width, int* height) {
   return r.kind == "messagebox" || r.kind == "header";
 }
 
-std::string CaptionOf(const std::string& label) {
-  // Words a player reads: the first letter stays a capital and the rest is small ("OK" stays as it is).
-  // A label with "_" divides its words by "_" and keeps its "-" as hyphens ("NEWS_BY_E-MAIL"); any other
-  // divides them by "-". A last word of one letter stays a capital too: it names something, as a tutorial
-  // level's letter does ("TUTORIAL-A").
-  if (label == "OK") return label;
-  const char blank = label.find('_') != std::string::npos ? '_' : '-';
-  std::string text;
-  bool first = true;
-  for (size_t i = 0; i < label.size(); ++i) {
-    char c = label[i];
-    if (c == blank) {
-      text += ' ';
-      continue;
-    }
-    const bool wordStart = i == 0 || label[i - 1] == '-' || label[i - 1] == '_';
-    const bool lastLetter = wordStart && i + 1 == label.size();
-    if (std::isalpha(static_cast<unsigned char>(c)) && !(first && wordStart) && !lastLetter)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    first = false;
-    text += c;
-  }
-  return text;
-}
-
 uint32_t LabelHash(const std::string& label) {
   uint32_t hash = 2166136261u;
   for (char c : label) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;

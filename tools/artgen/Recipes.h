@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/artgen/ArtCanvas.h"
+#include "tools/artgen/ButtonCaptions.h"
 
 // One frame to draw: the manifest line's KIND and LABEL, the frame's size and number, and where the set
 // lies in the archive (its path, empty when unknown).
@@ -118,9 +119,8 @@ bool DrawMaterials(ArtCanvas&, const ArtRequest&);
 bool DrawHire(ArtCanvas&, const ArtRequest&);
 bool DrawMail(ArtCanvas&, const ArtRequest&);
 
-// Shared by the recipes: the LABEL as words a player reads ("SAVE-AND-QUIT" becomes "Save and quit"),
-// and a small number picked from the label, stable across runs.
-std::string CaptionOf(const std::string& label);
+// Shared by the recipes (with CaptionOf, the LABEL as words a player reads): a small number picked from the
+// label, stable across runs.
 uint32_t LabelHash(const std::string& label);
 // The label's number after its letters ("LEVEL12" gives 12, "H7" gives 7; -1 when there is none).
 int LabelNumber(const std::string& label);

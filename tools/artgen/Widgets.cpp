@@ -106,11 +106,9 @@ bool DrawButton(ArtCanvas& c, const ArtRequest& r) {
     return true;
   }
   const bool locked = r.label.find("LOCKED") != std::string::npos;
-  std::string text = Words(r.label);
+  const std::string text = ButtonCaption(r.kind, r.label);
   if (locked) {
     Pictogram(c, "LOCK", x + h * 0.5, y + h / 2, h * 0.62);
-    text = Words(r.label.substr(0, r.label.find("LOCKED")));
-    if (text.empty()) text = "Locked";
     Caption(c, text, x + h * 0.8, y, w - h * 0.8, h, r.frame, kCaptionMax);
     return true;
   }
@@ -131,21 +129,11 @@ bool DrawButton(ArtCanvas& c, const ArtRequest& r) {
 bool DrawActionButton(ArtCanvas& c, const ArtRequest& r) {
   double x, y, w, h;
   ButtonFace(c, r.frame, kButton, &x, &y, &w, &h);
-  std::string icon = r.label, text = Words(r.label);
-  // A few actions say more than their names.
-  static const struct {
-    const char* label;
-    const char* icon;
-    const char* text;
-  } kActions[] = {{"OFFER", "OFFER", "Offer"},           {"LOWBALL", "LOWBALL", "Lowball"},
-                  {"PAYTAXES", "TAXES", "Pay taxes"},    {"RESPONDWATER", "WATER", "Water"},
-                  {"RESPONDUTILITYCO", "POWER", "Power"}, {"RESPONDMEDIC", "MEDIC", "Medic"},
-                  {"INCREASE", "PLUS", "Raise"},         {"DECREASE", "MINUS", "Lower"},
-                  {"CONSTRUCTHOUSE", "HOUSES", "Houses"}, {"CONSTRUCTHOTEL", "HOTEL", "Hotels"},
-                  {"CONSTRUCTSERVICE", "SERVICE", "Services"}, {"CONSTRUCTBUILDING", "BUILDING", "Buildings"},
-                  {"CONSTRUCTLANDMARK", "LANDMARK", "Landmarks"}};
-  for (const auto& a : kActions)
-    if (r.label == a.label) icon = a.icon, text = a.text;
+  std::string icon = r.label;
+  // A few actions say more than their names, and draw a pictogram of their own.
+  for (const ActionCaption& a : kActionCaptions)
+    if (r.label == a.label) icon = a.icon;
+  const std::string text = ButtonCaption(r.kind, r.label);
   const double iconSize = std::min(h * 0.58, w * 0.5);
   Pictogram(c, icon, x + w / 2, y + iconSize / 2 + 2, iconSize);
   Caption(c, text, x + 1, y + iconSize + 1, w - 2, h - iconSize - 1, r.frame, 11.5);

@@ -139,7 +139,7 @@ TEST_F(BlueprintMenusTest, TheLandmarksJoinTheSpecialBuildingsFromTheLevelsThatA
 }
 
 // On the level that asks for a landmark its plans are ordered as every other building's: the blueprints
-// tab, the Special Buildings button, the landmark's button, enabled once the money covers the plans.
+// tab, the Buildings button, the landmark's button, enabled once the money covers the plans.
 TEST_F(BlueprintMenusTest, ALandmarksPlansAreOrderedThroughTheMenusOnItsLevel) {
   const struct {
     int level, model, command;

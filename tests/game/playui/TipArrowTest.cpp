@@ -86,6 +86,40 @@ TEST_F(TipArrowTest, EachDirectionPutsThePointOnTheTarget) {
   EXPECT_EQ(CreateTipArrow(100, 100, 10, false, 0, 0, kTipArrowDepth), nullptr);
 }
 
+// An arrow whose point lies too near an edge for its picture there moves back until the picture, bounce
+// included, lies whole on the screen: the first tutorial points left at (1000, 691), beside the goals.
+TEST_F(TipArrowTest, APointNearAnEdgeKeepsTheWholeArrowOnTheScreen) {
+  const struct {
+    const char* what;
+    int x, y, direction;
+    int left, top;  // the picture's top-left corner where it starts bouncing
+  } kCases[] = {
+      {"pointing left at the first tutorial's goals", 1000, 691, 4, 1024 - kW, 691 - kH / 2},
+      {"pointing right, bouncing towards the right edge", 1060, 100, 6, 1024 - kW - 10, 100 - kH / 2},
+      {"pointing right from beyond the left edge", 2, 100, 6, 0, 100 - kH / 2},
+      {"pointing down from above the top", 100, 5, 2, 100 - kW / 2, 0},
+      {"pointing up from below the bottom", 100, 760, 8, 100 - kW / 2, 768 - kH},
+      {"pointing down-left into the top-right corner", 1020, 10, 1, 1024 - kW, 0},
+      {"well inside: placed as the direction says", 500, 400, 4, 500 + kW - 4 - kW / 2, 400 - kH / 2},
+  };
+  for (const auto& c : kCases) {
+    CZekSprite* arrow = CreateTipArrow(c.x, c.y, c.direction, true, 0, 0, kTipArrowDepth);
+    ASSERT_NE(arrow, nullptr) << c.what;
+    RunSpriteLogic(arrow);
+    EXPECT_EQ(arrow->m_x - kW / 2, c.left) << c.what;
+    EXPECT_EQ(arrow->m_y - kH / 2, c.top) << c.what;
+    // Through a whole swing of its bounce the picture stays on the screen.
+    for (int t = 0; t < 1400; t += 25) {
+      Run(arrow, 25);
+      EXPECT_GE(arrow->m_x - kW / 2, 0) << c.what;
+      EXPECT_LE(arrow->m_x - kW / 2 + kW, 1024) << c.what;
+      EXPECT_GE(arrow->m_y - kH / 2, 0) << c.what;
+      EXPECT_LE(arrow->m_y - kH / 2 + kH, 768) << c.what;
+    }
+    DeleteTipArrows();
+  }
+}
+
 TEST_F(TipArrowTest, HiddenThenFadedInThenBouncingAlongItsDirection) {
   CZekSprite* arrow = CreateTipArrow(100, 200, 2, true, 0, 100, kTipArrowDepth);
   ASSERT_NE(arrow, nullptr);

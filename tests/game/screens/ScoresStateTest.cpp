@@ -351,4 +351,19 @@ TEST_F(ScoresTextTest, TheBandsTextsTakeTheInkThatStandsOutFromTheBand) {
   }
 }
 
+// The materials a game used read as the bar writes the player's materials: grouped by thousands.
+TEST_F(ScoresTest, MaterialsAreGroupedAsTheBarGroupsThem) {
+  const struct {
+    int materials;
+    const char* shown;
+  } kCases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {24750, "24,750"}, {1234567, "1,234,567"}};
+  for (const auto& c : kCases) {
+    GetScoreTableSlot(0)->ClearEntries();
+    ASSERT_TRUE(GetScoreTableSlot(0)->AddEntry("Ann", 1000, 4, c.materials, "g1", "install", 1, 2, 3, 0, 0));
+    const auto rows = CScoresState::BuildRows(kScoresViewLocal, 1);
+    ASSERT_EQ(rows.size(), 1u) << c.materials;
+    EXPECT_STREQ(rows[0].materials, c.shown);
+  }
+}
+
 }  // namespace
