@@ -30,6 +30,7 @@
 #include "game/app/StateFactory.h"
 #include "game/screens/ConnectionDialogs.h"
 #include "game/screens/EmailCaptureState.h"
+#include "platform/FileWriter.h"
 #include "platform/LoopbackFullListener.h"
 #include "platform/Win32Net.h"
 #include "platform/Win32Profile.h"
@@ -156,6 +157,7 @@ struct ConnectionTest : DialogSceneFixture {
   // What the shut-down's write of the options leaves in the settings file for EmailPosted.
   static int EmailPostedOnDisk() {
     SaveOptionsToDataFolder();
+    PlatformFlushFileWrites(nullptr);
     char file[512];
     EXPECT_TRUE(GetSettingsFilePath(file, sizeof file));
     return static_cast<int>(GetPrivateProfileIntA("Misc", "EmailPosted", -1, file));
