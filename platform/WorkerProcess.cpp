@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,28 +40,35 @@ namespace {
 
 // The worker finds its end of the job channel here.
 constexpr int kChannelFd = 3;
-// How often the parent looks at a worker on a job (its memory, its processor time, the deadline and the
+// How often the parent looks at a job's process (its memory, its processor time, the deadline and the
 // cancel flag): at first every millisecond, then less often the longer the job runs.
 constexpr int kFirstWatchMs = 1, kLastWatchMs = 8;
-constexpr uint32_t kJobMagic = 0x4A4B5A57u, kAnswerMagic = 0x414B5A57u;
-// A job's input and output travel in a block of shared memory. Blocks up to this size are kept for the
-// next job (creating and mapping one costs more than a small job); a larger one lives for its job alone, so
-// no large block stays held between jobs.
-constexpr size_t kKeptBlockBytes = size_t{4} << 20;
+// How long the parent waits for word that a job's process it ended is gone; a killed process is gone at
+// once, so only a waiting program that stopped serving takes this long, and is then ended itself.
+constexpr int kEndWaitMs = 2000;
+constexpr uint32_t kJobMagic = 0x4A4B5A57u, kReportMagic = 0x414B5A57u;
 
-// A job: the block's size when the message carries a new block (else the worker uses the one it kept),
-// whether the worker keeps it after the job, and where input and output lie in it.
+// A job: the limits its process sets on itself, and where input and output lie in the block of shared
+// memory that travels with the message.
 struct JobMessage {
   uint32_t magic;
-  uint16_t newBlock;
-  uint16_t keepBlock;
+  uint32_t cpuMs;
+  uint64_t memoryBytes;
   uint64_t blockBytes;
   uint64_t inputBytes;
   uint64_t outputBytes;
 };
-struct AnswerMessage {
+
+// What the worker's side tells the parent about a job, in this order: its process started (value: the
+// process id), it answered (value: the status), its process ended (value: how, detail: the exit code or
+// the signal). A process that dies early skips the middle reports.
+enum : uint32_t { kReportStarted = 1, kReportAnswered = 2, kReportEnded = 3 };
+enum : int32_t { kEndedExit = 0, kEndedSignal = 1, kEndedNotStarted = 2 };
+struct ReportMessage {
   uint32_t magic;
-  int32_t status;
+  uint32_t kind;
+  int32_t value;
+  int32_t detail;
 };
 
 // A block of shared memory, mapped here.
@@ -71,16 +79,11 @@ struct SharedBlock {
   SharedBlock() = default;
   SharedBlock(const SharedBlock&) = delete;
   SharedBlock& operator=(const SharedBlock&) = delete;
-  ~SharedBlock() { Release(); }
-  void Release() {
+  ~SharedBlock() {
     if (data != nullptr) munmap(data, bytes);
     if (fd >= 0) close(fd);
-    fd = -1;
-    data = nullptr;
-    bytes = 0;
   }
   bool Create(size_t size) {
-    Release();
     size = std::max<size_t>(size, 1);
     fd = memfd_create("zek-worker-job", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
@@ -92,13 +95,11 @@ struct SharedBlock {
   }
 };
 
+// A worker program's waiting process, which makes each job's process.
 struct Worker {
   std::mutex busy;  // one job at a time
   pid_t pid = -1;
   int channel = -1;
-  int statm = -1, stat = -1;  // its /proc files, read again on each look
-  SharedBlock kept;         // the block kept for small jobs
-  bool keptSent = false;    // whether this worker process has it
 };
 
 std::mutex g_workersLock;
@@ -111,29 +112,43 @@ Worker& WorkerFor(const char* program) {
   return *w;
 }
 
+// The folder PlatformSetWorkerFolder named (empty: beside the executable). Held in a function so that a
+// test's set-up that runs before main finds it built.
+std::mutex g_folderLock;
+std::string& NamedFolder() {
+  static std::string folder;
+  return folder;
+}
+
 bool Executable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
 std::string FindProgram(const char* program) {
   if (std::strchr(program, '/') != nullptr) return program;
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    std::string beside(self);
-    beside.erase(beside.rfind('/') + 1);
-    beside += program;
-    if (Executable(beside)) return beside;
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> hold(g_folderLock);
+    folder = NamedFolder();
   }
-#ifdef ZEK_WORKER_FOLDER
-  const std::string built = std::string(ZEK_WORKER_FOLDER) + "/" + program;
-  if (Executable(built)) return built;
-#endif
-  return std::string();
+  if (folder.empty()) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) return std::string();
+    self[n] = '\0';
+    folder = self;
+    folder.erase(folder.rfind('/'));
+  }
+  const std::string path = folder + "/" + program;
+  return Executable(path) ? path : std::string();
 }
 
 int OpenProc(pid_t pid, const char* name) {
   return open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
 }
+
+// A descriptor of the process itself, through which a signal reaches it and no later process that took its
+// id (glibc's own declarations of these calls lack C linkage in some versions).
+int OpenProcessHandle(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0u)); }
+void KillThroughHandle(int handle) { syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0u); }
 
 // The text of a /proc file (opened once, read again from its start); empty when it cannot be read.
 std::string ReadProc(int fd) {
@@ -142,62 +157,84 @@ std::string ReadProc(int fd) {
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-uint64_t ResidentBytes(const Worker& w) {
-  // statm: total, resident, ... in pages.
-  const std::string statm = ReadProc(w.statm);
-  unsigned long long total = 0, resident = 0;
-  if (std::sscanf(statm.c_str(), "%llu %llu", &total, &resident) != 2) return 0;
-  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-}
-
-uint64_t PeakResidentBytes(const Worker& w) {
-  const int fd = OpenProc(w.pid, "status");
-  char buffer[4096];
-  const ssize_t n = fd < 0 ? -1 : read(fd, buffer, sizeof(buffer) - 1);
-  if (fd >= 0) close(fd);
-  if (n <= 0) return 0;
-  buffer[n] = '\0';
-  const char* at = std::strstr(buffer, "VmHWM:");
-  unsigned long long kb = 0;
-  if (at == nullptr || std::sscanf(at + 6, "%llu", &kb) != 1) return 0;
-  return kb * 1024;
-}
-
-// Processor time (user and system) the process has used, in milliseconds.
-uint64_t CpuMs(const Worker& w) {
-  // The command name in brackets may hold anything; the fields after its closing bracket are fixed:
-  // utime and stime are the 12th and 13th of them.
-  const std::string stat = ReadProc(w.stat);
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  unsigned long long utime = 0, stime = 0;
-  if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-                  &stime) != 2) {
-    return 0;
+// A job's process as the parent sees it. Its id stays its own until the parent sends the next job or lets
+// go: the waiting program collects it only then. Signals go through a descriptor of the process itself all
+// the same.
+struct JobProcess {
+  pid_t pid = -1;
+  int handle = -1;            // its pidfd
+  int statm = -1, stat = -1;  // its /proc files, read again on each look
+  JobProcess() = default;
+  JobProcess(const JobProcess&) = delete;
+  JobProcess& operator=(const JobProcess&) = delete;
+  ~JobProcess() {
+    for (int fd : {handle, statm, stat}) {
+      if (fd >= 0) close(fd);
+    }
   }
-  const long ticks = sysconf(_SC_CLK_TCK);
-  return (utime + stime) * 1000 / static_cast<uint64_t>(ticks > 0 ? ticks : 100);
-}
+  bool Open(pid_t id) {
+    pid = id;
+    handle = OpenProcessHandle(id);
+    statm = OpenProc(id, "statm");
+    stat = OpenProc(id, "stat");
+    return handle >= 0;
+  }
+  void Kill() const {
+    if (handle >= 0) KillThroughHandle(handle);
+  }
 
-// Ends the worker and collects it; returns its wait status (0 when none was collected).
-int Stop(Worker& w) {
-  int status = 0;
+  uint64_t ResidentBytes() const {
+    // statm: total, resident, ... in pages.
+    const std::string text = ReadProc(statm);
+    unsigned long long total = 0, resident = 0;
+    if (std::sscanf(text.c_str(), "%llu %llu", &total, &resident) != 2) return 0;
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  }
+
+  uint64_t PeakResidentBytes() const {
+    if (pid <= 0) return 0;
+    const int fd = OpenProc(pid, "status");
+    char buffer[4096];
+    const ssize_t n = fd < 0 ? -1 : read(fd, buffer, sizeof(buffer) - 1);
+    if (fd >= 0) close(fd);
+    if (n <= 0) return 0;
+    buffer[n] = '\0';
+    const char* at = std::strstr(buffer, "VmHWM:");
+    unsigned long long kb = 0;
+    if (at == nullptr || std::sscanf(at + 6, "%llu", &kb) != 1) return 0;
+    return kb * 1024;
+  }
+
+  // Processor time (user and system) the process has used, in milliseconds.
+  uint64_t CpuMs() const {
+    // The command name in brackets may hold anything; the fields after its closing bracket are fixed:
+    // utime and stime are the 12th and 13th of them.
+    const std::string text = ReadProc(stat);
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                    &stime) != 2) {
+      return 0;
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return (utime + stime) * 1000 / static_cast<uint64_t>(ticks > 0 ? ticks : 100);
+  }
+};
+
+// Ends the waiting program and collects it.
+void Stop(Worker& w) {
   if (w.channel >= 0) close(w.channel);
-  if (w.statm >= 0) close(w.statm);
-  if (w.stat >= 0) close(w.stat);
-  w.statm = w.stat = -1;
   if (w.pid > 0) {
     kill(w.pid, SIGKILL);
-    while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   w.pid = -1;
   w.channel = -1;
-  w.keptSent = false;
-  return status;
 }
 
-bool Start(Worker& w, const std::string& path, const PlatformWorkerLimits& limits) {
+bool Start(Worker& w, const std::string& path) {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
   // The worker's end is moved above the standard descriptors first, so that placing it on descriptor 3
@@ -215,8 +252,8 @@ bool Start(Worker& w, const std::string& path, const PlatformWorkerLimits& limit
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   posix_spawn_file_actions_addclosefrom_np(&actions, kChannelFd + 1);
 #endif
-  // No signal blocked, and those the caller may ignore or catch back to their defaults, so a worker over its
-  // processor-time limit ends.
+  // No signal blocked, and those the caller may ignore or catch back to their defaults, so a job's process
+  // over its processor-time limit ends.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, defaults;
@@ -237,53 +274,45 @@ bool Start(Worker& w, const std::string& path, const PlatformWorkerLimits& limit
     close(pair[0]);
     return false;
   }
-  // The limits are set before the first job is handed over, while the worker only waits for it.
+  // Set before the first job is handed over, while the program only waits for it; every job's process
+  // inherits it.
   const rlimit noCore = {0, 0};
   prlimit(pid, RLIMIT_CORE, &noCore, nullptr);
-#ifndef ZEK_WORKER_SANITIZED
-  const rlimit data = {2 * limits.memoryBytes, 2 * limits.memoryBytes};
-  prlimit(pid, RLIMIT_DATA, &data, nullptr);
-#else
-  (void)limits;
-#endif
   w.pid = pid;
   w.channel = pair[0];
-  w.statm = OpenProc(pid, "statm");
-  w.stat = OpenProc(pid, "stat");
   return true;
 }
 
-// Sends the job; `block` (-1: none) travels with it when the worker does not have it yet.
-bool SendJob(Worker& w, int block, const JobMessage& message) {
+// Sends the job with its block.
+bool SendJob(const Worker& w, int block, const JobMessage& message) {
   iovec part = {const_cast<JobMessage*>(&message), sizeof(message)};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
   msghdr m = {};
   m.msg_iov = &part;
   m.msg_iovlen = 1;
-  if (block >= 0) {
-    m.msg_control = control;
-    m.msg_controllen = sizeof(control);
-    cmsghdr* c = CMSG_FIRSTHDR(&m);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(c), &block, sizeof(int));
-  }
+  m.msg_control = control;
+  m.msg_controllen = sizeof(control);
+  cmsghdr* c = CMSG_FIRSTHDR(&m);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &block, sizeof(int));
   ssize_t sent;
   while ((sent = sendmsg(w.channel, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
   }
   return sent == static_cast<ssize_t>(sizeof(message));
 }
 
-// Gives the worker its processor-time limit for this job: the system ends it a second after the job's
-// own limit, should the caller stop watching. Only the soft limit moves, so it can move up again.
-void LimitProcessorTime(pid_t pid, uint64_t usedMs, uint32_t jobMs) {
-  rlimit cpu;
-  if (prlimit(pid, RLIMIT_CPU, nullptr, &cpu) != 0) return;
-  rlim_t soft = static_cast<rlim_t>((usedMs + jobMs) / 1000 + 2);
-  if (cpu.rlim_max != RLIM_INFINITY) soft = std::min(soft, cpu.rlim_max);
-  cpu.rlim_cur = soft;
-  prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+// Waits up to waitMs for the worker's next report: 1 with one, 0 with none yet, -1 when the channel is
+// closed or carries something else (the waiting program is gone or broken).
+int ReceiveReport(const Worker& w, ReportMessage& report, int waitMs) {
+  pollfd ready = {w.channel, POLLIN, 0};
+  const int n = poll(&ready, 1, waitMs);
+  if (n < 0) return errno == EINTR ? 0 : -1;
+  if (n == 0) return 0;
+  const ssize_t got = recv(w.channel, &report, sizeof(report), MSG_DONTWAIT);
+  if (got < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+  return got == static_cast<ssize_t>(sizeof(report)) && report.magic == kReportMagic ? 1 : -1;
 }
 
 const char* OutcomeName(PlatformWorkerOutcome outcome) {
@@ -296,6 +325,44 @@ const char* OutcomeName(PlatformWorkerOutcome outcome) {
   }
 }
 
+// The worker's side of one job, in the process made for it: sets its limits, reports that it started, runs
+// the handler on the job's block and answers, then waits to be ended (the parent reads what the job cost
+// first). Never returns.
+[[noreturn]] void RunJobProcess(PlatformWorkerHandler handler, const JobMessage& message, int blockFd) {
+  // The system ends the process a second or two after the job's own limit of processor time, should the
+  // parent stop watching; only the soft limit is lowered.
+  rlimit cpu;
+  if (getrlimit(RLIMIT_CPU, &cpu) == 0) {
+    rlim_t soft = static_cast<rlim_t>(message.cpuMs / 1000 + 2);
+    if (cpu.rlim_max != RLIM_INFINITY) soft = std::min(soft, cpu.rlim_max);
+    cpu.rlim_cur = soft;
+    setrlimit(RLIMIT_CPU, &cpu);
+  }
+#ifndef ZEK_WORKER_SANITIZED
+  const rlimit data = {2 * message.memoryBytes, 2 * message.memoryBytes};
+  setrlimit(RLIMIT_DATA, &data);
+#endif
+  const ReportMessage started = {kReportMagic, kReportStarted, static_cast<int32_t>(getpid()), 0};
+  if (send(kChannelFd, &started, sizeof(started), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(started))) _exit(1);
+  struct stat st = {};
+  void* mapped = MAP_FAILED;
+  if (fstat(blockFd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= message.blockBytes && message.blockBytes > 0 &&
+      message.inputBytes <= message.blockBytes && message.outputBytes <= message.blockBytes - message.inputBytes) {
+    mapped = mmap(nullptr, message.blockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, blockFd, 0);
+  }
+  close(blockFd);
+  if (mapped == MAP_FAILED) _exit(1);
+  uint8_t* block = static_cast<uint8_t*>(mapped);
+  const int32_t status = handler(block, message.inputBytes, block + message.inputBytes, message.outputBytes);
+  const ReportMessage answered = {kReportMagic, kReportAnswered, status, 0};
+  if (send(kChannelFd, &answered, sizeof(answered), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(answered))) _exit(0);
+  // Nothing comes on the channel until this process is gone; it closes when the parent lets go.
+  char any;
+  while (recv(kChannelFd, &any, sizeof(any), 0) < 0 && errno == EINTR) {
+  }
+  _exit(0);
+}
+
 }  // namespace
 
 PlatformWorkerOutcome PlatformRunWorkerJob(const char* program, const PlatformWorkerLimits& limits,
@@ -303,96 +370,144 @@ PlatformWorkerOutcome PlatformRunWorkerJob(const char* program, const PlatformWo
   job.status = 0;
   job.elapsedMs = job.workerCpuMs = 0;
   job.peakBytes = 0;
+  job.workerProcess = 0;
   if (program == nullptr || (job.inputBytes > 0 && job.input == nullptr) ||
       (job.outputBytes > 0 && job.output == nullptr)) {
     return PlatformWorkerOutcome::kNotStarted;
   }
   Worker& w = WorkerFor(program);
   std::lock_guard<std::mutex> hold(w.busy);
-  const size_t total = job.inputBytes + job.outputBytes;
-  SharedBlock ownBlock;
-  const bool keep = total <= kKeptBlockBytes;
-  if (keep && w.kept.data == nullptr) {
-    if (!w.kept.Create(kKeptBlockBytes)) return PlatformWorkerOutcome::kNotStarted;
-    w.keptSent = false;
-  }
-  if (!keep && !ownBlock.Create(total)) return PlatformWorkerOutcome::kNotStarted;
-  SharedBlock& block = keep ? w.kept : ownBlock;
+  SharedBlock block;
+  if (!block.Create(job.inputBytes + job.outputBytes)) return PlatformWorkerOutcome::kNotStarted;
   if (job.inputBytes > 0) std::memcpy(block.data, job.input, job.inputBytes);
-  // A new block is zeroed already; the kept one holds the latest job's.
-  if (keep && job.outputBytes > 0) std::memset(block.data + job.inputBytes, 0, job.outputBytes);
-  // A worker that ended while idle is replaced once.
+  const JobMessage message = {.magic = kJobMagic,
+                              .cpuMs = limits.cpuMs,
+                              .memoryBytes = limits.memoryBytes,
+                              .blockBytes = block.bytes,
+                              .inputBytes = job.inputBytes,
+                              .outputBytes = job.outputBytes};
+  // A waiting program that ended while idle is replaced once.
   bool sent = false;
   for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
     if (w.pid < 0) {
       const std::string path = FindProgram(program);
-      if (path.empty() || !Start(w, path, limits)) {
+      if (path.empty() || !Start(w, path)) {
         OutputDebugStringA(("worker " + std::string(program) + ": cannot be started\n").c_str());
         return PlatformWorkerOutcome::kNotStarted;
       }
     }
-    const bool newBlock = !keep || !w.keptSent;
-    const JobMessage message = {kJobMagic, static_cast<uint16_t>(newBlock ? 1 : 0), static_cast<uint16_t>(keep ? 1 : 0),
-                                block.bytes, job.inputBytes, job.outputBytes};
-    sent = SendJob(w, newBlock ? block.fd : -1, message);
+    sent = SendJob(w, block.fd, message);
     if (!sent) Stop(w);
-    // The worker holds the kept block from now on; a block of one job alone takes its place and is let go
-    // after the job.
-    w.keptSent = sent && keep;
   }
   if (!sent) return PlatformWorkerOutcome::kNotStarted;
 
-  const uint64_t cpuBefore = CpuMs(w);
-  LimitProcessorTime(w.pid, cpuBefore, limits.cpuMs);
   const auto started = std::chrono::steady_clock::now();
   const auto elapsedMs = [&] {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   };
+  JobProcess process;
   PlatformWorkerOutcome outcome = PlatformWorkerOutcome::kCrashed;
+  bool ended = false, lost = false;
+  ReportMessage end = {};
   uint64_t cpuUsed = 0;
+  // A report that the job's process started: it is watched from now on, and ended at once should it not
+  // be possible to signal it through a descriptor of its own.
+  const auto opened = [&](const ReportMessage& report) {
+    if (report.value <= 0 || process.pid > 0) return false;
+    job.workerProcess = report.value;
+    if (process.Open(report.value)) return true;
+    kill(report.value, SIGKILL);  // not collected yet, so the id is still its own
+    return false;
+  };
   for (int watchMs = kFirstWatchMs;; watchMs = std::min(2 * watchMs, kLastWatchMs)) {
-    pollfd answer = {w.channel, POLLIN, 0};
-    const int ready = poll(&answer, 1, watchMs);
-    if (ready > 0) {
-      AnswerMessage a = {};
-      const ssize_t got = recv(w.channel, &a, sizeof(a), 0);
-      if (got < 0 && errno == EINTR) continue;
-      cpuUsed = CpuMs(w) - cpuBefore;
-      if (got == static_cast<ssize_t>(sizeof(a)) && a.magic == kAnswerMagic) {
-        job.status = a.status;
-        job.peakBytes = std::max(job.peakBytes, PeakResidentBytes(w));
-        outcome = PlatformWorkerOutcome::kAnswered;
-      } else {
-        outcome = PlatformWorkerOutcome::kCrashed;
-      }
+    ReportMessage report = {};
+    const int got = ReceiveReport(w, report, watchMs);
+    if (got < 0) {
+      lost = true;
       break;
+    }
+    if (got > 0) {
+      if (report.kind == kReportStarted) {
+        if (!opened(report)) {
+          outcome = PlatformWorkerOutcome::kNotStarted;
+          break;
+        }
+      } else if (report.kind == kReportAnswered && process.pid > 0) {
+        job.status = report.value;
+        cpuUsed = process.CpuMs();
+        job.peakBytes = std::max(job.peakBytes, process.PeakResidentBytes());
+        outcome = PlatformWorkerOutcome::kAnswered;
+        break;
+      } else if (report.kind == kReportEnded) {
+        ended = true;
+        end = report;
+        outcome = report.value == kEndedNotStarted ? PlatformWorkerOutcome::kNotStarted
+                                                   : PlatformWorkerOutcome::kCrashed;
+        break;
+      } else {
+        lost = true;
+        break;
+      }
+      continue;
     }
     if (cancel != nullptr && *cancel != 0) {
       outcome = PlatformWorkerOutcome::kCancelled;
       break;
     }
-    job.peakBytes = std::max(job.peakBytes, ResidentBytes(w));
-    if (job.peakBytes > limits.memoryBytes) {
-      outcome = PlatformWorkerOutcome::kOverMemory;
-      break;
+    if (process.pid > 0) {
+      job.peakBytes = std::max(job.peakBytes, process.ResidentBytes());
+      if (job.peakBytes > limits.memoryBytes) {
+        outcome = PlatformWorkerOutcome::kOverMemory;
+        break;
+      }
+      cpuUsed = process.CpuMs();
+      if (cpuUsed > limits.cpuMs) {
+        outcome = PlatformWorkerOutcome::kOverTime;
+        break;
+      }
     }
-    cpuUsed = CpuMs(w) - cpuBefore;
-    if (cpuUsed > limits.cpuMs || elapsedMs() > limits.deadlineMs) {
+    if (elapsedMs() > limits.deadlineMs) {
       outcome = PlatformWorkerOutcome::kOverTime;
       break;
     }
   }
   job.elapsedMs = static_cast<uint32_t>(elapsedMs());
   job.workerCpuMs = static_cast<uint32_t>(cpuUsed);
-  if (outcome == PlatformWorkerOutcome::kAnswered) {
-    if (job.outputBytes > 0) std::memcpy(job.output, block.data + job.inputBytes, job.outputBytes);
-    return outcome;
+  if (outcome == PlatformWorkerOutcome::kAnswered && job.outputBytes > 0) {
+    std::memcpy(job.output, block.data + job.inputBytes, job.outputBytes);
   }
-  const int status = Stop(w);
-  // The system's own processor-time limit ends the worker with SIGXCPU.
-  if (outcome == PlatformWorkerOutcome::kCrashed && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+
+  // The job's process ends here, whatever became of the job, and the next job starts only once it is gone.
+  process.Kill();
+  const auto waitFrom = std::chrono::steady_clock::now();
+  while (!ended && !lost) {
+    const auto waited = std::chrono::steady_clock::now() - waitFrom;
+    if (waited > std::chrono::milliseconds(kEndWaitMs)) {
+      lost = true;
+      break;
+    }
+    ReportMessage report = {};
+    const int got = ReceiveReport(w, report, kLastWatchMs);
+    if (got < 0) {
+      lost = true;
+    } else if (got > 0 && report.kind == kReportEnded) {
+      ended = true;
+      end = report;
+    } else if (got > 0 && report.kind == kReportStarted && opened(report)) {
+      process.Kill();  // a process that started only after its job was over
+    }
+  }
+  // A waiting program that went away or stopped answering is ended too; the next job starts it again.
+  if (lost) Stop(w);
+  if (outcome == PlatformWorkerOutcome::kAnswered) return outcome;
+  // The system's own processor-time limit ends the process with SIGXCPU.
+  if (outcome == PlatformWorkerOutcome::kCrashed && ended && end.value == kEndedSignal && end.detail == SIGXCPU) {
     outcome = PlatformWorkerOutcome::kOverTime;
+  }
+  if (outcome == PlatformWorkerOutcome::kNotStarted) {
+    OutputDebugStringA(("worker " + std::string(program) + ": cannot be started\n").c_str());
+    return outcome;
   }
   char line[256];
   std::snprintf(line, sizeof(line), "worker %s: %s after %u ms (%u ms of processor time, %llu MB); ended\n", program,
@@ -400,6 +515,11 @@ PlatformWorkerOutcome PlatformRunWorkerJob(const char* program, const PlatformWo
                 static_cast<unsigned long long>(job.peakBytes >> 20));
   OutputDebugStringA(line);
   return outcome;
+}
+
+void PlatformSetWorkerFolder(const char* folder) {
+  std::lock_guard<std::mutex> hold(g_folderLock);
+  NamedFolder() = folder != nullptr ? folder : "";
 }
 
 void PlatformStopWorker(const char* program) {
@@ -416,9 +536,9 @@ int PlatformServeWorkerJobs(PlatformWorkerHandler handler) {
     std::fputs("This program is started by the game to do its work; it does nothing on its own.\n", stderr);
     return 2;
   }
-  // The block of the latest job, kept while the next jobs come without one.
-  uint8_t* block = nullptr;
-  uint64_t blockBytes = 0;
+  // The latest job's process, left uncollected until the parent sends the next job or lets go, so that
+  // its id names no other process while the parent may still signal it.
+  pid_t latest = -1;
   for (;;) {
     JobMessage message = {};
     iovec part = {&message, sizeof(message)};
@@ -430,41 +550,33 @@ int PlatformServeWorkerJobs(PlatformWorkerHandler handler) {
     m.msg_controllen = sizeof(control);
     const ssize_t got = recvmsg(kChannelFd, &m, MSG_CMSG_CLOEXEC);
     if (got < 0 && errno == EINTR) continue;
+    if (latest > 0) {
+      while (waitpid(latest, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      latest = -1;
+    }
     if (got <= 0) return 0;  // the caller let go
     int fd = -1;
     for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
       if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(c), sizeof(int));
     }
-    if (got != static_cast<ssize_t>(sizeof(message)) || message.magic != kJobMagic || (message.newBlock != 0) != (fd >= 0)) {
+    if (got != static_cast<ssize_t>(sizeof(message)) || message.magic != kJobMagic || fd < 0) {
+      if (fd >= 0) close(fd);
       return 1;
     }
-    if (fd >= 0) {
-      struct stat st = {};
-      if (block != nullptr) munmap(block, blockBytes);
-      block = nullptr;
-      blockBytes = message.blockBytes;
-      void* mapped = MAP_FAILED;
-      if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= blockBytes && blockBytes > 0) {
-        mapped = mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // This process runs no job itself, so each job's process starts from the state the program started in.
+    const pid_t child = fork();
+    if (child == 0) RunJobProcess(handler, message, fd);
+    close(fd);
+    ReportMessage ended = {kReportMagic, kReportEnded, kEndedNotStarted, 0};
+    if (child > 0) {
+      siginfo_t info = {};
+      while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
       }
-      close(fd);
-      if (mapped == MAP_FAILED) return 1;
-      block = static_cast<uint8_t*>(mapped);
+      ended.value = info.si_code == CLD_EXITED ? kEndedExit : kEndedSignal;
+      ended.detail = info.si_status;
+      latest = child;
     }
-    if (block == nullptr || message.inputBytes > blockBytes || message.outputBytes > blockBytes - message.inputBytes) return 1;
-    // The peak resident size the caller reads after the answer is this job's own.
-    const int clear = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (clear >= 0) {
-      if (write(clear, "5", 1) != 1) {
-      }
-      close(clear);
-    }
-    const int32_t status = handler(block, message.inputBytes, block + message.inputBytes, message.outputBytes);
-    if (message.keepBlock == 0) {
-      munmap(block, blockBytes);
-      block = nullptr;
-    }
-    const AnswerMessage answer = {kAnswerMagic, status};
-    if (send(kChannelFd, &answer, sizeof(answer), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(answer))) return 0;
+    if (send(kChannelFd, &ended, sizeof(ended), MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof(ended))) return 0;
   }
 }

@@ -6,6 +6,9 @@
 //   the same 4 bytes a pixel as BGRA, the nearest layout libpng offers.
 // - JPEG: a jpeg_read_scanlines loop asking libjpeg for BGR, one line at a time, straight into place.
 // - JPEG 2000: opj_decode, then the plainest interleave of its three planes into BGR rows.
+// Metafiles: two small pictures of the metafile fuzz target's corpus (shapes in a Windows metafile, text in
+// an enhanced one) drawn as the game draws them, each in a metafile worker process of its own, beside the
+// same playback in this process: the difference is what the worker costs a picture.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <openjpeg.h>
@@ -15,9 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/imagecodec/DibImage.h"
+#include "engine/imagecodec/DibImageWMF.h"
+#include "engine/imagecodec/DibMemFile.h"
+#include "platform/WorkerProcess.h"
 
 namespace {
 
@@ -262,6 +271,34 @@ void BareJp2(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
 }
 
+Bytes CorpusFile(const char* name) {
+  std::ifstream in(std::string(ZEK_SOURCE_DIR) + "/fuzz/codec_wmf/corpus/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+const Bytes& ShapesWmf() { static const Bytes b = CorpusFile("shapes.wmf"); return b; }
+const Bytes& TextEmf() { static const Bytes b = CorpusFile("text.emf"); return b; }
+
+void Metafile(benchmark::State& state, const Bytes& data, bool inProcess) {
+  // The benchmark runs from its own build folder, not beside the game's executable where the worker is.
+  PlatformSetWorkerFolder(ZEK_PROGRAM_FOLDER);
+  CDibImageWMF::SetPlaybackInProcess(inProcess);
+  uint64_t workerCpuMs = 0;
+  const auto decode = [&] {
+    CDibMemFile file(const_cast<uint8_t*>(data.data()), static_cast<int32_t>(data.size()));
+    CDibImageWMF image;
+    if (!image.Decode(&file)) state.SkipWithError(image.GetLastError());
+    benchmark::DoNotOptimize(image.GetBits());
+    workerCpuMs += image.GetPlaybackCost().workerCpuMs;
+  };
+  decode();  // the worker program started, the libraries set up: what the game pays once
+  workerCpuMs = 0;
+  for (auto _ : state) decode();
+  CDibImageWMF::SetPlaybackInProcess(false);
+  // The worker's processor time, which the times above (this process's) leave out.
+  state.counters["worker_cpu_ms"] =
+      benchmark::Counter(static_cast<double>(workerCpuMs), benchmark::Counter::kAvgIterations);
+}
+
 void BM_PngRgb_Dib(benchmark::State& s) { DibDecode(s, PngRgb(), DIB_FORMAT_PNG); }
 void BM_PngRgb_Bare(benchmark::State& s) { BarePng(s, PngRgb(), false); }
 void BM_PngRgba_Dib(benchmark::State& s) { DibDecode(s, PngRgba(), DIB_FORMAT_PNG); }
@@ -270,6 +307,10 @@ void BM_Jpeg_Dib(benchmark::State& s) { DibDecode(s, Jpeg(), DIB_FORMAT_JPG); }
 void BM_Jpeg_Bare(benchmark::State& s) { BareJpeg(s); }
 void BM_Jp2_Dib(benchmark::State& s) { DibDecode(s, Jp2(), DIB_FORMAT_JP2); }
 void BM_Jp2_Bare(benchmark::State& s) { BareJp2(s); }
+void BM_WmfShapes_Worker(benchmark::State& s) { Metafile(s, ShapesWmf(), false); }
+void BM_WmfShapes_InProcess(benchmark::State& s) { Metafile(s, ShapesWmf(), true); }
+void BM_EmfText_Worker(benchmark::State& s) { Metafile(s, TextEmf(), false); }
+void BM_EmfText_InProcess(benchmark::State& s) { Metafile(s, TextEmf(), true); }
 
 BENCHMARK(BM_PngRgb_Dib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngRgb_Bare)->Unit(benchmark::kMillisecond);
@@ -279,6 +320,10 @@ BENCHMARK(BM_Jpeg_Dib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_Bare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jp2_Dib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jp2_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WmfShapes_Worker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WmfShapes_InProcess)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmfText_Worker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmfText_InProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

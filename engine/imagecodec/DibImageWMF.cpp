@@ -23,7 +23,8 @@ constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 constexpr size_t kEmfHeaderBytes = 100;
 
-// The program the playback runs in (platform/WorkerProcess.h finds it beside the game).
+// The program the playback runs in, a process of its own for each metafile (platform/WorkerProcess.h finds
+// it beside the game's executable).
 constexpr char kWorkerProgram[] = "metafile_worker";
 
 std::atomic<bool> g_inProcess{false};
@@ -159,7 +160,7 @@ bool CDibImageWMF::Decode(CDibFile* hFile) {
     work.outputBytes = static_cast<size_t>(request.rowBytes) * static_cast<size_t>(height);
     const PlatformWorkerLimits limits = {g_limitMemoryBytes.load(), g_limitCpuMs.load(), g_limitDeadlineMs.load()};
     const PlatformWorkerOutcome outcome = PlatformRunWorkerJob(kWorkerProgram, limits, work, &info.nEscape);
-    m_playbackCost = {work.elapsedMs, work.workerCpuMs, work.peakBytes};
+    m_playbackCost = {work.elapsedMs, work.workerCpuMs, work.peakBytes, work.workerProcess};
     switch (outcome) {
       case PlatformWorkerOutcome::kAnswered:
         played = static_cast<dibmeta::PlaybackStatus>(work.status);

@@ -17,12 +17,14 @@
 // kMaxPlaybackWork fails as "WMF too complex", so a small hostile file can neither hold the decoder for
 // long nor make a library allocate much.
 //
-// Those libraries are not hardened, so the walk is not all: the playback runs in the metafile worker, a
-// process of its own (platform/WorkerProcess.h), under the limits below. A worker that crashes on a file
+// Those libraries are not hardened, so the walk is not all: the playback runs in the metafile worker, in a
+// process of its own for each file that ends after it (platform/WorkerProcess.h), under the limits below, so
+// that what one file does to the libraries' state reaches no other picture. A worker that crashes on a file
 // fails the decode as "corrupted WMF", one over its memory or time as "WMF too complex"; the game goes on
-// without the picture, and the debug output gets a line. A worker that cannot be started fails every
-// drawing decode as "WMF player missing" (sizes are still measured). A non-zero `nEscape` seen during
-// playback fails with "Cancelled".
+// without the picture, and the debug output gets a line. The worker program, `metafile_worker`, is looked
+// for beside the running executable only (a test or tool that runs elsewhere names the build's folder of
+// programs itself); a worker that cannot be started fails every drawing decode as "WMF player missing"
+// (sizes are still measured). A non-zero `nEscape` seen during playback fails with "Cancelled".
 #pragma once
 
 #include "engine/imagecodec/DibImage.h"
@@ -40,10 +42,12 @@ public:
   int32_t GetPlaybackHeight() const { return m_playHeight; }
 
   // What the last Decode's playback in the worker cost (all 0 when it ran none): wall time from the
-  // hand-over, the worker's processor time and its largest resident size during the job.
+  // hand-over, the worker's processor time and its largest resident size during the job, and the id of the
+  // worker process that played it.
   struct PlaybackCost {
     uint32_t elapsedMs = 0, workerCpuMs = 0;
     uint64_t workerPeakBytes = 0;
+    int32_t workerProcess = 0;
   };
   const PlaybackCost& GetPlaybackCost() const { return m_playbackCost; }
 

@@ -4,9 +4,9 @@
 //
 // None of these libraries is hardened against hostile input, so the decoder (DibImageWMF.h) runs this in
 // the metafile worker (engine/imagecodec/worker/MetafileWorker.cpp, through platform/WorkerProcess.h),
-// where a crash, a runaway or a memory hog ends the worker instead of the game; the fuzz targets run it in
-// their own process, where such a fault is a finding. This library is the only code that includes the
-// metafile libraries' headers.
+// where a crash, a runaway or a memory hog ends that file's worker process instead of the game; the fuzz
+// targets run it in their own process, where such a fault is a finding. This library is the only code that
+// includes the metafile libraries' headers.
 #pragma once
 
 #include <cstddef>

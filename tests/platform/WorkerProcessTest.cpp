@@ -1,10 +1,14 @@
-// Worker processes: a job's answer and output, a worker kept for the next job, and each way a job ends
-// early (a crash, an exit, memory, processor time, the deadline, a cancel) ending that worker alone, within
-// its limit, with a line on the debug output. The worker program is tests/platform/worker/TestWorker.cpp.
+// Worker processes: a job's answer and output, a process of its own for every job, where a worker program is
+// looked for, and each way a job ends early (a crash, an exit, memory, processor time, the deadline, a
+// cancel) ending that job alone, within its limit, with a line on the debug output. The worker program is
+// tests/platform/worker/TestWorker.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,34 +19,68 @@
 namespace {
 
 constexpr char kWorker[] = "zek_test_worker";
+// The same program, written only into the folder of the game's programs (ZEK_PROGRAM_FOLDER).
+constexpr char kAside[] = "zek_test_worker_aside";
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 constexpr PlatformWorkerLimits kRoomy = {512 * kMiB, 5000, 10000};
 
 PlatformWorkerOutcome RunJob(const std::string& input, const PlatformWorkerLimits& limits, PlatformWorkerJob& job,
-                          std::vector<uint8_t>& output, const volatile int32_t* cancel = nullptr) {
+                          std::vector<uint8_t>& output, const volatile int32_t* cancel = nullptr,
+                          const char* program = kWorker) {
   output.assign(16, 0);
   job.input = input.data();
   job.inputBytes = input.size();
   job.output = output.data();
   job.outputBytes = output.size();
-  return PlatformRunWorkerJob(kWorker, limits, job, cancel);
+  return PlatformRunWorkerJob(program, limits, job, cancel);
 }
 
-// An echo job: its answer is the number of jobs the worker has served.
-int32_t Echo() {
+// An echo job: its answer is the number of jobs its process has served (-1: it was not answered).
+int32_t Echo(int32_t* process = nullptr, const char* program = kWorker) {
   PlatformWorkerJob job;
   std::vector<uint8_t> output;
-  if (RunJob("eabc", kRoomy, job, output) != PlatformWorkerOutcome::kAnswered) return -1;
+  if (RunJob("eabc", kRoomy, job, output, nullptr, program) != PlatformWorkerOutcome::kAnswered) return -1;
   EXPECT_EQ(std::string(output.begin(), output.begin() + 3), "cba");
+  EXPECT_GT(job.workerProcess, 0);
+  if (process != nullptr) *process = job.workerProcess;
   return job.status;
 }
 
-TEST(WorkerProcess, AnswersThroughSharedBlocksAndKeepsItsWorker) {
+TEST(WorkerProcess, AnswersThroughSharedBlocksEachJobInAProcessOfItsOwn) {
+  // Each job is the first its process serves, whether the waiting program is kept or started again: what
+  // one job leaves in its process's memory no later job sees.
+  int32_t first = 0, second = 0, third = 0;
+  EXPECT_EQ(Echo(&first), 1);
+  EXPECT_EQ(Echo(&second), 1);
   PlatformStopWorker(kWorker);
-  EXPECT_EQ(Echo(), 1);
-  EXPECT_EQ(Echo(), 2);  // the same process
-  PlatformStopWorker(kWorker);
-  EXPECT_EQ(Echo(), 1);  // a new one
+  EXPECT_EQ(Echo(&third), 1);
+  EXPECT_EQ(std::set<int32_t>({first, second, third}).size(), 3u);
+}
+
+TEST(WorkerProcess, IsLookedForBesideTheExecutableOrInTheFolderNamedOnly) {
+  // The build writes the game's programs into ZEK_PROGRAM_FOLDER, not beside this test: a program there is
+  // found when the test names that folder, never on its own, and the folder named replaces this one.
+  const struct {
+    const char* folder;  // null: beside the executable
+    const char* program;
+    bool found;
+  } cases[] = {
+      {nullptr, kWorker, true},
+      {nullptr, kAside, false},
+      {ZEK_PROGRAM_FOLDER, kAside, true},
+      {ZEK_PROGRAM_FOLDER, kWorker, false},
+      {"", kAside, false},
+      {"", kWorker, true},
+  };
+  for (const auto& c : cases) {
+    PlatformStopWorker(kWorker);
+    PlatformStopWorker(kAside);
+    PlatformSetWorkerFolder(c.folder);
+    const int32_t answer = Echo(nullptr, c.program);
+    EXPECT_EQ(answer, c.found ? 1 : -1) << c.program << " in " << (c.folder != nullptr ? c.folder : "(beside)");
+  }
+  PlatformSetWorkerFolder(nullptr);
+  PlatformStopWorker(kAside);
 }
 
 TEST(WorkerProcess, AProgramThatIsNotThereDoesNotStart) {
@@ -88,7 +126,7 @@ TEST(WorkerProcess, AJobThatGoesWrongEndsItsWorkerAlone) {
   };
   for (const auto& c : cases) {
     const PlatformWorkerLimits& limits = c.limits;
-    EXPECT_GT(Echo(), 0) << c.name;  // a worker is running
+    EXPECT_EQ(Echo(), 1) << c.name;  // the program is waiting for jobs
     g_debugLines.clear();
     PlatformSetDebugOutputHook(KeepDebugLine, nullptr);
     PlatformWorkerJob job;
@@ -116,7 +154,7 @@ TEST(WorkerProcess, AJobThatGoesWrongEndsItsWorkerAlone) {
     ASSERT_EQ(g_debugLines.size(), 1u) << c.name;
     EXPECT_EQ(g_debugLines[0].rfind("worker zek_test_worker: ", 0), 0u) << g_debugLines[0];
     EXPECT_NE(g_debugLines[0].find("; ended"), std::string::npos) << g_debugLines[0];
-    EXPECT_EQ(Echo(), 1) << c.name;  // the next job has a new worker
+    EXPECT_EQ(Echo(), 1) << c.name;  // and the next job is answered
   }
 }
 
@@ -139,17 +177,32 @@ TEST(WorkerProcess, ACancelEndsTheJobAtOnce) {
 }
 
 TEST(WorkerProcess, JobsFromSeveralThreadsTakeTurns) {
-  PlatformStopWorker(kWorker);
+  // Each job holds a folder while it runs: a job that finds it held ran beside another.
+  const std::filesystem::path held =
+      std::filesystem::temp_directory_path() /
+      ("zek_worker_turns_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::remove(held);
+  const std::string input = std::string(1, 'l') + held.native();
   std::vector<std::thread> threads;
-  std::atomic<int> answered{0};
+  std::atomic<int> alone{0};
+  std::mutex processesLock;
+  std::set<int32_t> processes;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&answered] {
-      for (int i = 0; i < 5; ++i) answered += Echo() > 0;
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        PlatformWorkerJob job;
+        std::vector<uint8_t> output;
+        if (RunJob(input, kRoomy, job, output) != PlatformWorkerOutcome::kAnswered) continue;
+        alone += job.status;
+        std::lock_guard<std::mutex> hold(processesLock);
+        processes.insert(job.workerProcess);
+      }
     });
   }
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(answered, 20);
-  EXPECT_EQ(Echo(), 21);
+  EXPECT_EQ(alone, 20);
+  EXPECT_EQ(processes.size(), 20u);
+  EXPECT_FALSE(std::filesystem::exists(held));
 }
 
 }  // namespace

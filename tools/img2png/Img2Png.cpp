@@ -3,7 +3,8 @@
 // Decodes any file the image codec library reads and writes it as a PNG, top line first: RGB, or RGBA
 // when the image has an alpha plane or palette alpha. With --key the transparent index or colour
 // becomes alpha 0. Prints the image's width, height, depth, type, resolution and frame count; on
-// failure prints the decoder's last error and exits with 1.
+// failure prints the decoder's last error and exits with 1. Metafiles are drawn by the metafile worker of
+// the build this tool comes from.
 #include <png.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/imagecodec/DibImage.h"
+#include "platform/WorkerProcess.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
+  // The tool runs from its own build folder, not beside the game's executable where the worker is.
+  PlatformSetWorkerFolder(ZEK_PROGRAM_FOLDER);
   CDibImage image;
   image.SetFrame(frame);
   if (!image.Decode(data.data(), static_cast<uint32_t>(data.size()), type) || !image.IsValid()) {

@@ -1,7 +1,8 @@
 // The metafile worker: a program of its own in which the metafile decoder (engine/imagecodec/DibImageWMF.h)
-// has the metafile libraries draw, so that a fault or a runaway inside them ends this process and never
-// the game. The game starts it on its first metafile and hands it each one as a job
-// (platform/WorkerProcess.h); it ends with the game.
+// has the metafile libraries draw, so that a fault or a runaway inside them ends a process of this program
+// and never the game. The game starts it on its first metafile; it then waits, and each metafile is drawn
+// in a copy of it made for that file alone and ended after it (platform/WorkerProcess.h). It ends with the
+// game.
 #include "engine/imagecodec/DibMetafilePlayback.h"
 #include "platform/WorkerProcess.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "BuiltinFixtures.h"
 #include "HostileMetafiles.h"
@@ -80,6 +81,20 @@ TEST(DibImageWMF, DrawsBothKindsOverWhite) {
       EXPECT_EQ(ColourAt(image, p.x, p.y), p.colour) << f.name << " at " << p.x << "," << p.y;
     }
   }
+}
+
+TEST(DibImageWMF, EachMetafileIsDrawnInAWorkerProcessOfItsOwn) {
+  // Whatever one file leaves behind in the libraries, the next is drawn by a process that never saw it.
+  std::set<int32_t> processes;
+  const Bytes files[] = {builtinfix::WriteShapesWmf(), builtinfix::WriteShapesEmf(), builtinfix::WriteShapesWmf()};
+  for (const Bytes& file : files) {
+    CDibImageWMF image;
+    ASSERT_TRUE(Decode(image, file)) << image.GetLastError();
+    EXPECT_EQ(ColourAt(image, 57, 29), kRed);
+    EXPECT_GT(image.GetPlaybackCost().workerProcess, 0);
+    processes.insert(image.GetPlaybackCost().workerProcess);
+  }
+  EXPECT_EQ(processes.size(), std::size(files));
 }
 
 TEST(DibImageWMF, DrawsTheBitmapsOfBothKinds) {
@@ -274,6 +289,13 @@ TEST(DibImageWMF, BadInputFailsCleanly) {
     Bytes file;
     size_t changedBytes;
   } files[] = {{builtinfix::WriteShapesWmf(), 72}, {builtinfix::WriteShapesEmf(), 160}};
+  // The libraries draw the hundreds of changed files that pass the walk in this process, as in the fuzz
+  // target: a fault of theirs fails the test instead of costing one picture, and no file pays for a worker
+  // process of its own, which costs more than the drawing (the worker's containment has its own tests).
+  struct PlaybackHere {
+    PlaybackHere() { CDibImageWMF::SetPlaybackInProcess(true); }
+    ~PlaybackHere() { CDibImageWMF::SetPlaybackInProcess(false); }
+  } here;
   for (const auto& [file, changedBytes] : files) {
     const std::string problem = builtinfix::CheckBadInput(
         file, changedBytes,

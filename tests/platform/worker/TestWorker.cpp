@@ -1,12 +1,16 @@
 // A worker program for WorkerProcessTest: the first input byte says what a job does.
 //   'e': answers the number of jobs this process has served, and writes the rest of the input, reversed,
 //        to the output;
+//   'l': makes the folder the rest of the input names, holds it for a moment and removes it again; answers 1,
+//        or 0 when the folder was there already (another job's process holds it at the same time);
 //   'm': holds and touches as many blocks of 16 MiB as the second byte says, then answers how many MiB;
 //   'M': the same a block every millisecond, then spins until it is stopped;
 //   's': spins until it is stopped; 'w': waits a minute; 'c': crashes; 'x': exits.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +32,14 @@ int32_t Handle(const uint8_t* input, size_t inputBytes, uint8_t* output, size_t 
     case 'e':
       for (size_t i = 1; i < inputBytes && i - 1 < outputBytes; ++i) output[i - 1] = input[inputBytes - i];
       return g_jobs;
+    case 'l': {
+      const std::filesystem::path held(std::string(reinterpret_cast<const char*>(input) + 1, inputBytes - 1));
+      std::error_code error;
+      if (!std::filesystem::create_directory(held, error)) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::filesystem::remove(held, error);
+      return 1;
+    }
     case 'm':
     case 'M': {
       static std::vector<std::vector<char>> held;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/engine/imagecodec/BuiltinFixtures.h"
 #include "tests/engine/imagecodec/CodecFixtures.h"
 
 namespace {
@@ -43,6 +44,26 @@ TEST(Img2Png, WritesThePictureTopRowFirstWithItsAlpha) {
   const std::string bad = std::string(ZEK_IMG2PNG) + " " + (dir / "stdout.txt").string() + " " +
                           (dir / "x.png").string() + " > /dev/null 2>&1";
   EXPECT_NE(std::system(bad.c_str()), 0);
+  fs::remove_all(dir);
+}
+
+TEST(Img2Png, DrawsAMetafileThroughTheWorkerOfItsBuild) {
+  // The tool lies in a folder of its own, away from the metafile worker beside the game's executable.
+  const fs::path dir =
+      fs::temp_directory_path() / ("img2png_wmf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir);
+  const fs::path in = dir / "shapes.wmf";
+  const fs::path out = dir / "shapes.png";
+  ASSERT_TRUE(codecfix::SaveFile(in.string(), builtinfix::WriteShapesWmf()));
+  const std::string cmd = std::string(ZEK_IMG2PNG) + " " + in.string() + " " + out.string() + " > " +
+                          (dir / "stdout.txt").string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  png_image back{};
+  back.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&back, out.string().c_str()));
+  EXPECT_EQ(back.width, 192u);
+  EXPECT_EQ(back.height, 96u);
+  png_image_free(&back);
   fs::remove_all(dir);
 }
 
