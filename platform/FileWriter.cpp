@@ -13,8 +13,8 @@ namespace {
 
 std::atomic<bool (*)(int)> g_fileSeam{nullptr};
 
-// Whole-file writes are filed under their on-disk path, apart from the settings files' keys.
-std::string KeyOf(const std::string& target) { return "file:" + target; }
+// Whole-file writes are filed under their path's key, apart from the settings files' keys.
+std::string KeyOf(const char* path) { return "file:" + platform_writer::KeyPath(path); }
 
 }  // namespace
 
@@ -49,9 +49,10 @@ bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp
 
 bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
   if (path == nullptr || (data == nullptr && size > 0)) return false;
-  const std::string target = PlatformResolvePath(path);
   auto image = std::make_shared<std::vector<char>>(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-  return platform_writer::Post(KeyOf(target), [target, image] {
+  // Resolved by the writer: the caller touches no disk, not even for the name.
+  return platform_writer::Post(KeyOf(path), [given = std::string(path), image] {
+    const std::string target = PlatformResolvePath(given.c_str());
     if (PlatformReplaceWholeFile(target, target + ".tmp", false, image->data(), image->size(), g_fileSeam.load()))
       return true;
     OutputDebugStringA(("file writer: " + target + " could not be written; the file before stays\n").c_str());
@@ -61,16 +62,16 @@ bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
 
 bool PlatformFlushFileWrites(const char* path) {
   if (path == nullptr) return platform_writer::Flush(nullptr);
-  const std::string key = KeyOf(PlatformResolvePath(path));
+  const std::string key = KeyOf(path);
   return platform_writer::Flush(&key);
 }
 
 bool PlatformFileWritePending(const char* path) {
-  return path != nullptr && platform_writer::Pending(KeyOf(PlatformResolvePath(path)));
+  return path != nullptr && platform_writer::Pending(KeyOf(path));
 }
 
 void PlatformCancelFileWrites(const char* path) {
-  if (path != nullptr) platform_writer::Cancel(KeyOf(PlatformResolvePath(path)));
+  if (path != nullptr) platform_writer::Cancel(KeyOf(path));
 }
 
 void PlatformSetFileWriteSeam(bool (*seam)(int step)) { g_fileSeam.store(seam); }

@@ -9,6 +9,8 @@
 //   later one: the file only ever holds the last image queued, or an earlier one.
 // - A write that fails leaves the old file and is not tried again: the next image queued is the next try.
 // - What was queued is written before the process ends normally (PlatformFlushFileWrites, or at exit).
+// - Queuing touches no disk, not even to resolve the path (the writer does): a file is known by its path as
+//   given ("\\" and "/" alike), so name one file with one spelling.
 #pragma once
 
 #include <cstddef>

@@ -145,7 +145,7 @@ private:
 bool ReadDoc(const std::string& path, Doc* doc) {
   doc->lines.clear();
   doc->Changed();
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = PlatformOpenFile(path.c_str(), "rb");
   if (!f) return false;
   // Read whole, in as few steps as the file's size allows, then cut into lines counted beforehand.
   std::string data;
@@ -316,7 +316,7 @@ struct Profiles {
 
   std::mutex lock;
   std::condition_variable attempted;  // told after every rewrite, made or failed
-  std::map<std::string, Entry> entries;  // by on-disk path
+  std::map<std::string, Entry> entries;  // by the file's key (platform_writer::KeyPath)
   uint64_t nextSeq = 1;
 };
 
@@ -367,7 +367,7 @@ void Forget(Profiles& state, const std::string& path) {
 // parse of the file as on disk.
 template <typename T, typename Fn>
 T WithDoc(LPCSTR file, Fn fn) {
-  const std::string path = PlatformResolvePath(file);
+  const std::string path = platform_writer::KeyPath(file);
   Profiles& state = State();
   std::unique_lock<std::mutex> lock(state.lock);
   auto at = state.entries.find(path);
@@ -382,7 +382,8 @@ T WithDoc(LPCSTR file, Fn fn) {
 // A temporary of its own beside the target: its name holds the process id and a per-process count, and it is
 // created with exclusive create, so two writers (threads or processes) never share one. Mended fault: one fixed
 // ".new" name let two writers interleave lines.
-bool WriteDoc(const std::string& target, const Doc& doc) {
+bool WriteDoc(const std::string& path, const Doc& doc) {
+  const std::string target = PlatformResolvePath(path.c_str());
   size_t bytes = 0;
   for (const Line& line : doc.lines) bytes += line.text.size() + 2;
   std::string data;
@@ -527,13 +528,13 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file) {
   if (!CheckList(changes, count, file)) return FALSE;
   if (count == 0) return TRUE;
-  return QueueBatch(PlatformResolvePath(file), changes, count) != 0 ? TRUE : FALSE;
+  return QueueBatch(platform_writer::KeyPath(file), changes, count) != 0 ? TRUE : FALSE;
 }
 
 BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file) {
   if (!CheckList(changes, count, file)) return FALSE;
   if (count == 0) return TRUE;
-  const std::string path = PlatformResolvePath(file);
+  const std::string path = platform_writer::KeyPath(file);
   const uint64_t seq = QueueBatch(path, changes, count);
   if (seq == 0) return FALSE;
   // The call's outcome is that of the first rewrite that holds its changes: written once the writer no longer
@@ -571,13 +572,13 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
 
 BOOL FlushPrivateProfileWrites(LPCSTR file) {
   if (!file) return platform_writer::Flush(nullptr) ? TRUE : FALSE;
-  const std::string key = KeyOf(PlatformResolvePath(file));
+  const std::string key = KeyOf(platform_writer::KeyPath(file));
   return platform_writer::Flush(&key) ? TRUE : FALSE;
 }
 
 CProfileReadBatch::CProfileReadBatch(LPCSTR file) {
   if (!file) return;
-  m_path = PlatformResolvePath(file);
+  m_path = platform_writer::KeyPath(file);
   Profiles& state = State();
   std::lock_guard<std::mutex> hold(state.lock);
   ++state.entries[m_path].pins;

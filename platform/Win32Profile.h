@@ -11,7 +11,9 @@
 // - A read sees every change of this process, written or still queued. Outside a read batch
 //   (CProfileReadBatch) a read parses the file afresh; inside one, every read of that file answers from one
 //   parse, so reading many keys costs one pass over the file however large it is.
-// - Files go through Win32File's path resolution. Lines may end in CR LF or LF; writes use CR LF.
+// - Files go through Win32File's path resolution when they are read or written. What this process has queued
+//   or batched is known by the path as given ("\\" and "/" alike): name one file with one spelling.
+//   Lines may end in CR LF or LF; writes use CR LF.
 // - Values may be long (at least 786431 characters on one line).
 // - Reading trims blanks around names and values and removes one pair of matching quotes ('' or
 //   "") around a value; the first matching section and key win.

@@ -39,7 +39,17 @@ public:
     m_thread->join();
   }
 
-  bool Post(const std::string& key, Job job, uint32_t delayMs) {
+  std::string KeyPath(const char* path) {
+  std::string key;
+  for (const char* p = path; p != nullptr && *p != '\0'; ++p) {
+    const char c = *p == '\\' ? '/' : *p;
+    if (c == '/' && !key.empty() && key.back() == '/') continue;
+    key.push_back(c);
+  }
+  return key;
+}
+
+bool Post(const std::string& key, Job job, uint32_t delayMs) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_thread) {
       try {
@@ -171,6 +181,16 @@ Writer& TheWriter() {
 void Writer::ForgetInChild() { TheWriter().Forget(); }
 
 }  // namespace
+
+std::string KeyPath(const char* path) {
+  std::string key;
+  for (const char* p = path; p != nullptr && *p != '\0'; ++p) {
+    const char c = *p == '\\' ? '/' : *p;
+    if (c == '/' && !key.empty() && key.back() == '/') continue;
+    key.push_back(c);
+  }
+  return key;
+}
 
 bool Post(const std::string& key, Job job, uint32_t delayMs) { return TheWriter().Post(key, std::move(job), delayMs); }
 bool Flush(const std::string* key) { return TheWriter().Flush(key); }

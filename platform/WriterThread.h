@@ -20,6 +20,11 @@ namespace platform_writer {
 // The work: true when it ended well.
 using Job = std::function<bool()>;
 
+// The key of a file for its writer: the path as given, with "\\" as "/" and no repeated "/". No disk access, so
+// a caller that must not wait on the disk may name its file; the writer resolves the path when it writes. One
+// file is to be given one spelling.
+std::string KeyPath(const char* path);
+
 // Files job under key, replacing a job of that key that has not begun; it begins no earlier than delayMs from
 // now. False only when the thread cannot be started (the job is then not kept).
 bool Post(const std::string& key, Job job, uint32_t delayMs = 0);
