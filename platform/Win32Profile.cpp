@@ -28,11 +28,6 @@
 #include "platform/Win32File.h"
 #include "platform/WriterThread.h"
 
-static_assert(+kProfileStepTempCreated == +kFileStepTempCreated && +kProfileStepHalfWritten == +kFileStepHalfWritten &&
-                  +kProfileStepAllWritten == +kFileStepAllWritten && +kProfileStepSynced == +kFileStepSynced &&
-                  +kProfileStepRenamed == +kFileStepRenamed,
-              "a settings rewrite takes the steps of every whole-file replacement");
-
 namespace {
 
 // One line of the file as read, and where its name and value lie in it (no copies: a file of many megabytes

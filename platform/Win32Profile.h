@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "platform/FileWriter.h"
 #include "platform/Win32Types.h"
 
 // The value of section/key copied into out (at most size - 1 characters and a zero); the count of
@@ -93,13 +94,13 @@ private:
 };
 
 // The steps of one rewrite, in order, for the test seam below.
-enum ProfileWriteStep {
-  kProfileStepTempCreated = 1,  // the temporary exists, empty
-  kProfileStepHalfWritten,      // half its bytes are in it
-  kProfileStepAllWritten,       // all its bytes written, not yet synced
-  kProfileStepSynced,           // synced and closed, not yet renamed over the file
-  kProfileStepRenamed,          // renamed over the file
-};
+// A rewrite is a whole-file replacement and takes its steps.
+using ProfileWriteStep = FileWriteStep;
+constexpr ProfileWriteStep kProfileStepTempCreated = kFileStepTempCreated;
+constexpr ProfileWriteStep kProfileStepHalfWritten = kFileStepHalfWritten;
+constexpr ProfileWriteStep kProfileStepAllWritten = kFileStepAllWritten;
+constexpr ProfileWriteStep kProfileStepSynced = kFileStepSynced;
+constexpr ProfileWriteStep kProfileStepRenamed = kFileStepRenamed;
 // Test seam: while set, every rewrite asks it at each step (on the writer thread); when it answers false the
 // writer stops there as a writer killed at that instant stops (its temporary left as it is, nothing undone)
 // and the write answers FALSE (a queued write is then made again later). Null: no seam.

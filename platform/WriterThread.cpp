@@ -39,17 +39,7 @@ public:
     m_thread->join();
   }
 
-  std::string KeyPath(const char* path) {
-  std::string key;
-  for (const char* p = path; p != nullptr && *p != '\0'; ++p) {
-    const char c = *p == '\\' ? '/' : *p;
-    if (c == '/' && !key.empty() && key.back() == '/') continue;
-    key.push_back(c);
-  }
-  return key;
-}
-
-bool Post(const std::string& key, Job job, uint32_t delayMs) {
+  bool Post(const std::string& key, Job job, uint32_t delayMs) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_thread) {
       try {
