@@ -1,6 +1,7 @@
 // The shipped English texts name every upgrade kind, the default upgrade and every paint colour, so the
-// upgrade and paint menus never fall back to "None" or an empty name; and the help page on upgrading gives
-// the number of upgrades a house takes as the rules give it.
+// upgrade and paint menus never fall back to "None" or an empty name; the help page on upgrading gives the
+// number of upgrades a house takes as the rules give it; and what a damaged or flooded house shows says it
+// pays no rent.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -74,6 +75,20 @@ TEST(HouseTexts, TheHelpGivesTheUpgradesAHouseTakesOnEveryLevel) {
   EXPECT_NE(body.find(std::string("up to ") + kCounts[most] + " upgrades"), std::string::npos) << body;
   for (int count = 1; count <= 4; ++count)
     if (count != most) { EXPECT_EQ(body.find(std::string(kCounts[count]) + " upgrades"), std::string::npos) << body; }
+}
+
+// A damaged or flooded house pays no rent until it is seen to (the payday counts houses in their normal
+// state only), and a rent goal counts the next payday: the damaged house's menu, the help page on repairs and
+// the water crew's menu say so where the player meets the house.
+TEST(HouseTexts, ADamagedOrFloodedHouseSaysItPaysNoRent) {
+  CZekInfo english;
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
+  for (const char* key : {"ZIS_HOUSE_1", "ZIS_RESPOND_WATER_CAN", "ZIS_RESPOND_WATER_CANT"}) {
+    const std::string text = english.GetString("string", "ID", key, "val", "");
+    EXPECT_NE(text.find("pays no rent"), std::string::npos) << key << ": " << text;
+  }
+  const std::string help = english.GetString("text", "id", "HELP_PAGE_10_BODY", "val", "");
+  EXPECT_NE(help.find("pays no rent"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -479,9 +479,10 @@ TEST_F(Talks, TutorialLinesAgreeWithTheScreen) {
 namespace {
 
 // Level 10's building tips tell the player what the level rests on: where the Workshop's plans are, what
-// they cost, what its construction needs, what the Workshop does and what rent the goal asks for, in the
-// figures the game uses; and the Workshop's tips on levels 9 and 10 no longer praise it for a help to its
-// neighbours that it does not give (it costs them appeal).
+// they cost, which houses to upgrade while saving for them and after, what its construction needs, what the
+// Workshop does and what rent the goal asks for, in the figures the game uses; its rent tips say that the goal
+// counts the next payday, on which damaged and flooded houses pay nothing; and the Workshop's tips on levels
+// 9 and 10 no longer praise it for a help to its neighbours that it does not give (it costs them appeal).
 TEST_F(Talks, TheWorkshopTipsGiveTheFiguresTheLevelRestsOn) {
   CRezFileSource source(&rez);
   g_GameInfo.Free();
@@ -506,16 +507,21 @@ TEST_F(Talks, TheWorkshopTipsGiveTheFiguresTheLevelRestsOn) {
     EXPECT_TRUE(FormatMoney(text, amount));
     return std::string(text);
   };
+  const std::string townhomes = Lower(GetHouseModelPluralName(3));
+  const std::string farmhouses = Lower(GetHouseModelPluralName(2));
   const struct {
     const char* file;
     const char* topic;
     std::vector<std::string> says;
   } kLines[] = {
       {"TALKS/LEVELS/LEVEL10.ZIF", "Intro", {workshop, category}},
-      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingBlueprints", {workshop, category, money(plans.cost)}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingBlueprints", {workshop, category, money(plans.cost), "upgrade", townhomes}},
       {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstruction",
        {workshop, std::to_string(workers) + " workers", std::to_string(materials) + " materials"}},
-      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstructed", {workshop, "half price", money(rent)}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstructed", {workshop, "half price", "upgrade", farmhouses, money(rent)}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "GoalMetExceptRent",
+       {"next payday", money(rent), "Damaged and flooded houses pay nothing", "repair"}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "DeadlineApproaching", {"Damaged and flooded houses pay nothing", "next payday"}},
       {"TALKS/LEVELS/LEVEL9.ZIF", "BuildingConstructed", {workshop, "half price"}},
   };
   ASSERT_LT(CCityMap::GetModelAppealEffect(8), 0);
@@ -549,6 +555,32 @@ std::set<int> ModelsOnTheMap(const CLevelParams& params) {
       if (layout.GetInt(owner, nullptr, nullptr, ("HouseModel" + std::to_string(model)).c_str(), 0) > 0)
         models.insert(model);
   return models;
+}
+
+// Every career level with a rent goal tells, when only that goal is left (the tip the game asks for by name,
+// found as the level finds it), what the goal counts: the next payday, on which damaged and flooded houses
+// pay nothing, so that a player who sees the money tab's "once jobs and repairs are done" figure above the
+// goal knows why the goal is not met. "Keep collecting!" once sent players waiting for rent that never came.
+TEST_F(Talks, EveryRentGoalLevelSaysWhatTheNextPaydayCounts) {
+  int levels = 0;
+  for (int level = 1; level <= CLevelMgr::kCareerLevels; ++level) {
+    g_LevelMgr.SetLevel(level, 0);
+    bool rentGoal = false;
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) rentGoal |= g_LevelMgr.GetParams().goals[row].type == kRentGoalType;
+    if (!rentGoal) continue;
+    ++levels;
+    SCOPED_TRACE("career level " + std::to_string(level));
+    ASSERT_TRUE(LoadLevel(0, level));
+    const CTalkTopic* topic = talks->FindTopic("GoalMetExceptRent");
+    ASSERT_NE(topic, nullptr);
+    for (int i = 0; const CTalkLine* line = topic->GetLine(i); ++i) {
+      const std::string text = Lower(line->GetText());
+      for (const char* part : {"next payday", "damaged", "flooded", "pay nothing"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << ": " << line->GetText();
+    }
+  }
+  g_LevelMgr.SetLevel(1, 0);
+  EXPECT_GT(levels, 10);
 }
 
 // Whether the text names the word as a word of its own, letter case aside.

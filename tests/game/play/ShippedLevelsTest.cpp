@@ -22,6 +22,7 @@
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "engine/graphics/ZekScene.h"
+#include "game/app/GameFormat.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
@@ -179,6 +180,83 @@ TEST_F(ShippedLevels, CasualMapOneLeftAloneKeepsItsEventTimetable) {
   EXPECT_LE(gap, 45000 + 5 * 4000 + 3000);
   EXPECT_TRUE(flooded.empty()) << "first flood at " << flooded.front() << " ms";
   EXPECT_EQ(g_CityMap.GetPaydayIncome(), 0);
+}
+
+// Career level 10 from the shipped data, where its rent goal is all that is left: the Workshop's plans
+// bought and the Workshop standing, a townhome flooded. The mayor says what the goal counts: the next
+// payday, on which damaged and flooded houses pay nothing. A damaged house holds that tip back until it is
+// repaired; the deadline tip says the same when two minutes are left.
+TEST_F(ShippedLevels, LevelTenSaysWhatTheNextPaydayCountsWhenOnlyTheRentIsLeft) {
+  constexpr int kRentGoalType = 9;
+  constexpr int kWorkshop = 8;
+  constexpr int kTownhome = 3;
+  g_nLevelToPlay = 10;
+  ASSERT_TRUE(EnterPlay(0));
+  ASSERT_TRUE(RunUntilPlaying(400, kFrameMs, true));
+  g_Mayor.StopTalking();
+  // The plans, bought and drafted.
+  g_Player.AddMoney(100000, false);
+  ASSERT_TRUE(g_Player.BuyBlueprint(kWorkshop));
+  for (int i = 0; i < 400 && !g_Player.HasBlueprint(kWorkshop); ++i) Frame(kFrameMs);
+  ASSERT_TRUE(g_Player.HasBlueprint(kWorkshop));
+  // The Workshop on an empty lot of the player's; a townhome of the player's.
+  CPlot* lot = nullptr;
+  CPlot* townhome = nullptr;
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    if (plot->Property.Owner != kOwnerPlayer) continue;
+    if (lot == nullptr && plot->Property.Model == kModelEmptyLot) lot = plot;
+    if (townhome == nullptr && plot->Property.Model == kTownhome) townhome = plot;
+  }
+  ASSERT_NE(lot, nullptr);
+  ASSERT_NE(townhome, nullptr);
+  ASSERT_TRUE(lot->Property.Init(lot->Index, kWorkshop, kOwnerPlayer));
+  g_CityMap.RecomputeAppeal();
+  int32_t goal = 0;
+  for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+    CLevelGoalRow r{};
+    ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &r));
+    if (r.type == kRentGoalType) goal = r.data[0];
+  }
+  ASSERT_GT(goal, 0);
+  char goalText[kMoneyTextSize];
+  ASSERT_TRUE(FormatMoney(goalText, goal));
+
+  // Whether the mayor says the topic while the level plays on for ms, and its line; a held line (the
+  // first tip's) is clicked away as a player clicks it.
+  const auto listen = [&](int ms, const char* topic, std::string* line) {
+    bool told = false;
+    for (int t = 0; t < ms; t += static_cast<int>(kFrameMs)) {
+      Frame(kFrameMs);
+      if (g_Mayor.IsHeld() && g_Mayor.HasShownLongEnough()) g_Mayor.StopTalking();
+      if (g_Mayor.IsTalking() && std::strcmp(g_Mayor.GetTopicName(), topic) == 0) {
+        told = true;
+        *line = g_Mayor.GetLine().GetText();
+      }
+    }
+    return told;
+  };
+  const auto saysTheRule = [](const std::string& line) {
+    return line.find("next payday") != std::string::npos && line.find("amaged") != std::string::npos &&
+           line.find("flooded") != std::string::npos && line.find("nothing") != std::string::npos;
+  };
+
+  // Damaged: the goal is short, and the tip waits for the repair.
+  townhome->SetState(kPlotDamaged);
+  std::string line;
+  EXPECT_LT(g_CityMap.GetPaydayIncome(), goal);
+  EXPECT_FALSE(listen(15000, "GoalMetExceptRent", &line));
+  EXPECT_EQ(Play()->GetSubState(), kSubPlaying);
+  // Flooded instead: said, in the level's own words.
+  townhome->SetState(kPlotFlooded);
+  EXPECT_LT(g_CityMap.GetPaydayIncome(), goal);
+  ASSERT_TRUE(listen(20000, "GoalMetExceptRent", &line));
+  EXPECT_TRUE(saysTheRule(line)) << line;
+  EXPECT_NE(line.find(goalText), std::string::npos) << line;
+  // Two minutes before the end.
+  g_nLevelTimeRemainingMs = 110000;
+  ASSERT_TRUE(listen(20000, "DeadlineApproaching", &line));
+  EXPECT_TRUE(saysTheRule(line)) << line;
 }
 
 // What a resumed hostile save must do: be refused as a game the game cannot have written, or play on safely.

@@ -24,9 +24,13 @@
 // One run starts the game once and plays every level ZEK_SOLVER_LEVELS names, writing each level's
 // verdict and the city events it saw into the folder ZEK_SOLVER_EVENTS names; one test per level then
 // reads its verdict, and the events check asks that each event fired in some run.
+//
+// With the same moves, TipsRoute plays career level 10 as a player who does only what the level's lines say
+// (LevelSolver/Career10AsItsTipsTell).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +80,7 @@
 #include "game/playui/BarMenuWorkers.h"
 #include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TalkMgr.h"
 #include "game/screens/MailState.h"
 #include "game/screens/PopupTipState.h"
 #include "platform/Win32Time.h"
@@ -94,6 +99,8 @@ constexpr int kThinkEvery = 3;
 constexpr int kTraceEvery = 600;
 // A casual map has no time limit: the solver gives it what a patient player would spend.
 constexpr int32_t kCasualLimitMs = 60 * 60 * 1000;
+// The reach of a plot's appeal over its neighbours.
+constexpr int kAppealRadius = 170;
 // The appeal a coat of paint gives a house.
 constexpr int kPaintAppeal = 5;
 // A move the menus refused is tried again after this much game time.
@@ -1075,7 +1082,7 @@ protected:
       const CPlot& p = *PlotAt(i);
       if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
       const CPlot* near[kMaxPlots];
-      const int n = PlotsInRadius(p, 170, near);
+      const int n = PlotsInRadius(p, kAppealRadius, near);
       int houses = 0;
       for (int k = 0; k < n; ++k) {
         const CPlot& o = *near[k];
@@ -1322,6 +1329,302 @@ TEST_F(LevelSolverRun, MovesOnlyThroughTheMenus) {
   EXPECT_TRUE(g_Player.GetDraftingTimer().IsActive());
   EXPECT_EQ(g_Player.GetDraftingTimer().GetPayload(), 37);
   EXPECT_EQ(OpenMenu(), kBarMenuBlueprintDraft);
+  g_bDrawingOff = 0;
+  PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+  g_GameApp.Run();
+  StopGame();
+}
+
+// Career level 10 played as its lines tell a player to play it. The player reads every line the mayor says
+// (and the goals sign's) and does what they name, through the menus as the solver moves, nothing else:
+// the blueprints tab the sign names, the Workshop's plans under Buildings once the money covers them, the
+// Workshop on one of the player's empty lots with the materials its line asks for, and upgrades of the
+// houses a line names beside "upgrade", in the order named; a damaged house is repaired and a flooded one
+// pumped out at once, as the level before taught ("A damaged house earns nothing. Click Repair.", "That pipe
+// means a leak. Answer it fast."), the materials for either bought when short. No other house is upgraded,
+// bought, sold or built, no crew hired. Each run plays the level from a new game, each on the layout the
+// random numbers left (three runs; ZEK_TIPS_RUNS asks for another number); the level must be passed with time
+// and rent to spare.
+class TipsRoute : public LevelSolverRun {
+protected:
+  static constexpr int kModelWorkshop = 8;
+
+  struct Run {
+    bool won = false;
+    int32_t leftMs = 0;       // level time left when the goals were met
+    int rent = 0;             // the next payday then
+    int projected = 0;        // the payday once the running jobs end
+    int reach = 0;            // the payday once every house the lines name is fully upgraded
+    int damaged = 0;          // houses of the player struck by damage, and by floods
+    int flooded = 0;
+    std::string report;
+    std::vector<std::string> told;  // the mayor's topics, in the order said
+  };
+
+  // Every line said this level, lower-cased, by topic; and the houses the lines ask to be upgraded.
+  std::map<std::string, std::string> heard;
+  std::vector<std::string> order;
+  std::vector<int> upgradeModels;
+
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  static bool Says(const std::string& line, const std::string& word) { return line.find(Lower(word)) != std::string::npos; }
+
+  // The house models a line asks to be upgraded (it says "upgrade" and names them), in the order named,
+  // added to `models` where missing.
+  static void ModelsToUpgrade(const std::string& text, std::vector<int>* models) {
+    const std::string line = Lower(text);
+    if (!Says(line, "upgrade")) return;
+    std::vector<std::pair<size_t, int>> named;
+    for (int model = 1; model <= 6; ++model)
+      for (const char* name : {GetHouseModelName(model), GetHouseModelPluralName(model)}) {
+        const size_t at = line.find(Lower(name));
+        if (at != std::string::npos) named.push_back({at, model});
+      }
+    std::sort(named.begin(), named.end());
+    for (const auto& n : named)
+      if (std::find(models->begin(), models->end(), n.second) == models->end()) models->push_back(n.second);
+  }
+  // Every model the level's own lines ask to be upgraded, said or not.
+  static std::vector<int> AdvisedModels() {
+    std::vector<int> models;
+    CTalkGroup* own = g_TalkMgr.FindGroup("Level");
+    for (int i = 0; own != nullptr && i < own->m_nTopicCount; ++i)
+      for (int k = 0; const CTalkLine* line = own->GetTopic(i)->GetLine(k); ++k) ModelsToUpgrade(line->GetText(), &models);
+    return models;
+  }
+
+  void Hear(const std::string& topic, const std::string& text) {
+    if (heard.count(topic) != 0) return;
+    heard[topic] = Lower(text);
+    order.push_back(topic);
+    ModelsToUpgrade(text, &upgradeModels);
+  }
+  void Listen() {
+    if (g_Mayor.IsTalking() && g_Mayor.GetTopicName()[0] != '\0') Hear(g_Mayor.GetTopicName(), g_Mayor.GetLine().GetText());
+  }
+  // The goals sign at the level's start shows the level's "Intro" line.
+  void ReadSign() {
+    if (const CTalkTopic* intro = g_TalkMgr.FindTopic("Intro"); intro != nullptr && intro->GetFirstLine() != nullptr)
+      Hear("Intro", intro->GetFirstLine()->GetText());
+  }
+  bool Heard(const char* topic) const { return heard.count(topic) != 0; }
+  // A line said so far names all the words.
+  bool AnyLineSays(std::initializer_list<const char*> words) const {
+    for (const auto& [topic, line] : heard) {
+      bool all = true;
+      for (const char* w : words) all = all && Says(line, w);
+      if (all) return true;
+    }
+    return false;
+  }
+
+  // The smallest pack of materials that covers the shortfall, when the money (keeping `keep`) pays for it.
+  void BuyMaterials(int shortfall, int64_t keep) {
+    if (shortfall <= 0) return;
+    CPurchaseOption row;
+    for (int option = 0; option < 6; ++option) {
+      if (!g_Player.GetMaterialsOption(option, &row) || row.amount < shortfall) continue;
+      if (g_Player.CanBuyMaterials(option) && g_Player.GetMoney() - row.cost >= keep)
+        OnTab(kBarTabMaterials, {kMaterialsCmdFirst + option});
+      return;
+    }
+  }
+
+  // The lines do not say which lot: the player takes the worst, the empty lot beside the most rent of the
+  // player's houses, whose appeal the Workshop lowers.
+  static const CPlot* WorstEmptyLot() {
+    const CPlot* worst = nullptr;
+    int worstRent = -1;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p) || Category(p) != kCategoryEmptyPlot || p.State != kPlotNormal) continue;
+      const CPlot* near[kMaxPlots];
+      const int n = PlotsInRadius(p, kAppealRadius, near);
+      int rent = 0;
+      for (int k = 0; k < n; ++k)
+        if (Mine(*near[k]) && IsHouse(*near[k])) rent += near[k]->Property.GetRent(0);
+      if (rent > worstRent) {
+        worst = &p;
+        worstRent = rent;
+      }
+    }
+    return worst;
+  }
+  bool WorkshopStartedOrStands() const {
+    return g_CityMap.CountOwnedPlotsOfModel(kModelWorkshop) > 0 ||
+           g_CityMap.CountPlotsWithJobArg(kJobConstruct, kModelWorkshop) > 0;
+  }
+
+  void Follow() {
+    // Trouble first: a damaged or flooded house pays no rent.
+    int shortfall = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !Idle(p)) continue;
+      if (p.State == kPlotDamaged) {
+        int workers = 0;
+        int materials = 0;
+        if (p.CanRepair())
+          OnPlot(p, kCmdHouseRepair);
+        else if (p.GetRepairCost(p.Property.DamageSeverity, &workers, &materials, nullptr))
+          shortfall = std::max(shortfall, materials - g_Player.GetMaterials());
+      }
+      if (p.State == kPlotFlooded && p.CanStartWaterResponse()) OnPlot(p, kCmdRespondWater);
+    }
+    BuyMaterials(shortfall, 0);
+
+    const bool plansOwned = g_Player.HasBlueprint(kModelWorkshop);
+    const bool drafting = g_Player.GetDraftingTimer().IsActive();
+    CPurchaseOption plans;
+    g_Player.GetBlueprintOption(kModelWorkshop, &plans);
+    // The sign names where the plans are: the blueprints tab, kept open until the mayor said his piece.
+    if (!plansOwned && !drafting && AnyLineSays({"workshop", "blueprints tab"})) {
+      const int menu = OpenMenu();
+      if (!Heard("BuildingBlueprints")) {
+        if (menu != kBarMenuBlueprints) OpenTab(kBarTabBlueprints);
+      } else if (g_Player.CanBuyBlueprint(kModelWorkshop)) {
+        Try(-kBarTabBlueprints, kModelWorkshop, [&] {
+          if (!OpenTab(kBarTabBlueprints) || !Press(kBarCmdBlueprintsBuildings)) return false;
+          return Press(kBarCmdBlueprintModelBase + kModelWorkshop);
+        });
+      }
+    }
+    // The plans in hand: the Workshop on an empty lot, with the materials its line names.
+    const bool workshopDue = plansOwned && !WorkshopStartedOrStands();
+    if (workshopDue) {
+      const CPlot* lot = WorstEmptyLot();
+      int workers = 0;
+      int materials = 0;
+      if (lot != nullptr && lot->GetConstructionCost(kModelWorkshop, &workers, &materials, nullptr)) {
+        if (Heard("BuildingConstruction")) BuyMaterials(materials - g_Player.GetMaterials(), 0);
+        if (!Heard("BuildingConstruction") || lot->CanConstruct(kModelWorkshop)) {
+          // The plot menu stays open until its line is said.
+          if (!Heard("BuildingConstruction") && OpenMenu() == kBarMenuPlot && g_CityMap.GetSelectedIndex() == lot->Index)
+            return;
+          Try(lot->Index, -kModelWorkshop, [&] {
+            if (!ClickPlot(*lot)) return false;
+            if (!Heard("BuildingConstruction")) return true;
+            if (!Press(kPlotCmdConstructBuilding)) return false;
+            const int menu = OpenMenu();
+            CZekGuiMgr* gui = Gui();
+            for (CZekGuiCtrl* c = gui != nullptr ? gui->GetFirst() : nullptr; c != nullptr; c = gui->GetNext()) {
+              const auto* button = dynamic_cast<const CZekGuiButton*>(c);
+              if (button != nullptr && GetConstructModel(menu, button->m_command) == kModelWorkshop)
+                return Press(button->m_command);
+            }
+            return false;
+          });
+        }
+      }
+      // With its materials in hand, the crew waits for the Workshop; until then the upgrades go on.
+      if (lot != nullptr && g_Player.GetMaterials() >= materials) return;
+    }
+    // Upgrades of the houses the lines name, in their order; the plans' price is kept until they are bought.
+    const int64_t keep = plansOwned || drafting ? 0 : plans.cost;
+    for (int model : upgradeModels) {
+      for (int i = 0; i < PlotCount(); ++i) {
+        const CPlot& p = *PlotAt(i);
+        if (!Mine(p) || !Idle(p) || p.State != kPlotNormal || p.Property.Model != model || !p.Property.CanUpgrade()) continue;
+        int workers = 0;
+        int materials = 0;
+        if (!p.GetUpgradeCost(p.Property.GetUpgradeCount(), &workers, &materials, nullptr)) continue;
+        if (p.CanUpgrade()) {
+          OnPlot(p, kCmdHouseUpgrade);
+        } else if (g_Player.GetFreeWorkers() >= workers) {
+          BuyMaterials(materials - g_Player.GetMaterials(), keep);
+          return;
+        }
+      }
+    }
+  }
+
+  // The rent of the player's houses and hotels with every house of a model the level's lines name for
+  // upgrades fully upgraded, at the appeal they have.
+  static int Reach() {
+    const std::vector<int> upgradeModels = AdvisedModels();
+    int rent = 0;
+    for (int i = 0; i < PlotCount(); ++i) {
+      const CPlot& p = *PlotAt(i);
+      if (!Mine(p) || !p.Property.IsHouseOrHotel()) continue;
+      CProperty house = p.Property;
+      if (std::find(upgradeModels.begin(), upgradeModels.end(), house.Model) != upgradeModels.end())
+        while (house.AddUpgrade()) {
+        }
+      rent += house.GetRent(0);
+    }
+    return rent;
+  }
+
+  Run PlayOnce() {
+    Run run;
+    heard.clear();
+    order.clear();
+    upgradeModels.clear();
+    current = {0, 10};
+    std::string verdict;
+    if (!EnterLevel(&verdict)) {
+      run.report = verdict;
+      return run;
+    }
+    ReadSign();
+    const int32_t limit = g_LevelMgr.GetParams().levelTimeSecs * 1000;
+    bool met = false;
+    // Frames past the limit cover the time the clock stands while signs are up.
+    const int maxFrames = static_cast<int>(limit / kFrameMs) * 2 + 600;
+    for (int frame = 0; frame < maxFrames && SubState() != kSubLevelPassed && SubState() != kSubLevelFailed; ++frame) {
+      AnswerScreens();
+      if (g_Mayor.IsShown() && g_Mayor.IsHeld() && g_Mayor.HasShownLongEnough())
+        PostMessageA(g_hMainWnd, WM_KEYDOWN, VK_SPACE, 0);
+      Listen();
+      std::vector<int> before;
+      for (int i = 0; i < PlotCount(); ++i) before.push_back(PlotAt(i)->State);
+      Frame();
+      Listen();
+      for (int i = 0; i < PlotCount(); ++i) {
+        const CPlot& p = *PlotAt(i);
+        run.damaged += Mine(p) && p.State == kPlotDamaged && before[i] != kPlotDamaged ? 1 : 0;
+        run.flooded += Mine(p) && p.State == kPlotFlooded && before[i] != kPlotFlooded ? 1 : 0;
+      }
+      if (!met && SubState() == kSubGoalsMet) {
+        met = true;
+        run.leftMs = g_nLevelTimeRemainingMs;
+        run.rent = PaydayIncome();
+        run.projected = ::g_CityMap.GetProjectedIncome();
+        run.reach = Reach();
+      }
+      if (frame % kThinkEvery == 0 && InPlay()) Follow();
+      if (trace && frame % kTraceEvery == 0) Trace();
+      if (g_nLevelElapsedMs > limit + 1000) break;
+    }
+    run.won = SubState() == kSubLevelPassed;
+    run.report = Report() + "\n" + Fingerprint();
+    run.told = order;
+    return run;
+  }
+};
+
+TEST_F(TipsRoute, CareerLevelTenIsWonAsItsLinesTellWithTimeToSpare) {
+  ASSERT_TRUE(StartToTitle());
+  const int runs = std::getenv("ZEK_TIPS_RUNS") != nullptr ? std::atoi(std::getenv("ZEK_TIPS_RUNS")) : 3;
+  for (int i = 0; i < runs; ++i) {
+    SCOPED_TRACE("run " + std::to_string(i + 1));
+    const Run run = PlayOnce();
+    std::string told;
+    for (const std::string& t : run.told) told += " " + t;
+    std::printf("run %d: %s, %d s left, rent %d, projected %d, reach %d, %d damaged, %d flooded; told:%s\n", i + 1,
+                run.won ? "won" : "lost", run.leftMs / 1000, run.rent, run.projected, run.reach, run.damaged,
+                run.flooded, told.c_str());
+    std::fflush(stdout);
+    EXPECT_TRUE(run.won) << run.report << "\ntold:" << told;
+    // Time to spare: a third of the level's time. Rent to spare: the houses the lines name pay a fifth more
+    // than the goal once upgraded, so a house out of service or a Workshop beside the best houses does not
+    // hold the level at its goal.
+    EXPECT_GE(run.leftMs, g_LevelMgr.GetParams().levelTimeSecs * 1000 / 3) << run.report;
+    EXPECT_GE(run.reach, RentTarget() * 6 / 5) << run.report << "\ntold:" << told;
+  }
   g_bDrawingOff = 0;
   PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
   g_GameApp.Run();
