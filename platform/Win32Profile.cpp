@@ -340,9 +340,13 @@ bool ApplyBatch(Doc* doc, const Batch& batch) {
   return changed;
 }
 
+// Parses made to answer reads, for the test seam.
+std::atomic<uint64_t> g_readParses{0};
+
 // The view built when it is missing: the file as on disk with the waiting batches applied. Called locked.
 Doc& ViewOf(Entry& entry, const std::string& path) {
   if (!entry.view) {
+    ++g_readParses;
     entry.view = std::make_unique<Doc>();
     ReadDoc(path, entry.view.get());
     for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
@@ -369,6 +373,7 @@ T WithDoc(LPCSTR file, Fn fn) {
   if (at != state.entries.end() && (at->second.pins > 0 || !at->second.pending.empty()))
     return fn(ViewOf(at->second, path));
   lock.unlock();
+  ++g_readParses;
   Doc doc;
   ReadDoc(path, &doc);
   return fn(doc);
@@ -589,6 +594,8 @@ CProfileReadBatch::~CProfileReadBatch() {
 }
 
 void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { g_writeSeam.store(seam); }
+
+uint64_t PlatformProfileReadParses() { return g_readParses.load(); }
 int RemoveStaleProfileTemporaries(LPCSTR file) {
   if (!file) return 0;
   const std::string target = PlatformResolvePath(file);

@@ -19,6 +19,7 @@
 //   "") around a value; the first matching section and key win.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/FileWriter.h"
@@ -105,6 +106,10 @@ constexpr ProfileWriteStep kProfileStepRenamed = kFileStepRenamed;
 // writer stops there as a writer killed at that instant stops (its temporary left as it is, nothing undone)
 // and the write answers FALSE (a queued write is then made again later). Null: no seam.
 void PlatformSetProfileWriteSeam(bool (*seam)(int step));
+
+// Test seam: how many times this process has parsed a settings file to answer reads (a read batch parses once,
+// a read outside one once per read; the writer's rewrites are not counted).
+uint64_t PlatformProfileReadParses();
 
 // The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"
 // beside it, whose process no longer runs) are deleted; those of running processes, this one's included,
