@@ -62,18 +62,26 @@ constexpr const char* kMeterSets[kJobKindCount] = {
     "GAME_HOUSES_METERS_MEDIC",
 };
 
-// Offsets of the marker icons; on a prime plot they move right, clear of the prime marker.
+// Offsets of the icons a plot shows from its position, and on a prime plot: there the small markers move
+// clear of the prime marker, one column right and a row up (the lightning marker, whose row is the lot's
+// top, a row down instead). The maps lay every plot's lot under them all (tools/levelgen).
 struct MarkerRow {
   int32_t id;
-  int dx;
-  int dy;
+  int dx, dy;
+  int primeDx, primeDy;
 };
 constexpr MarkerRow kMarkers[] = {
-    {kHousePrimeId, -57, 55},     {kHouseInspectedId, -57, 30}, {kHouseDonateId, -30, 30},
-    {kHouseAppealId, -30, 55},    {kHouseLightningId, -57, 5},
+    {.id = kHousePrimeId, .dx = -57, .dy = 55, .primeDx = -57, .primeDy = 55},
+    {.id = kHouseInspectedId, .dx = -57, .dy = 30, .primeDx = -30, .primeDy = 5},
+    {.id = kHouseDonateId, .dx = -30, .dy = 30, .primeDx = -3, .primeDy = 5},
+    {.id = kHouseAppealId, .dx = -30, .dy = 55, .primeDx = -3, .primeDy = 30},
+    {.id = kHouseLightningId, .dx = -57, .dy = 5, .primeDx = -57, .primeDy = 30},
+    {.id = kHouseStateId, .dx = 0, .dy = 0, .primeDx = 0, .primeDy = 0},
+    {.id = kHouseUpgradeId, .dx = -9, .dy = 68, .primeDx = -9, .primeDy = 68},
+    {.id = kHouseWorkersId, .dx = 50, .dy = 62, .primeDx = 50, .primeDy = 62},
+    {.id = kHousePriceId, .dx = 0, .dy = 10, .primeDx = 0, .primeDy = 10},
+    {.id = kHouseSmokeId, .dx = 0, .dy = 55, .primeDx = 0, .primeDy = 55},
 };
-constexpr int kPrimeShiftX = 27;
-constexpr int kPrimeShiftY = -25;
 
 // First call of every house logic: clip, hidden, waiting.
 bool Begin(CZekSprite* s) {
@@ -100,6 +108,13 @@ void PlaceAtPlot(CZekSprite* s, const CPlot& plot, int dx, int dy) {
   s->m_y = plot.YMap + dy;
 }
 
+// Puts the icon of that sprite id where the plot shows it (GetMarkerOffset).
+void PlaceAtMarker(CZekSprite* s, const CPlot& plot, int32_t id) {
+  int dx = 0, dy = 0;
+  GetMarkerOffset(id, plot.IsPrime(), &dx, &dy);
+  PlaceAtPlot(s, plot, dx, dy);
+}
+
 // An animated sprite keeps the frame its animation reached while its set stays the same.
 bool ShowSet(CZekSprite* s, const char* name, int frame, bool keepFrame = false) {
   if (name == nullptr) return false;
@@ -117,9 +132,7 @@ uint32_t RunMarker(CZekSprite* s, const char* set, bool on, const char* animatio
     Hide(s);
     return 1;
   }
-  int dx = 0, dy = 0;
-  GetMarkerOffset(s->m_id, plot->IsPrime(), &dx, &dy);
-  PlaceAtPlot(s, *plot, dx, dy);
+  PlaceAtMarker(s, *plot, s->m_id);
   // A null set keeps the one shown (a sign fading out keeps its colour).
   const bool have = set != nullptr ? ShowSet(s, set, 1, animation != nullptr) : s->m_pImageSet != nullptr;
   const bool wasHidden = IsHidden(s);
@@ -193,12 +206,8 @@ void GetMarkerOffset(int32_t id, bool prime, int* dx, int* dy) {
   *dy = 0;
   for (const MarkerRow& row : kMarkers) {
     if (row.id != id) continue;
-    *dx = row.dx;
-    *dy = row.dy;
-    if (prime && id != kHousePrimeId) {
-      *dx += kPrimeShiftX;
-      *dy += kPrimeShiftY;
-    }
+    *dx = prime ? row.primeDx : row.dx;
+    *dy = prime ? row.primeDy : row.dy;
   }
 }
 
@@ -273,7 +282,7 @@ uint32_t HouseStateLogic(CZekSprite* s) {
   const int state = plot != nullptr ? plot->State : -1;
   const char* icon =
       plot != nullptr ? GetPlotStateIconName(state, plot->IsPrime(), plot->Property.Owner == kOwnerPlayer) : nullptr;
-  if (plot != nullptr) PlaceAtPlot(s, *plot, 0, 0);
+  if (plot != nullptr) PlaceAtMarker(s, *plot, kHouseStateId);
   switch (l->m_state) {
     case kPhaseHidden:
       Hide(s);
@@ -336,7 +345,7 @@ uint32_t HouseUpgradeLogic(CZekSprite* s) {
   if (!Begin(s)) return 1;
   const CPlot* plot = PlotOf(s);
   if (plot == nullptr) return Hide(s), 1;
-  PlaceAtPlot(s, *plot, -9, 68);
+  PlaceAtMarker(s, *plot, kHouseUpgradeId);
   const int count = plot->Property.GetUpgradeCount();
   const bool demolished = plot->Job.Kind == kJobDemolish && plot->Job.Running;
   if (count > 0 && !demolished && s->SetImageSet("GAME_HOUSES_ICONS_UPGRADES", count) != nullptr &&
@@ -352,7 +361,7 @@ uint32_t HouseWorkersLogic(CZekSprite* s) {
   if (!Begin(s)) return 1;
   const CPlot* plot = PlotOf(s);
   if (plot == nullptr || !plot->Job.Running || IsIncomeJob(plot->Job.Kind)) return Hide(s), 1;
-  PlaceAtPlot(s, *plot, 50, 62);
+  PlaceAtMarker(s, *plot, kHouseWorkersId);
   const CHouseJob& job = plot->Job;
   CZekFrameImage* shown = nullptr;
   if (job.Kind == kJobWaterCrew || job.Kind == kJobUtilityCrew)
@@ -597,7 +606,7 @@ uint32_t HousePriceLogic(CZekSprite* s) {
   // Eight digits at most.
   if (value > 99999999) value = 99999999;
   if (value < 0) value = 0;
-  if (plot != nullptr) PlaceAtPlot(s, *plot, 0, 10);
+  if (plot != nullptr) PlaceAtMarker(s, *plot, kHousePriceId);
   const int key = set != nullptr ? plot->State : -1;
   if (set != nullptr && l->m_state == kPhaseHidden && l->Param[kParamSeen] != key + 1) {
     if (MakeNumber(s, kHousePriceId, value, set, s->m_x, s->m_y, s->m_z) != nullptr) l->Param[kParamSeen] = key + 1;
@@ -656,7 +665,7 @@ uint32_t HouseSmokeLogic(CZekSprite* s) {
     l->m_state = kPhaseHidden;
     return 1;
   }
-  PlaceAtPlot(s, *plot, 0, 55);
+  PlaceAtMarker(s, *plot, kHouseSmokeId);
   if (s->m_pImageSet != set || l->m_state != kPhaseShown) {
     s->SetImageSetPtr(set, set->GetLowest());
     s->SetAnimation("GAME_CYCLE75", false);

@@ -76,7 +76,9 @@ const char* GetPlotStateReminder(int state);
 const char* GetJobMeterName(int kind);
 // The job meter's y: the plot's y less the height above it, never above y 45 (25 in casual mode).
 int GetJobMeterY(int plotY, int model, bool casual);
-// The offset of a marker icon from the plot, moved clear of the prime marker on a prime plot.
+// The offset from the plot's position of the icon the house sprite of that id shows (the state icon, the
+// upgrade, workers, prime, inspected, donated, appeal and lightning markers, the price tag and the
+// smoke), the small markers moved clear of the prime marker on a prime plot; 0, 0 for any other id.
 void GetMarkerOffset(int32_t id, bool prime, int* dx, int* dy);
 // Truck speed in pixels per ms from the job's speed flag and a working Service Station; and the speed
 // added after each of the first 5 path points (with the speed flag) for a path of that many points.

@@ -1,7 +1,9 @@
 // The shipped city maps and level files as the level reset finds them: every career level and casual map
 // names a map picture, a plots file and a layout file that the archive reader finds; every plot lies on
-// the screen with its anchor above the bar, a truck path that fits and a hit box that meets no other,
-// and shares appeal with a neighbour in its row; every layout places each plot exactly once and gives
+// the screen with its anchor above the bar and a truck path that fits, shares appeal with a neighbour in
+// its row, and has its lot (the yard its map picture draws, where the game clicks an empty lot) apart from
+// the streets and every other plot's lot and click box, with every mark the game puts on it standing on
+// that lot; every layout places each plot exactly once and gives
 // the level's goals and events what they need; the level files' goal rows and triggers are accepted by
 // the goal manager; every model a career level asks for can be had through its menus; a casual map starts
 // the player small, and a career level plays the built-in table's goals but for the departures its tip
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -32,11 +35,13 @@
 #include "game/play/HouseModel.h"
 #include "game/play/LevelMgr.h"
 #include "game/play/Player.h"
+#include "game/play/PlotLogics.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuBlueprintCategory.h"
 #include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/BarMenuConstruct.h"
 #include "tools/artgen/HouseRows.h"
+#include "tools/artgen/Style.h"
 
 namespace {
 
@@ -99,6 +104,12 @@ struct Layout {
   }
 };
 
+// A plot as its plots file places it: its position, and its truck path.
+struct PlotPaths {
+  int x, y;
+  std::vector<std::pair<int, int>> path;  // the file's points, then the one the game adds in its lot
+};
+
 class Maps : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -144,6 +155,10 @@ protected:
     return true;
   }
 
+  // A plots file's plots as the game reads them, each with its truck path and the point the game adds in its
+  // lot; false when the file is missing.
+  bool ReadPlotPaths(const std::string& name, std::vector<PlotPaths>* out);
+
   CRezMgr rez;
   CMainSceneLinks saved;
 };
@@ -185,6 +200,30 @@ HitExtent LargestHitBox() {
   return e;
 }
 
+// A box of pixels on the screen, edges included.
+struct ScreenBox {
+  int left, top, right, bottom;
+};
+bool Meet(const ScreenBox& a, const ScreenBox& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+// A plot's lot on the screen: the yard the map draws under it (kPlotLot).
+ScreenBox LotOf(int x, int y) {
+  return {x + kPlotLot.left, y + kPlotLot.top, x + kPlotLot.right, y + kPlotLot.bottom};
+}
+// The box the game clicks a plot holding the model in (its anchor and the slack around it), grown to the
+// icon height as it is while a for-sale, offer, damage, tax or mail icon shows.
+ScreenBox ClickBox(int x, int y, int model, bool icon) {
+  const CHouseAnchor a = GetHouseModelAnchor(model);
+  int height = a.y, depth = a.depth;
+  if (icon && height < kIconBoxHeight) {
+    depth -= (kIconBoxHeight - height) / 2;
+    height = kIconBoxHeight;
+  }
+  return {x - a.x / 2 - kHitSlack, y + depth - height / 2 - kHitSlack, x + a.x / 2 + kHitSlack,
+          y + depth + height / 2 + kHitSlack};
+}
+
 TEST_F(Maps, PlotsLieAboveTheBarWithShortPathsApartAndInRows) {
   const HitExtent box = LargestHitBox();
   for (const MapNames& m : AllMaps()) {
@@ -219,11 +258,17 @@ TEST_F(Maps, PlotsLieAboveTheBarWithShortPathsApartAndInRows) {
         if (i == j) continue;
         const int dx = std::abs(at[i].first - at[j].first), dy = at[j].second - at[i].second;
         if (dx <= kAppealAcross && std::abs(dy) < kAppealDown) neighbour = true;
-        // Side by side, or one box wholly below the other (the boxes reach further down than up).
-        if (j > i) {
-          const bool apart = dx > 2 * box.halfWidth || std::abs(dy) > box.above + box.below;
-          EXPECT_TRUE(apart) << m.what << ": the hit boxes of plots " << i + 1 << " and " << j + 1 << " meet";
-        }
+        // Side by side, or so far apart that no box of either, whatever model it holds and whatever icon it
+        // shows, reaches the other's lot (on the largest maps the boxes of the tallest models reach over
+        // the grass and street between two rows: see PlotsAreClickedOnTheirLotsNotOnTheStreets).
+        if (j <= i || dx > 2 * box.halfWidth) continue;
+        for (int model = 0; model < kModels; ++model)
+          for (bool icon : {false, true}) {
+            EXPECT_FALSE(Meet(ClickBox(at[i].first, at[i].second, model, icon), LotOf(at[j].first, at[j].second)))
+                << m.what << ": model " << model << "'s box on plot " << i + 1 << " reaches plot " << j + 1 << "'s lot";
+            EXPECT_FALSE(Meet(ClickBox(at[j].first, at[j].second, model, icon), LotOf(at[i].first, at[i].second)))
+                << m.what << ": model " << model << "'s box on plot " << j + 1 << " reaches plot " << i + 1 << "'s lot";
+          }
       }
       EXPECT_TRUE(neighbour) << m.what << ": plot " << i + 1 << " shares appeal with no plot of its row";
     }
@@ -233,18 +278,35 @@ TEST_F(Maps, PlotsLieAboveTheBarWithShortPathsApartAndInRows) {
 // The streets the map pictures run along the truck paths (tools/artgen draws them so): every leg of a
 // plot's path but its own drive up to the plot, a street along each height the paths' points share from
 // the leftmost to the rightmost of them, and on a play map the trunk street past the rows' left ends down
-// to the trucks' start and a street to the start unless a row's street runs over it. A street is 28 pixels wide with its kerbs, a plot's drive 14.
+// to the trucks' start and a street to the start unless a row's street runs over it. A street is 26 pixels
+// wide with its kerbs, a plot's drive 14.
 struct Street {
   double x0, y0, x1, y1, half;
 };
-constexpr double kStreetHalf = 14, kDriveHalf = 7;
+constexpr double kStreetHalf = 13, kDriveHalf = 7;
 constexpr int kTruckStartX = 191, kTruckStartY = 616, kTopBarBottom = 35;
+// Where the bar's tabs begin (their 48-pixel frames centred at y 618): the map shows nothing of a plot below.
+constexpr int kBarTabsTop = 594;
 constexpr int kStartOnStreet = 8;  // a point this near a street's middle line lies on it
 
-struct PlotPaths {
-  int x, y;
-  std::vector<std::pair<int, int>> path;  // the file's points, then the one the game adds below the plot
-};
+bool Maps::ReadPlotPaths(const std::string& name, std::vector<PlotPaths>* out) {
+  CZekInfo info;
+  if (!LoadInfo("MAPS_PLOTS", name.c_str(), &info)) return false;
+  const int count = std::min(info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0), kMaxPlots);
+  for (int i = 1; i <= count; ++i) {
+    const std::string section = "Plot " + std::to_string(i);
+    PlotPaths p{info.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0),
+                info.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0), {}};
+    for (int j = 1; j <= kMaxPathPoints; ++j) {
+      const int px = info.GetInt(section.c_str(), nullptr, nullptr, ("xPath" + std::to_string(j)).c_str(), 0);
+      const int py = info.GetInt(section.c_str(), nullptr, nullptr, ("yPath" + std::to_string(j)).c_str(), 0);
+      if (px != 0 && py != 0) p.path.emplace_back(px, py);
+    }
+    p.path.emplace_back(p.x, p.y + 40);
+    out->push_back(p);
+  }
+  return true;
+}
 
 std::vector<Street> StreetsOf(const std::vector<PlotPaths>& plots, bool fromTruckStart) {
   std::vector<Street> streets;
@@ -290,51 +352,230 @@ bool Covers(const Street& s, int left, int top, int right, int bottom) {
   return false;
 }
 
-// Every plot's lot, the yard whose kerb the map draws and inside which its house's pictures stay
-// (kPlotLot), lies on the screen below the top bar, apart from every other lot, and clear of every street
-// and every other plot's drive, on every career level, casual map and the title town: no house covers a
-// road.
+// A plot's own drive: its last leg, from the street up to the point the game adds in its lot.
+Street DriveOf(const PlotPaths& p) {
+  const auto [x0, y0] = p.path[p.path.size() - 2];
+  return {double(x0), double(y0), double(p.x), double(p.y + 40), kDriveHalf};
+}
+bool Covers(const Street& s, const ScreenBox& b) { return Covers(s, b.left, b.top, b.right, b.bottom); }
+
+// The maps' plots files as the game reads them, by what they are: every career level, casual map and the
+// title town.
+struct PlotsFile {
+  std::string what, name;
+  bool play;  // a play map: the trucks set out from the bar's corner, the game clicks the plots
+};
+std::vector<PlotsFile> AllPlotsFiles() {
+  std::vector<PlotsFile> files;
+  for (const MapNames& m : AllMaps()) files.push_back({m.what, m.row->plotsName, true});
+  files.push_back({"the title town", "TITLE", false});
+  return files;
+}
+
+// Every plot's lot, the yard whose kerb the map draws and inside whose sides and front its house's
+// pictures stay (kPlotLot), lies on the screen below the top bar with the pictures that rise above it, ends
+// above the bar's tabs, lies apart from every other lot, and clear of every street and every other plot's
+// drive, on every career level, casual map and the title town: no house covers a road.
 TEST_F(Maps, LotsKeepOffTheStreetsAndEachOther) {
-  std::vector<std::pair<std::string, std::string>> maps;  // what, plots file
-  for (const MapNames& m : AllMaps()) maps.emplace_back(m.what, m.row->plotsName);
-  maps.emplace_back("the title town", "TITLE");
-  for (const auto& [what, name] : maps) {
-    CZekInfo info;
-    ASSERT_TRUE(LoadInfo("MAPS_PLOTS", name.c_str(), &info)) << what;
-    const bool play = name != "TITLE";
+  for (const PlotsFile& file : AllPlotsFiles()) {
     std::vector<PlotPaths> plots;
-    const int count = std::min(info.GetInt("Plots", nullptr, nullptr, "NumPlots", 0), kMaxPlots);
-    for (int i = 1; i <= count; ++i) {
-      const std::string section = "Plot " + std::to_string(i);
-      PlotPaths p{info.GetInt(section.c_str(), nullptr, nullptr, "xMap", 0),
-                  info.GetInt(section.c_str(), nullptr, nullptr, "yMap", 0), {}};
-      for (int j = 1; j <= kMaxPathPoints; ++j) {
-        const int px = info.GetInt(section.c_str(), nullptr, nullptr, ("xPath" + std::to_string(j)).c_str(), 0);
-        const int py = info.GetInt(section.c_str(), nullptr, nullptr, ("yPath" + std::to_string(j)).c_str(), 0);
-        if (px != 0 && py != 0) p.path.emplace_back(px, py);
-      }
-      p.path.emplace_back(p.x, p.y + 40);
-      plots.push_back(p);
-    }
-    const std::vector<Street> streets = StreetsOf(plots, play);
+    ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
+    const std::vector<Street> streets = StreetsOf(plots, file.play);
     for (size_t i = 0; i < plots.size(); ++i) {
       const PlotPaths& p = plots[i];
-      const int left = p.x + kPlotLot.left, top = p.y + kPlotLot.top, right = p.x + kPlotLot.right,
-                bottom = p.y + kPlotLot.bottom;
-      const std::string plot = what + ": plot " + std::to_string(i + 1) + "'s lot";
-      EXPECT_TRUE(left >= 0 && right < 1024 && top >= (play ? kTopBarBottom : 0)) << plot << " leaves the screen";
+      const ScreenBox lot = LotOf(p.x, p.y);
+      const std::string plot = file.what + ": plot " + std::to_string(i + 1) + "'s lot";
+      EXPECT_TRUE(lot.left >= 0 && lot.right < 1024 && p.y + kPlotRise >= (file.play ? kTopBarBottom : 0))
+          << plot << " leaves the screen";
+      if (file.play) { EXPECT_LT(lot.bottom, kBarTabsTop) << plot << " runs under the bar's tabs"; }
       for (const Street& s : streets)
-        EXPECT_FALSE(Covers(s, left, top, right, bottom))
+        EXPECT_FALSE(Covers(s, lot))
             << plot << " lies on the street from (" << s.x0 << "," << s.y0 << ") to (" << s.x1 << "," << s.y1 << ")";
       for (size_t j = 0; j < plots.size(); ++j) {
         if (j == i) continue;
-        const PlotPaths& q = plots[j];
-        const auto [dx0, dy0] = q.path[q.path.size() - 2];
-        EXPECT_FALSE(Covers({double(dx0), double(dy0), double(q.x), double(q.y + 40), kDriveHalf}, left, top, right, bottom))
-            << plot << " lies on plot " << j + 1 << "'s drive";
-        EXPECT_TRUE(std::abs(q.x - p.x) > kPlotLot.right - kPlotLot.left ||
-                    std::abs(q.y - p.y) > kPlotLot.bottom - kPlotLot.top)
-            << plot << " meets plot " << j + 1 << "'s";
+        EXPECT_FALSE(Covers(DriveOf(plots[j]), lot)) << plot << " lies on plot " << j + 1 << "'s drive";
+        EXPECT_FALSE(Meet(lot, LotOf(plots[j].x, plots[j].y))) << plot << " meets plot " << j + 1 << "'s";
+      }
+    }
+  }
+}
+
+// The game clicks a plot where its lot is. The lot is exactly the box the game clicks an empty lot in (the
+// anchor of model 0 without the hit test's slack), so every pixel of an empty lot takes its click; on
+// every play map that box, and the taller one a for-sale, offer, damage, tax or mail icon gives it, touches
+// no street and no other plot's lot or drive. Whatever model stands on a plot, its box keeps off every
+// other plot's lot, and off the streets and drives from the lot's back edge down: only a building's box
+// rises above its lot, over the grass and, on the largest maps, the street behind it and the foot of the
+// drives that leave it (the catalogue's anchors reach up to 68 pixels above a plot's position, and four
+// rows of lots fit between the top bar and the bar only 150 pixels apart).
+TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
+  const CHouseAnchor empty = GetHouseModelAnchor(0);
+  EXPECT_EQ(kPlotLot.left, -empty.x / 2);
+  EXPECT_EQ(kPlotLot.right, empty.x / 2 - 1);
+  EXPECT_EQ(kPlotLot.top, empty.depth - empty.y / 2);
+  EXPECT_EQ(kPlotLot.bottom, empty.depth + empty.y / 2 - 1);
+  for (const PlotsFile& file : AllPlotsFiles()) {
+    if (!file.play) continue;
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
+    const std::vector<Street> streets = StreetsOf(plots, true);
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const PlotPaths& p = plots[i];
+      for (int model = 0; model < kModels; ++model)
+        for (bool icon : {false, true}) {
+          const ScreenBox box = ClickBox(p.x, p.y, model, icon);
+          const std::string what = file.what + ": model " + std::to_string(model) + (icon ? " with an icon" : "") +
+                                   " on plot " + std::to_string(i + 1);
+          ScreenBox ground = box;
+          if (model != 0) ground.top = std::max(ground.top, LotOf(p.x, p.y).top);
+          for (const Street& s : streets)
+            EXPECT_FALSE(Covers(s, ground)) << what << " is clicked on the street from (" << s.x0 << "," << s.y0
+                                            << ") to (" << s.x1 << "," << s.y1 << ")";
+          for (size_t j = 0; j < plots.size(); ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(Covers(DriveOf(plots[j]), ground)) << what << " is clicked on plot " << j + 1 << "'s drive";
+            EXPECT_FALSE(Meet(box, LotOf(plots[j].x, plots[j].y))) << what << " is clicked on plot " << j + 1 << "'s lot";
+          }
+        }
+    }
+  }
+}
+
+// The icons a plot shows about its position, as the game places them (GetMarkerOffset), each with the set
+// whose frame size it covers: the state icon, the upgrade marks, the workers, the prime star and the small
+// markers, the price tag (a "$" and eight digits, centred) and the smoke of a flooded house.
+struct Mark {
+  int32_t id;
+  const char* what;
+  const char* set;  // the manifest path of its pictures
+  int glyphs;       // the frame's width counts this many times (the price tag's characters)
+};
+constexpr Mark kMarks[] = {
+    {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1},
+    {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1},
+    {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1},
+    {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1},
+    {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1},
+    {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1},
+    {kHouseAppealId, "appeal marker", "GAME/IMAGES/HOUSES/ICONS/APPEAL/POS", 1},
+    {kHouseLightningId, "lightning marker", "GAME/IMAGES/HOUSES/ICONS/LIGHTNING", 1},
+    {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9},
+    {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1},
+};
+// The title town shows a plot's state and appeal icons where the play map does.
+bool ShownInTheTitleTown(int32_t id) { return id == kHouseStateId || id == kHouseAppealId; }
+// A mark may stand this far outside its lot, on the lot's kerb: the prime star, 57 pixels left of a plot's
+// position where the lot reaches 54, stands on the lot's left edge.
+constexpr int kMarkOnKerb = 3;
+
+// Where each mark shows on the screen around a plot: its frame, the hot spot (the middle) on its place.
+struct PlacedMark {
+  const Mark* mark;
+  bool prime;
+  int x, y;
+  ScreenBox frame;
+};
+std::vector<PlacedMark> MarksOf(int px, int py) {
+  static const std::map<std::string, std::pair<int, int>> sizes = [] {
+    std::map<std::string, std::pair<int, int>> read;
+    for (const ManifestEntry& e : ReadManifest())
+      if (!e.tone) read[e.path] = {e.width, e.height};
+    return read;
+  }();
+  std::vector<PlacedMark> placed;
+  for (const Mark& mark : kMarks)
+    for (bool prime : {false, true}) {
+      int dx = 0, dy = 0;
+      GetMarkerOffset(mark.id, prime, &dx, &dy);
+      const auto size = sizes.find(mark.set);
+      EXPECT_NE(size, sizes.end()) << mark.set;
+      const int w = size == sizes.end() ? 0 : size->second.first * mark.glyphs;
+      const int h = size == sizes.end() ? 0 : size->second.second;
+      const int x = px + dx, y = py + dy;
+      placed.push_back({&mark, prime, x, y, {x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1}});
+    }
+  return placed;
+}
+
+// Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), clear of
+// every street, every other plot's lot and drive, the top bar and the bar's tabs, on every career level and
+// casual map, and the title town's state and appeal icons likewise on theirs.
+TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
+  for (const PlotsFile& file : AllPlotsFiles()) {
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
+    const std::vector<Street> streets = StreetsOf(plots, file.play);
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const PlotPaths& p = plots[i];
+      const ScreenBox lot = LotOf(p.x, p.y);
+      for (const PlacedMark& m : MarksOf(p.x, p.y)) {
+        if (!file.play && !ShownInTheTitleTown(m.mark->id)) continue;
+        const std::string what = file.what + ": the " + m.mark->what + (m.prime ? " of a prime" : " of") + " plot " +
+                                 std::to_string(i + 1) + " at (" + std::to_string(m.x) + "," + std::to_string(m.y) + ")";
+        EXPECT_TRUE(m.x >= lot.left - kMarkOnKerb && m.x <= lot.right + kMarkOnKerb && m.y >= lot.top - kMarkOnKerb &&
+                    m.y <= lot.bottom + kMarkOnKerb)
+            << what << " stands off its lot, (" << lot.left << "," << lot.top << ")-(" << lot.right << "," << lot.bottom
+            << ")";
+        for (const Street& s : streets)
+          EXPECT_FALSE(Covers(s, m.frame))
+              << what << " covers the street from (" << s.x0 << "," << s.y0 << ") to (" << s.x1 << "," << s.y1 << ")";
+        for (size_t j = 0; j < plots.size(); ++j) {
+          if (j == i) continue;
+          EXPECT_FALSE(Covers(DriveOf(plots[j]), m.frame)) << what << " covers plot " << j + 1 << "'s drive";
+          EXPECT_FALSE(Meet(m.frame, LotOf(plots[j].x, plots[j].y))) << what << " covers plot " << j + 1 << "'s lot";
+        }
+        if (file.play) {
+          EXPECT_GE(m.frame.top, kTopBarBottom) << what << " reaches under the top bar";
+          EXPECT_LT(m.frame.bottom, kBarTabsTop) << what << " reaches under the bar's tabs";
+        }
+      }
+    }
+  }
+}
+
+// What the maps' pictures show: no asphalt of a street under a plot's lot or under any of its marks, on
+// every career level, casual map and the title town. A pixel is the street's when it lies as near the
+// asphalt's colour (style::kRoad) as the pictures' compression leaves it.
+TEST_F(Maps, MapPicturesShowNoStreetUnderALotOrAMark) {
+  constexpr int kNear = 24;  // per channel: JPEG keeps the asphalt's flat grey within this
+  constexpr int kKerbInset = 3;  // the yard's anti-aliased kerb line blends grass and pavement
+  auto asphalt = [](const RgbaPicture& pic, int x, int y) {
+    if (x < 0 || y < 0 || x >= pic.width || y >= pic.height) return false;
+    const uint8_t* px = pic.At(x, y);
+    return std::abs(px[0] - style::kRoad.r) <= kNear && std::abs(px[1] - style::kRoad.g) <= kNear &&
+           std::abs(px[2] - style::kRoad.b) <= kNear;
+  };
+  // The pixels of the box that show asphalt.
+  auto count = [&](const RgbaPicture& pic, const ScreenBox& b) {
+    int n = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+      for (int x = b.left; x <= b.right; ++x) n += asphalt(pic, x, y) ? 1 : 0;
+    return n;
+  };
+  for (const PlotsFile& file : AllPlotsFiles()) {
+    // The manifest's map line drawn around this plots file (labels are the upper-case file names).
+    std::string label = file.play ? file.name : "TOWN";
+    for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string path;
+    for (const ManifestEntry& e : ReadManifest())
+      if (!e.tone && e.kind == "map" && e.label == label) path = e.Files().front();
+    ASSERT_FALSE(path.empty()) << file.what << " has no map picture in the manifest";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
+    // The picture shows its streets: the test sees asphalt where there is some.
+    EXPECT_GT(count(picture, {0, 0, picture.width - 1, picture.height - 1}), 5000) << path << " shows no street";
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const PlotPaths& p = plots[i];
+      ScreenBox lot = LotOf(p.x, p.y);
+      lot = {lot.left + kKerbInset, lot.top + kKerbInset, lot.right - kKerbInset, lot.bottom - kKerbInset};
+      const std::string plot = path + ": plot " + std::to_string(i + 1);
+      EXPECT_EQ(count(picture, lot), 0) << plot << "'s lot shows a street";
+      for (const PlacedMark& m : MarksOf(p.x, p.y)) {
+        if (!file.play && !ShownInTheTitleTown(m.mark->id)) continue;
+        EXPECT_EQ(count(picture, m.frame), 0) << plot << "'s " << m.mark->what << (m.prime ? " (prime)" : "")
+                                              << " stands on a street";
       }
     }
   }

@@ -26,6 +26,7 @@
 #include "engine/graphics/ZimScript.h"
 #include "engine/imagecodec/DibImage.h"
 #include "game/app/DrawRoutines.h"
+#include "game/play/HouseModel.h"
 #include "game/play/PlayView.h"
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarTabs.h"
@@ -196,21 +197,32 @@ TEST(Pictures, ControlFramesDiffer) {
   EXPECT_EQ(checkBoxes, 1);
 }
 
-// artgen draws each house model in the box its outline frames give it, standing on the foot of its
-// landscaping strip: the table it keeps (tools/artgen/HouseRows.cpp) agrees with the manifest's sizes.
-TEST(Pictures, HouseBoxesAgreeWithTheirFrames) {
-  const std::map<std::string, std::pair<int, int>> sizes = PictureSizes();
+// artgen draws each house model for the box the game clicks it in: the table it keeps (tools/artgen/
+// HouseRows.cpp) holds the catalogue's anchors, and every set a plot shows of a model has the size that table
+// gives it (the sets drawn in the plot's coordinates the frame holding the model's room, the small sets
+// along its front their strip), as the manifest lists it.
+TEST(Pictures, HouseBoxesAgreeWithTheCatalogueAndTheirFrames) {
+  const std::set<std::string> kPlotDrawn = {"house", "construct", "demolish", "restore", "paint", "hover", "selected"};
+  const std::set<std::string> kStrips = {"landscape", "landscapeglow", "paintglow", "upgradeglow", "houseani"};
   for (int model = 0; model < kHouseModels; ++model) {
-    SCOPED_TRACE(model);
     const HouseRow& row = HouseRowOf(model);
     EXPECT_EQ(row.model, model);
-    const auto hover = sizes.find("GAME/IMAGES/HOUSES/MOUSE/HOVER/HOUSE" + std::to_string(model));
-    ASSERT_NE(hover, sizes.end());
-    EXPECT_EQ(row.halfWidth, hover->second.first / 2);
-    EXPECT_EQ(row.top, hover->second.second / 2);
-    const auto strip = sizes.find("MAPS/HOUSES/NORMAL/HOUSE" + std::to_string(model) + "/LANDSCAPE");
-    if (strip != sizes.end()) { EXPECT_EQ(row.base, strip->second.second / 2); }
+    const CHouseAnchor anchor = GetHouseModelAnchor(model);
+    EXPECT_EQ(row.halfWidth, anchor.x / 2) << model;
+    EXPECT_EQ(row.top, anchor.y / 2) << model;
+    EXPECT_EQ(row.depth, anchor.depth) << model;
   }
+  int sets = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    const int model = HouseModelOfLabel(e.label.c_str());
+    if (e.tone || model < 0 || (kPlotDrawn.count(e.kind) == 0 && kStrips.count(e.kind) == 0)) continue;
+    int width = 0, height = 0;
+    (kPlotDrawn.count(e.kind) ? HouseFrameSize : HouseStripSize)(HouseRowOf(model), &width, &height);
+    EXPECT_EQ(e.width, width) << e.path;
+    EXPECT_EQ(e.height, height) << e.path;
+    ++sets;
+  }
+  EXPECT_GT(sets, 400);
 }
 
 // Sets the game copies one into another (a clean copy restores the painted one, a second frame is drawn
@@ -807,10 +819,12 @@ PixelBox ShownBox(const RgbaPicture& p, int atX, int atY) {
 }
 
 // Every picture a plot shows of its house (each frame of every model's sets, and the hover and selection
-// outlines) stands inside the plot's lot, the sprites putting each picture's hot spot on the plot's
-// position: the map draws the lot's kerb there (kPlotLot), clear of the streets. None is cut by the edge
-// of its frame either, which would show as a straight edge through a building.
-TEST(Pictures, HousePicturesStayInsideTheirLots) {
+// outlines), the sprites putting each picture's hot spot on the plot's position, stands inside the box the
+// game clicks the model in (its anchor), so that every pixel of a house takes its click, and inside the
+// sides and front of the plot's lot, the yard the map draws there (kPlotLot) clear of the streets, rising
+// above the lot's back edge no higher than kPlotRise. None is cut by the edge of its frame either, which
+// would show as a straight edge through a building.
+TEST(Pictures, HousePicturesStayInsideTheirBoxesAndLots) {
   // The sets drawn in the plot's coordinates, whose pictures are whole buildings (not the small glows,
   // butterflies and landscaping strips that frame themselves).
   const std::set<std::string> kPlotDrawn = {"house", "construct", "demolish", "restore", "paint", "hover", "selected"};
@@ -818,16 +832,27 @@ TEST(Pictures, HousePicturesStayInsideTheirLots) {
   for (const ManifestEntry& e : ReadManifest()) {
     if (e.tone || (e.path.rfind("MAPS/HOUSES/", 0) != 0 && e.path.rfind("GAME/IMAGES/HOUSES/MOUSE/", 0) != 0))
       continue;
+    const int model = HouseModelOfLabel(e.label.c_str());
+    // The theme's smoke is no model's: it stands 55 pixels below the plot, on the lot.
+    const CHouseAnchor anchor = GetHouseModelAnchor(model < 0 ? 0 : model);
+    const PixelBox box{-anchor.x / 2, anchor.depth - anchor.y / 2, anchor.x / 2 - 1, anchor.depth + anchor.y / 2 - 1};
     for (const std::string& path : e.Files()) {
       RgbaPicture p;
       ASSERT_TRUE(DecodePng(ReadDataFile(path), &p)) << path;
       ++frames;
-      const PixelBox shown = ShownBox(p, 0, 0);
+      const PixelBox shown = ShownBox(p, 0, model < 0 ? 55 : 0);
       if (shown.Empty()) continue;
-      EXPECT_TRUE(shown.left >= kPlotLot.left && shown.right <= kPlotLot.right && shown.top >= kPlotLot.top &&
+      const std::string where = path + " shows pixels from (" + std::to_string(shown.left) + "," +
+                                std::to_string(shown.top) + ") to (" + std::to_string(shown.right) + "," +
+                                std::to_string(shown.bottom) + ") around its plot";
+      EXPECT_TRUE(shown.left >= kPlotLot.left && shown.right <= kPlotLot.right && shown.top >= kPlotRise &&
                   shown.bottom <= kPlotLot.bottom)
-          << path << " shows pixels from (" << shown.left << "," << shown.top << ") to (" << shown.right << ","
-          << shown.bottom << ") around its plot, outside the lot";
+          << where << ", outside the lot";
+      if (model >= 0) {
+        EXPECT_TRUE(shown.left >= box.left && shown.right <= box.right && shown.top >= box.top &&
+                    shown.bottom <= box.bottom)
+            << where << ", outside the box the game clicks model " << model << " in";
+      }
       if (kPlotDrawn.count(e.kind) == 0) continue;
       const int hotX = p.width / 2, hotY = p.height / 2;
       EXPECT_TRUE(shown.left > -hotX && shown.top > -hotY && shown.right < p.width - 1 - hotX &&

@@ -1,4 +1,4 @@
-// The shipped title town: 16 to 20 plots whose houses stay clear of the title's buttons, each with a
+// The shipped title town: 16 to 20 plots whose lots stay clear of the title's buttons, each with a
 // short worker path; a layout of the player's houses of the construction list's models, empty player
 // plots to build on and a few of the town's own houses; and every house set the town draws, no larger
 // than a plot's rectangle.
@@ -57,6 +57,9 @@ std::pair<int, int> LogoFrameSize(int frame) {
   return {0, 0};
 }
 
+// The lowest a title plot's lot may end: above the welcome line (its band from y 618) and the buttons.
+constexpr int kLowestLot = 600;
+
 TEST(TitleTown, PlotsStayAboveTheButtonsWithShortPathsAndTheLayoutBuildsOnThem) {
   CRezMgr rez;
   ASSERT_TRUE(rez.Open(DataFolder()));
@@ -73,7 +76,7 @@ TEST(TitleTown, PlotsStayAboveTheButtonsWithShortPathsAndTheLayoutBuildsOnThem) 
     EXPECT_GT(x, 0) << section;
     EXPECT_LT(x, 1024) << section;
     EXPECT_GT(y, 0) << section;
-    EXPECT_LE(y, 560) << section << ": a house there would cover the buttons";
+    EXPECT_LE(y + kPlotLot.bottom, kLowestLot) << section << ": its lot would run under the welcome line";
     int points = 0;
     while (plots.GetString(section.c_str(), nullptr, nullptr, ("xPath" + std::to_string(points + 1)).c_str(), nullptr) &&
            plots.GetString(section.c_str(), nullptr, nullptr, ("yPath" + std::to_string(points + 1)).c_str(), nullptr))
@@ -132,7 +135,8 @@ TEST(TitleTown, TheLogoTagCoversNoPlot) {
 }
 
 // The logo rests centred at (500, 180) after shaking up to 2 pixels sideways and 3 up or down; it stays on
-// top of the town, so no plot's lot (the yard the map draws and its house keeps inside) may lie under it.
+// top of the town, so no plot's lot (the yard the map draws) nor its house (inside the lot's sides, rising
+// above it up to kPlotRise) may lie under it.
 TEST(TitleTown, TheLogoCoversNoLot) {
   constexpr int kLogoX = 500, kLogoY = 180, kShakeX = 2, kShakeY = 3;
   const auto [logoWidth, logoHeight] = LogoFrameSize(1);
@@ -143,7 +147,7 @@ TEST(TitleTown, TheLogoCoversNoLot) {
   ASSERT_FALSE(plots.empty());
   for (const TitlePlot& p : plots) {
     const bool apart = p.x + kPlotLot.right < left || p.x + kPlotLot.left > right || p.y + kPlotLot.bottom < top ||
-                       p.y + kPlotLot.top > bottom;
+                       p.y + kPlotRise > bottom;
     EXPECT_TRUE(apart) << p.section << "'s lot at " << p.x << "," << p.y << " lies under the logo";
   }
 }

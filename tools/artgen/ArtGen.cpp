@@ -76,79 +76,79 @@ struct KindRow {
   int first, last;
 };
 const KindRow kKinds[] = {
-    {{"loading", DrawLoading, false, true, false}, 0, 0},
-    {{"logo", DrawLogo, false, true, false}, 0, 0},
-    {{"messagebox", DrawMessageBox, true, true, false}, 0, 2},
-    {{"header", DrawHeader, true, true, false}, 0, 2},
-    {{"screen", DrawScreen, false, false, false}, 1, 1},
-    {{"map", DrawMap, false, false, false}, 1, 1},
-    {{"house", DrawHouse, true, false, true}, 0, 3},
-    {{"construct", DrawConstruct, true, false, true}, 1, 8},
-    {{"demolish", DrawDemolish, true, false, true}, 1, 8},
-    {{"restore", DrawRestore, true, false, true}, 1, 6},
-    {{"paint", DrawPaint, true, false, false}, 1, 8},
-    {{"paintglow", DrawPaintGlow, true, false, false}, 1, 8},
-    {{"landscape", DrawLandscape, true, false, false}, 1, 4},
-    {{"landscapeglow", DrawLandscapeGlow, true, false, false}, 1, 1},
-    {{"upgradeglow", DrawUpgradeGlow, true, false, false}, 1, 1},
-    {{"houseani", DrawHouseAni, true, false, false}, 1, 4},
-    {{"hover", DrawHover, true, false, false}, 1, 4},
-    {{"selected", DrawSelected, true, false, false}, 1, 4},
-    {{"portrait", DrawPortrait, true, false, false}, 0, 1},
-    {{"modelbutton", DrawModelButton, true, false, false}, 1, 4},
-    {{"blueprint", DrawBlueprint, true, false, false}, 1, 4},
-    {{"blueprintlocked", DrawBlueprint, true, false, false}, 1, 4},
-    {{"blueprintowned", DrawBlueprint, true, false, false}, 1, 4},
-    {{"upgradepic", DrawUpgradePicture, true, false, false}, 0, 28},
-    {{"damagepic", DrawDamagePicture, true, false, false}, 1, 4},
-    {{"button", DrawButton, true, false, false}, 1, 4},
-    {{"action", DrawActionButton, true, false, false}, 1, 4},
-    {{"checkbox", DrawCheckBox, true, false, false}, 1, 4},
-    {{"slider", DrawSlider, true, false, false}, 1, 2},
-    {{"swatch", DrawSwatch, true, false, false}, 1, 4},
-    {{"winbutton", DrawWindowButton, true, false, false}, 1, 4},
-    {{"dialog", DrawDialog, true, false, false}, 1, 1},
-    {{"tipbox", DrawTipBox, true, false, false}, 1, 9},
-    {{"panel", DrawPanel, true, false, false}, 1, 1},
-    {{"bar", DrawBar, true, false, false}, 1, 4},
-    {{"banner", DrawBanner, true, false, false}, 1, 1},
-    {{"stamp", DrawStamp, true, false, false}, 0, 0},
-    {{"badge", DrawBadge, true, false, false}, 1, 1},
-    {{"nameplate", DrawNamePlate, true, false, false}, 1, 1},
-    {{"sign", DrawSign, true, false, false}, 1, 1},
-    {{"bubble", DrawBubble, true, false, false}, 1, 1},
-    {{"tab", DrawTab, true, false, false}, 2, 4},
-    {{"plate", DrawPlate, true, false, false}, 1, 1},
-    {{"meter", DrawMeter, true, false, false}, 1, 5},
-    {{"barmeter", DrawBarMeter, true, false, false}, 1, 2},
-    {{"jobmeter", DrawJobMeter, true, false, false}, 1, 2},
-    {{"strip", DrawStrip, true, false, false}, 0, 1},
-    {{"wordmark", DrawWordmark, true, false, false}, 1, 1},
-    {{"blank", DrawBlank, true, false, false}, 1, 1},
-    {{"icon", DrawIcon, true, false, false}, 1, 3},
-    {{"menupic", DrawMenuPicture, true, false, false}, 1, 1},
-    {{"popicon", DrawPopIcon, true, false, false}, 1, 20},
-    {{"topicon", DrawTopIcon, true, false, false}, 1, 7},
-    {{"appeal", DrawAppeal, true, false, false}, 0, 19},
-    {{"appealring", DrawAppealRing, true, false, false}, 1, 8},
-    {{"workers", DrawWorkers, true, false, false}, 1, 10},
-    {{"truck", DrawTruck, true, false, false}, 1, 5},
-    {{"digit", DrawDigit, true, false, false}, 0, 14},
-    {{"arrow", DrawArrow, true, false, false}, 1, 2},
-    {{"flag", DrawFlag, true, false, false}, 1, 1},
-    {{"gift", DrawGift, true, false, false}, 1, 1},
-    {{"marker", DrawMarker, true, false, false}, 1, 4},
-    {{"glow", DrawGlow, true, false, false}, 1, 4},
-    {{"fx", DrawFx, true, false, false}, 1, 4},
-    {{"person", DrawPerson, true, false, false}, 0, 4},
-    {{"blinks", DrawBlinks, true, false, false}, 0, 4},
-    {{"path", DrawTravelPath, true, false, false}, 1, 1},
-    {{"card", DrawCard, true, false, false}, 1, 1},
-    {{"trophy", DrawTrophy, true, false, false}, 0, 9},
-    {{"stars", DrawStars, true, false, false}, 0, 4},
-    {{"materials", DrawMaterials, true, false, false}, 1, 4},
-    {{"hire", DrawHire, true, false, false}, 1, 4},
-    {{"mail", DrawMail, true, false, false}, 1, 2},
+    {{"loading", DrawLoading, false, true}, 0, 0},
+    {{"logo", DrawLogo, false, true}, 0, 0},
+    {{"messagebox", DrawMessageBox, true, true}, 0, 2},
+    {{"header", DrawHeader, true, true}, 0, 2},
+    {{"screen", DrawScreen, false, false}, 1, 1},
+    {{"map", DrawMap, false, false}, 1, 1},
+    {{"house", DrawHouse, true, false}, 0, 3},
+    {{"construct", DrawConstruct, true, false}, 1, 8},
+    {{"demolish", DrawDemolish, true, false}, 1, 8},
+    {{"restore", DrawRestore, true, false}, 1, 6},
+    {{"paint", DrawPaint, true, false}, 1, 8},
+    {{"paintglow", DrawPaintGlow, true, false}, 1, 8},
+    {{"landscape", DrawLandscape, true, false}, 1, 4},
+    {{"landscapeglow", DrawLandscapeGlow, true, false}, 1, 1},
+    {{"upgradeglow", DrawUpgradeGlow, true, false}, 1, 1},
+    {{"houseani", DrawHouseAni, true, false}, 1, 4},
+    {{"hover", DrawHover, true, false}, 1, 4},
+    {{"selected", DrawSelected, true, false}, 1, 4},
+    {{"portrait", DrawPortrait, true, false}, 0, 1},
+    {{"modelbutton", DrawModelButton, true, false}, 1, 4},
+    {{"blueprint", DrawBlueprint, true, false}, 1, 4},
+    {{"blueprintlocked", DrawBlueprint, true, false}, 1, 4},
+    {{"blueprintowned", DrawBlueprint, true, false}, 1, 4},
+    {{"upgradepic", DrawUpgradePicture, true, false}, 0, 28},
+    {{"damagepic", DrawDamagePicture, true, false}, 1, 4},
+    {{"button", DrawButton, true, false}, 1, 4},
+    {{"action", DrawActionButton, true, false}, 1, 4},
+    {{"checkbox", DrawCheckBox, true, false}, 1, 4},
+    {{"slider", DrawSlider, true, false}, 1, 2},
+    {{"swatch", DrawSwatch, true, false}, 1, 4},
+    {{"winbutton", DrawWindowButton, true, false}, 1, 4},
+    {{"dialog", DrawDialog, true, false}, 1, 1},
+    {{"tipbox", DrawTipBox, true, false}, 1, 9},
+    {{"panel", DrawPanel, true, false}, 1, 1},
+    {{"bar", DrawBar, true, false}, 1, 4},
+    {{"banner", DrawBanner, true, false}, 1, 1},
+    {{"stamp", DrawStamp, true, false}, 0, 0},
+    {{"badge", DrawBadge, true, false}, 1, 1},
+    {{"nameplate", DrawNamePlate, true, false}, 1, 1},
+    {{"sign", DrawSign, true, false}, 1, 1},
+    {{"bubble", DrawBubble, true, false}, 1, 1},
+    {{"tab", DrawTab, true, false}, 2, 4},
+    {{"plate", DrawPlate, true, false}, 1, 1},
+    {{"meter", DrawMeter, true, false}, 1, 5},
+    {{"barmeter", DrawBarMeter, true, false}, 1, 2},
+    {{"jobmeter", DrawJobMeter, true, false}, 1, 2},
+    {{"strip", DrawStrip, true, false}, 0, 1},
+    {{"wordmark", DrawWordmark, true, false}, 1, 1},
+    {{"blank", DrawBlank, true, false}, 1, 1},
+    {{"icon", DrawIcon, true, false}, 1, 3},
+    {{"menupic", DrawMenuPicture, true, false}, 1, 1},
+    {{"popicon", DrawPopIcon, true, false}, 1, 20},
+    {{"topicon", DrawTopIcon, true, false}, 1, 7},
+    {{"appeal", DrawAppeal, true, false}, 0, 19},
+    {{"appealring", DrawAppealRing, true, false}, 1, 8},
+    {{"workers", DrawWorkers, true, false}, 1, 10},
+    {{"truck", DrawTruck, true, false}, 1, 5},
+    {{"digit", DrawDigit, true, false}, 0, 14},
+    {{"arrow", DrawArrow, true, false}, 1, 2},
+    {{"flag", DrawFlag, true, false}, 1, 1},
+    {{"gift", DrawGift, true, false}, 1, 1},
+    {{"marker", DrawMarker, true, false}, 1, 4},
+    {{"glow", DrawGlow, true, false}, 1, 4},
+    {{"fx", DrawFx, true, false}, 1, 4},
+    {{"person", DrawPerson, true, false}, 0, 4},
+    {{"blinks", DrawBlinks, true, false}, 0, 4},
+    {{"path", DrawTravelPath, true, false}, 1, 1},
+    {{"card", DrawCard, true, false}, 1, 1},
+    {{"trophy", DrawTrophy, true, false}, 0, 9},
+    {{"stars", DrawStars, true, false}, 0, 4},
+    {{"materials", DrawMaterials, true, false}, 1, 4},
+    {{"hire", DrawHire, true, false}, 1, 4},
+    {{"mail", DrawMail, true, false}, 1, 2},
 };
 
 const KindRow* FindKindRow(const std::string& name) {
@@ -305,24 +305,17 @@ void StampLabel(const std::string& text, int width, int height, std::vector<uint
     }
 }
 
-// WIDTHxHEIGHT, with "@DEPTH" after it when depth is asked for.
-bool ParseSize(const char* text, int* width, int* height, int* depth = nullptr) {
+// WIDTHxHEIGHT.
+bool ParseSize(const char* text, int* width, int* height) {
   char* end = nullptr;
   long w = std::strtol(text, &end, 10);
   if (end == text || *end != 'x') return false;
   const char* rest = end + 1;
   long h = std::strtol(rest, &end, 10);
   if (end == rest || w < 1 || h < 1 || w > 4096 || h > 4096) return false;
-  long d = 0;
-  if (depth != nullptr && *end == '@') {
-    rest = end + 1;
-    d = std::strtol(rest, &end, 10);
-    if (end == rest || d < 0 || 2 * d >= h) return false;
-  }
   if (*end) return false;
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
-  if (depth != nullptr) *depth = static_cast<int>(d);
   return true;
 }
 
@@ -368,7 +361,7 @@ bool SetUp(ArtRequest& r, const char* kind, const char* size, const char* label)
   r.dataDir = g_options.data;
   r.manifest = g_options.manifest;
   if (row->kind.fixedSize) return std::strcmp(size, "-") == 0;
-  return ParseSize(size, &r.width, &r.height, row->kind.houseSize ? &r.depth : nullptr);
+  return ParseSize(size, &r.width, &r.height);
 }
 
 // frame KIND SIZE N LABEL OUT [NAME [FONT]]
@@ -442,12 +435,10 @@ std::string CheckImageLine(const std::vector<std::string>& w) {
     if (ext == ".png" || ext == ".jpg" || ext == ".jp2") return "a frame range names a folder, not a picture";
   }
   if (row->kind.fixedSize) return size == "-" ? "" : "the start-up kinds take SIZE \"-\"";
-  int width = 0, height = 0, depth = 0;
+  int width = 0, height = 0;
   long w0 = 0, h0 = 0;
   if (std::sscanf(size.c_str(), "%ldx%ld", &w0, &h0) == 2 && (w0 > 4096 || h0 > 4096)) return "size above 4096";
-  if (!ParseSize(size.c_str(), &width, &height, row->kind.houseSize ? &depth : nullptr))
-    return row->kind.houseSize ? "SIZE is not WIDTHxHEIGHT[@DEPTH]" : "SIZE is not WIDTHxHEIGHT";
-  if (row->kind.houseSize && 2 * depth + 16 > height) return "DEPTH leaves the house no room";
+  if (!ParseSize(size.c_str(), &width, &height)) return "SIZE is not WIDTHxHEIGHT";
   if (w[5].empty()) return "no LABEL";
   return "";
 }

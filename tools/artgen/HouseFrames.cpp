@@ -21,12 +21,12 @@ bool RowOf(const ArtRequest& r, const HouseRow** row) {
   return true;
 }
 
-// How a model's frames sit on its plot: the drawing in plot coordinates (HouseArt.h) scaled about the
-// foot of the house's front (the plot's position moved down to the row's base, where the landscaping
-// strip's bushes stand) and moved sideways as little as it must be, so that everything the model's frames
-// show but the buildings' shadows keeps inside the plot's lot (kPlotLot) and inside the frame of its
-// outlines (twice the row's half width and top, the smallest frame of the sets drawn on the plot). A
-// model that fits as drawn stays as it is; a shadow that reaches further is cut at the lot's edge.
+// How a model's frames sit on its plot: the drawing in model coordinates (HouseArt.h, its front on the
+// row's base) moved down so that its front stands on the model's front line (HouseFrontOf), scaled about
+// that foot and moved sideways as little as it must be, so that everything the model's frames show but the
+// buildings' shadows keeps inside the model's room (HouseRoomOf: its box, inside the lot's sides and front)
+// and inside the frame of its outlines. A model that fits as drawn stays as it is; a shadow that reaches
+// further is cut at the room's edge.
 struct PlotFit {
   double scale = 1, dx = 0, dy = 0;
 };
@@ -40,26 +40,33 @@ const PlotFit& FitOf(const HouseRow& row);
 int HotX(const ArtCanvas& c) { return c.Width() / 2; }
 int HotY(const ArtCanvas& c) { return c.Height() / 2; }
 
-// Where a frame may show the house, in the frame's pixels (edges included): inside the plot's lot, and
+// Where a frame may show the house, in the frame's pixels (edges included): inside the model's room, and
 // a pixel in from the frame's own edges, so that nothing shows cut off by them.
 struct Room {
   int left, top, right, bottom;
 };
-Room RoomOf(const ArtCanvas& c) {
-  return {std::max(HotX(c) + kPlotLot.left, 1), std::max(HotY(c) + kPlotLot.top, 1),
-          std::min(HotX(c) + kPlotLot.right, c.Width() - 2), std::min(HotY(c) + kPlotLot.bottom, c.Height() - 2)};
+Room RoomOf(const ArtCanvas& c, const HouseRow& row) {
+  const PlotBox room = HouseRoomOf(row);
+  return {std::max(HotX(c) + room.left, 1), std::max(HotY(c) + room.top, 1),
+          std::min(HotX(c) + room.right, c.Width() - 2), std::min(HotY(c) + room.bottom, c.Height() - 2)};
 }
 
-// Puts the plot's position at the frame's centre (every frame of a house set is centred on the plot),
-// keeps the drawing inside the frame's room and fits the model's drawing into it.
+// The distance from the plot's position down to the origin of the model's drawing: its front on the front
+// line.
+int DrawingDrop(const HouseRow& row) { return HouseFrontOf(row) - row.base; }
+
+// Puts the plot's position on the frame's hot spot (every frame of a house set is centred on it), the
+// drawing's front on the model's front line, keeps the drawing inside the frame's room and fits the
+// model's drawing into it.
 void OnPlot(ArtCanvas& c, const HouseRow& row) {
   if (!g_bMeasuringFit) {
-    const Room room = RoomOf(c);
+    const Room room = RoomOf(c, row);
     cairo_rectangle(c.cr(), room.left, room.top, room.right - room.left + 1, room.bottom - room.top + 1);
     cairo_clip(c.cr());
   }
   cairo_translate(c.cr(), c.Width() / 2.0, c.Height() / 2.0);
   if (g_bMeasuringFit) return;
+  cairo_translate(c.cr(), 0, DrawingDrop(row));
   const PlotFit& fit = FitOf(row);
   cairo_translate(c.cr(), fit.dx, fit.dy);
   cairo_scale(c.cr(), fit.scale, fit.scale);
@@ -142,10 +149,11 @@ const PlotFit& FitOf(const HouseRow& row) {
   Box outlined = drawn.outlined;
   if (outlined.Empty()) outlined = frames;
   if (frames.Empty()) return fits[model];
-  // The room, two pixels in from its edges: a frame of odd size puts the plot half a pixel off its
-  // centre, and a scaled drawing's edges round either way.
-  const double left = std::max(kPlotLot.left, -row.halfWidth) + 2, right = std::min(kPlotLot.right + 1, row.halfWidth) - 2;
-  const double top = std::max(kPlotLot.top, -row.top) + 2, bottom = std::min(kPlotLot.bottom + 1, row.top) - 2;
+  // The room in model coordinates, two pixels in from its edges: a frame of odd size puts the plot half a
+  // pixel off its centre, and a scaled drawing's edges round either way.
+  const PlotBox room = HouseRoomOf(row);
+  const double left = room.left + 2, right = room.right + 1 - 2;
+  const double top = room.top - DrawingDrop(row) + 2, bottom = room.bottom + 1 - DrawingDrop(row) - 2;
   const double foot = row.base;
   // Each side's limit on the scale: the frames scale whole, the rings keep their width.
   auto limit = [](double room, double reach) { return reach > 0 ? room / reach : 1.0; };
@@ -341,17 +349,26 @@ void Sparkle(ArtCanvas& c, double x, double y, double r, ArtRgb colour) {
   cairo_new_path(c.cr());
 }
 
-// A glow for the end of a job: sparkles in a colour spread over the frame.
-void GlowBurst(ArtCanvas& c, ArtRgb colour, uint32_t seed) {
-  const double w = c.Width(), h = c.Height();
-  c.Ellipse(w / 2, h / 2, w * 0.42, h * 0.3);
+// The part of a small set's frame (HouseStripSize) that lies about the building: the frame's full width
+// and, at its foot (the front), twice the row's base, the band about the middle of the model's drawing.
+struct StripBox {
+  double x, y, w, h;
+};
+StripBox BandOf(const ArtCanvas& c, const HouseRow& row) {
+  const double h = std::min<double>(c.Height(), 2.0 * row.base);
+  return {0, c.Height() - h, static_cast<double>(c.Width()), h};
+}
+
+// A glow for the end of a job: sparkles in a colour spread over the box.
+void GlowBurst(ArtCanvas& c, const StripBox& b, ArtRgb colour, uint32_t seed) {
+  c.Ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w * 0.42, b.h * 0.3);
   c.Fill(Lighter(colour, 0.55));
   c.Stroke(colour, 1.4);
   cairo_new_path(c.cr());
   for (int i = 0; i < 9; ++i) {
     const uint32_t hsh = (seed + i * 2246822519u) >> 9;
-    const double x = w * (0.1 + 0.8 * (hsh % 100) / 100.0), y = h * (0.2 + 0.6 * (hsh / 100 % 100) / 100.0);
-    Sparkle(c, x, y, std::min(w, h) * (0.12 + (i % 3) * 0.05), i % 2 ? colour : ArtRgb{255, 252, 230});
+    const double x = b.x + b.w * (0.1 + 0.8 * (hsh % 100) / 100.0), y = b.y + b.h * (0.2 + 0.6 * (hsh / 100 % 100) / 100.0);
+    Sparkle(c, x, y, std::min(b.w, b.h) * (0.12 + (i % 3) * 0.05), i % 2 ? colour : ArtRgb{255, 252, 230});
   }
 }
 
@@ -373,7 +390,7 @@ void Outline(ArtCanvas& c, const HouseRow& row, ArtRgb ring, ArtRgb ink, int wid
     for (int x = 0; x < w; ++x) inside[static_cast<size_t>(y) * w + x] = (src[y * stride + x] >> 24) >= 128;
   uint32_t* dst = c.Argb();
   const int dstStride = c.Stride() / 4;
-  const Room room = RoomOf(c);
+  const Room room = RoomOf(c, row);
   auto pack = [](ArtRgb p) { return 0xFF000000u | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b; };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -552,18 +569,23 @@ bool DrawPaint(ArtCanvas& c, const ArtRequest& r) {
 }
 
 bool DrawPaintGlow(ArtCanvas& c, const ArtRequest& r) {
-  if (r.frame < 1 || r.frame > 8) return false;
-  GlowBurst(c, kPaints[r.frame - 1], r.frame * 97u);
+  const HouseRow* row;
+  if (!RowOf(r, &row) || r.frame < 1 || r.frame > 8) return false;
+  GlowBurst(c, BandOf(c, *row), kPaints[r.frame - 1], r.frame * 97u);
   return true;
 }
 
 bool DrawLandscapeGlow(ArtCanvas& c, const ArtRequest& r) {
-  GlowBurst(c, kLeafLight, LabelHash(r.label));
+  const HouseRow* row;
+  if (!RowOf(r, &row)) return false;
+  GlowBurst(c, BandOf(c, *row), kLeafLight, LabelHash(r.label));
   return true;
 }
 
 bool DrawUpgradeGlow(ArtCanvas& c, const ArtRequest& r) {
-  GlowBurst(c, kGold, LabelHash(r.label) + 5);
+  const HouseRow* row;
+  if (!RowOf(r, &row)) return false;
+  GlowBurst(c, BandOf(c, *row), kGold, LabelHash(r.label) + 5);
   return true;
 }
 
@@ -592,10 +614,13 @@ bool DrawLandscape(ArtCanvas& c, const ArtRequest& r) {
 
 bool DrawHouseAni(ArtCanvas& c, const ArtRequest& r) {
   // The idle life about a house: two butterflies fluttering over the yard, wings open and shut in turn.
-  const double w = c.Width(), h = c.Height();
+  const HouseRow* row;
+  if (!RowOf(r, &row)) return false;
+  const StripBox b = BandOf(c, *row);
   const double t = Progress(r);
   for (int i = 0; i < 2; ++i) {
-    const double x = w * (0.2 + 0.55 * i + 0.1 * std::sin((t + i) * M_PI)), y = h * (0.3 + 0.3 * std::cos((t * 2 + i) * M_PI / 2));
+    const double x = b.x + b.w * (0.2 + 0.55 * i + 0.1 * std::sin((t + i) * M_PI)),
+                 y = b.y + b.h * (0.3 + 0.3 * std::cos((t * 2 + i) * M_PI / 2));
     const double open = (r.frame + i) % 2 == 0 ? 1.0 : 0.45;
     const ArtRgb wing = i == 0 ? kFlowerYellow : ArtRgb{250, 150, 80};
     for (int side : {-1, 1}) {

@@ -15,7 +15,6 @@ struct ArtRequest {
   std::string path;
   int width = 0;
   int height = 0;
-  int depth = 0;  // the house kinds' "@DEPTH" (0 when the size gives none)
   int frame = 0;
   // The set's frame range, where the drawing follows a frame's place in it (animations, stages).
   int first = 0;
@@ -33,7 +32,6 @@ struct ArtKind {
   ArtRecipe draw;
   bool keyed;       // drawn on the key colour (every kind but full-screen pictures)
   bool fixedSize;   // SIZE "-": the recipe knows its own size
-  bool houseSize;   // SIZE may carry "@DEPTH"
 };
 
 // The kind of that name, or null for a word that is none.

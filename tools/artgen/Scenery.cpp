@@ -36,6 +36,11 @@ struct PlotPlace {
 constexpr Point kTruckStart{191, 616};
 // How far from a street's middle line a point still lies on its asphalt.
 constexpr double kStartOnStreet = 8;
+// Half a street's width, kerbs included (the maps' row geometry, tools/levelgen, leaves it this room).
+constexpr double kStreetHalf = 13;
+// The grass kept free of trees around the room of a plot's pictures: wide enough for the prime star,
+// which stands on the lot's left kerb.
+constexpr double kPlotKeepClear = 12;
 
 // Reads "[Plot n]" sections of an info file: xMap, yMap and the path points, as the game reads them;
 // on a play map every truck sets out from kTruckStart, in the title's town from its first path point.
@@ -244,8 +249,10 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
   Ground ground(static_cast<int>(w), static_cast<int>(h));
   for (const auto& p : plain) ground.Take(p[0] - 30, p[1] - 30, p[2] + 30, p[3] + 30);
   cairo_t* cr = c.cr();
-  // Yards: a lawn edged with a kerb along each plot's lot, which its house's pictures keep inside.
-  const PlotLot& lot = kPlotLot;
+  // Yards: a lawn edged with a kerb along each plot's lot, where the game clicks an empty lot and inside
+  // whose sides and front its house's pictures keep. Nothing else is placed where a plot's pictures may
+  // rise above the lot or its marks stand beside it.
+  const PlotBox& lot = kPlotLot;
   for (const PlotPlace& p : plots) {
     const double x = p.at.x, y = p.at.y;
     c.RoundedRect(x + lot.left + 1, y + lot.top + 1, lot.right - lot.left - 1, lot.bottom - lot.top - 1, 10);
@@ -255,7 +262,8 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
     c.RoundedRect(x + lot.left + 5, y + lot.top + 5, lot.right - lot.left - 9, lot.bottom - lot.top - 9, 8);
     c.Fill(Lighter(kGrass, 0.08));
     cairo_new_path(cr);
-    ground.Take(x + lot.left - 6, y + lot.top - 6, x + lot.right + 6, y + lot.bottom + 6);
+    ground.Take(x + lot.left - kPlotKeepClear, y + kPlotRise - kPlotKeepClear, x + lot.right + kPlotKeepClear,
+                y + lot.bottom + kPlotKeepClear);
   }
   // Roads along the trucks' ways: the points a row of plots shares one height joined into one street
   // along the row, the other legs as they run, and each plot's last leg its own drive. On a play map
@@ -275,7 +283,10 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
     }
     trunkX = std::min(trunkX, p.path[firstLeg].x);
     trunkTop = std::min(trunkTop, p.path[firstLeg].y);
-    drives.push_back({p.path[n - 2], p.path.back()});
+    // The drive ends at the lot's front kerb: the truck drives on into the lot, over the yard.
+    Point end = p.path.back();
+    if (p.path[n - 2].y > end.y) end.y = std::min(p.path[n - 2].y, std::max(end.y, p.at.y + kPlotLot.bottom));
+    drives.push_back({p.path[n - 2], end});
   }
   if (fromTruckStart && !plots.empty()) {
     for (auto& [y, row] : rows) row.first = std::min(row.first, trunkX);
@@ -300,14 +311,14 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
     cairo_stroke(cr);
   };
   stroke(drives, kKerb, 14);
-  stroke(legs, kKerb, 28);
+  stroke(legs, kKerb, 2 * kStreetHalf);
   stroke(drives, kPavement, 10);
-  stroke(legs, kPavement, 24);
-  stroke(legs, kRoad, 17);
+  stroke(legs, kPavement, 2 * kStreetHalf - 4);
+  stroke(legs, kRoad, 2 * kStreetHalf - 10);
   for (const auto& s : legs) {
     cairo_move_to(cr, s.first.x, s.first.y);
     cairo_line_to(cr, s.second.x, s.second.y);
-    ground.TakeSegment(s.first, s.second, 18);
+    ground.TakeSegment(s.first, s.second, kStreetHalf + 4);
   }
   const double dashes[] = {8, 10};
   cairo_set_dash(cr, dashes, 2, 0);

@@ -11,10 +11,19 @@ and casual map 1's layout are hand-written (the tutorial and the end-to-end rout
 left alone.
 
 Plot geometry: rows of plots, neighbours in a row 150..175 pixels apart so that they share appeal (the
-appeal radius reaches 180 pixels across and less than 51 down), rows at least 152 pixels apart so that no
-two hit boxes meet whatever model stands on either plot (the tallest box reaches 68 pixels above a plot's
-position and 83 below it, the widest 74 to each side), and every truck path ending above the bar (the
-game adds its last point 40 pixels below the plot; the street of the bottom row may run under the bar).
+appeal radius reaches 180 pixels across and less than 51 down) and no two boxes the game clicks meet side
+by side (the widest reaches 74 pixels to either side). A plot's lot lies below its position: the yard the
+map draws (tools/artgen/HouseRows.h, kPlotLot) runs from 5 pixels above the position to 72 below it, where
+the game clicks an empty lot, and the marks the game puts on a plot stand on it (the upgrade marks 68
+pixels below the position, the workers 62, the prime star 55). The street in front of a row runs STREET
+pixels below it, clear of the marks, of every box's foot (the lowest reaches 83 below the position) and of
+the next row's empty lots (whose box reaches 29 above their position while an icon shows); the trunk
+street runs TRUNK pixels left of the leftmost plot, clear of the widest box. Rows 150 pixels apart keep
+every box of a plot, the tallest included (68 pixels above its position), off the lots of the row behind.
+On the largest maps the first row stands as high as the top bar leaves room for its pictures (which rise
+at most 30 pixels above a plot's position, kPlotRise) and its empty lots' icons, and the last row's lots
+and marks end above the bar's tabs; its street runs under the bar past the trucks' start. Every truck path
+ends in the middle of its lot (the game adds its last point 40 pixels below the plot).
 """
 
 import os
@@ -22,16 +31,21 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "TYCORAMAFRAMEWICK.rez", "MAPS")
 
+# How far below its row's plots a street runs, and how far left of the leftmost plot the trunk street runs.
+STREET = 97
+TRUNK = 90
+
+
 # Rows for a plot count: (row y positions, plots per row, spacing across).
 def geometry(count):
     if count <= 12:
-        ys, per, step = [200, 370, 540], 4, 170
+        ys, per, step = [130, 300, 470], 4, 170
     elif count <= 16:
-        ys, per, step = [100, 253, 406, 559], 4, 170
+        ys, per, step = [66, 216, 366, 516], 4, 170
     elif count <= 20:
-        ys, per, step = [100, 253, 406, 559], 5, 160
+        ys, per, step = [66, 216, 366, 516], 5, 160
     else:
-        ys, per, step = [100, 253, 406, 559], 6, 150
+        ys, per, step = [66, 216, 366, 516], 6, 150
     plots = []
     left = count
     for row, y in enumerate(ys):
@@ -68,15 +82,13 @@ def write(path, text):
 
 def plots_file(name, what, count):
     out = [f"# {what}: {count} plots.",
-           "# Plot positions on the 1024x768 play screen; each truck path ends in front of its plot (the game adds",
-           "# the point 40 pixels below the plot itself).",
+           f"# Plot positions on the 1024x768 play screen; each truck path comes along the street {STREET} pixels",
+           "# below its row and ends in the middle of its lot (the game adds the point 40 pixels below the plot).",
            "[Plots]", f"NumPlots={count}", ""]
     for i, (x, y) in enumerate(geometry(count), start=1):
-        # The street runs 60 pixels below its row, the bottom row's too (under the bar's edge): the lot in
-        # front of which it runs then keeps its full height (tools/artgen/HouseRows.h, kPlotLot).
-        road = y + 60
+        road = y + STREET
         out += [f"[Plot {i}]", f"xMap={x}", f"yMap={y}", "Prime=0",
-                f"xPath1={x - 75}", f"yPath1={road}", f"xPath2={x}", f"yPath2={road}", ""]
+                f"xPath1={x - TRUNK}", f"yPath1={road}", f"xPath2={x}", f"yPath2={road}", ""]
     write(os.path.join(ROOT, "PLOTS", name + ".ZIF"), "\n".join(out))
 
 

@@ -1,8 +1,9 @@
 // What the player's own clicks on the play screen do, in the whole game on the shipped data, fed only with
-// posted mouse events: a click on the house a card arrived on, a payday later, opens the card, whose OK
-// pays or charges its money; and when a job ends under the cursor and the bar's menu changes by itself, a
-// press aimed at the menu before does not land on the new one's Demolish, while the same press a moment
-// later does.
+// posted mouse events: a click on any part of an empty lot of the player's opens the lot's menu, a click on
+// the grass beside it the money menu; a click on the house a card arrived on, a payday later, opens the
+// card, whose OK pays or charges its money; and when a job ends under the cursor and the bar's menu changes
+// by itself, a press aimed at the menu before does not land on the new one's Demolish, while the same press
+// a moment later does.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -33,6 +34,7 @@
 #include "game/screens/PopupTipState.h"
 #include "game/screens/TitleState.h"
 #include "platform/Win32Time.h"
+#include "tools/artgen/HouseRows.h"
 
 namespace startup_test {
 namespace {
@@ -43,8 +45,12 @@ const char kProfile[] =
     "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-00000000c11c\n"
     "[User0]\nName=Clicks\nScoreName=\nGuid=5eed0000-0000-4000-8000-00000000c11c\nAllLevelStatus=02221\n"
     "AllCasualLevelStatus=000101\n";
-// Casual map 2: the player starts with two houses and the office that brings mail.
+// Casual map 1: the player starts with two empty lots. Casual map 2: the player starts with two houses and
+// the office that brings mail.
+constexpr int kLotsMap = 1;
 constexpr int kMailMap = 2;
+constexpr int kMenuMoney = 1;
+constexpr int kMenuPlot = 9;
 constexpr int kMenuHouse = 13;
 constexpr int kMenuJobInProgress = 16;
 
@@ -53,9 +59,9 @@ bool IsHouse(const CPlot& p) { return p.Property.GetCategory() == kCategoryHouse
 
 class PlayClicks : public RouteDriver {
 protected:
-  // Casual map 2 as a player starts it: the title's casual button, the mode box's new game, the map
-  // picker's second map; played past its goals sign. False when it does not get there.
-  bool StartMapTwo() {
+  // A casual map as a player starts it: the title's casual button, the mode box's new game, the map on the
+  // map picker; played past its goals sign. False when it does not get there.
+  bool StartMap(int map) {
     if (!Launch(kProfile)) return false;
     const auto in = [this](int state) { return [this, state] { return CurrentStateId() == state; }; };
     return Until("the title", 600, in(kStateTitle),
@@ -70,7 +76,7 @@ protected:
            Until("the map picker", 1200, in(kStateEndless),
                  [this] { if (idle >= 20) ClickControl(kCmdModeNewCasual); }) &&
            Until("the play screen", 2400, in(kStatePlay),
-                 [this] { if (idle >= 20) ClickControl(kCmdEndlessPlayFirst + kMailMap - 1); }) &&
+                 [this, map] { if (idle >= 20) ClickControl(kCmdEndlessPlayFirst + map - 1); }) &&
            Until("the level in play", 2400, [] { return SubState() == kSubPlaying && !SignShowing(kSignGoals); },
                  [this] { Answer(); });
   }
@@ -107,8 +113,45 @@ protected:
   }
 };
 
+// Every part of an empty lot of the player's takes the click and opens the lot's menu: its corners, its
+// sides, its middle, its foot and its top, whose upper third took no click while the lots reached higher than
+// the box the game clicks an empty lot in. The lot is the yard the map draws under the plot (kPlotLot). A
+// click on the grass beside the lots opens the money menu in between, so each part opens the menu anew.
+TEST_F(PlayClicks, EveryPartOfAnEmptyLotOfThePlayersOpensItsMenu) {
+  ASSERT_TRUE(StartMap(kLotsMap));
+  ASSERT_TRUE(Until("the player free to click", 400,
+                    [this] { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying && idle >= 20; },
+                    [this] { Answer(); }));
+  const int lot = FirstEmptyPlayerPlot();
+  ASSERT_GE(lot, 0) << "casual map 1 gives the player no empty lot";
+  const int x = Plot(lot)->XMap, y = Plot(lot)->YMap;
+  const int middle = (kPlotLot.top + kPlotLot.bottom) / 2, topThird = kPlotLot.top + (kPlotLot.bottom - kPlotLot.top) / 3;
+  const struct {
+    const char* part;
+    int dx, dy;
+  } kParts[] = {
+      {"top left corner", kPlotLot.left, kPlotLot.top},     {"top", 0, kPlotLot.top},
+      {"top right corner", kPlotLot.right, kPlotLot.top},   {"upper third", 0, topThird},
+      {"left side", kPlotLot.left, middle},                 {"middle", 0, middle},
+      {"right side", kPlotLot.right, middle},               {"bottom left corner", kPlotLot.left, kPlotLot.bottom},
+      {"foot", 0, kPlotLot.bottom},                         {"bottom right corner", kPlotLot.right, kPlotLot.bottom},
+  };
+  // Grass right of every plot of the map, clear of the mayor and the worker.
+  constexpr int kGrassX = 980, kGrassY = 400;
+  for (const auto& part : kParts) {
+    SCOPED_TRACE(part.part);
+    Click(kGrassX, kGrassY);
+    ASSERT_TRUE(Until("the money menu", 40, [] { return OpenMenu() == kMenuMoney && g_CityMap.GetSelectedIndex() < 0; },
+                      [this] { Answer(); }));
+    Click(x + part.dx, y + part.dy);
+    EXPECT_TRUE(Until("the lot's menu", 40,
+                      [lot] { return OpenMenu() == kMenuPlot && g_CityMap.GetSelectedIndex() == lot; }));
+  }
+  CloseWindow();
+}
+
 TEST_F(PlayClicks, AClickOnTheHouseWithTheEnvelopeOpensTheCardAndItsOkPaysOrCharges) {
-  ASSERT_TRUE(StartMapTwo());
+  ASSERT_TRUE(StartMap(kMailMap));
   // The card comes as the city's mail event brings it.
   ASSERT_TRUE(Until("a card on one of the player's houses", 6000, [] { return CardPlot() >= 0; },
                     [this] { Answer(); }));
@@ -146,7 +189,7 @@ TEST_F(PlayClicks, AClickOnTheHouseWithTheEnvelopeOpensTheCardAndItsOkPaysOrChar
 }
 
 TEST_F(PlayClicks, APressAimedAtTheMenuBeforeAJobEndedDoesNotDemolish) {
-  ASSERT_TRUE(StartMapTwo());
+  ASSERT_TRUE(StartMap(kMailMap));
   // The player's house, its menu opened by a click and a job started from it.
   int house = -1;
   for (int i = 0; i < g_CityMap.GetPlotCount() && house < 0; ++i)
