@@ -89,6 +89,8 @@ public:
   // -1..count - 1, an iterator outside 0..24, or a name without its terminator.
   bool SaveSnapshot(CSnapshotCursor& cursor) const;
   bool LoadSnapshot(CSnapshotCursor& cursor);
+  // The places and paths of the plots file's plots taken over by the loaded plots, when the file has as many.
+  void AdoptMapGeometry(const char* plotsName);
   static constexpr int kSnapshotSize = 11608;
   static constexpr int kNameSize = 64;
 

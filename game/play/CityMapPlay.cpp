@@ -144,11 +144,31 @@ void CCityMap::CreatePlotSprites() {
 
 bool CCityMap::Load(CSnapshotCursor& cursor) {
   if (!LoadSnapshot(cursor)) return false;
+  AdoptMapGeometry(g_LevelMgr.GetParams().plotsName);
   g_HouseImageMgr.SetTheme(m_szNames[1]);
   // The saved game stands without its picture; the screen then shows what the play screen has under it.
   if (!LoadBackground() || !BuildBackground()) DebugPrintf("CCityMap::Load: the background could not be rebuilt\n");
   CreatePlotSprites();
   return true;
+}
+
+// Deviation from taking the saved places: where a plot stands and the path to it are the map's, not the
+// player's, and the map's pictures are drawn for the plots file's places. A game saved before the maps were
+// laid out anew would otherwise stand its houses off their lots, and take its clicks there, until the level
+// was played again; the level's own plots file, when it has the saved game's plots, gives the places.
+void CCityMap::AdoptMapGeometry(const char* plotsName) {
+  static CCityMap file;  // a map is 11 kB, kept off the stack
+  file.ClearPlots();
+  if (plotsName == nullptr || plotsName[0] == '\0' || !file.LoadPlots(plotsName)) return;
+  if (file.m_nPlotCount != m_nPlotCount) return;
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    CPlot& plot = m_Plots[i];
+    const CPlot& placed = file.m_Plots[i];
+    plot.XMap = placed.XMap;
+    plot.YMap = placed.YMap;
+    plot.PathCount = placed.PathCount;
+    std::memcpy(plot.Path, placed.Path, sizeof(plot.Path));
+  }
 }
 
 void CCityMap::Update() {

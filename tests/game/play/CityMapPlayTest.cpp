@@ -539,10 +539,20 @@ TEST_F(CityMapBackgroundTest, MissingPiecesFailTheLoad) {
   EXPECT_FALSE(g_CityMap.Load("GOOD", "Normal", "TWO", "TWO")) << "a one-frame map set";
 }
 
+// A saved map comes back with its picture and sprites, its plots standing where the level's plots file puts
+// them: a game saved while the maps had other places (a version before the maps were laid out anew) would
+// otherwise stand its houses off their lots.
 TEST_F(CityMapBackgroundTest, ASavedMapLoadsWithItsPictureAndSprites) {
   ASSERT_TRUE(g_CityMap.Load("GOOD", "Normal", "TWO", "TWO"));
   EXPECT_TRUE(SpriteIdExists(5304));
   EXPECT_TRUE(SpriteIdExists(5305));
+  const CPlot placed = *g_CityMap.GetPlot(1);
+  std::snprintf(g_LevelMgr.GetParams().plotsName, sizeof(g_LevelMgr.GetParams().plotsName), "%s", "TWO");
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    CPlot* plot = g_CityMap.GetPlot(i);
+    plot->YMap += 40;
+    for (CPathPoint& point : plot->Path) point.y += 40;
+  }
   std::vector<uint8_t> block(CCityMap::kSnapshotSize);
   CSnapshotCursor out = CSnapshotCursor::ForWrite(block.data(), block.size());
   ASSERT_TRUE(g_CityMap.Save(out));
@@ -553,6 +563,9 @@ TEST_F(CityMapBackgroundTest, ASavedMapLoadsWithItsPictureAndSprites) {
   CSnapshotCursor in = CSnapshotCursor::ForRead(block.data(), block.size());
   ASSERT_TRUE(g_CityMap.Load(in));
   EXPECT_EQ(g_CityMap.GetPlotCount(), 2);
+  EXPECT_EQ(g_CityMap.GetPlot(1)->YMap, placed.YMap);
+  EXPECT_EQ(g_CityMap.GetPlot(1)->PathCount, placed.PathCount);
+  EXPECT_EQ(g_CityMap.GetPlot(1)->Path[placed.PathCount - 1].y, placed.Path[placed.PathCount - 1].y);
   EXPECT_STREQ(g_HouseImageMgr.GetTheme(), "NORMAL");
   EXPECT_EQ(Pixel(0, 0), 0x0A141Eu);
   EXPECT_TRUE(SpriteIdExists(5304));
