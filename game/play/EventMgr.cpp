@@ -269,6 +269,11 @@ bool CEventMgr::FireDamage() {
 bool CEventMgr::QualifiesForSale(const CPlot& plot, int minMsInState) {
   const CProperty& prop = plot.Property;
   if (plot.Index < 0 || prop.Owner != kOwnerCity) return false;
+  // Mended: only what a menu can buy goes on sale (an empty lot, a house, a hotel). A city park, shop,
+  // service or building opens a menu without a Buy button, so its sale showed a price tag no one could take
+  // and counted as a competing sale in every offer.
+  const int category = prop.GetCategory();
+  if (category != kCategoryEmptyPlot && category != kCategoryHouse && category != kCategoryHotel) return false;
   if (plot.State != kPlotNormal && plot.State != kPlotRundown) return false;
   if (plot.ResaleCountdown != 0) return false;
   const bool soldBefore = prop.FurtherCounter > 0;

@@ -118,6 +118,11 @@ void CountGoals(int* open, int* met) {
   }
 }
 
+// What holds a level whose goals are met, as the goals-met tips tell it: the player's damaged houses (a
+// repair running counts) and the calls for help no crew has answered yet.
+int CountDamagedPlots() { return CountPlayerPlots({kPlotDamaged, kPlotRepairing}); }
+int CountServiceCalls() { return CountPlayerPlots({kPlotFlooded, kPlotOutage, kPlotMedicalEmergency}); }
+
 // The highest tier the earnings passed, -1 below the first.
 int EarningsTier(int64_t earnings) {
   int tier = -1;
@@ -127,6 +132,20 @@ int EarningsTier(int64_t earnings) {
 }
 
 }  // namespace
+
+// A held goals-met line stays until what it asks for is done: the damage line until no house is left to
+// repair, the service line until every call for help is answered, either until the goals are no longer
+// all met. Left up, the damage line kept pointing at a repaired house while a flooded one held the level,
+// and no line told of the flood.
+void CTipMgr::EndStaleGoalsWaitLine() {
+  if (!g_Mayor.IsTalking() || !g_Mayor.IsHeld()) return;
+  const std::string topic = g_Mayor.GetTopicName();
+  const bool damageLine = topic == "GoalMetWithDamage";
+  const bool serviceLine = topic == "GoalMetWithService" || topic == "GoalMetWithServices";
+  if (!damageLine && !serviceLine) return;
+  const int left = damageLine ? CountDamagedPlots() : CountServiceCalls();
+  if (!g_GoalMgr.AreAllComplete() || left == 0) g_Mayor.HurryTalk();
+}
 
 bool CTipMgr::RunGeneralTips() {
   const bool tutorial = CLevelMgr::IsTutorialLevel();
@@ -145,6 +164,8 @@ bool CTipMgr::RunGeneralTips() {
       return true;
     }
   }
+
+  EndStaleGoalsWaitLine();
 
   // The rejected offers come up to three times a level each, whatever the profile saw.
   if (PersonMayTalk(g_Mayor, kGeneralIdleMs)) {
@@ -174,8 +195,8 @@ bool CTipMgr::RunGeneralTips() {
 
   // Once per level: all goals met while damage or service calls wait.
   if (g_GoalMgr.AreAllComplete()) {
-    const int damaged = CountPlayerPlots({kPlotDamaged, kPlotRepairing});
-    const int services = CountPlayerPlots({kPlotFlooded, kPlotOutage, kPlotMedicalEmergency});
+    const int damaged = CountDamagedPlots();
+    const int services = CountServiceCalls();
     if (damaged > 0 && services == 0 && m_nSteps[kStepGoalMetWithDamage] == 0 &&
         Say(g_Mayor, "GoalMetWithDamage", 0, true)) {
       m_nSteps[kStepGoalMetWithDamage] = 1;

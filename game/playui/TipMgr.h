@@ -139,6 +139,8 @@ private:
   bool RunLevel2Reminders();
   bool RunLevel3Reminders();
   bool RunGeneralTips();
+  // Hurries the mayor's held goals-met line once what it tells no longer holds.
+  void EndStaleGoalsWaitLine();
   bool RunCareerTips();
   bool RunCasualTips();
   bool RunLevelScript();

@@ -212,6 +212,9 @@ bool COptionsState::OnCommand(WORD, WORD id, LPARAM) {
       CloseAndPost(kCmdOptionsEnded, kCmdCancel);
       return true;
     case kCmdOptionsClearRecords:
+      // Closing for another box is not Cancel: what the player set here is kept as OK keeps it, since
+      // nothing opens this dialog again to let it be confirmed.
+      Apply();
       g_nDialogResult = kCmdOptionsClearRecords;
       Update();
       if (below) below->Draw(1);
@@ -220,7 +223,9 @@ bool COptionsState::OnCommand(WORD, WORD id, LPARAM) {
       return true;
     case kCmdAbout:
       // Mended: the About box is a dialog of its own and cannot open while this one is open, so this one
-      // closes first and then asks for it; no 42054 follows.
+      // closes first and then asks for it; no 42054 follows. Mended too: the ticks and volumes set before
+      // About are kept as OK keeps them (only Cancel puts anything back), not dropped with the dialog.
+      Apply();
       g_nDialogResult = kCmdAbout;
       Update();
       if (below) below->Draw(1);

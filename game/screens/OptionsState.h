@@ -1,8 +1,9 @@
 // The options dialog (OPTIONS 7), opened from the title and from the in-game menu: the effects and music
 // volumes on two sliders, full screen or a window, the stay-offline option (unless the build fixes it),
 // the About box and clearing the local score tables. The volumes change live while a slider moves; OK
-// keeps every change, Cancel puts the volumes back. Closing posts 42054 with the closing command, except
-// for About, which closes the dialog and then posts 40007 so that the About box can open.
+// keeps every change, Cancel puts the volumes back; About and Clear records keep them as OK does. Closing
+// posts 42054 with the closing command, except for About, which closes the dialog and then posts 40007 so
+// that the About box can open.
 #pragma once
 
 #include "game/screens/MessageBoxState.h"
@@ -72,7 +73,8 @@ public:
 private:
   void LoadValues();
   static bool DisplayFullScreen();
-  // OK: the stay-offline option, the volumes when either changed, the display mode when it changed.
+  // OK, About and Clear records: the stay-offline option, the volumes when either changed, the display mode
+  // when it changed.
   void Apply();
   // Closes the dialog (nothing of it is touched afterwards) and posts the command with the parameter.
   void CloseAndPost(DWORD command, LPARAM parameter);

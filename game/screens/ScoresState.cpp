@@ -169,11 +169,13 @@ CHighScoreMgr* CScoresState::ViewTable(int view, int map) {
   return GetScoreTableSlot((view - 1) * kMaps + map - 1);
 }
 
-int CScoresState::ChooseView(int map) {
+int CScoresState::ChooseView() {
   if (RankInView(g_nAllTimeRankSlot)) return kScoresViewAllTime;
   if (RankInView(g_nDailyRankSlot)) return kScoresViewDaily;
-  // The selected map's own table decides: another map's entries would leave this one's local view empty.
-  CHighScoreMgr* local = ViewTable(kScoresViewLocal, map);
+  // The first map's table decides, whichever map the screen opens on: there is no view button, so a server
+  // view chosen because the current map has no entry yet would keep the local entries of every map out of
+  // reach, while the local view lets the map tabs lead to them.
+  CHighScoreMgr* local = ViewTable(kScoresViewLocal, 1);
   return local && local->GetCount() > 0 ? kScoresViewLocal : kScoresViewDaily;
 }
 
@@ -246,7 +248,7 @@ bool CScoresState::Init(int id, DWORD a, DWORD b, DWORD c) {
   (void)before;
   if (!loaded) return false;
   m_nMap = g_nCurrentCasualMap >= 1 && g_nCurrentCasualMap <= kMaps ? g_nCurrentCasualMap : 1;
-  m_nView = ChooseView(m_nMap);
+  m_nView = ChooseView();
   m_guiMgr.RemoveAll();
   m_guiMgr.Init(g_GameMgr.GetMainWindow(), nullptr);
   CreateControls();

@@ -61,8 +61,8 @@ public:
   bool Draw(DWORD full) override;
 
   // The view shown on entry: all-time when its rank slot holds 1..20, else daily when its slot does,
-  // else local when the selected map's local table holds entries, else daily.
-  static int ChooseView(int map);
+  // else local when the first map's local table holds entries, else daily.
+  static int ChooseView();
   // The table of a view and map (1..8), null outside them.
   static CHighScoreMgr* ViewTable(int view, int map);
   // Row k's top: 209 for row 0, 227 + 21 k after it (40 less with the raised flag, from row 1 on).

@@ -464,6 +464,10 @@ bool CTitleState::OnCommand(WORD, WORD id, LPARAM lParam) {
             g_UserMgr.DeleteUserByGuid(g_CurrentUser.Guid);
             g_CurrentUser.Reset();
             g_UserMgr.EnsureDefaultUser();
+            // The box's close redrew the title before the answer came here: the welcome drawn then named
+            // the deleted profile. The title greets the profile now current and shows its casual button.
+            RefreshCasualButton();
+            Draw(0);
           }
           return true;
         case kTagBackToProfiles:

@@ -705,6 +705,30 @@ TEST(Pictures, TheLevelDialogsButtonsKeepOffTheRimBesideTheirFlags) {
   }
 }
 
+// The level dialog (the passport) carries its heading on the band above its first row of levels, in the
+// clean copy the page is painted from and in the painted frame: the accent ribbon of a dialog's title
+// stands there, as on the other dialogs, instead of an empty band.
+TEST(Pictures, TheLevelDialogIsHeadedAboveItsFirstRow) {
+  const auto [panelW, panelH] = PictureSizes()["LEVEL/IMAGES/DIALOG"];
+  const int buttonH = PictureSizes()["LEVEL/IMAGES/BUTTONS/LEVELA"].second;
+  int x = 0, y = 0;
+  CLevelState::SlotPosition(1, panelW / 2, panelH / 2, &x, &y);
+  const int firstRowTop = y - buttonH / 2;
+  ASSERT_GT(firstRowTop, 40);
+  for (int frame : {0, 1}) {
+    SCOPED_TRACE(frame);
+    RgbaPicture panel;
+    ASSERT_TRUE(DecodePng(ReadDataFile("LEVEL/IMAGES/DIALOG/" + std::to_string(frame) + ".PNG"), &panel));
+    int accent = 0;
+    for (int row = 0; row < firstRowTop; ++row)
+      for (int column = panelW / 4; column < panelW * 3 / 4; ++column) {
+        const uint8_t* p = panel.At(column, row);
+        accent += p[0] > 200 && p[1] > 100 && p[1] < 180 && p[2] < 90 ? 1 : 0;
+      }
+    EXPECT_GT(accent, 1000) << "pixels of the heading's ribbon above the first row";
+  }
+}
+
 // Each level's button in the level dialog, and the pennant beside it, name the level as its title does, the
 // city's name apart: tutorial level 2 is "Tutorial B" (pennant "B"), career level 4 "Level 1" (pennant "1").
 // Artgen writes the caption from the manifest's label, its words divided by "-", and the pennant's text from

@@ -332,6 +332,37 @@ TEST_F(EventMgrTest, ForSaleQualification) {
   }
 }
 
+// Only a city plot a menu can buy goes up for sale: an empty lot, a house, a hotel. A park, shop, service
+// or building has no Buy button in its menu, so it never carries a price tag, neither by the schedule nor
+// forced.
+TEST_F(EventMgrTest, ForSaleTakesOnlyWhatAMenuCanBuy) {
+  const struct {
+    const char* label;
+    int model;
+    bool qualifies;
+  } cases[] = {
+      {"an empty lot", kModelEmptyLot, true},  {"a bungalow", kModelBungalow, true}, {"an inn", 37, true},
+      {"a bank", 7, false},                    {"a play park", 23, false},           {"a coffee shop", 27, false},
+      {"a PH&Lucket office", 10, false},       {"a park cinema", kModelParkCinema, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Build(20, 0);
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
+      ASSERT_TRUE(g_CityMap.SetupPlot(i, c.model, kOwnerCity, false, false));
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      CPlot& plot = Plot(i);
+      plot.State = kPlotNormal;
+      plot.ResaleCountdown = 0;
+      plot.Property.FurtherCounter = 2;  // sold before: money and worth do not matter
+      plot.TimeInState = 15000;
+    }
+    EXPECT_EQ(CEventMgr::QualifiesForSale(Plot(city), 15000), c.qualifies);
+    EXPECT_EQ(g_EventMgr.ForceForSaleEvent(), c.qualifies);
+    EXPECT_EQ(g_CityMap.CountPlotsInState(kPlotForSale), c.qualifies ? 1 : 0);
+  }
+}
+
 TEST_F(EventMgrTest, ForSaleTakesASecondPlotAfterTwentyFiveSecondsWhileTheCitySells) {
   // In visiting order: a player's house, a city Townhome sold before, a third plot that the city lists
   // for sale (or not), a player's house.

@@ -382,6 +382,32 @@ TEST_F(OptionsTest, VolumesOutOfRangeShowClamped) {
   EXPECT_EQ(options->GetMusicSlider()->m_value, 100);
 }
 
+// About and Clear records close the dialog for another box, which does not bring it back: what was set
+// before is kept as OK keeps it (the ticks, the music volume, the display mode asked for), not dropped.
+TEST_F(OptionsTest, WhatWasSetBeforeAboutOrClearRecordsIsKept) {
+  const struct {
+    const char* what;
+    WORD command;
+    std::pair<WORD, LPARAM> closing;
+  } kCases[] = {{"About", kCmdAbout, {kCmdAbout, 0}},
+                {"Clear records", kCmdOptionsClearRecords, {kCmdOptionsEnded, kParamResetScores}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    g_GameOptions.noCommunication = false;
+    g_soundMusicVolume = 40;
+    COptionsState* options = OpenOptions();
+    EXPECT_TRUE(options->OnCommand(0, kCmdOptionsOfflineOn, 0));
+    EXPECT_TRUE(options->OnCommand(0, kCmdOptionsFullScreenOn, 0));
+    Drag(options, options->GetMusicSlider(), options->GetDialogLeft() + 313);
+    Posted();
+    EXPECT_TRUE(options->OnCommand(0, c.command, 0));
+    EXPECT_EQ(Current()->GetId(), kStatePlay);
+    EXPECT_EQ(Posted(), (std::vector<std::pair<WORD, LPARAM>>{{kCmdToggleScreen, 0}, c.closing}));
+    EXPECT_TRUE(g_GameOptions.noCommunication);
+    EXPECT_EQ(g_soundMusicVolume, 100);
+  }
+}
+
 TEST_F(OptionsTest, AboutClosesFirstAndClearRecordsAsksTheGameManager) {
   COptionsState* options = OpenOptions();
   EXPECT_TRUE(options->OnCommand(0, kCmdAbout, 0));

@@ -106,8 +106,12 @@ TEST_F(ScoresTest, ViewChoice) {
       {"all-time rank 3", 3, 5, 1, 1, kScoresViewAllTime},
       {"all-time rank 21 falls to daily rank 5", 21, 5, 0, 1, kScoresViewDaily},
       {"daily rank 5", 0, 5, 1, 1, kScoresViewDaily},
-      {"local entries of the selected map", 0, 0, 3, 3, kScoresViewLocal},
-      {"another map's entries do not count", 0, 21, 1, 3, kScoresViewDaily},
+      {"local entries of the first map", 0, 0, 1, 1, kScoresViewLocal},
+      // Opened on another map (the casual box after map 2 was played): still the local view, whose first
+      // tab holds the entries.
+      {"the first map's entries, map 3 selected", 0, 0, 1, 3, kScoresViewLocal},
+      {"daily rank 21 falls to the first map's entries", 0, 21, 1, 3, kScoresViewLocal},
+      {"entries of map 3 alone", 0, 0, 3, 3, kScoresViewDaily},
       {"nothing", 0, 0, 0, 1, kScoresViewDaily},
   };
   for (const Case& c : cases) {
@@ -116,13 +120,29 @@ TEST_F(ScoresTest, ViewChoice) {
     g_nAllTimeRankSlot = c.allTimeRank;
     g_nDailyRankSlot = c.dailyRank;
     g_nCurrentCasualMap = c.selectedMap;
-    EXPECT_EQ(CScoresState::ChooseView(c.selectedMap), c.view) << c.what;
+    EXPECT_EQ(CScoresState::ChooseView(), c.view) << c.what;
     CScoresState* scores = Enter();
     ASSERT_NE(scores, nullptr) << c.what;
     EXPECT_EQ(scores->GetView(), c.view) << c.what;
     EXPECT_EQ(scores->GetMap(), c.selectedMap) << c.what;
     g_GameStateMgr.Term();
   }
+}
+
+// Opened from the casual box (no new entry, no rank) after map 2 was played, with the player's entry in
+// map 1's table: the screen opens on map 2's local table, and map 1's tab shows the entry.
+TEST_F(ScoresTest, FromTheCasualBoxTheFirstTabShowsThePlayersLocalEntry) {
+  Add(0, "Ann", 61000, "g-ann");
+  g_nCurrentCasualMap = 2;
+  CScoresState* scores = Enter();
+  ASSERT_NE(scores, nullptr);
+  EXPECT_EQ(scores->GetView(), kScoresViewLocal);
+  EXPECT_EQ(scores->GetMap(), 2);
+  EXPECT_TRUE(scores->GetRows().empty());
+  EXPECT_TRUE(scores->OnCommand(0, kCmdScoresTabFirst, 0));
+  ASSERT_EQ(scores->GetRows().size(), 1u);
+  EXPECT_STREQ(scores->GetRows()[0].name, "Ann");
+  EXPECT_STREQ(scores->GetRows()[0].time, "01:01");
 }
 
 TEST_F(ScoresTest, PlayersRowIsHighlightedWithItsViewRank) {
