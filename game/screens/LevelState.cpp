@@ -26,6 +26,7 @@
 #include "game/playui/LevelSignMgr.h"
 #include "game/app/SpriteFade.h"
 #include "game/app/SpriteRoutines.h"
+#include "libs/DDrawMgr/SoftDraw.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -240,6 +241,21 @@ void CLevelState::StartClosing() {
   m_nPendingAction = kPanelFadeOut;
 }
 
+int CLevelState::DimPercent(int panelAlpha) {
+  const int opacity = 255 - std::clamp(panelAlpha, 0, 255);
+  return 100 - (100 - kDimPercent) * opacity / 255;
+}
+
+void CLevelState::DimBehind(CZekImage* back) {
+  // A modal panel darkens what it stands over as the other dialogs do, in step with its own fade, so the
+  // screen below reads as out of reach. Only the frame's back buffer is darkened: the background it is
+  // rebuilt from stays clean for the frames after the panel closes.
+  CZekSprite* panel = GetPanel();
+  if (!back || !back->m_pSurface || !panel || (panel->m_drawFlags & kDrawHidden)) return;
+  const int percent = DimPercent(panel->m_alpha);
+  if (percent < 97) Fade(back->m_pSurface, percent, nullptr);
+}
+
 void CLevelState::RemoveCloseControl() { m_gui.RemoveControlById(kCmdLevelClose); }
 
 bool CLevelState::Update() {
@@ -258,6 +274,7 @@ bool CLevelState::Update() {
   if (back) {
     if (g_pMainScene->m_pImageSpriteList) g_pMainScene->m_pImageSpriteList->DrawAll(back, background);
     if (g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
+    DimBehind(back);
     if (scene && scene != g_pMainScene && scene->m_pSpriteList) scene->m_pSpriteList->DrawAll(back);
   }
   PresentMainScreen();

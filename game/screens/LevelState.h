@@ -15,6 +15,7 @@
 #include "game/app/GameState.h"
 
 class CZekSprite;
+class CZekImage;
 
 enum LevelDialogCommand : DWORD {
   kCmdLevelSlotBase = 53200,  // + slot 1..5
@@ -95,8 +96,13 @@ public:
   CZekScene* GetScene();
   CZekSprite* GetPanel();
   void RemoveCloseControl();
+  // The share of brightness (percent) left to the screen behind for a panel transparency (255 clear, 0
+  // opaque): 100 while the panel is clear, down to kDimPercent once it stands, as the message boxes dim.
+  static int DimPercent(int panelAlpha);
+  static constexpr int kDimPercent = 50;
 
 private:
+  void DimBehind(CZekImage* back);
   void AddButton(DWORD command, int x, int y, const char* imageSet, bool disabled);
 
   CZekGuiMgr m_gui;

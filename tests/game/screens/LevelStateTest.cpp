@@ -95,6 +95,15 @@ TEST(LevelDialog, PageTableAndButtonImages) {
   EXPECT_EQ(y, 320 - 128 + 128);
 }
 
+// The screen behind darkens with the panel's fade, to half its brightness once the panel stands, as the
+// message boxes dim theirs, and is left alone while the panel is still clear.
+TEST(LevelDialog, DimsTheScreenBehindInStepWithThePanel) {
+  const struct {
+    int alpha, percent;
+  } kCases[] = {{255, 100}, {0, 50}, {127, 75}, {300, 100}, {-5, 50}};
+  for (const auto& c : kCases) EXPECT_EQ(CLevelState::DimPercent(c.alpha), c.percent) << c.alpha;
+}
+
 TEST_F(LevelDialogTest, OpensOnTheCurrentLevelsPageWithClosedLevelsDisabled) {
   g_CurrentUser.AllLevelStatus[11] = 2;
   g_CurrentUser.AllLevelStatus[12] = 1;
