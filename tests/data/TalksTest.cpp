@@ -520,8 +520,8 @@ TEST_F(Talks, TheWorkshopTipsGiveTheFiguresTheLevelRestsOn) {
        {workshop, std::to_string(workers) + " workers", std::to_string(materials) + " materials"}},
       {"TALKS/LEVELS/LEVEL10.ZIF", "BuildingConstructed", {workshop, "half price", "upgrade", farmhouses, money(rent)}},
       {"TALKS/LEVELS/LEVEL10.ZIF", "GoalMetExceptRent",
-       {"next payday", money(rent), "Damaged and flooded houses pay nothing", "repair"}},
-      {"TALKS/LEVELS/LEVEL10.ZIF", "DeadlineApproaching", {"Damaged and flooded houses pay nothing", "next payday"}},
+       {"next payday", money(rent), "Damaged and flooded houses pay nothing", "being upgraded", "repair"}},
+      {"TALKS/LEVELS/LEVEL10.ZIF", "DeadlineApproaching", {"Damaged and flooded houses pay nothing", "being upgraded", "next payday"}},
       {"TALKS/LEVELS/LEVEL9.ZIF", "BuildingConstructed", {workshop, "half price"}},
   };
   ASSERT_LT(CCityMap::GetModelAppealEffect(8), 0);
@@ -559,7 +559,7 @@ std::set<int> ModelsOnTheMap(const CLevelParams& params) {
 
 // Every career level with a rent goal tells, when only that goal is left (the tip the game asks for by name,
 // found as the level finds it), what the goal counts: the next payday, on which damaged and flooded houses
-// pay nothing, so that a player who sees the money tab's "once jobs and repairs are done" figure above the
+// pay nothing, nor houses whose upgrade is still running, so that a player who sees the money tab's "once jobs and repairs are done" figure above the
 // goal knows why the goal is not met. "Keep collecting!" once sent players waiting for rent that never came.
 TEST_F(Talks, EveryRentGoalLevelSaysWhatTheNextPaydayCounts) {
   int levels = 0;
@@ -575,7 +575,7 @@ TEST_F(Talks, EveryRentGoalLevelSaysWhatTheNextPaydayCounts) {
     ASSERT_NE(topic, nullptr);
     for (int i = 0; const CTalkLine* line = topic->GetLine(i); ++i) {
       const std::string text = Lower(line->GetText());
-      for (const char* part : {"next payday", "damaged", "flooded", "pay nothing"})
+      for (const char* part : {"next payday", "damaged", "flooded", "pay nothing", "being upgraded"})
         EXPECT_NE(text.find(part), std::string::npos) << part << ": " << line->GetText();
     }
   }
