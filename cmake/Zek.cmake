@@ -5,6 +5,15 @@ if(ZEK_WERROR)
   list(APPEND ZEK_WARNINGS -Werror)
 endif()
 
+# What the tests' own sources (test programs, their fixtures, the shared precompiled header) compile with.
+# In the sanitizer build they skip the optimiser: the game's code they drive keeps the build's level, while
+# a test's own source, mostly tables of cases and the calls between them, compiled at that level took about
+# twice as long for no time its run would notice.
+set(ZEK_TEST_COMPILE ${ZEK_WARNINGS})
+if(ZEK_SANITIZE)
+  list(APPEND ZEK_TEST_COMPILE -O0)
+endif()
+
 if(ZEK_SANITIZE)
   set(ZEK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${ZEK_SAN_FLAGS})
@@ -53,7 +62,7 @@ function(zek_library name)
   endif()
 endfunction()
 
-# zek_add_test(NAME SOURCES files... LIBS libs... [SHARDS n])
+# zek_add_test(NAME [OPTIMISED] SOURCES files... LIBS libs... [SHARDS n])
 # One GoogleTest executable, run by ctest as one test of the same name under the test environment. All its
 # cases run in one process: starting a sanitizer build of the game costs more than most cases do, so a
 # process per case spent most of the test run starting up. A failure's output names the failing case
@@ -65,18 +74,24 @@ function(zek_add_test name)
   if(NOT ZEK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED" "SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ZEK_DATA)
     # No data set to read: the test is compiled for its warnings, not linked or run.
     add_library(${name} OBJECT ${ARG_SOURCES})
   else()
     add_executable(${name} ${ARG_SOURCES})
   endif()
-  target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  if(TARGET zek_test_pch)
-    target_precompile_headers(${name} REUSE_FROM zek_test_pch)
+  if(ARG_OPTIMISED AND ZEK_SANITIZE)
+    # Its own loops carry its run: it keeps the build's optimisation, and so cannot take the precompiled
+    # header, which the tests' flags made.
+    target_compile_options(${name} PRIVATE ${ZEK_WARNINGS})
+  else()
+    target_compile_options(${name} PRIVATE ${ZEK_TEST_COMPILE})
+    if(TARGET zek_test_pch)
+      target_precompile_headers(${name} REUSE_FROM zek_test_pch)
+    endif()
   endif()
   if(NOT ZEK_DATA)
     return()
@@ -165,18 +180,21 @@ function(zek_add_data_tool name)
   endif()
 endfunction()
 
-# zek_test_folder(LIBS libs... [LINKS name=lib...] [WHOLE_GAME names...|ALL] [SHARDS name=n...]): every
+# zek_test_folder(LIBS libs... [LINKS name=lib...] [WHOLE_GAME names...|ALL] [SHARDS name=n...]
+#                 [OPTIMISED names...]): every
 # *Test.cpp of the calling folder becomes its own test executable; the folder's helper sources (*.cpp not
 # ending in Test.cpp) are its shared fixtures; SHARDS splits the named slow ones (see zek_add_test). LIBS are
 # what every test of the folder links (a game folder's tests: that folder's library); LINKS adds a library
 # to one test (a game folder above, for a test that reaches it); the tests WHOLE_GAME names (ALL: every one)
-# run the whole game: they link game/main's wiring library too and run with the game wired.
+# run the whole game: they link game/main's wiring library too and run with the game wired. The tests
+# OPTIMISED names spend their run in loops of their own (over every picture's pixels, say) and keep the
+# build's optimisation in the sanitizer build, where the other tests' sources skip it (ZEK_TEST_COMPILE).
 # The fixtures compile once, into the helper library zek_fixtures_<folder path> (tests/game/app gives
 # zek_fixtures_tests_game_app). The folder's own tests link all of it (so a fixture that registers itself is
 # never dropped); a test elsewhere that borrows a fixture names that library in its LIBS and gets the
 # fixture's headers on its include path and only the fixture objects it uses.
 function(zek_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS;WHOLE_GAME;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SHARDS;WHOLE_GAME;LINKS;OPTIMISED" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp")
   file(GLOB all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(helpers ${all})
@@ -188,7 +206,7 @@ function(zek_test_folder)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(MAKE_C_IDENTIFIER "zek_fixtures_${rel}" library)
     add_library(${library} STATIC ${helpers})
-    target_compile_options(${library} PRIVATE ${ZEK_WARNINGS})
+    target_compile_options(${library} PRIVATE ${ZEK_TEST_COMPILE})
     target_include_directories(${library} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests
                                ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${library} PUBLIC ${ARG_LIBS} GTest::gtest Threads::Threads)
@@ -218,7 +236,11 @@ function(zek_test_folder)
         list(APPEND whole zek_fixtures_tests_game_app)
       endif()
     endif()
-    zek_add_test(${n} SOURCES ${t} LIBS ${ARG_LIBS} ${fixtures} ${whole} SHARDS ${shards})
+    set(optimised "")
+    if(n IN_LIST ARG_OPTIMISED)
+      set(optimised OPTIMISED)
+    endif()
+    zek_add_test(${n} ${optimised} SOURCES ${t} LIBS ${ARG_LIBS} ${fixtures} ${whole} SHARDS ${shards})
   endforeach()
 endfunction()
 

@@ -7,6 +7,8 @@
 # about eighteen minutes of two cores, so that check is the README's, not this command's.
 # The sanitizer build keeps line tables only: its reports still name every file and line, and full debug
 # information made each compile and link slower.
+# The game's code is optimised a little (-O1); the tests' own sources are not (cmake/Zek.cmake,
+# ZEK_TEST_COMPILE), which halves their compile time and leaves the run's time as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
