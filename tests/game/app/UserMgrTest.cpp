@@ -238,8 +238,9 @@ TEST_F(UserMgrTest, DamagedSettingsLoseNoProfileAndWriteNoneBlank) {
       EXPECT_EQ(std::count(guids.begin(), guids.end(), user->Guid), 0) << "a Guid shared: " << user->Guid;
       guids.push_back(user->Guid);
     }
-    if (c.text.find("[User0]\r\nName=Ann\r\nGuid=0A-1") != std::string::npos)
+    if (c.text.find("[User0]\r\nName=Ann\r\nGuid=0A-1") != std::string::npos) {
       EXPECT_STREQ(mgr.GetUser(0)->Guid, "0A-1") << "the first keeps its Guid";
+    }
     ASSERT_EQ(mgr.Save(file.c_str(), g_CurrentUser.Guid), mgr.GetCount());
     EXPECT_EQ(Get("User7", "Name"), "Hand") << "a section never read was changed";
     CUserMgr again;
