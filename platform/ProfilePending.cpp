@@ -55,9 +55,11 @@ void MergeChange(std::vector<OwnedChange>* list, OwnedChange change) {
   list->push_back(std::move(change));
 }
 
+// Never destroyed: the writer thread makes the rewrites still waiting while the process exits, after the ordinary
+// globals are gone (whichever of them was made first).
 PendingFiles& PendingFiles::Get() {
-  static PendingFiles files;
-  return files;
+  static PendingFiles* const files = new PendingFiles;
+  return *files;
 }
 
 PendingFiles::PendingFiles() { pthread_atfork(nullptr, nullptr, &UnlockInChild); }
@@ -79,6 +81,13 @@ void PendingFiles::ForgetIfIdle(const std::string& path) {
   if (at == m_entries.end()) return;
   Entry& entry = at->second;
   if (entry.pins == 0 && entry.pending.empty() && entry.failuresInARow == 0) m_entries.erase(at);
+}
+
+std::vector<std::string> PendingFiles::PathsWithChanges() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, entry] : m_entries)
+    if (!entry.pending.empty()) paths.push_back(path);
+  return paths;
 }
 
 Doc& PendingFiles::ViewOf(Entry& entry, const std::string& path) {

@@ -41,6 +41,7 @@ struct Entry {
   int pins = 0;              // read batches alive
   uint64_t inFlight = 0;     // the newest call a rewrite under way holds (0: none); its batches are not merged
   int failuresInARow = 0;    // rewrites of the file that failed since the last one that went through
+  uint64_t tries = 0;        // rewrites posted to the writer
 };
 
 class PendingFiles {
@@ -55,6 +56,8 @@ public:
   Entry& At(const std::string& path);
   // The entry goes when it holds nothing.
   void ForgetIfIdle(const std::string& path);
+  // The files that hold changes waiting for a rewrite.
+  std::vector<std::string> PathsWithChanges() const;
   // The view, built when missing: the file as on disk with the waiting batches applied.
   Doc& ViewOf(Entry& entry, const std::string& path);
 

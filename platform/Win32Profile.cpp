@@ -81,7 +81,10 @@ uint64_t QueueBatch(const std::string& path, const ProfileChange* changes, int c
   PendingFiles& files = PendingFiles::Get();
   std::lock_guard<std::mutex> hold(files.lock);
   // Posted first: the rewrite begins no sooner than the lock is let go, and a refused one leaves nothing.
-  if (!profile::PostRewrite(path, 0)) return 0;
+  if (!profile::PostRewrite(path, 0)) {
+    files.ForgetIfIdle(path);
+    return 0;
+  }
   return files.Add(files.At(path), std::move(owned), sync);
 }
 
@@ -194,6 +197,18 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
 }
 
 BOOL FlushPrivateProfileWrites(LPCSTR file) {
+  // Changes whose last try failed with no other posted (it ran at an earlier flush's asking) get one now.
+  {
+    PendingFiles& files = PendingFiles::Get();
+    std::lock_guard<std::mutex> hold(files.lock);
+    const std::vector<std::string> paths =
+        file ? std::vector<std::string>{platform_writer::KeyPath(file)} : files.PathsWithChanges();
+    for (const std::string& path : paths) {
+      const profile::Entry* entry = files.Find(path);
+      if (entry != nullptr && !entry->pending.empty() && !platform_writer::Pending(profile::WriterKeyOf(path)))
+        profile::PostRewrite(path, 0);
+    }
+  }
   if (!file) return platform_writer::Flush(nullptr) ? TRUE : FALSE;
   const std::string key = profile::WriterKeyOf(platform_writer::KeyPath(file));
   return platform_writer::Flush(&key) ? TRUE : FALSE;

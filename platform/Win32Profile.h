@@ -85,7 +85,7 @@ BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR
 BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
 
 // Waits until the changes queued for file (null: for every file) have been written, making a rewrite at once
-// if one waits for its retry. TRUE when nothing is left unwritten. The game calls it at shut-down; a test
+// if one waits for its retry (or, when none is posted, posting one). TRUE when nothing is left unwritten. The game calls it at shut-down; a test
 // calls it before it reads the file's bytes itself.
 BOOL FlushPrivateProfileWrites(LPCSTR file);
 
