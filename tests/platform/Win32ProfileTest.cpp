@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -560,7 +561,10 @@ TEST_F(RefusingDiskTest, ChangesWhileRewritesFailStayBoundedAndTheLastOfEachReac
   EXPECT_LE(changes, 2u * 3u * (1u + 4u)) << "changes kept while the disk refuses";
   EXPECT_LE(batches, 2u);
   EXPECT_GT(batches, 0u);
+  // The flush tries at once: a retry the last failed try posted does not put it off.
+  const auto flushBegan = std::chrono::steady_clock::now();
   EXPECT_FALSE(FlushPrivateProfileWrites(path.c_str()));
+  EXPECT_LT(std::chrono::steady_clock::now() - flushBegan, std::chrono::seconds(4));
   EXPECT_TRUE(PlatformWritesFailing());
   const std::vector<WriteFailureNote> notes = PlatformTakeWriteFailures();
   ASSERT_FALSE(notes.empty());
@@ -626,6 +630,50 @@ TEST_F(RefusingDiskTest, AProcessExitsAtOnceWhileItsSettingsCannotBeWritten) {
   }
   ASSERT_NE(ended, 0) << "still running 8 s after it started";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a UTF-16 text after its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// Files in UTF-16 of either byte order and with CR-only lines, as other editors save them: their keys read (UTF-16
+// names as the game's UTF-8), and a write keeps the file's form. A file that cannot be written back as it was read
+// (UTF-16 cut in the middle of a unit, or holding a lone surrogate) reads as far as it goes and is left as it is.
+TEST_F(ProfileTest, UTF16AndCROnlyFilesReadAndKeepTheirForm) {
+  struct Case {
+    const char* name;
+    std::string before;  // the file as made by hand
+    std::string after;   // the file after Misc/Num is set to 4; empty: the write fails, the file stays
+  } cases[] = {
+      {"8-bit, CR only", "[Misc]\rName=Zo\xC3\xAB\rNum=3\r", "[Misc]\rName=Zo\xC3\xAB\rNum=4\r"},
+      {"UTF-16 LE, CR LF", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false),
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", false)},
+      {"UTF-16 BE, LF", Utf16(u"[Misc]\nName=Zo\u00EB\nNum=3", true), Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", true)},
+      {"UTF-16 LE, CR only", Utf16(u"[Misc]\rName=Zo\u00EB\rNum=3\r", false),
+       Utf16(u"[Misc]\rName=Zo\u00EB\rNum=4\r", false)},
+      {"UTF-16 LE cut in a unit", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false) + "\x0A", ""},
+      {"UTF-16 BE with a lone surrogate", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\nBad=\xD800x\r\n", true), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.before);
+    EXPECT_EQ(Get("Misc", "Name"), "Zo\xC3\xAB");
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), 3u);
+    const bool written = WritePrivateProfileStringA("Misc", "Num", "4", path.c_str());
+    EXPECT_EQ(written, !c.after.empty());
+    EXPECT_EQ(ReadFile(), c.after.empty() ? c.before : c.after);
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), written ? 4u : 3u);
+  }
 }
 
 }  // namespace
