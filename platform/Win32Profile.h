@@ -13,12 +13,17 @@
 //   parse, so reading many keys costs one pass over the file however large it is.
 // - Files go through Win32File's path resolution when they are read or written. What this process has queued
 //   or batched is known by the path as given ("\\" and "/" alike): name one file with one spelling.
-//   Lines may end in CR LF or LF; writes use CR LF.
+//   Lines may end in CR LF or LF, or in CR in a file that holds no LF; a file that starts with a byte-order mark
+//   is read as UTF-16 (either byte order), its text as UTF-8. A rewrite keeps the file's form (UTF-16 of its
+//   byte order, CR-only lines; 8-bit files get CR LF); a file it could not write back as it read it (UTF-16 cut
+//   in the middle of a character, or holding a lone surrogate) is left as it is and the write fails.
+// - Each rewrite's outcome is recorded by the file's resolved path (platform/WriteFailures.h).
 // - Values may be long (at least 786431 characters on one line).
 // - Reading trims blanks around names and values and removes one pair of matching quotes ('' or
 //   "") around a value; the first matching section and key win.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -73,11 +78,14 @@ BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR
 // frame): checked as WritePrivateProfileChangesA checks them (FALSE, nothing queued, for a list it refuses),
 // seen at once by this process's reads, and written soon after in one rewrite, alone or with changes queued
 // after them but never split: a kill leaves all of one call's changes or none. A rewrite that fails is made
-// again a few seconds later, or at once when more changes come or a flush asks. No disk access here.
+// again some seconds later (platform/ProfileRetry.h says when), or at once when more changes come or a flush
+// asks. While rewrites fail the changes are kept in memory, a later change of a key superseding an earlier one
+// (and a section replaced or deleted every earlier change of it), so what is kept stays bounded by the keys
+// changed. FALSE, nothing queued, also when the writer thread refuses the work (it has closed). No disk access.
 BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
 
 // Waits until the changes queued for file (null: for every file) have been written, making a rewrite at once
-// if one waits for its retry. TRUE when nothing is left unwritten. The game calls it at shut-down; a test
+// if one waits for its retry (or, when none is posted, posting one). TRUE when nothing is left unwritten. The game calls it at shut-down; a test
 // calls it before it reads the file's bytes itself.
 BOOL FlushPrivateProfileWrites(LPCSTR file);
 
@@ -110,6 +118,10 @@ void PlatformSetProfileWriteSeam(bool (*seam)(int step));
 // Test seam: how many times this process has parsed a settings file to answer reads (a read batch parses once,
 // a read outside one once per read; the writer's rewrites are not counted).
 uint64_t PlatformProfileReadParses();
+
+// Test seam: how many changes this process holds for file, waiting for a rewrite that goes through; *batches
+// (when given) gets in how many batches.
+size_t PlatformProfilePendingChanges(LPCSTR file, size_t* batches);
 
 // The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"
 // beside it, whose process no longer runs) are deleted; those of running processes, this one's included,

@@ -234,6 +234,15 @@ bool SectionExists(const std::string& file, const std::string& section) {
   }
 }
 
+// The stored line of a value; ERROR_INVALID_PARAMETER when RegSetValueExA refuses it.
+LONG LineOf(LPCSTR valueName, DWORD type, const BYTE* data, DWORD size, std::string* line) {
+  if (!ValueNameUsable(valueName) || size > kMaxValueBytes || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
+  if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
+  static const BYTE kEmpty[1] = {0};
+  *line = Encode(type, data != nullptr ? data : kEmpty, size);
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
@@ -258,10 +267,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM /*access*/
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
   std::string section;
   if (!SectionOf(key, nullptr, &section)) return ERROR_INVALID_HANDLE;
-  if (!ValueNameUsable(valueName) || size > kMaxValueBytes || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
-  if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
-  static const BYTE kEmpty[1] = {0};
-  std::string line = Encode(type, data != nullptr ? data : kEmpty, size);
+  std::string line;
+  if (const LONG refused = LineOf(valueName, type, data, size, &line); refused != ERROR_SUCCESS) return refused;
   std::lock_guard<std::mutex> hold(g_lock);
   std::string file = RegistryFile();
   if (file.empty()) return ERROR_WRITE_FAULT;
@@ -270,6 +277,28 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD /*reserved*/, DWORD type, 
     return ERROR_WRITE_FAULT;
   }
   return ERROR_SUCCESS;
+}
+
+LONG RegSetValuesQueuedA(HKEY key, const RegValueEntry* values, int count) {
+  std::string section;
+  if (!SectionOf(key, nullptr, &section)) return ERROR_INVALID_HANDLE;
+  if (count < 0 || (count > 0 && values == nullptr)) return ERROR_INVALID_PARAMETER;
+  std::vector<std::string> names, lines(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const RegValueEntry& value = values[i];
+    if (const LONG refused = LineOf(value.name, value.type, value.data, value.size, &lines[(size_t)i]); refused != ERROR_SUCCESS)
+      return refused;
+    names.push_back(ValueKey(value.name));
+  }
+  if (count == 0) return ERROR_SUCCESS;
+  std::vector<ProfileChange> changes;
+  for (int i = 0; i < count; ++i)
+    changes.push_back({.section = section.c_str(), .key = names[(size_t)i].c_str(), .value = lines[(size_t)i].c_str(), .pairs = nullptr});
+  std::lock_guard<std::mutex> hold(g_lock);
+  const std::string file = RegistryFile();
+  if (file.empty()) return ERROR_WRITE_FAULT;
+  MakeParentFolders(file);
+  return QueuePrivateProfileChangesA(changes.data(), count, file.c_str()) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* size) {

@@ -5,7 +5,8 @@
 // What callers may rely on:
 // - Key paths and value names compare without case; "/" and "\" both separate key parts. The empty
 //   or null value name is the key's default value.
-// - Each write reaches the file at once and replaces it in one step; RegFlushKey has nothing left to do.
+// - Each RegSetValueExA reaches the file at once and replaces it in one step; RegFlushKey has nothing left to
+//   do. RegSetValuesQueuedA hands its values to the writer thread instead, all in one rewrite.
 // - A line that cannot be read back (unknown type, bad digits, wrong size) counts as a missing value
 //   (ERROR_INVALID_DATA): a damaged file never gives a wrong type or a half value.
 // - A key exists once one of its values has been written; RegCreateKeyA alone writes nothing.
@@ -48,6 +49,19 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
 // Stores a value. REG_SZ takes the text up to its first zero within size bytes; REG_DWORD needs
 // exactly 4 bytes; other types keep the bytes. Up to 393215 bytes.
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+// One value for RegSetValuesQueuedA, as RegSetValueExA takes it.
+struct RegValueEntry {
+  LPCSTR name;
+  DWORD type;
+  const BYTE* data;
+  DWORD size;
+};
+// Stores every value of the list under key, each as RegSetValueExA stores it, in one rewrite of the file queued
+// for the process's writer thread (platform/WriterThread.h): the caller does not wait on the disk, reads see the
+// values at once, and a kill leaves all of them or none. A rewrite that fails is tried again and recorded as a
+// settings file's is (platform/Win32Profile.h). ERROR_INVALID_PARAMETER, nothing stored, when a value is refused;
+// ERROR_WRITE_FAULT when there is no file or the writer does not take the work.
+LONG RegSetValuesQueuedA(HKEY key, const RegValueEntry* values, int count);
 // Reads a value: *type (when given) receives its type; with data, *size gives the buffer size and
 // receives the bytes copied (texts with their zero); ERROR_MORE_DATA and the size needed when it
 // does not fit. Without data only the type and size are told.

@@ -13,9 +13,11 @@ struct Record {
   std::set<std::string> failing;
 };
 
+// Never destroyed: the writer thread records the outcome of the writes it makes while the process exits, after
+// the ordinary globals are gone.
 Record& TheRecord() {
-  static Record record;
-  return record;
+  static Record* const record = new Record;
+  return *record;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/app/GameOptions.h"
 
 #include <cinttypes>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -308,12 +309,20 @@ void CGameOptions::Write(const char* file, const CZekScene* scene, bool queued) 
   const char* registryKey = g_StartupValues.registryFolder;
   int major = 0, minor = 0;
   ParseVersionText(kGameVersionText, &major, &minor);
-  WriteRegString("Version", registryKey, kGameVersionText);
-  WriteRegNumber("VersionMajor", registryKey, major);
-  WriteRegNumber("VersionMinor", registryKey, minor);
+  char majorText[16], minorText[16];
+  std::snprintf(majorText, sizeof majorText, "%i", major);
+  std::snprintf(minorText, sizeof minorText, "%i", minor);
   char exePath[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, exePath, sizeof exePath);
-  WriteRegString("ExePath", registryKey, exePath);
+  // One rewrite of the registry file, queued: nothing waits for it, no other file depends on it, and the
+  // shut-down's flush of the writer writes it with the settings.
+  const RegText versionKeys[] = {
+      {.name = "Version", .text = kGameVersionText},
+      {.name = "VersionMajor", .text = majorText},
+      {.name = "VersionMinor", .text = minorText},
+      {.name = "ExePath", .text = exePath},
+  };
+  QueueRegStrings(registryKey, versionKeys, static_cast<int>(std::size(versionKeys)));
 
   std::strncpy(versionSuffix, g_StartupValues.versionSuffix, kVersionSuffixSize - 1);
   versionSuffix[kVersionSuffixSize - 1] = '\0';

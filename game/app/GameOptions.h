@@ -27,8 +27,8 @@ public:
   // Reads every key in order, decides the sound conversion (feeding the Ogg decoder's 8-bit switch),
   // sets up the eight local score tables and loads them, and makes AppGuid when it is empty.
   void Load(const char* file);
-  // Writes the registry values, then the keys in order, all in one rewrite of the file (a kill leaves
-  // every option old or every one new). The scene's sound and display keys are written only when the scene
+  // Queues the registry values in one rewrite of the registry file, then writes the keys in order, all in one
+  // rewrite of the file (a kill leaves every option old or every one new). The scene's sound and display keys are written only when the scene
   // is up (null: not up). Terminates the local score tables after saving them.
   void Save(const char* file, const CZekScene* scene);
   // The same, waited for (Save) or queued for the settings file's writer thread.

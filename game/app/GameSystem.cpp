@@ -54,6 +54,21 @@ bool WriteRegNumber(const char* valueName, const char* keyPath, int number) {
   return WriteRegString(valueName, keyPath, text);
 }
 
+bool QueueRegStrings(const char* keyPath, const RegText* texts, int count) {
+  if (keyPath == nullptr || count < 0 || (count > 0 && texts == nullptr)) return false;
+  std::vector<RegValueEntry> values;
+  for (int i = 0; i < count; ++i) {
+    if (texts[i].name == nullptr || texts[i].text == nullptr) return false;
+    values.push_back({.name = texts[i].name, .type = REG_SZ, .data = (const BYTE*)texts[i].text,
+                      .size = (DWORD)std::strlen(texts[i].text)});
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyA(HKEY_CURRENT_USER, keyPath, &key) != ERROR_SUCCESS) return false;
+  const bool ok = RegSetValuesQueuedA(key, values.data(), count) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok;
+}
+
 bool ReadRegString(const char* valueName, const char* keyPath, char* out, int size) {
   if (valueName == nullptr || keyPath == nullptr || out == nullptr || size < 1) return false;
   HKEY key = nullptr;

@@ -20,6 +20,14 @@ bool GetSpecialFolderPath(char* out, int folderId, bool create);
 bool WriteRegString(const char* valueName, const char* keyPath, const char* text);
 // The number as "%i" text through WriteRegString.
 bool WriteRegNumber(const char* valueName, const char* keyPath, int number);
+// One text value for QueueRegStrings.
+struct RegText {
+  const char* name;
+  const char* text;
+};
+// The texts as WriteRegString writes each, all in one rewrite of the registry queued for the writer thread: the
+// caller does not wait on the disk. False for a missing key path, name or text, or when nothing could be queued.
+bool QueueRegStrings(const char* keyPath, const RegText* texts, int count);
 // A text value of HKEY_CURRENT_USER\keyPath into out (size bytes, terminated). True only when the value
 // exists, is a text (REG_SZ) and fits; otherwise false and out unchanged.
 bool ReadRegString(const char* valueName, const char* keyPath, char* out, int size);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Win32Profile.h"
+
 namespace {
 
 // A value written from a global's destructor that runs after every ordinary global of the program is
@@ -231,6 +233,49 @@ TEST_F(RegistryTest, UnusableFileNamesWriteNothing) {
   // A usable name afterwards works again.
   PlatformSetRegistryFile(path.c_str());
   EXPECT_EQ(SetText("Software\\A", "Value", "text"), ERROR_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+int g_rewrites = 0;
+bool CountRewrites(int step) {
+  if (step == kProfileStepTempCreated) ++g_rewrites;
+  return true;
+}
+
+// Values queued together are one rewrite of the file, read back at once before it is made; a list holding a
+// value the single call refuses stores nothing.
+TEST_F(RegistryTest, ValuesQueuedTogetherAreOneRewrite) {
+  std::filesystem::create_directories(folder / "sub");
+  FlushPrivateProfileWrites(nullptr);
+  g_rewrites = 0;
+  PlatformSetProfileWriteSeam(CountRewrites);
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Vantrel\\Ravelport", &h), ERROR_SUCCESS);
+  const DWORD number = 7;
+  const RegValueEntry values[] = {
+      {.name = "Version", .type = REG_SZ, .data = (const BYTE*)"v1.0", .size = 4},
+      {.name = "VersionMajor", .type = REG_SZ, .data = (const BYTE*)"1", .size = 1},
+      {.name = "VersionMinor", .type = REG_SZ, .data = (const BYTE*)"0", .size = 1},
+      {.name = "Count", .type = REG_DWORD, .data = (const BYTE*)&number, .size = 4},
+  };
+  const RegValueEntry refused[] = {values[0], {.name = "Bad=Name", .type = REG_SZ, .data = (const BYTE*)"x", .size = 1}};
+  EXPECT_EQ(RegSetValuesQueuedA(h, refused, 2), ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(RegSetValuesQueuedA(h, values, 4), ERROR_SUCCESS);
+  RegCloseKey(h);
+  DWORD type = 0;
+  std::string text;
+  EXPECT_EQ(Query("Software\\Vantrel\\Ravelport", "VersionMinor", &type, &text), ERROR_SUCCESS);
+  EXPECT_EQ(text, std::string("0") + '\0');
+  EXPECT_TRUE(FlushPrivateProfileWrites(path.c_str()));
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(g_rewrites, 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(file, "[HKEY_CURRENT_USER\\Software\\Vantrel\\Ravelport]\r\nVersion=sz:v1.0\r\nVersionMajor=sz:1\r\n"
+                  "VersionMinor=sz:0\r\nCount=dword:00000007\r\n");
 }
 
 }  // namespace

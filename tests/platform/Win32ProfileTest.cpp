@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ProfileRetry.h"
 #include "platform/Win32File.h"
+#include "platform/WriteFailures.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -491,6 +496,184 @@ TEST_F(ProfileTest, AReadBatchAnswersFromOneParseOfTheFile) {
   }
   EXPECT_EQ(Get("Misc", "B"), "new");
   EXPECT_EQ(Get("Misc", "C"), "new");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder that cannot be written into while a file stands in its place, as a disk that refuses does: the
+// settings file lives in it, so every rewrite fails until the folder is made.
+class RefusingDiskTest : public ProfileTest {
+protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    PlatformResetWriteFailures();
+    inside = folder / "data";
+    std::ofstream(inside, std::ios::binary) << "not a folder";
+    path = (inside / "Settings.ini").string();
+  }
+  void TearDown() override {
+    FlushPrivateProfileWrites(nullptr);
+    PlatformResetWriteFailures();
+    ProfileTest::TearDown();
+  }
+  void DiskComesBack() {
+    std::filesystem::remove(inside);
+    std::filesystem::create_directories(inside);
+  }
+  std::filesystem::path inside;
+};
+
+// Thousands of changes of a few keys and sections while every rewrite fails: what the process holds for the file
+// stays bounded by the keys changed, reads answer the latest values all along, a synchronous write fails
+// leaving no change, and once the disk takes writes again the file holds the last value of each key.
+TEST_F(RefusingDiskTest, ChangesWhileRewritesFailStayBoundedAndTheLastOfEachReachesTheDisk) {
+  constexpr int kRounds = 6000;
+  const char* const sections[] = {"Misc", "User0", "User1"};
+  const char* const keys[] = {"A", "B", "C", "D"};
+  std::map<std::string, std::map<std::string, std::string>> model;  // what the file is to hold
+  for (int i = 0; i < kRounds; ++i) {
+    const char* section = sections[i % 3];
+    const char* key = keys[(i / 3) % 4];
+    const std::string value = std::to_string(i);
+    ProfileChange change{.section = section, .key = key, .value = value.c_str(), .pairs = nullptr};
+    std::string pairs;
+    if (i % 97 == 0) {
+      // The whole section at once, as the profiles are written.
+      pairs = std::string("A=whole") + value + '\0' + "Z=z" + '\0';
+      change = {.section = section, .key = nullptr, .value = nullptr, .pairs = pairs.c_str()};
+      model[section] = {{"A", "whole" + value}, {"Z", "z"}};
+    } else if (i % 89 == 0) {
+      change.value = nullptr;
+      model[section].erase(key);
+    } else if (i % 1009 == 0) {
+      change.key = nullptr;
+      change.value = nullptr;
+      model.erase(section);
+    } else {
+      model[section][key] = value;
+    }
+    ASSERT_TRUE(QueuePrivateProfileChangesA(&change, 1, path.c_str())) << i;
+  }
+  size_t batches = 0;
+  const size_t changes = PlatformProfilePendingChanges(path.c_str(), &batches);
+  EXPECT_LE(changes, 2u * 3u * (1u + 4u)) << "changes kept while the disk refuses";
+  EXPECT_LE(batches, 2u);
+  EXPECT_GT(batches, 0u);
+  // The flush tries at once: a retry the last failed try posted does not put it off.
+  const auto flushBegan = std::chrono::steady_clock::now();
+  EXPECT_FALSE(FlushPrivateProfileWrites(path.c_str()));
+  EXPECT_LT(std::chrono::steady_clock::now() - flushBegan, std::chrono::seconds(4));
+  EXPECT_TRUE(PlatformWritesFailing());
+  const std::vector<WriteFailureNote> notes = PlatformTakeWriteFailures();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back().path, path);
+  // A synchronous write in the meantime fails and leaves nothing of its own.
+  EXPECT_FALSE(WritePrivateProfileStringA("Misc", "Sync", "1", path.c_str()));
+  EXPECT_EQ(Get("Misc", "Sync"), "none");
+  const auto check = [&](const char* when) {
+    for (const char* section : sections)
+      for (const char* key : {"A", "B", "C", "D", "Z"}) {
+        const auto at = model.find(section);
+        const bool held = at != model.end() && at->second.count(key) != 0;
+        EXPECT_EQ(Get(section, key), held ? at->second.at(key) : "none") << when << " " << section << "/" << key;
+      }
+  };
+  check("while failing");
+  DiskComesBack();
+  EXPECT_TRUE(FlushPrivateProfileWrites(path.c_str()));
+  EXPECT_EQ(PlatformProfilePendingChanges(path.c_str(), nullptr), 0u);
+  EXPECT_FALSE(PlatformWritesFailing());
+  check("on the disk");
+  EXPECT_EQ(Get("Misc", "Sync"), "none");
+}
+
+// The delay before a failed rewrite is tried again grows while it keeps failing, and a try a flush or the
+// writer's close ran ahead of its time posts none.
+TEST(ProfileRetry, DelaysGrowToAMinuteAndATryRunEarlyPostsNone) {
+  struct Case {
+    int failures;
+    bool early;
+    uint32_t delayMs;
+  } cases[] = {{1, false, 5000}, {2, false, 10000}, {3, false, 20000}, {4, false, 40000},
+               {5, false, 60000}, {500, false, 60000}, {1, true, 0}, {7, true, 0}, {0, false, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(profile::RetryDelayMs(c.failures, c.early), c.delayMs) << c.failures << (c.early ? " early" : "");
+}
+
+// A process whose settings cannot be written ends at once when it exits: the writer runs the waiting retry then,
+// and that failed try posts no other for the exit to wait for. The process is this test run again on its own.
+TEST_F(RefusingDiskTest, AProcessExitsAtOnceWhileItsSettingsCannotBeWritten) {
+  if (std::getenv("ZEK_PROFILE_EXIT_CHILD") != nullptr) {
+    const ProfileChange change{.section = "Misc", .key = "A", .value = "1", .pairs = nullptr};
+    if (!QueuePrivateProfileChangesA(&change, 1, path.c_str())) std::_Exit(2);
+    for (int wait = 0; wait < 2000 && !PlatformWritesFailing(); ++wait) usleep(1000);
+    std::exit(PlatformWritesFailing() ? 0 : 3);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("ZEK_PROFILE_EXIT_CHILD", "1", 1);
+    execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=RefusingDiskTest.AProcessExitsAtOnce*", nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int wait = 0; wait < 800 && ended == 0; ++wait) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(10000);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_NE(ended, 0) << "still running 8 s after it started";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a UTF-16 text after its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// Files in UTF-16 of either byte order and with CR-only lines, as other editors save them: their keys read (UTF-16
+// names as the game's UTF-8), and a write keeps the file's form. A file that cannot be written back as it was read
+// (UTF-16 cut in the middle of a unit, or holding a lone surrogate) reads as far as it goes and is left as it is.
+TEST_F(ProfileTest, UTF16AndCROnlyFilesReadAndKeepTheirForm) {
+  struct Case {
+    const char* name;
+    std::string before;  // the file as made by hand
+    std::string after;   // the file after Misc/Num is set to 4; empty: the write fails, the file stays
+  } cases[] = {
+      {"8-bit, CR only", "[Misc]\rName=Zo\xC3\xAB\rNum=3\r", "[Misc]\rName=Zo\xC3\xAB\rNum=4\r"},
+      {"UTF-16 LE, CR LF", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false),
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", false)},
+      {"UTF-16 BE, LF", Utf16(u"[Misc]\nName=Zo\u00EB\nNum=3", true), Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", true)},
+      {"UTF-16 LE, CR only", Utf16(u"[Misc]\rName=Zo\u00EB\rNum=3\r", false),
+       Utf16(u"[Misc]\rName=Zo\u00EB\rNum=4\r", false)},
+      {"UTF-16 LE cut in a unit", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false) + "\x0A", ""},
+      {"UTF-16 BE with a lone surrogate", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\nBad=\xD800x\r\n", true), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.before);
+    EXPECT_EQ(Get("Misc", "Name"), "Zo\xC3\xAB");
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), 3u);
+    const bool written = WritePrivateProfileStringA("Misc", "Num", "4", path.c_str());
+    EXPECT_EQ(written, !c.after.empty());
+    EXPECT_EQ(ReadFile(), c.after.empty() ? c.before : c.after);
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), written ? 4u : 3u);
+  }
 }
 
 }  // namespace

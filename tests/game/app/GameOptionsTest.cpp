@@ -220,6 +220,31 @@ TEST_F(GameOptionsTest, WrittenFileMatchesTheFixture) {
   EXPECT_TRUE(ReadRegString("ExePath", "Software\\Vantrel\\Ravelport", text, sizeof text));
 }
 
+int g_rewrites = 0;
+bool CountRewrites(int step) {
+  if (step == kProfileStepTempCreated) ++g_rewrites;
+  return true;
+}
+
+// The options' write, as the shut-down makes it, rewrites the registry file once for its four version keys (and
+// the settings file once), and the registry's rewrite is queued: the keys read back before the writer made it.
+TEST_F(GameOptionsTest, TheVersionKeysAreOneQueuedRewriteOfTheRegistry) {
+  options.Load(file.c_str());
+  FlushPrivateProfileWrites(nullptr);
+  g_rewrites = 0;
+  PlatformSetProfileWriteSeam(CountRewrites);
+  options.Save(file.c_str(), nullptr);
+  char text[64] = "";
+  EXPECT_TRUE(ReadRegString("VersionMinor", "Software\\Vantrel\\Ravelport", text, sizeof text));
+  EXPECT_TRUE(FlushPrivateProfileWrites(nullptr));
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(g_rewrites, 2) << "the settings file once, the registry once";
+  std::ifstream in(registry, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* key : {"Version=sz:v1.0", "VersionMajor=sz:1", "VersionMinor=sz:0", "ExePath=sz:"})
+    EXPECT_NE(written.find(key), std::string::npos) << key;
+}
+
 TEST_F(GameOptionsTest, LocalScoreTablesComeBackAfterSaveAndLoad) {
   options.Load(file.c_str());
   ASSERT_TRUE(g_LocalScoreTables[3].AddEntry("Zo\xC3\xAB & =", 61000, 4, 9, "{G}", "{I}", 1, 2, 3, 1, 2));

@@ -1,0 +1,37 @@
+#include "platform/ProfileRetry.h"
+
+#include <chrono>
+
+#include "platform/ProfilePending.h"
+#include "platform/ProfileRewrite.h"
+#include "platform/WriterThread.h"
+
+namespace profile {
+
+uint32_t RetryDelayMs(int failuresInARow, bool ranEarly) {
+  if (ranEarly || failuresInARow < 1) return 0;
+  constexpr uint32_t kFirstMs = 5000, kLongestMs = 60000;
+  uint32_t delay = kFirstMs;
+  for (int i = 1; i < failuresInARow && delay < kLongestMs; ++i) delay *= 2;
+  return delay < kLongestMs ? delay : kLongestMs;
+}
+
+bool PostRewrite(const std::string& path, uint32_t delayMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
+  const uint64_t attempt = ++PendingFiles::Get().At(path).tries;
+  return platform_writer::Post(WriterKeyOf(path), [path, due, delayMs, attempt] {
+    const bool early = delayMs > 0 && Clock::now() < due;
+    int failures = 0;
+    if (RewriteFile(path, &failures)) return true;
+    const uint32_t delay = RetryDelayMs(failures, early);
+    if (delay == 0) return false;
+    PendingFiles& files = PendingFiles::Get();
+    std::lock_guard<std::mutex> hold(files.lock);
+    const Entry* entry = files.Find(path);
+    if (entry != nullptr && entry->tries == attempt) PostRewrite(path, delay);
+    return false;
+  }, delayMs);
+}
+
+}  // namespace profile
