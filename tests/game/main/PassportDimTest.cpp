@@ -25,6 +25,7 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/MenuState.h"
+#include "game/screens/MessageBoxState.h"
 #include "game/screens/ModeState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/TravelState.h"
@@ -96,20 +97,23 @@ protected:
     });
   }
 
-  // Each part lies clear of the panel, and in `after` shows at about half its brightness in `before`
-  // (what the message boxes leave: the dimming is whole, so pictures and their edges keep their look).
-  static void ExpectDimmed(const std::string& where, const Picture& before, const Picture& after,
-                           const std::vector<Part>& parts) {
-    const RECT panel = PanelRect();
+  // Each part lies clear of what covers the screen (the panel, a box), and in `after` shows at about half its
+  // brightness in `before` (what the message boxes leave: the dimming is whole, so pictures and their edges
+  // keep their look). The shares kept, part by part.
+  static std::vector<double> ExpectDimmed(const std::string& where, const Picture& before, const Picture& after,
+                                          const std::vector<Part>& parts, const RECT& cover) {
+    std::vector<double> kept;
     for (const Part& part : parts) {
       const RECT& r = part.rect;
-      ASSERT_TRUE(r.right <= panel.left || r.left >= panel.right || r.bottom <= panel.top || r.top >= panel.bottom)
-          << where << ": " << part.name << " lies under the panel";
+      EXPECT_TRUE(r.right <= cover.left || r.left >= cover.right || r.bottom <= cover.top || r.top >= cover.bottom)
+          << where << ": " << part.name << " lies under the dialog";
       const double was = Brightness(before, r), is = Brightness(after, r);
-      ASSERT_GT(was, 8) << where << ": " << part.name << " is black before the Passport";
-      EXPECT_NEAR(is / was, 0.5, 0.1) << where << ": " << part.name << " at brightness " << is << " under the Passport, "
-                                      << was << " before it";
+      EXPECT_GT(was, 8) << where << ": " << part.name << " is black before the dialog";
+      kept.push_back(was > 0 ? is / was : 0);
+      EXPECT_NEAR(kept.back(), 0.5, 0.1) << where << ": " << part.name << " at brightness " << is
+                                         << " under the dialog, " << was << " before it";
     }
+    return kept;
   }
   // The parts back at their own brightness once the dialog is gone.
   static void ExpectBright(const std::string& where, const Picture& before, const Picture& after,
@@ -148,7 +152,7 @@ TEST_F(PassportDims, ThePassportDarkensTheWholeScreenBehindItFromTheTitleAndFrom
   ASSERT_TRUE(UntilPanelStands());
   Frame();
   const std::vector<Part> titleParts = AroundThePanel();
-  ExpectDimmed("from the title", title, Shown(), titleParts);
+  ExpectDimmed("from the title", title, Shown(), titleParts, PanelRect());
   ASSERT_TRUE(SaveScreen((startFolder / "passport-from-title.png").string()));
   ASSERT_TRUE(Until("the title again", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
     if (idle >= 20 && CurrentStateId() == kStateLevel) Key(SDLK_ESCAPE);
@@ -192,12 +196,28 @@ TEST_F(PassportDims, ThePassportDarkensTheWholeScreenBehindItFromTheTitleAndFrom
       {"the mayor's line", RECT{640, 84, 880, panel.top}},
       {"the map", RECT{0, 40, panel.left, 580}},
   };
-  ExpectDimmed("from play", play, passport, playParts);
+  const std::vector<double> underPassport = ExpectDimmed("from play", play, passport, playParts, PanelRect());
+  // The box that asks before a new game is started from there dims the same parts as much.
+  ASSERT_TRUE(Until("the box after a level chosen", 600, [this] { return CurrentStateId() == kStateMessageBox; },
+                    [this] {
+                      if (idle >= 20 && CurrentStateId() == kStateLevel) ClickControl(kCmdLevelSlotBase + 1);
+                    }));
+  for (int i = 0; i < 20; ++i) Frame();
+  ASSERT_TRUE(SaveScreen((startFolder / "passport-box-from-play.png").string()));
+  auto* box = dynamic_cast<CMessageBoxState*>(g_GameStateMgr.GetCurrentGameState());
+  ASSERT_NE(box, nullptr);
+  const std::vector<Part> boxParts = {playParts[0], playParts[1], playParts[2], playParts[4]};
+  const std::vector<double> underBox = ExpectDimmed("under the box", play, Shown(), boxParts, box->GetContentRect());
+  for (size_t i = 0; i < boxParts.size() && i < underBox.size(); ++i)
+    EXPECT_NEAR(underPassport[i == 3 ? 4 : i], underBox[i], 0.05) << boxParts[i].name;
+  // No to the box; the Passport that comes again closed.
   ASSERT_TRUE(Until("play again", 600, [this] { return CurrentStateId() == kStatePlay; }, [this] {
-    if (idle >= 20 && CurrentStateId() == kStateLevel) Key(SDLK_ESCAPE);
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateMessageBox) Key(SDLK_n);
+    if (CurrentStateId() == kStateLevel) Key(SDLK_ESCAPE);
   }));
   for (int i = 0; i < 20; ++i) Frame();
-  ExpectBright("from play", play, Shown(), {playParts[0], playParts[1], playParts[2], playParts[4]});
+  ExpectBright("from play", play, Shown(), boxParts);
   CloseWindow();
 }
 
