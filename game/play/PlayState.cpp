@@ -673,8 +673,13 @@ void CPlayState::LevelPassed() {
 // stays as it is, so the pass sign's way on still leads where it did.
 void CPlayState::StorePassBetweenLevels() {
   const BYTE between = g_bBetweenLevels;
+  const int level = g_nCurrentLevel;
   g_bBetweenLevels = 1;
+  // Between levels the stored level is the one the career goes on to, as the sign's way on stores it: the
+  // globe that Continue opens after a stop at the sign then picks the next level, not the one just passed.
+  g_nCurrentLevel = level + 1;
   const bool stored = SnapshotGame();
+  g_nCurrentLevel = level;
   g_bBetweenLevels = between;
   WriteStoredGame(stored);
 }

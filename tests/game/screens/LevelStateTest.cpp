@@ -95,8 +95,9 @@ TEST(LevelDialog, PageTableAndButtonImages) {
   EXPECT_EQ(y, 320 - 128 + 128);
 }
 
-// The screen behind darkens with the panel's fade, to half its brightness once the panel stands, as the
-// message boxes dim theirs, and is left alone while the panel is still clear.
+// The share of brightness the screen behind keeps follows the panel's fade: half once the panel stands, as
+// the message boxes dim theirs, and all of it while the panel is still clear. (That the pixels drawn behind
+// the dialog are darkened, from the title and from play, is PassportDimTest's whole-game check.)
 TEST(LevelDialog, DimsTheScreenBehindInStepWithThePanel) {
   const struct {
     int alpha, percent;
