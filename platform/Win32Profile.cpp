@@ -340,13 +340,20 @@ bool ApplyBatch(Doc* doc, const Batch& batch) {
   return changed;
 }
 
-// Parses made to answer reads, for the test seam.
+// Parses made to answer reads, for the test seams: in all, and of each file by its key.
 std::atomic<uint64_t> g_readParses{0};
+std::mutex g_parsesLock;
+std::unordered_map<std::string, uint64_t> g_parsesOf;
+void CountParse(const std::string& path) {
+  ++g_readParses;
+  std::lock_guard<std::mutex> hold(g_parsesLock);
+  ++g_parsesOf[path];
+}
 
 // The view built when it is missing: the file as on disk with the waiting batches applied. Called locked.
 Doc& ViewOf(Entry& entry, const std::string& path) {
   if (!entry.view) {
-    ++g_readParses;
+    CountParse(path);
     entry.view = std::make_unique<Doc>();
     ReadDoc(path, entry.view.get());
     for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
@@ -373,7 +380,7 @@ T WithDoc(LPCSTR file, Fn fn) {
   if (at != state.entries.end() && (at->second.pins > 0 || !at->second.pending.empty()))
     return fn(ViewOf(at->second, path));
   lock.unlock();
-  ++g_readParses;
+  CountParse(path);
   Doc doc;
   ReadDoc(path, &doc);
   return fn(doc);
@@ -596,6 +603,11 @@ CProfileReadBatch::~CProfileReadBatch() {
 void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { g_writeSeam.store(seam); }
 
 uint64_t PlatformProfileReadParses() { return g_readParses.load(); }
+uint64_t PlatformProfileReadParsesOf(LPCSTR file) {
+  std::lock_guard<std::mutex> hold(g_parsesLock);
+  const auto at = g_parsesOf.find(platform_writer::KeyPath(file));
+  return at == g_parsesOf.end() ? 0 : at->second;
+}
 int RemoveStaleProfileTemporaries(LPCSTR file) {
   if (!file) return 0;
   const std::string target = PlatformResolvePath(file);

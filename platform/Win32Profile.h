@@ -110,6 +110,8 @@ void PlatformSetProfileWriteSeam(bool (*seam)(int step));
 // Test seam: how many times this process has parsed a settings file to answer reads (a read batch parses once,
 // a read outside one once per read; the writer's rewrites are not counted).
 uint64_t PlatformProfileReadParses();
+// The same count for one file, named as its reads name it ("\\" and "/" alike).
+uint64_t PlatformProfileReadParsesOf(LPCSTR file);
 
 // The temporaries that writers of file left behind when they were killed mid-write ("<file>.new.<pid>.<n>"
 // beside it, whose process no longer runs) are deleted; those of running processes, this one's included,

@@ -60,12 +60,13 @@ TEST_F(SettingsFiles, ADamagedHandWrittenFileLosesNoProfileAndWritesNoneBlank) {
   // Cut off in the middle of its section, as a write torn by a power cut leaves an older game's file.
   text += "[User2]\nName=Cy\nScoreNa";
 
-  const uint64_t parses = PlatformProfileReadParses();
+  const std::string settings = SettingsFile().string();
+  const uint64_t parses = PlatformProfileReadParsesOf(settings.c_str());
   ASSERT_TRUE(Launch(text));
   ASSERT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
     if (idle >= 20) Key(SDLK_SPACE);
   }));
-  EXPECT_LE(PlatformProfileReadParses() - parses, 2u) << "the start parsed the settings file again and again";
+  EXPECT_EQ(PlatformProfileReadParsesOf(settings.c_str()) - parses, 1u) << "the start parsed the settings file again";
   EXPECT_EQ(NamesOf(g_UserMgr), "Ann,Ben,Cy");
   EXPECT_TRUE(GuidsOwnAndUsable());
   EXPECT_STREQ(g_CurrentUser.Name, "Ann") << "the first profile keeps the Guid the default names";
