@@ -39,6 +39,7 @@
 #include "game/app/MessageBoxes.h"
 #include "game/app/MusicLoader.h"
 #include "game/app/ScreenMode.h"
+#include "game/app/SaveGame.h"
 #include "game/app/ScreenPainter.h"
 #include "game/main/SpriteLogicTable.h"
 #include "game/app/MissRecord.h"
@@ -389,6 +390,8 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   // A settings or registry write whose process was killed midway left its temporary beside the file.
   RemoveStaleProfileTemporaries(settings);
   RemoveStaleProfileTemporaries(registryFile);
+  // So did a save's write. No other game runs on this folder now (the entry holds it), so none is in use.
+  RemoveStaleSaveTemporaries();
   // Every setting start-up reads comes from one parse of the file, however large the file is.
   CProfileReadBatch settingsReads(settings);
 

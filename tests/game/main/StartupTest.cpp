@@ -229,6 +229,25 @@ const StartupCase kCases[] = {
        EXPECT_FALSE(fs::exists(t.DataFolder() / "Registry.ini.new.999999999.0"));
        EXPECT_TRUE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.notes"));
      }},
+    // A save's write killed midway leaves "<save>.tmp" (210000 bytes) beside the save; the next start removes
+    // those of every mode and profile, keeps the saves, and keeps files of other names.
+    {"StaleSaveTemporariesAreRemovedAtStart",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav", "the save");
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav.tmp", std::string(210000, 'q'));
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Casual_0b-2.sav.tmp", std::string(105000, 'q'));
+       WriteFile(t.DataFolder() / "Notes.sav.tmp", "kept");
+       fs::create_directories(t.DataFolder() / "TycoramaFramewick_Kept.sav.tmp");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_EQ(ReadFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav"), "the save");
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav.tmp"));
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick_Casual_0b-2.sav.tmp"));
+       EXPECT_TRUE(fs::exists(t.DataFolder() / "Notes.sav.tmp"));
+       EXPECT_TRUE(fs::is_directory(t.DataFolder() / "TycoramaFramewick_Kept.sav.tmp"));
+     }},
     {"RegistryValuesLiveInTheDataFolderBesideTheSettings",
      [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
      [](StartupTest& t) {
