@@ -218,6 +218,19 @@ TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
   EXPECT_EQ((std::vector<std::string>{"Info", "Saves"}), names);
 }
 
+// A copy goes to a new file only: one there already, in any letter case, is never written over.
+TEST_F(FileTest, CopiesToANewFileOnly) {
+  EXPECT_TRUE(PlatformCopyToNewFile((root_ + "/DATA/sound/A.WAV").c_str(), (root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_EQ("wave", ReadFile((root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/data/x.txt").c_str(), (root_ + "/Data/Sound/COPY.WAV").c_str()));
+  EXPECT_EQ("wave", ReadFile((root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/missing").c_str(), (root_ + "/Data/Sound/b.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/Data/Sound").c_str(), (root_ + "/Data/Sound/b.wav").c_str()));
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder((root_ + "/Data/Sound").c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"a.wav", "copy.wav"}), names);
+}
+
 // The file writer's seam holding a write at its first step (its temporary made) until let go.
 std::mutex g_holdLock;
 std::condition_variable g_holdChanged;
