@@ -1,14 +1,18 @@
 #include "platform/ProfilePending.h"
 
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include <pthread.h>
 
 namespace profile {
 
-std::atomic<uint64_t> g_readParses{0};
-
 namespace {
+
+std::atomic<uint64_t> g_readParses{0};
+std::mutex g_parsesLock;
+std::unordered_map<std::string, uint64_t> g_parsesOf;
 
 bool ApplyBatch(Doc* doc, const Batch& batch) {
   bool changed = false;
@@ -92,7 +96,7 @@ std::vector<std::string> PendingFiles::PathsWithChanges() const {
 
 Doc& PendingFiles::ViewOf(Entry& entry, const std::string& path) {
   if (!entry.view) {
-    ++g_readParses;
+    CountParse(path);
     entry.view = std::make_unique<Doc>();
     ReadDoc(path, entry.view.get());
     for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
@@ -169,6 +173,20 @@ void PendingFiles::Compact(Entry& entry) {
     before.seq = after.seq;
     entry.pending.erase(entry.pending.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+void CountParse(const std::string& path) {
+  ++g_readParses;
+  std::lock_guard<std::mutex> hold(g_parsesLock);
+  ++g_parsesOf[path];
+}
+
+uint64_t ReadParses() { return g_readParses.load(); }
+
+uint64_t ReadParsesOf(const std::string& path) {
+  std::lock_guard<std::mutex> hold(g_parsesLock);
+  const auto at = g_parsesOf.find(path);
+  return at == g_parsesOf.end() ? 0 : at->second;
 }
 
 }  // namespace profile

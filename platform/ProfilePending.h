@@ -85,7 +85,10 @@ private:
 // Adds change after the changes of list (one batch's), dropping what it supersedes.
 void MergeChange(std::vector<OwnedChange>* list, OwnedChange change);
 
-// Parses made to answer reads, for the test seam.
-extern std::atomic<uint64_t> g_readParses;
+// Counts one parse of the file at path made to answer reads, for the test seams.
+void CountParse(const std::string& path);
+// Parses made to answer reads: in all, and of the file at path (a key as platform_writer::KeyPath makes it).
+uint64_t ReadParses();
+uint64_t ReadParsesOf(const std::string& path);
 
 }  // namespace profile

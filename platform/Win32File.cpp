@@ -296,6 +296,51 @@ bool PlatformRenameFile(const char* from, const char* to) {
   return true;
 }
 
+namespace {
+// Syncs the folder that holds the on-disk path, so its new entry survives a power cut.
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+}  // namespace
+
+bool PlatformCopyToNewFile(const char* from, const char* to) {
+  if (!from || !to) return false;
+  FILE* in = PlatformOpenFile(from, "rb");
+  if (!in) return false;
+  const std::string target = PlatformResolvePath(to);
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    SetErrorFromErrno();
+    std::fclose(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    for (size_t done = 0; ok && done < n;) {
+      const ssize_t wrote = write(out, buffer + done, n - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      ok = wrote > 0;
+      if (ok) done += static_cast<size_t>(wrote);
+    }
+  }
+  ok = ok && !std::ferror(in) && fsync(out) == 0;
+  ok = close(out) == 0 && ok;
+  std::fclose(in);
+  if (!ok) {
+    unlink(target.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
 BOOL DeleteFileA(LPCSTR path) {
   if (!path) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -66,7 +66,7 @@ T WithDoc(LPCSTR file, Fn fn) {
   profile::Entry* entry = files.Find(path);
   if (entry != nullptr && (entry->pins > 0 || !entry->pending.empty())) return fn(files.ViewOf(*entry, path));
   lock.unlock();
-  ++profile::g_readParses;
+  profile::CountParse(path);
   Doc doc;
   profile::ReadDoc(path, &doc);
   return fn(doc);
@@ -233,7 +233,8 @@ CProfileReadBatch::~CProfileReadBatch() {
 
 void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { profile::SetRewriteSeam(seam); }
 
-uint64_t PlatformProfileReadParses() { return profile::g_readParses.load(); }
+uint64_t PlatformProfileReadParses() { return profile::ReadParses(); }
+uint64_t PlatformProfileReadParsesOf(LPCSTR file) { return file ? profile::ReadParsesOf(platform_writer::KeyPath(file)) : 0; }
 
 size_t PlatformProfilePendingChanges(LPCSTR file, size_t* batches) {
   if (batches != nullptr) *batches = 0;

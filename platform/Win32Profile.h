@@ -118,6 +118,8 @@ void PlatformSetProfileWriteSeam(bool (*seam)(int step));
 // Test seam: how many times this process has parsed a settings file to answer reads (a read batch parses once,
 // a read outside one once per read; the writer's rewrites are not counted).
 uint64_t PlatformProfileReadParses();
+// The same count for one file, named as its reads name it ("\\" and "/" alike).
+uint64_t PlatformProfileReadParsesOf(LPCSTR file);
 
 // Test seam: how many changes this process holds for file, waiting for a rewrite that goes through; *batches
 // (when given) gets in how many batches.

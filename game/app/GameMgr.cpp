@@ -91,9 +91,8 @@ bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   if (!g_GameHooks.StartUp(*this, window, commandLine)) return false;
   // From here on shut-down writes the options and profiles back: they hold what was read.
   m_bShutdownPending = true;
-  // Deviation from writing the profiles and options at shut-down only: each frame commits what changed, so
-  // progress and settings survive a crash or a kill. This first commit puts a profile made at this start on
-  // the disk at once.
+  // Each frame commits what changed rather than leaving it all to shut-down, so progress and settings
+  // survive a crash or a kill. This first commit puts a profile made at this start on the disk at once.
   EnableUserCommits(true);
   EnableOptionCommits(true);
   CommitSettings();

@@ -78,13 +78,12 @@ constexpr const char* kGameTitle = "Tycorama Framewick Edition";
 // sound and display settings while it is started; nothing without a data folder. The caller flushes.
 void SaveOptionsToDataFolder();
 
-// Deviation from writing the options at shut-down only: what a player sets or earns (volumes, the offline
-// tick, full screen, a score entered) is on the disk soon after, so a kill loses none of it. While commits
-// are on (from the end of start-up to shut-down) CommitOptionsToDataFolder hands every key, as Save writes
-// them, to the settings file's writer thread whenever what Save would write differs from what the file was
-// last given; the game manager calls it every frame. Seeing that nothing changed costs a comparison of the
-// values and the score tables, no formatting and no file access. False while off, without a data folder,
-// or when the changes were refused.
+// What a player sets or earns (volumes, the offline tick, full screen, a score entered) is on the disk soon
+// after, not only at shut-down, so a kill loses none of it. While commits are on (from the end of start-up
+// to shut-down) CommitOptionsToDataFolder hands every key, as Save writes them, to the settings file's writer
+// thread whenever what Save would write differs from what the file was last given; the game manager calls it
+// every frame. Seeing that nothing changed costs a comparison of the values and the score tables, no
+// formatting and no file access. False while off, without a data folder, or when the changes were refused.
 void EnableOptionCommits(bool on);
 bool CommitOptionsToDataFolder();
 

@@ -41,6 +41,13 @@ const char* GetBuildTimeStamp();
 // Whether the profiles of an older build are dropped: the stored suffix is not empty and differs from
 // the build's ignoring case, and neither is "zek" or "int" (ignoring case).
 bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix);
+// Before the profiles of another build's version are dropped, the settings file that holds them is copied
+// beside it, so none is lost beyond recovery: "<settings>.<suffix>.bak", the stored suffix's letters and
+// digits naming it (others become "_"), or "<settings>.<suffix>.<n>.bak" (n from 2 to 99) while the name is
+// taken. An earlier copy is never written over; one that holds the same bytes already (a start killed
+// before its first write) is kept as the copy. True with the copy's path in out; false when no copy could
+// be made (then the profiles are not to be dropped).
+bool KeepSettingsBeforeDrop(const char* settings, const char* storedSuffix, char* out, size_t size);
 
 // Test seam: every scene initialisation start-up tries goes through this call (null: the scene's own
 // Init). A test can watch the attempts and let chosen ones fail.

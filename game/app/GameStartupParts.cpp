@@ -2,14 +2,17 @@
 // command line, the version texts and the stored profiles by.
 #include "game/app/GameStartup.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "engine/core/RezMgr.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/graphics/ZekText.h"
+#include "platform/Win32File.h"
 
 namespace {
 
@@ -17,6 +20,25 @@ CRezMgr g_StartupArchive;
 CZekScene* g_pStartupScene = nullptr;
 CZekText g_StartupTextEngine;
 StartupSceneInit g_SceneInitOverride = nullptr;
+
+// Whether the two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  PlatformFileInfo infoA, infoB;
+  if (!PlatformStatPath(a.c_str(), &infoA) || !PlatformStatPath(b.c_str(), &infoB) || infoA.size != infoB.size)
+    return false;
+  FILE* fa = PlatformOpenFile(a.c_str(), "rb");
+  FILE* fb = fa ? PlatformOpenFile(b.c_str(), "rb") : nullptr;
+  bool same = fa && fb;
+  char bufA[65536], bufB[65536];
+  while (same) {
+    const size_t n = std::fread(bufA, 1, sizeof bufA, fa);
+    same = std::fread(bufB, 1, n, fb) == n && std::memcmp(bufA, bufB, n) == 0 && !std::ferror(fa);
+    if (n < sizeof bufA) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
 
 }  // namespace
 
@@ -81,4 +103,27 @@ bool ShouldDropProfiles(const char* storedSuffix, const char* buildSuffix) {
   for (const char* kept : {"zek", "int"})
     if (CompareNoCase(storedSuffix, kept) == 0 || CompareNoCase(build, kept) == 0) return false;
   return true;
+}
+
+bool KeepSettingsBeforeDrop(const char* settings, const char* storedSuffix, char* out, size_t size) {
+  if (!out || size == 0) return false;
+  out[0] = '\0';
+  if (!settings || !settings[0]) return false;
+  // The suffix comes from a file anyone may edit: it names the copy only by its letters and digits.
+  std::string tag;
+  for (const char* p = storedSuffix ? storedSuffix : ""; *p && tag.size() < 30; ++p)
+    tag += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  if (tag.empty()) tag = "old";
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name =
+        std::string(settings) + "." + tag + (n > 1 ? "." + std::to_string(n) : std::string()) + ".bak";
+    if (name.size() >= size) return false;
+    PlatformFileInfo info;
+    const bool taken = PlatformStatPath(name.c_str(), &info);
+    if (taken && (info.isFolder || !SameBytes(settings, name))) continue;
+    if (!taken && !PlatformCopyToNewFile(settings, name.c_str())) return false;
+    std::snprintf(out, size, "%s", name.c_str());
+    return true;
+  }
+  return false;
 }

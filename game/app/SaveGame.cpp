@@ -9,9 +9,11 @@
 #include "game/app/EditField.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/StartupValues.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
 #include "platform/FileWriter.h"
+#include "platform/StaleWriteTemporaries.h"
 #include "platform/Win32File.h"
 
 CSavedGames g_SavedGames;
@@ -177,4 +179,10 @@ void CSavedGames::SetScoreName(const char* name) {
 const char* CSavedGames::GetScoreName() {
   g_UserMgr.EnsureDefaultUser();
   return g_CurrentUser.ScoreName;
+}
+
+int RemoveStaleSaveTemporaries() {
+  if (!g_StartupValues.dataFolder[0]) return 0;
+  // Every save's name, whatever the mode and the profile (CUser::GetSaveFilePath).
+  return PlatformRemoveStaleWriteTemporaries(g_StartupValues.dataFolder, "TycoramaFramewick_", ".sav");
 }

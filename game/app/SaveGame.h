@@ -78,6 +78,11 @@ private:
 
 extern CSavedGames g_SavedGames;
 
+// The temporaries that saves stopped midway by a kill or a power cut left in the data folder ("<save>.tmp",
+// 210000 bytes each), deleted; the saves themselves stay. For start-up, once this process alone runs on the
+// data folder. How many were deleted.
+int RemoveStaleSaveTemporaries();
+
 // What a save image holds, as LoadGame checks it.
 enum class SaveImageStatus { kOk, kShortRead, kVersionMismatch, kInvalidMode, kDecryptFailed };
 

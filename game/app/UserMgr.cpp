@@ -1,5 +1,6 @@
 #include "game/app/UserMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/app/GameSystem.h"
 #include "game/app/LocText.h"
 #include "game/app/StartupValues.h"
+#include "platform/Win32File.h"
 #include "platform/Win32Profile.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32User.h"
@@ -206,6 +208,8 @@ int CUserMgr::Load(const char* file) {
   CProfileReadBatch batch(file);
   m_nCount = 0;
   m_nKnownSlots = 0;
+  char guid[CUser::kGuidReadMax + 1];
+  GetPrivateProfileStringA("Misc", "DefaultUserGuid", "", guid, sizeof guid, file);
   // Mended fault: the stored count chose the sections read. A count of -1 (or 4294967295) read none, and the
   // default profile made then was written over [User0]; a count above the sections there, or a file cut short,
   // made blank profiles that were written back. The sections that are there are read, whatever it says.
@@ -218,13 +222,11 @@ int CUserMgr::Load(const char* file) {
     CUser& user = m_users[m_nCount];
     user.Reset();
     user.Load(section.c_str(), file);
-    MendLoadedUser(user);
+    MendLoadedUser(user, guid);
     ++m_nCount;
   }
   for (int i = m_nCount; i < kMaxUsers; ++i) m_users[i].Reset();
   g_CurrentUser.Reset();
-  char guid[CUser::kGuidReadMax + 1];
-  GetPrivateProfileStringA("Misc", "DefaultUserGuid", "", guid, sizeof guid, file);
   CUser* current = guid[0] != '\0' ? FindUserByGuid(guid) : nullptr;
   if (current != nullptr) g_CurrentUser.CopyFrom(*current);
   NoteCurrentUser();
@@ -234,13 +236,49 @@ int CUserMgr::Load(const char* file) {
 // A profile is never kept nameless or without a Guid of its own: a blank name becomes the guest name, and a
 // Guid that is missing, no save path's, or another profile's already (the first one read keeps it) is made
 // anew. Mended fault: such profiles were kept and written back blank ("Welcome, "), could keep no saved game,
-// and two with one Guid overwrote each other when one was chosen.
-void CUserMgr::MendLoadedUser(CUser& user) {
+// and two with one Guid overwrote each other when one was chosen. Guids are told apart as the file layer
+// tells the save files' names apart, without letter case: two profiles whose Guids differed only in case
+// shared one save file, each reading and overwriting the other's. Such a profile's own saves (the files spelt
+// with its Guid exactly, on a disk that keeps both spellings) go with it to its new Guid.
+void CUserMgr::MendLoadedUser(CUser& user, char* defaultGuid) {
   if (!IsNameNotBlank(user.Name)) ReadGuestName(user.Name);
-  const CUser* owner = FindUserByGuid(user.Guid);
-  if (!user.HasSafeGuid() || (owner != nullptr && owner != &user)) {
-    char guid[CUser::kGuidSize];
-    if (MakeGuidText(guid, true)) std::snprintf(user.Guid, sizeof(user.Guid), "%s", guid);
+  const CUser* owner = nullptr;
+  bool sameSpelling = false;
+  for (int i = 0; i < m_nCount && owner == nullptr; ++i) {
+    if (&m_users[i] == &user || CompareNoCase(m_users[i].Guid, user.Guid) != 0) continue;
+    owner = &m_users[i];
+    sameSpelling = std::strcmp(owner->Guid, user.Guid) == 0;
+  }
+  if (user.HasSafeGuid() && owner == nullptr) return;
+  char guid[CUser::kGuidSize];
+  if (!MakeGuidText(guid, true)) return;
+  CUser before;
+  before.CopyFrom(user);
+  std::snprintf(user.Guid, sizeof(user.Guid), "%s", guid);
+  if (owner != nullptr && !sameSpelling) {
+    DebugPrintf("The profile %s had a Guid another profile has in other letter case; it gets %s\n", user.Name,
+                user.Guid);
+    MoveOwnSaves(before, user);
+    // The profile that was current stays current under its new Guid.
+    if (std::strcmp(defaultGuid, before.Guid) == 0) std::strcpy(defaultGuid, user.Guid);
+  }
+}
+
+// A save the disk has only in another spelling is the other profile's and stays.
+void CUserMgr::MoveOwnSaves(const CUser& from, const CUser& to) {
+  for (int mode = 0; mode < 2; ++mode) {
+    char old[MAX_PATH];
+    char now[MAX_PATH];
+    if (!from.GetSaveFilePath(old, mode) || !to.GetSaveFilePath(now, mode)) continue;
+    const std::string path = old;
+    const size_t cut = path.find_last_of("/\\") + 1;  // 0 without a folder
+    std::vector<std::string> names;
+    if (!PlatformListFolder(cut > 0 ? path.substr(0, cut).c_str() : ".", &names)) continue;
+    if (std::find(names.begin(), names.end(), path.substr(cut)) == names.end()) continue;
+    if (PlatformRenameFile(old, now))
+      DebugPrintf("Its saved game %s is now %s\n", old, now);
+    else
+      DebugPrintf("ERROR - Its saved game %s could not be renamed to %s\n", old, now);
   }
 }
 

@@ -40,8 +40,10 @@ public:
   // of slots it knows beyond them; the count, 0 without a file.
   int Save(const char* file, const char* defaultGuid);
   // Reads the profiles of the sections User0 to User4 that hold a key, in that order, whatever NumUsers
-  // says; a blank name becomes the guest name and a missing, unusable or repeated Guid a new one. Resets
-  // g_CurrentUser and copies into it the profile named by DefaultUserGuid when there is one. The count.
+  // says; a blank name becomes the guest name and a missing, unusable or repeated Guid a new one. Guids are
+  // compared without letter case, as the save files' names are: of two that differ only in case the later
+  // is made anew and takes along the saves spelt with it exactly. Resets g_CurrentUser and copies into it the
+  // profile named by DefaultUserGuid when there is one. The count.
   int Load(const char* file);
   // The image written into file, in one rewrite: waited for, or queued for the writer thread. Sections of
   // profile slots are written over or removed only when this manager read or wrote them: a section the
@@ -63,7 +65,10 @@ private:
   // Tells the game (g_GameHooks.ProfileSwitched) when g_CurrentUser is now another profile than the one
   // noted before; the first profile noted after Clear is no switch.
   void NoteCurrentUser();
-  void MendLoadedUser(CUser& user);
+  // defaultGuid (the file's DefaultUserGuid, kGuidReadMax + 1 bytes) follows a Guid made anew.
+  void MendLoadedUser(CUser& user, char* defaultGuid);
+  // The saves of from whose names are spelt exactly with its Guid, renamed to those of to.
+  static void MoveOwnSaves(const CUser& from, const CUser& to);
 
   CUser m_users[kMaxUsers];
   int32_t m_nCount;

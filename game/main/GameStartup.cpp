@@ -39,6 +39,7 @@
 #include "game/app/MessageBoxes.h"
 #include "game/app/MusicLoader.h"
 #include "game/app/ScreenMode.h"
+#include "game/app/SaveGame.h"
 #include "game/app/ScreenPainter.h"
 #include "game/main/SpriteLogicTable.h"
 #include "game/app/MissRecord.h"
@@ -389,6 +390,8 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   // A settings or registry write whose process was killed midway left its temporary beside the file.
   RemoveStaleProfileTemporaries(settings);
   RemoveStaleProfileTemporaries(registryFile);
+  // So did a save's write. No other game runs on this folder now (the entry holds it), so none is in use.
+  RemoveStaleSaveTemporaries();
   // Every setting start-up reads comes from one parse of the file, however large the file is.
   CProfileReadBatch settingsReads(settings);
 
@@ -569,8 +572,19 @@ bool RunGameStartup(CGameMgr& mgr, CZekWindow* window, const char* commandLine) 
   g_UserMgr.Load(settings);
   g_UserMgr.EnsureDefaultUser();
   if (ShouldDropProfiles(g_GameOptions.versionSuffix, v.versionSuffix)) {
-    g_UserMgr.DropAllProfiles();
-    g_UserMgr.EnsureDefaultUser();
+    // The first write removes them from the settings file: the file as it is now is kept beside it first, so
+    // a player can bring them back. Without such a copy they are not dropped.
+    char kept[sizeof(v.settingsFile) + 48];
+    if (KeepSettingsBeforeDrop(settings, g_GameOptions.versionSuffix, kept, sizeof(kept))) {
+      DebugPrintf("The profiles of version suffix \"%s\" are dropped; the settings file that held them is "
+                  "kept as %s\n",
+                  g_GameOptions.versionSuffix, kept);
+      g_UserMgr.DropAllProfiles();
+      g_UserMgr.EnsureDefaultUser();
+    } else {
+      DebugPrintf("ERROR - The settings file could not be copied: the profiles of version suffix \"%s\" stay\n",
+                  g_GameOptions.versionSuffix);
+    }
   }
   // 27. A window needs a true-colour desktop that holds it.
   DebugPrintf("Checking for valid window mode settings...\n");

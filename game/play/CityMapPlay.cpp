@@ -152,7 +152,7 @@ bool CCityMap::Load(CSnapshotCursor& cursor) {
   return true;
 }
 
-// Deviation from taking the saved places: where a plot stands and the path to it are the map's, not the
+// The saved game's plot places are not taken: where a plot stands and the path to it are the map's, not the
 // player's, and the map's pictures are drawn for the plots file's places. A game saved before the maps were
 // laid out anew would otherwise stand its houses off their lots, and take its clicks there, until the level
 // was played again; the level's own plots file, when it has the saved game's plots, gives the places.

@@ -334,8 +334,8 @@ void CPlayState::Term() {
   StopMusic(3000);
   if (g_bScoreMarker) g_bScoreEntry = 1;
   TermPlayModules(g_bBetweenLevels != 0);
-  // Deviation from the written order: the buttons and their sprites go before the layer's Term releases
-  // the images they show, so no sprite is left pointing at a released frame for the next screen.
+  // The buttons and their sprites go before the layer's Term releases the images they show, so no sprite is
+  // left pointing at a released frame for the next screen.
   RemovePlayButtons();
   CGameState::Term();
   if (CUser* user = g_UserMgr.FindUserByGuid(g_CurrentUser.Guid)) user->CopyFrom(g_CurrentUser);
@@ -867,11 +867,11 @@ bool CPlayState::Draw(DWORD) {
   return true;
 }
 
-// Deviation from writing the stored game only when play is left: a kill or a power cut lost every move since
-// the level began (or since the last Save and quit), though the help tells the player the game saves itself
-// as he plays. The running game also goes to its save file after each payday, at the first auto-store after
-// it (a moment with no sign, dialog or pending action on screen), through the writer thread, so the frame
-// never waits on the disk and a kill loses at most the time since the last payday.
+// The help tells the player the game saves itself as he plays, and a save made only when play is left would
+// lose every move since the level began (or since the last Save and quit) to a kill or a power cut. So the
+// running game also goes to its save file after each payday, at the first auto-store after it (a moment with
+// no sign, dialog or pending action on screen), through the writer thread, so the frame never waits on the
+// disk and a kill loses at most the time since the last payday.
 void CPlayState::AutoStoreAndWrite() {
   if (!TryAutoStore(true)) return;
   const int64_t paydays = g_LevelStats.Get(kCountPaydays);

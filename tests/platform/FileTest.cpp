@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FileWriter.h"
+#include "platform/StaleWriteTemporaries.h"
 #include "platform/Win32File.h"
 
 namespace {
@@ -212,6 +216,73 @@ TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
   std::vector<std::string> names;
   ASSERT_TRUE(PlatformListFolder((root_ + "/Data").c_str(), &names));
   EXPECT_EQ((std::vector<std::string>{"Info", "Saves"}), names);
+}
+
+// A copy goes to a new file only: one there already, in any letter case, is never written over.
+TEST_F(FileTest, CopiesToANewFileOnly) {
+  EXPECT_TRUE(PlatformCopyToNewFile((root_ + "/DATA/sound/A.WAV").c_str(), (root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_EQ("wave", ReadFile((root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/data/x.txt").c_str(), (root_ + "/Data/Sound/COPY.WAV").c_str()));
+  EXPECT_EQ("wave", ReadFile((root_ + "/Data/Sound/copy.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/missing").c_str(), (root_ + "/Data/Sound/b.wav").c_str()));
+  EXPECT_FALSE(PlatformCopyToNewFile((root_ + "/Data/Sound").c_str(), (root_ + "/Data/Sound/b.wav").c_str()));
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder((root_ + "/Data/Sound").c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"a.wav", "copy.wav"}), names);
+}
+
+// The file writer's seam holding a write at its first step (its temporary made) until let go.
+std::mutex g_holdLock;
+std::condition_variable g_holdChanged;
+bool g_writeHeld = false;
+bool g_letGo = false;
+bool HoldFirstStep(int step) {
+  if (step != kFileStepTempCreated) return true;
+  std::unique_lock<std::mutex> lock(g_holdLock);
+  g_writeHeld = true;
+  g_holdChanged.notify_all();
+  g_holdChanged.wait(lock, [] { return g_letGo; });
+  return true;
+}
+
+// The temporaries a killed whole-file write left go, of the names asked for only; a write this process is
+// making keeps its temporary.
+TEST_F(FileTest, StaleWriteTemporariesGoButAWriteInFlightKeepsItsOwn) {
+  const std::string folder = root_ + "/Data/";
+  WriteFile(folder + "Game_A.sav", "save");
+  WriteFile(folder + "Game_A.sav.tmp", "half");
+  WriteFile(folder + "Game_B.sav.tmp", "half");
+  WriteFile(folder + "Other.sav.tmp", "not ours");
+  WriteFile(folder + "Game_C.ini.tmp", "not ours");
+  WriteFile(folder + "game_D.sav.tmp", "not ours");
+  ASSERT_TRUE(std::filesystem::create_directory(folder + "Game_E.sav.tmp"));
+
+  g_writeHeld = false;
+  g_letGo = false;
+  PlatformSetFileWriteSeam(HoldFirstStep);
+  const std::string busy = folder + "Game_F.sav";
+  ASSERT_TRUE(PlatformQueueFileWrite(busy.c_str(), "new", 3));
+  {
+    std::unique_lock<std::mutex> lock(g_holdLock);
+    g_holdChanged.wait(lock, [] { return g_writeHeld; });
+  }
+  ASSERT_TRUE(std::filesystem::exists(busy + ".tmp"));
+
+  EXPECT_EQ(PlatformRemoveStaleWriteTemporaries(folder.c_str(), "Game_", ".sav"), 2);
+  EXPECT_TRUE(std::filesystem::exists(busy + ".tmp")) << "the write being made lost its temporary";
+  {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_letGo = true;
+  }
+  g_holdChanged.notify_all();
+  EXPECT_TRUE(PlatformFlushFileWrites(busy.c_str()));
+  PlatformSetFileWriteSeam(nullptr);
+  EXPECT_EQ(ReadFile(busy.c_str()), "new");
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder(folder.c_str(), &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Game_A.sav", "Game_C.ini.tmp", "Game_E.sav.tmp", "Game_F.sav", "Info",
+                                             "Other.sav.tmp", "Sound", "game_D.sav.tmp"}));
+  EXPECT_EQ(PlatformRemoveStaleWriteTemporaries((root_ + "/missing").c_str(), "Game_", ".sav"), 0);
 }
 
 TEST(ModuleFileName, GivesThisExecutableOrZeroWhenTooSmall) {

@@ -100,6 +100,16 @@ TEST_F(GameOptionsTest, NoFileGivesEveryDefault) {
   EXPECT_EQ(g_LocalScoreTables[3].GetCapacity(), 25);
 }
 
+// Every option comes from one parse of the file.
+TEST_F(GameOptionsTest, LoadParsesTheFileOnce) {
+  WriteFile("[Misc]\r\nNumRuns=7\r\nVersionSuffix=frw\r\n[Audio]\r\nMuteSound=1\r\n");
+  const uint64_t parses = PlatformProfileReadParsesOf(file.c_str());
+  options.Load(file.c_str());
+  EXPECT_EQ(options.numRuns, 8) << "this start counted";
+  EXPECT_TRUE(options.muteSound);
+  EXPECT_EQ(PlatformProfileReadParsesOf(file.c_str()) - parses, 1u);
+}
+
 TEST_F(GameOptionsTest, CurrentValuesAreTheDefaultsOfTheStartUpSwitches) {
   options.fullScreen32Bit = false;
   options.disableFreqControl = true;

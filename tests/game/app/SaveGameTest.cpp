@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/LogFile.h"
+#include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekScene.h"
 #include "engine/net/ZekScramble.h"
 #include "game/app/GameFrame.h"
@@ -379,6 +381,68 @@ TEST_F(SaveGameTest, SavingTwiceReplacesTheFileAndSparesTheOtherMode) {
   EXPECT_FALSE(fs::exists(SavePath(0) + ".tmp"));
   EXPECT_TRUE(g_SavedGames.SaveGameExists(1));
   EXPECT_FALSE(g_SavedGames.SaveGameExists(2));
+}
+
+// Two profiles whose Guids differ only in letter case, each with saves of its own (a disk that tells the
+// spellings apart holds both): after a start each profile finds, reads and writes its own saves alone,
+// whichever is chosen and however often the player switches, and so after the next start.
+TEST_F(SaveGameTest, ProfilesWhoseGuidsDifferOnlyInCaseEachKeepTheirOwnSaves) {
+  const std::string lower = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
+  std::string upper = lower;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A save of that snapshot length, made under a Guid of its own and then given guid's name on the disk.
+  const auto place = [this](int length, int mode, const std::string& guid) {
+    std::strcpy(g_CurrentUser.Guid, "0C-0");
+    ASSERT_TRUE(StoreAndSave(length, mode));
+    const std::string made = SavePath(mode);
+    std::strcpy(g_CurrentUser.Guid, guid.c_str());
+    fs::rename(made, SavePath(mode));
+  };
+  place(100, 0, lower);  // Ann's career
+  place(200, 0, upper);  // Ben's career
+  place(300, 1, upper);  // Ben's casual game; Ann has none
+  const std::string settings = (folder_ / "TycoramaFramewick.ini").string();
+  {
+    std::ofstream out(settings, std::ios::binary);
+    out << "[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=" << upper << "\r\n[User0]\r\nName=Ann\r\nGuid=" << lower
+        << "\r\n[User1]\r\nName=Ben\r\nGuid=" << upper << "\r\n";
+  }
+  // The profile chosen as the title's profile list chooses it; the snapshot lengths of its career and casual
+  // saves, 0 where the game finds none.
+  const auto choose = [](int index) {
+    EXPECT_TRUE(g_UserMgr.MakeCurrent(g_UserMgr.GetUser(index)));
+    std::vector<int> lengths;
+    for (int mode : {0, 1}) {
+      g_nGameMode = static_cast<DWORD>(mode);
+      g_nStoredSaveLength = 0;
+      const bool found = g_SavedGames.SaveGameExists(mode) && g_SavedGames.LoadGame();
+      lengths.push_back(found ? static_cast<int>(g_nStoredSaveLength) : 0);
+    }
+    return lengths;
+  };
+  const std::vector<int> ann{100, 0}, ben{200, 300};
+  std::string bensGuid;
+  for (const char* start : {"the first start", "the next start"}) {
+    SCOPED_TRACE(start);
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    ASSERT_EQ(g_UserMgr.Load(settings.c_str()), 2);
+    EXPECT_STREQ(g_CurrentUser.Name, "Ben") << "the profile current when the file was written";
+    EXPECT_STREQ(g_UserMgr.GetUser(0)->Guid, lower.c_str()) << "the first one read keeps its Guid";
+    EXPECT_NE(CompareNoCase(g_UserMgr.GetUser(0)->Guid, g_UserMgr.GetUser(1)->Guid), 0);
+    if (bensGuid.empty()) bensGuid = g_UserMgr.GetUser(1)->Guid;
+    EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, bensGuid);
+    EXPECT_EQ(choose(0), ann);
+    EXPECT_EQ(choose(1), ben);
+    EXPECT_EQ(choose(0), ann);
+    EXPECT_EQ(choose(1), ben);
+    ASSERT_EQ(g_UserMgr.Save(settings.c_str(), g_CurrentUser.Guid), 2);
+  }
+  // A casual game saved by Ann goes to a file of her own: Ben's stays his.
+  choose(0);
+  ASSERT_TRUE(StoreAndSave(400, 1));
+  EXPECT_EQ(choose(1), ben);
+  EXPECT_EQ(choose(0), (std::vector<int>{100, 400}));
 }
 
 TEST_F(SaveGameTest, ScoreNameKeepsSeventeenBytesOfWholeCharacters) {

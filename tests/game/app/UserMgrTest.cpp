@@ -267,6 +267,20 @@ TEST_F(UserMgrTest, ADeletedProfileDoesNotComeBack) {
   EXPECT_STREQ(again.GetUser(1)->Name, "Cy");
 }
 
+// Every key of every profile comes from one parse of the file, however many profiles and keys it holds.
+TEST_F(UserMgrTest, LoadParsesTheFileOnce) {
+  std::string text = "[Misc]\r\nNumUsers=5\r\nDefaultUserGuid=0A-3\r\n";
+  for (int i = 0; i < CUserMgr::kMaxUsers; ++i) {
+    const std::string n = std::to_string(i);
+    text += "[User" + n + "]\r\nName=P" + n + "\r\nGuid=0A-" + n + "\r\nAllLevelStatus=0321\r\n";
+  }
+  WriteFile(text);
+  const uint64_t parses = PlatformProfileReadParsesOf(file.c_str());
+  ASSERT_EQ(mgr.Load(file.c_str()), CUserMgr::kMaxUsers);
+  EXPECT_STREQ(g_CurrentUser.Name, "P3");
+  EXPECT_EQ(PlatformProfileReadParsesOf(file.c_str()) - parses, 1u);
+}
+
 TEST(UserNames, NotBlankNeedsOneNonSpace) {
   EXPECT_FALSE(IsNameNotBlank(nullptr));
   EXPECT_FALSE(IsNameNotBlank(""));

@@ -473,43 +473,47 @@ TEST_F(ProgressKept, ANewProfileStartsItsOwnCareerAfterAnotherWasLeftBetweenLeve
 // payday the running game goes to its save file, and Continue after the kill resumes the level exactly there
 // (level, money, level clock, paydays), in career and in casual play alike.
 TEST_F(ProgressKept, AKillMidLevelResumesTheLastPaydaysGame) {
+  // Each mode's level reached in play: career level 4 from the title, then casual map 1 from the career
+  // level resumed, as a player goes from one to the other.
+  struct Mode {
+    const char* what;
+    int mode;
+    std::function<bool()> reach;
+  };
+  const Mode modes[] = {
+      {"level 4", 0, [this] { return ToCareerLevel(4); }},
+      {"map 1", 1,
+       [this] {
+         return Until("casual map 1", 2400, [this] { return CurrentStateId() == kStatePlay && g_nGameMode == 1; },
+                      [this] {
+                        if (idle < 20) return;
+                        if (CurrentStateId() == kStatePlay) Key(SDLK_ESCAPE);
+                        if (CurrentStateId() == kStateMenu) ClickControl(kCmdMenuQuitSave);
+                        if (CurrentStateId() == kStateQuit) ClickControl(kCmdQuitToTitle);
+                        if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCasual);
+                        if (CurrentStateId() == kStateMode) ClickControl(kCmdModeNewCasual);
+                        if (CurrentStateId() == kStateEndless) ClickControl(kCmdEndlessPlayFirst);
+                      });
+       }},
+  };
   ASSERT_TRUE(Launch(kTutorialDone));
   ASSERT_TRUE(ToTitle());
-  ASSERT_TRUE(ToCareerLevel(4));
-  ASSERT_TRUE(ToPlaying("level 4 playing"));
-  LevelPlace career;
-  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &career));
-  // Play goes on after the save; a kill then loses only that.
-  for (int i = 0; i < 40; ++i) Frame();
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.what);
+    ASSERT_TRUE(m.reach());
+    ASSERT_TRUE(ToPlaying(std::string(m.what) + " playing"));
+    LevelPlace saved;
+    ASSERT_TRUE(PlayPastAPaydayUntilSaved(m.mode, &saved));
+    // Play goes on after the save; a kill then loses only that.
+    for (int i = 0; i < 40; ++i) Frame();
 
-  Kill();
-  ASSERT_TRUE(Relaunch());
-  ASSERT_TRUE(ToTitle());
-  ASSERT_TRUE(ContinueToPlaying(0));
-  ExpectResumedAt(career);
-
-  // The same in casual play, map 1, from the same start.
-  ASSERT_TRUE(Until("casual map 1", 2400, [this] { return CurrentStateId() == kStatePlay && g_nGameMode == 1; },
-                    [this] {
-                      if (idle < 20) return;
-                      if (CurrentStateId() == kStatePlay) Key(SDLK_ESCAPE);
-                      if (CurrentStateId() == kStateMenu) ClickControl(kCmdMenuQuitSave);
-                      if (CurrentStateId() == kStateQuit) ClickControl(kCmdQuitToTitle);
-                      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCasual);
-                      if (CurrentStateId() == kStateMode) ClickControl(kCmdModeNewCasual);
-                      if (CurrentStateId() == kStateEndless) ClickControl(kCmdEndlessPlayFirst);
-                    }));
-  ASSERT_TRUE(ToPlaying("map 1 playing"));
-  LevelPlace casual;
-  ASSERT_TRUE(PlayPastAPaydayUntilSaved(1, &casual));
-  for (int i = 0; i < 40; ++i) Frame();
-
-  Kill();
-  ASSERT_TRUE(Relaunch());
-  ASSERT_TRUE(ToTitle());
-  ASSERT_TRUE(ContinueToPlaying(1));
-  EXPECT_EQ(g_nGameMode, 1u);
-  ExpectResumedAt(casual);
+    Kill();
+    ASSERT_TRUE(Relaunch());
+    ASSERT_TRUE(ToTitle());
+    ASSERT_TRUE(ContinueToPlaying(m.mode));
+    EXPECT_EQ(g_nGameMode, static_cast<DWORD>(m.mode));
+    ExpectResumedAt(saved);
+  }
 }
 
 // What the player sets in Options is on the disk when OK closes them: a kill right after keeps the volumes

@@ -4,18 +4,23 @@
 // of a slot the game never keeps, and a section of tens of thousands of keys some tool wrote. The profiles
 // that are there are the ones it greets and keeps, none is lost, none is made or written back blank, each
 // keeps a Guid of its own (so choosing one never writes it over another), the sections the game never read
-// stay as they were, and the start reads every setting from one parse of the file, however large.
+// stay as they were, and the start reads every setting from one parse of the file, however large. Two profiles
+// whose Guids differ only in letter case each keep their own saved game.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cctype>
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "RouteDriver.h"
+#include "engine/core/ZekUtil.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
+#include "game/screens/ModeState.h"
 #include "game/screens/TitleState.h"
 #include "game/screens/UserListState.h"
 #include "platform/Win32Profile.h"
@@ -60,12 +65,13 @@ TEST_F(SettingsFiles, ADamagedHandWrittenFileLosesNoProfileAndWritesNoneBlank) {
   // Cut off in the middle of its section, as a write torn by a power cut leaves an older game's file.
   text += "[User2]\nName=Cy\nScoreNa";
 
-  const uint64_t parses = PlatformProfileReadParses();
+  const std::string settings = SettingsFile().string();
+  const uint64_t parses = PlatformProfileReadParsesOf(settings.c_str());
   ASSERT_TRUE(Launch(text));
   ASSERT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
     if (idle >= 20) Key(SDLK_SPACE);
   }));
-  EXPECT_LE(PlatformProfileReadParses() - parses, 2u) << "the start parsed the settings file again and again";
+  EXPECT_EQ(PlatformProfileReadParsesOf(settings.c_str()) - parses, 1u) << "the start parsed the settings file again";
   EXPECT_EQ(NamesOf(g_UserMgr), "Ann,Ben,Cy");
   EXPECT_TRUE(GuidsOwnAndUsable());
   EXPECT_STREQ(g_CurrentUser.Name, "Ann") << "the first profile keeps the Guid the default names";
@@ -94,6 +100,63 @@ TEST_F(SettingsFiles, ADamagedHandWrittenFileLosesNoProfileAndWritesNoneBlank) {
   EXPECT_EQ(Setting("User3", "Name"), "") << "a blank profile written";
   EXPECT_EQ(Setting("User7", "Name"), "Hand");
   EXPECT_EQ(Setting("Foreign", "Key59999"), std::string(40, 'x'));
+}
+
+// Two profiles whose Guids differ only in letter case, Ben with a career game saved and Ann without (a disk
+// that tells the spellings apart): each sees only its own save as the player switches between them, and the
+// game ends with Ben's save his, under the Guid he keeps.
+TEST_F(SettingsFiles, ProfilesWhoseGuidsDifferOnlyInCaseEachKeepTheirOwnSave) {
+  const std::string lower = "5d0c1a2b-3e4f-4a5b-9c6d-7e8f9a0b1c2d";
+  std::string upper = lower;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string bensGame(210000, 'b');
+  WriteFile(DataFolder() / ("TycoramaFramewick_Campaign_" + upper + ".sav"), bensGame);
+  std::string text = "[Misc]\nNumUsers=2\nDefaultUserGuid=" + lower + "\n";
+  text += "[User0]\nName=Ann\nScoreName=Ann\nGuid=" + lower + "\nAllLevelStatus=03331\n";
+  text += "[User1]\nName=Ben\nScoreName=Ben\nGuid=" + upper + "\nAllLevelStatus=03331\n";
+  ASSERT_TRUE(Launch(text));
+  ASSERT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
+    if (idle >= 20) Key(SDLK_SPACE);
+  }));
+  ASSERT_STREQ(g_CurrentUser.Name, "Ann");
+  // Whether the career's mode dialog, opened from the title, offers Continue; closed again.
+  const auto offersContinue = [this] {
+    EXPECT_TRUE(Until("the career's mode dialog", 600, [this] { return CurrentStateId() == kStateMode; }, [this] {
+      if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    }));
+    int x = 0, y = 0;
+    const bool offered = FindControlCentre(kCmdModeContinue, &x, &y);
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }));
+    return offered;
+  };
+  const auto choose = [this](int index, const char* name) {
+    ASSERT_TRUE(Until(name, 1200, [name] { return std::string(g_CurrentUser.Name) == name; }, [this, index] {
+      if (idle < 20) return;
+      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleChangeProfile);
+      if (CurrentStateId() == kStateUserList) ClickControl(kCmdUserListProfileFirst + index);
+    }));
+    ASSERT_TRUE(Until("the title", 1200, [this] { return CurrentStateId() == kStateTitle; }, [this] {
+      if (idle >= 20 && CurrentStateId() == kStateUserList) ClickControl(kCmdUserListAccept);
+    }));
+  };
+  EXPECT_FALSE(offersContinue()) << "Ann was offered Ben's game";
+  choose(1, "Ben");
+  EXPECT_TRUE(offersContinue()) << "Ben's game is gone";
+  choose(0, "Ann");
+  EXPECT_FALSE(offersContinue()) << "Ann was offered Ben's game";
+  choose(1, "Ben");
+  const std::string bensGuid = g_CurrentUser.Guid;
+  EXPECT_NE(CompareNoCase(bensGuid.c_str(), lower.c_str()), 0);
+
+  CloseWindow();
+  EXPECT_EQ(Setting("User0", "Guid"), lower);
+  EXPECT_EQ(Setting("User1", "Guid"), bensGuid);
+  std::set<std::string> saves;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+    if (entry.path().extension() == ".sav") saves.insert(entry.path().filename().string());
+  EXPECT_EQ(saves, (std::set<std::string>{"TycoramaFramewick_Campaign_" + bensGuid + ".sav"}));
+  EXPECT_EQ(ReadFile(DataFolder() / ("TycoramaFramewick_Campaign_" + bensGuid + ".sav")), bensGame);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
 #include "platform/Win32Dialog.h"
+#include "platform/Win32File.h"
 #include "platform/Win32Gdi.h"
 #include "platform/Win32Ime.h"
 #include "platform/Win32Profile.h"
@@ -96,6 +97,9 @@ void StoreProfile(const fs::path& settings, const char* storedSuffix) {
   WritePrivateProfileStringA("Display", "FullScreen", "0", settings.string().c_str());
   g_UserMgr.Clear();
 }
+
+// The settings file as a case arranged it, for its check.
+std::string g_settingsBefore;
 
 struct StartupCase {
   const char* name;
@@ -228,6 +232,25 @@ const StartupCase kCases[] = {
        EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.999999999.4"));
        EXPECT_FALSE(fs::exists(t.DataFolder() / "Registry.ini.new.999999999.0"));
        EXPECT_TRUE(fs::exists(t.DataFolder() / "TycoramaFramewick.ini.new.notes"));
+     }},
+    // A save's write killed midway leaves "<save>.tmp" (210000 bytes) beside the save; the next start removes
+    // those of every mode and profile, keeps the saves, and keeps files of other names.
+    {"StaleSaveTemporariesAreRemovedAtStart",
+     [](StartupTest& t) {
+       t.WriteSettings(kLoggingWindowed);
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav", "the save");
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav.tmp", std::string(210000, 'q'));
+       WriteFile(t.DataFolder() / "TycoramaFramewick_Casual_0b-2.sav.tmp", std::string(105000, 'q'));
+       WriteFile(t.DataFolder() / "Notes.sav.tmp", "kept");
+       fs::create_directories(t.DataFolder() / "TycoramaFramewick_Kept.sav.tmp");
+     },
+     "", true,
+     [](StartupTest& t) {
+       EXPECT_EQ(ReadFile(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav"), "the save");
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav.tmp"));
+       EXPECT_FALSE(fs::exists(t.DataFolder() / "TycoramaFramewick_Casual_0b-2.sav.tmp"));
+       EXPECT_TRUE(fs::exists(t.DataFolder() / "Notes.sav.tmp"));
+       EXPECT_TRUE(fs::is_directory(t.DataFolder() / "TycoramaFramewick_Kept.sav.tmp"));
      }},
     {"RegistryValuesLiveInTheDataFolderBesideTheSettings",
      [](StartupTest& t) { t.WriteSettings(kLoggingWindowed); }, "", true,
@@ -387,6 +410,45 @@ const StartupCase kCases[] = {
      [](StartupTest&) {
        EXPECT_EQ(nullptr, g_UserMgr.FindUserByName("Alice"));
        EXPECT_EQ(1, g_UserMgr.GetCount());  // the default user made again
+     }},
+    // The dropped profiles are kept in a copy of the settings file made before the first write drops them,
+    // under a name of the stored suffix's letters and digits that writes over no earlier copy.
+    {"StoredSuffixThatDiffersKeepsTheDroppedProfilesInACopy",
+     [](StartupTest& t) {
+       StoreProfile(t.SettingsFile(), "fr");
+       WritePrivateProfileStringA("Internal", "EnableLogging", "1", t.SettingsFile().string().c_str());
+       WriteFile(t.DataFolder() / "TycoramaFramewick.ini.fr.bak", "an earlier copy");
+       g_settingsBefore = ReadFile(t.SettingsFile());
+     },
+     "", true,
+     [](StartupTest& t) {
+       t.StopGame();
+       EXPECT_EQ(std::string::npos, ReadFile(t.SettingsFile()).find("Alice")) << "the profile was not dropped";
+       EXPECT_EQ("an earlier copy", ReadFile(t.DataFolder() / "TycoramaFramewick.ini.fr.bak"));
+       const fs::path kept = t.DataFolder() / "TycoramaFramewick.ini.fr.2.bak";
+       EXPECT_EQ(g_settingsBefore, ReadFile(kept));
+       CUserMgr recovered;
+       EXPECT_EQ(1, recovered.Load(kept.string().c_str()));
+       EXPECT_NE(nullptr, recovered.FindUserByName("Alice"));
+       const std::string log = ReadFile(t.LogFile());
+       const std::string line = "The profiles of version suffix \"fr\" are dropped; the settings file that held "
+                                "them is kept as ";
+       const size_t at = log.find(line);
+       ASSERT_NE(std::string::npos, at) << log;
+       const std::string named = log.substr(at + line.size(), log.find('\n', at) - at - line.size());
+       EXPECT_EQ(PlatformResolvePath(named.c_str()), kept.string());
+     }},
+    {"AStoredSuffixNamesTheCopyByItsLettersAndDigitsAlone",
+     [](StartupTest& t) {
+       StoreProfile(t.SettingsFile(), "a/../b c");
+       g_settingsBefore = ReadFile(t.SettingsFile());
+     },
+     "", true,
+     [](StartupTest& t) {
+       t.StopGame();
+       EXPECT_EQ(std::string::npos, ReadFile(t.SettingsFile()).find("Alice"));
+       EXPECT_EQ(g_settingsBefore, ReadFile(t.DataFolder() / "TycoramaFramewick.ini.a____b_c.bak"));
+       EXPECT_FALSE(fs::exists(t.DataFolder().parent_path() / "b c.bak"));
      }},
     {"StoredSuffixZekKeepsTheProfiles", [](StartupTest& t) { StoreProfile(t.SettingsFile(), "zek"); }, "", true,
      [](StartupTest&) { EXPECT_NE(nullptr, g_UserMgr.FindUserByName("Alice")); }},
