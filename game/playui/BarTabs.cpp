@@ -106,8 +106,12 @@ bool HeaderTexts(int kind, const char** titleKey, char* value, int valueSize) {
       return FormatNumber(value, g_Player.GetMaterials(), ",", valueSize);
     case kBarTabBlueprints: {
       *titleKey = "ZIS_BAR_TAB_BLUEPRINTS";
-      GetLocText("ZIS_BAR_RES_BLUEPRINTS_TEMPLATE", pattern, sizeof(pattern), "");
-      const LocFormatArg args[] = {MakeLocFormatArg(CBarResources::CountBlueprintModels())};
+      const int models = CBarResources::CountBlueprintModels();
+      // One plan reads "1 model": the template has a singular twin, as the goals' counted texts do; a
+      // language without the twin keeps its one template for every count.
+      if (models != 1 || GetLocText("ZIS_BAR_RES_BLUEPRINTS_TEMPLATE_ONE", pattern, sizeof(pattern), "") == 0)
+        GetLocText("ZIS_BAR_RES_BLUEPRINTS_TEMPLATE", pattern, sizeof(pattern), "");
+      const LocFormatArg args[] = {MakeLocFormatArg(models)};
       FormatCheckedText(value, valueSize, pattern, args, 1);
       return true;
     }

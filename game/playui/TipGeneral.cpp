@@ -134,17 +134,19 @@ int EarningsTier(int64_t earnings) {
 }  // namespace
 
 // A held goals-met line stays until what it asks for is done: the damage line until no house is left to
-// repair, the service line until every call for help is answered, either until the goals are no longer
-// all met. Left up, the damage line kept pointing at a repaired house while a flooded one held the level,
-// and no line told of the flood.
+// repair, the service line until every call for help is answered, the line of both until either is done
+// (the line of what is left then follows), each until the goals are no longer all met. Left up, the damage
+// line kept pointing at a repaired house while a flooded one held the level, and no line told of the flood.
 void CTipMgr::EndStaleGoalsWaitLine() {
   if (!g_Mayor.IsTalking() || !g_Mayor.IsHeld()) return;
   const std::string topic = g_Mayor.GetTopicName();
   const bool damageLine = topic == "GoalMetWithDamage";
   const bool serviceLine = topic == "GoalMetWithService" || topic == "GoalMetWithServices";
-  if (!damageLine && !serviceLine) return;
-  const int left = damageLine ? CountDamagedPlots() : CountServiceCalls();
-  if (!g_GoalMgr.AreAllComplete() || left == 0) g_Mayor.HurryTalk();
+  const bool bothLine = topic == "GoalMetWithDamageAndServices";
+  if (!damageLine && !serviceLine && !bothLine) return;
+  const bool done = bothLine ? CountDamagedPlots() == 0 || CountServiceCalls() == 0
+                             : (damageLine ? CountDamagedPlots() : CountServiceCalls()) == 0;
+  if (!g_GoalMgr.AreAllComplete() || done) g_Mayor.HurryTalk();
 }
 
 bool CTipMgr::RunGeneralTips() {
@@ -193,7 +195,8 @@ bool CTipMgr::RunGeneralTips() {
     return true;
   }
 
-  // Once per level: all goals met while damage or service calls wait.
+  // Once per level: all goals met while damage or service calls wait. Each line is held, so that it stands
+  // for as long as what it asks for waits (EndStaleGoalsWaitLine ends it).
   if (g_GoalMgr.AreAllComplete()) {
     const int damaged = CountDamagedPlots();
     const int services = CountServiceCalls();
@@ -210,7 +213,7 @@ bool CTipMgr::RunGeneralTips() {
       return true;
     }
     if (damaged > 0 && services > 0 && m_nSteps[kStepGoalMetWithDamageAndServices] == 0 &&
-        Say(g_Mayor, "GoalMetWithDamageAndServices", 0, false)) {
+        Say(g_Mayor, "GoalMetWithDamageAndServices", 0, true)) {
       m_nSteps[kStepGoalMetWithDamageAndServices] = 1;
       ArrowsAtPlayerPlots({kPlotDamaged, kPlotRepairing, kPlotFlooded, kPlotOutage, kPlotMedicalEmergency});
       return true;
@@ -237,7 +240,10 @@ bool CTipMgr::RunGeneralTips() {
       return true;
     }
   }
-  if (!Seen(kTipFirstInspection) && g_GameStats.Get(kCountCardsOpened) >= 1 && Say(g_Mayor, "FirstInspection", 0, false)) {
+  // The tips that teach inspections wait for a level whose house menu offers the Inspect button: told
+  // before it, they sent the player looking for a button that was not there.
+  if (!Seen(kTipFirstInspection) && g_GameStats.Get(kCountCardsOpened) >= 1 &&
+      HouseMenuOffersInspect(GetHouseMenuLevel()) && Say(g_Mayor, "FirstInspection", 0, false)) {
     MarkSeen(kTipFirstInspection);
     return true;
   }
@@ -386,7 +392,7 @@ bool CTipMgr::RunCasualTips() {
        last < 6 && unrepaired && ClockSince(now, m_nSteps[kStepCasualDamageWaitAt]) >= kCasualDamageMs,
        "EndlessIntro_FirstDamage"},
       {kTipEndlessPremierLots, last < 17 && g_CityMap.CountPrimePlots() > 0, "EndlessIntro_PremierLots"},
-      {kTipEndlessInspections, last < 13, "EndlessIntro_Inspections"},
+      {kTipEndlessInspections, last < 13 && HouseMenuOffersInspect(GetHouseMenuLevel()), "EndlessIntro_Inspections"},
       {kTipEndlessDonations, last < 16, "EndlessIntro_Donations"},
       {kTipEndlessPermits, last < 23, "EndlessIntro_Permits"},
       {kTipEndlessCompoundDamage, last < 17 && Seen(kTipEndlessFirstDamage) && damaged > 0,

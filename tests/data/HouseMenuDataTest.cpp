@@ -10,6 +10,7 @@
 #include "data/DataSet.h"
 #include "engine/core/ZekInfo.h"
 #include "game/play/HouseModel.h"
+#include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuJobInProgress.h"
@@ -60,6 +61,34 @@ TEST(HouseMenuData, EveryPanelTextIsInTheEnglishTexts) {
   ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &texts));
   const std::set<std::string> shipped = TextKeys(texts);
   for (const std::string& key : keys) EXPECT_EQ(shipped.count(key), 1u) << key;
+}
+
+// A damaged house cannot go on the market: its Sell button is grey. The panel of that button and the help
+// page on selling say so; they once said it sold for less, which no player could try.
+TEST(HouseMenuData, TheSellingTextsSayADamagedHouseCannotBeListed) {
+  CPlot plot;
+  plot.Index = 0;
+  ASSERT_TRUE(plot.Property.Init(0, kModelBungalow, kOwnerPlayer));
+  plot.Property.DamageCategory = kDamagePest;
+  plot.State = kPlotDamaged;
+  const HouseMenuLevel level{1, 1, false};
+  HouseButton row[kHouseButtonMax];
+  const int n = ChooseHouseButtons(plot, false, level, row);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(row[0].id, kCmdHouseSell);
+  EXPECT_TRUE(row[0].disabled);
+  CPlayer player;
+  HouseDescription d{};
+  ASSERT_TRUE(DecideHouseDescription(kCmdHouseSell, plot, player, level, false, &d));
+  ASSERT_NE(d.bodyKey, nullptr);
+  CZekInfo english;
+  ASSERT_TRUE(LoadDataInfo("INFO/LANG-ENGLISH.ZIF", &english));
+  const std::string panel = english.GetString("string", "ID", d.bodyKey, "val", "");
+  const std::string help = english.GetString("text", "id", "HELP_PAGE_16_BODY", "val", "");
+  for (const std::string& text : {panel, help}) {
+    EXPECT_NE(text.find("damaged house cannot"), std::string::npos) << text;
+    EXPECT_EQ(text.find("for less"), std::string::npos) << text;
+  }
 }
 
 TEST(HouseMenuData, EveryPictureTheMenusNameIsInTheArchive) {

@@ -674,6 +674,27 @@ TEST_F(Maps, LayoutsGiveTheGoalsAndEventsWhatTheyNeed) {
   EXPECT_TRUE(refinery) << "no map gives the player a Refinery (model 21) for royalty checks";
 }
 
+// A career goal that asks for houses of a model asks for play: the player starts with none of them when it
+// asks for one, and with at most all but two otherwise, so that no single build meets it. Level 5 once
+// started with two of its three farmhouses and was won Perfect by one build in under two minutes.
+TEST_F(Maps, NoCareerHouseGoalIsOneBuildFromTheStart) {
+  constexpr int kHouseGoalType = 2;  // Data1 the model, Data2 how many
+  for (const MapNames& m : AllMaps()) {
+    if (m.mode != 0) continue;
+    Layout layout;
+    ASSERT_TRUE(LoadLayout(m, &layout)) << m.what;
+    g_LevelMgr.SetLevel(m.level, m.mode);
+    for (int row = 0; row < CLevelParams::kGoalRows; ++row) {
+      CLevelGoalRow goal{};
+      ASSERT_TRUE(g_LevelMgr.GetGoalRow(row, &goal));
+      const int model = goal.data[0], wanted = goal.data[1];
+      if (goal.type != kHouseGoalType || model < 0 || model >= kModels) continue;
+      EXPECT_LE(layout.Count(1, model), std::max(0, wanted - 2))
+          << m.what << ": starts with " << layout.Count(1, model) << " of the " << wanted << " of model " << model;
+    }
+  }
+}
+
 // Every model a career level's goals ask for can be had on that level as a player has it, through the
 // menus: its plans are given at the level's start, or a blueprint category that a button of the blueprints
 // menu opens shows the model's button unlocked; and where the goal asks for plots holding it that the player

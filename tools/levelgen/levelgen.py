@@ -151,8 +151,10 @@ CAREER = {
             player={0: 2, 1: 1}, game={0: 3, 1: 4, 2: 2}),
     4: dict(plots=12, note="2 player lots, one for the farmhouse.",
             player={0: 2, 1: 2}, game={0: 3, 1: 3, 2: 2}),
-    5: dict(plots=12, note="a lot for the third farmhouse and a run-down bungalow the level's tips explain.",
-            player={0: 1, 1: 2, 2: 2}, playerRundown={1: 1}, game={0: 2, 1: 2, 2: 2}),
+    5: dict(plots=12, note="one farmhouse of the three and a lot for the second; the third stands on a lot\n"
+                           "bought from the city (or on the run-down bungalow's, the bungalow the level's tips\n"
+                           "explain). The houses pay $3,000 of the $6,000 rent: the two farmhouses bring the rest.",
+            player={0: 1, 1: 2, 2: 1}, playerRundown={1: 1}, game={0: 3, 1: 2, 2: 2}),
     6: dict(plots=14, note="lots for the PH&Lucket office; farmhouses and bungalows for the rent.",
             player={0: 2, 1: 2, 2: 3}, game={0: 3, 1: 2, 2: 2}),
     7: dict(plots=14, note="lots for townhomes, a townhome and houses to paint.",

@@ -45,6 +45,7 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/BarMenuFacility.h"
+#include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
@@ -702,7 +703,16 @@ constexpr int kRentGoal = 9;
 const Case kCareerCases[] = {
     {"Intro2", true, Nothing, Nothing, 4000},
     {"FirstMail", false, [] { PlotAt(0)->SetState(kPlotLucketCard); }, [] { PlotAt(0)->SetState(kPlotNormal); }, 4000},
-    {"FirstInspection", false, [] { g_GameStats.Add(kCountCardsOpened, 1); }, [] { g_GameStats = CPlayStats(); },
+    // On a level whose houses offer the Inspect button (level 19 on).
+    {"FirstInspection", false,
+     [] {
+       g_GameStats.Add(kCountCardsOpened, 1);
+       g_nCurrentLevel = 19;
+     },
+     [] {
+       g_GameStats = CPlayStats();
+       g_nCurrentLevel = 4;
+     },
      4000},
     {"FirstHelpWanted", false, [] { PlotAt(2)->SetState(kPlotHelpWanted); }, [] { PlotAt(2)->SetState(kPlotNormal); },
      4000},
@@ -980,6 +990,42 @@ TEST_F(TipsTest, CasualTipsComeOnlyInCasualModeForAnEarlyProfile) {
   EXPECT_FALSE(Has(told, "EndlessIntro_Inspections"));
 }
 
+// The tips that teach inspections wait for a level whose house menu offers the Inspect button: casual maps 1
+// and 2 and career levels before 19 have none (the tip once showed on casual map 1), casual map 3 has.
+TEST_F(TipsTest, TheInspectionTipsWaitForALevelWithTheInspectButton) {
+  g_Mayor.StopTalking();
+  CPlot* house = tips::PlotAt(0);
+  const auto offersInspect = [house] {
+    HouseButton buttons[kHouseButtonMax];
+    const int n = ChooseHouseButtons(*house, false, GetHouseMenuLevel(), buttons);
+    for (int i = 0; i < n; ++i)
+      if (buttons[i].id == kCmdHouseInspect) return true;
+    return false;
+  };
+  g_GameStats.Add(kCountCardsOpened, 1);
+  g_nLevelElapsedMs = 20000;
+  const struct {
+    int mode, level;
+    bool button;
+  } kLevels[] = {{1, 1, false}, {1, 2, false}, {0, 4, false}, {0, 18, false}, {1, 3, true}, {0, 19, true}};
+  for (const auto& l : kLevels) {
+    SCOPED_TRACE((l.mode == 0 ? "career level " : "casual map ") + std::to_string(l.level));
+    g_CurrentUser.ClearTips();
+    g_nGameMode = l.mode;
+    g_nCurrentLevel = l.level;
+    EXPECT_EQ(offersInspect(), l.button);
+    const std::vector<std::string> told = RunTips(40000);
+    EXPECT_EQ(Has(told, "FirstInspection"), l.button);
+    if (l.mode == 1) {
+      EXPECT_EQ(Has(told, "EndlessIntro_Inspections"), l.button);
+      EXPECT_TRUE(Has(told, "EndlessIntro_Donations")) << "the casual tips are told";
+    }
+  }
+  g_GameStats = CPlayStats();
+  g_nGameMode = 0;
+  g_nCurrentLevel = 4;
+}
+
 // The speaking guard of each kind of script: told only to a silent mayor idle past the kind's minimum; a
 // refused tip keeps its record and is told on a later frame.
 TEST_F(TipsTest, EachKindOfTipWaitsForASilentMayorIdleLongEnough) {
@@ -1030,23 +1076,30 @@ TEST_F(TipsTest, EachKindOfTipWaitsForASilentMayorIdleLongEnough) {
   g_nGameMode = 0;
 }
 
-// Goals met on a casual map while houses hold it: the mayor's line says what holds it. The held damage line
-// stays while the repair runs, a flood coming meanwhile; once the house is repaired it ends and the service
-// line follows, pointing at the flooded house alone; it ends once the call is answered.
-TEST_F(TipsTest, TheGoalsWaitLineFollowsWhatHoldsTheLevel) {
-  g_nGameMode = 1;
-  g_nLevelElapsedMs = 20000;
-  // A profile past the casual tips that has heard every profile tip: only the goals-met lines are left.
-  for (int level = 1; level <= 24; ++level) g_CurrentUser.AllLevelStatus[level] = 2;
-  for (int slot = kTipWorkerGeneralButtonHelp; slot <= kTipEndlessCompoundTaxes; ++slot) g_CurrentUser.AllTips[slot] = 1;
-  g_Mayor.StopTalking();
-  CPlot* damaged = tips::PlotAt(0);
-  CPlot* flooded = tips::PlotAt(2);
-  flooded->Property.Init(2, kModelBungalow, kOwnerPlayer);
-  g_GoalMgr.SetForcedComplete(true);
-  // Frames of the mayor and the tips; the topics he began to tell, in order.
-  std::vector<std::string> told;
-  const auto run = [&told](int ms) {
+// Goals met on a casual map while houses hold it, for a profile past the casual tips that has heard every
+// profile tip: only the goals-met lines are left. Plot 1 is the player's house to damage, plot 3 the
+// player's house to flood.
+class GoalsWaitTest : public TipsTest {
+protected:
+  void SetUp() override {
+    TipsTest::SetUp();
+    g_nGameMode = 1;
+    g_nLevelElapsedMs = 20000;
+    for (int level = 1; level <= 24; ++level) g_CurrentUser.AllLevelStatus[level] = 2;
+    for (int slot = kTipWorkerGeneralButtonHelp; slot <= kTipEndlessCompoundTaxes; ++slot) g_CurrentUser.AllTips[slot] = 1;
+    g_Mayor.StopTalking();
+    damaged = tips::PlotAt(0);
+    flooded = tips::PlotAt(2);
+    flooded->Property.Init(2, kModelBungalow, kOwnerPlayer);
+    g_GoalMgr.SetForcedComplete(true);
+  }
+  void TearDown() override {
+    g_GoalMgr.SetForcedComplete(false);
+    g_nGameMode = 0;
+    TipsTest::TearDown();
+  }
+  // Frames of the mayor and the tips for ms on the clock; the topics he began to tell, in order, in `told`.
+  void Run(int ms) {
     for (int t = 0; t < ms; t += 50) {
       g_nFrameTime = 50;
       g_nGameClock += 50;
@@ -1055,39 +1108,72 @@ TEST_F(TipsTest, TheGoalsWaitLineFollowsWhatHoldsTheLevel) {
       if (g_Mayor.IsTalking() && (told.empty() || told.back() != g_Mayor.GetTopicName()))
         told.push_back(g_Mayor.GetTopicName());
     }
-  };
-  const auto arrowXs = [this] {
+  }
+  std::vector<int> ArrowXs() {
     std::vector<int> xs;
     for (CZekSprite* s = scene.m_pSpriteList->GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
       if (s->m_id == kTipArrowSpriteId && (s->m_flags & kSpriteRemove) == 0) xs.push_back(s->m_x);
     return xs;
-  };
+  }
 
+  CPlot* damaged = nullptr;
+  CPlot* flooded = nullptr;
+  std::vector<std::string> told;
+};
+
+// The held damage line stays while the repair runs, a flood coming meanwhile; once the house is repaired it
+// ends and the service line follows, pointing at the flooded house alone; it ends once the call is answered.
+TEST_F(GoalsWaitTest, TheGoalsWaitLineFollowsWhatHoldsTheLevel) {
   damaged->SetState(kPlotDamaged);
-  run(4000);
+  Run(4000);
   ASSERT_EQ(told, std::vector<std::string>{"GoalMetWithDamage"});
   EXPECT_TRUE(g_Mayor.IsTalking() && g_Mayor.IsHeld());
-  EXPECT_EQ(arrowXs(), std::vector<int>{damaged->XMap});
+  EXPECT_EQ(ArrowXs(), std::vector<int>{damaged->XMap});
   // The repair runs; a flood comes meanwhile. The damage line still holds.
   damaged->SetState(kPlotRepairing);
   flooded->SetState(kPlotFlooded);
-  run(4000);
+  Run(4000);
   EXPECT_EQ(told, std::vector<std::string>{"GoalMetWithDamage"});
   EXPECT_TRUE(g_Mayor.IsTalking());
   // The repair done: only the flood holds the level, and the new line's arrow points at it alone (the
   // damage line's arrow, which leaves with its line, taken away here where no sprite moves).
   damaged->SetState(kPlotNormal);
   DeleteTipArrows();
-  run(4000);
+  Run(4000);
   EXPECT_EQ(told, (std::vector<std::string>{"GoalMetWithDamage", "GoalMetWithService"}));
   EXPECT_TRUE(g_Mayor.IsTalking());
-  EXPECT_EQ(arrowXs(), std::vector<int>{flooded->XMap});
+  EXPECT_EQ(ArrowXs(), std::vector<int>{flooded->XMap});
   // The call answered: the held line ends.
   flooded->SetState(kPlotWaterCrew);
-  run(1000);
+  Run(1000);
   EXPECT_FALSE(g_Mayor.IsTalking());
-  g_GoalMgr.SetForcedComplete(false);
-  g_nGameMode = 0;
+}
+
+// Damage and a flood at once: their line is held as the single-cause lines are, still up half a minute on
+// (said once and gone, it left the goals ticked with no word of what held the level). The repair done, it
+// ends and the flood's own line follows; the call answered, that ends too.
+TEST_F(GoalsWaitTest, TheLineOfDamageAndFloodHoldsUntilOneIsDone) {
+  damaged->SetState(kPlotDamaged);
+  flooded->SetState(kPlotFlooded);
+  Run(4000);
+  ASSERT_EQ(told, std::vector<std::string>{"GoalMetWithDamageAndServices"});
+  EXPECT_TRUE(g_Mayor.IsTalking() && g_Mayor.IsHeld());
+  EXPECT_EQ(ArrowXs(), (std::vector<int>{damaged->XMap, flooded->XMap}));
+  Run(30000);
+  EXPECT_EQ(told, std::vector<std::string>{"GoalMetWithDamageAndServices"});
+  EXPECT_TRUE(g_Mayor.IsTalking());
+  damaged->SetState(kPlotRepairing);
+  Run(2000);
+  EXPECT_EQ(told, std::vector<std::string>{"GoalMetWithDamageAndServices"});
+  damaged->SetState(kPlotNormal);
+  DeleteTipArrows();
+  Run(4000);
+  EXPECT_EQ(told, (std::vector<std::string>{"GoalMetWithDamageAndServices", "GoalMetWithService"}));
+  EXPECT_TRUE(g_Mayor.IsTalking() && g_Mayor.IsHeld());
+  EXPECT_EQ(ArrowXs(), std::vector<int>{flooded->XMap});
+  flooded->SetState(kPlotWaterCrew);
+  Run(1000);
+  EXPECT_FALSE(g_Mayor.IsTalking());
 }
 
 // Skipping the tutorial half-way: the general tips go on.

@@ -33,6 +33,7 @@ const char kEnglish[] =
     "[string]\nID=ZIS_BAR_TAB_BLUEPRINTS\nval=Blueprints\n"
     "[string]\nID=ZIS_BAR_RES_WORKERS_TEMPLATE\nval=%d (%d free)\n"
     "[string]\nID=ZIS_BAR_RES_BLUEPRINTS_TEMPLATE\nval=%d models\n"
+    "[string]\nID=ZIS_BAR_RES_BLUEPRINTS_TEMPLATE_ONE\nval=%d model\n"
     "[string]\nID=ZIS_BASE_1\nval=Cost %s\n"
     "[string]\nID=ZIS_BASE_2\nval=Workers %d\n"
     "[string]\nID=ZIS_BASE_3\nval=Materials %s\n"

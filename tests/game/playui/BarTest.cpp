@@ -18,6 +18,7 @@
 #include "game/app/SoundBankOps.h"
 #include "game/app/SpriteRoutines.h"
 #include "game/play/CityMap.h"
+#include "game/play/HouseModel.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
 #include "game/play/Player.h"
@@ -257,6 +258,36 @@ TEST_F(BarTest, HeadersAreRedrawnForTheValuesThatChanged) {
   EXPECT_EQ(countOn("GAME_BAR_TABS_WORKERS"), 6u);
   EXPECT_EQ(texts[1].text, "3 (1 free)");
   g_CityMap.ClearPlots();
+}
+
+// The blueprints tab counts the models whose plans the player owns; one plan reads in the singular.
+TEST_F(BarTest, TheBlueprintsHeaderReadsOneModelInTheSingular) {
+  constexpr int kFarmhouse = 2;
+  const struct {
+    std::vector<int> models;
+    const char* value;
+  } rows[] = {{{}, "0 models"}, {{kFarmhouse}, "1 model"}, {{kModelBungalow, kFarmhouse}, "2 models"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value);
+    // The player's record with exactly these plans: its blueprint words follow money, workers, materials
+    // and flags.
+    g_Player.Reset();
+    uint8_t block[CPlayer::kSnapshotSize] = {};
+    CSnapshotCursor out = CSnapshotCursor::ForWrite(block, sizeof(block));
+    ASSERT_TRUE(g_Player.Save(out));
+    for (int model : r.models) {
+      const int32_t one = 1;
+      std::memcpy(block + 16 + 4 * model, &one, 4);
+    }
+    CSnapshotCursor in = CSnapshotCursor::ForRead(block, sizeof(block));
+    ASSERT_TRUE(g_Player.Load(in));
+    texts.clear();
+    ASSERT_TRUE(g_Bar.GetTabs().DrawHeader(kBarTabBlueprints));
+    const std::vector<DrawnText> drawn = TextsOn(sets.FindFrame("GAME_BAR_TABS_BLUEPRINTS", 2));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, "Blueprints");
+    EXPECT_EQ(drawn[1].text, r.value);
+  }
 }
 
 TEST_F(BarTest, HeaderFramesStartFromTheirCleanTwinsAndShiftTheirTexts) {
