@@ -375,8 +375,6 @@ HouseMenuLevel GetHouseMenuLevel() {
                         g_GoalMgr.HasGoalOfType(kGoalTypeInspect), g_GoalMgr.HasGoalOfType(kGoalTypePermit)};
 }
 
-bool HouseMenuOffersInspect(const HouseMenuLevel& level) { return InspectUnlocked(level); }
-
 int ChooseHouseButtons(const CPlot& plot, bool hotel, const HouseMenuLevel& level, HouseButton* out) {
   RowBuilder row{out};
   const CProperty& p = plot.Property;

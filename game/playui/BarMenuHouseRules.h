@@ -49,8 +49,6 @@ struct HouseMenuLevel {
 };
 // The running level's.
 HouseMenuLevel GetHouseMenuLevel();
-// Whether the player's houses offer the Inspect button on the level.
-bool HouseMenuOffersInspect(const HouseMenuLevel& level);
 
 // --- Button row ---------------------------------------------------------------------------------------
 

@@ -240,10 +240,7 @@ bool CTipMgr::RunGeneralTips() {
       return true;
     }
   }
-  // The tips that teach inspections wait for a level whose house menu offers the Inspect button: told
-  // before it, they sent the player looking for a button that was not there.
-  if (!Seen(kTipFirstInspection) && g_GameStats.Get(kCountCardsOpened) >= 1 &&
-      HouseMenuOffersInspect(GetHouseMenuLevel()) && Say(g_Mayor, "FirstInspection", 0, false)) {
+  if (!Seen(kTipFirstInspection) && g_GameStats.Get(kCountCardsOpened) >= 1 && Say(g_Mayor, "FirstInspection", 0, false)) {
     MarkSeen(kTipFirstInspection);
     return true;
   }
@@ -392,7 +389,7 @@ bool CTipMgr::RunCasualTips() {
        last < 6 && unrepaired && ClockSince(now, m_nSteps[kStepCasualDamageWaitAt]) >= kCasualDamageMs,
        "EndlessIntro_FirstDamage"},
       {kTipEndlessPremierLots, last < 17 && g_CityMap.CountPrimePlots() > 0, "EndlessIntro_PremierLots"},
-      {kTipEndlessInspections, last < 13 && HouseMenuOffersInspect(GetHouseMenuLevel()), "EndlessIntro_Inspections"},
+      {kTipEndlessInspections, last < 13, "EndlessIntro_Inspections"},
       {kTipEndlessDonations, last < 16, "EndlessIntro_Donations"},
       {kTipEndlessPermits, last < 23, "EndlessIntro_Permits"},
       {kTipEndlessCompoundDamage, last < 17 && Seen(kTipEndlessFirstDamage) && damaged > 0,

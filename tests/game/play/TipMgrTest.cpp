@@ -45,7 +45,6 @@
 #include "game/playui/BarMenu.h"
 #include "game/playui/BarMenuBlueprintFamily.h"
 #include "game/playui/BarMenuFacility.h"
-#include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuMgr.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/playui/TalkMgr.h"
@@ -703,16 +702,7 @@ constexpr int kRentGoal = 9;
 const Case kCareerCases[] = {
     {"Intro2", true, Nothing, Nothing, 4000},
     {"FirstMail", false, [] { PlotAt(0)->SetState(kPlotLucketCard); }, [] { PlotAt(0)->SetState(kPlotNormal); }, 4000},
-    // On a level whose houses offer the Inspect button (level 19 on).
-    {"FirstInspection", false,
-     [] {
-       g_GameStats.Add(kCountCardsOpened, 1);
-       g_nCurrentLevel = 19;
-     },
-     [] {
-       g_GameStats = CPlayStats();
-       g_nCurrentLevel = 4;
-     },
+    {"FirstInspection", false, [] { g_GameStats.Add(kCountCardsOpened, 1); }, [] { g_GameStats = CPlayStats(); },
      4000},
     {"FirstHelpWanted", false, [] { PlotAt(2)->SetState(kPlotHelpWanted); }, [] { PlotAt(2)->SetState(kPlotNormal); },
      4000},
@@ -988,42 +978,6 @@ TEST_F(TipsTest, CasualTipsComeOnlyInCasualModeForAnEarlyProfile) {
   told = RunTips(20000);
   EXPECT_FALSE(Has(told, "EndlessIntro_Permits"));
   EXPECT_FALSE(Has(told, "EndlessIntro_Inspections"));
-}
-
-// The tips that teach inspections wait for a level whose house menu offers the Inspect button: casual maps 1
-// and 2 and career levels before 19 have none (the tip once showed on casual map 1), casual map 3 has.
-TEST_F(TipsTest, TheInspectionTipsWaitForALevelWithTheInspectButton) {
-  g_Mayor.StopTalking();
-  CPlot* house = tips::PlotAt(0);
-  const auto offersInspect = [house] {
-    HouseButton buttons[kHouseButtonMax];
-    const int n = ChooseHouseButtons(*house, false, GetHouseMenuLevel(), buttons);
-    for (int i = 0; i < n; ++i)
-      if (buttons[i].id == kCmdHouseInspect) return true;
-    return false;
-  };
-  g_GameStats.Add(kCountCardsOpened, 1);
-  g_nLevelElapsedMs = 20000;
-  const struct {
-    int mode, level;
-    bool button;
-  } kLevels[] = {{1, 1, false}, {1, 2, false}, {0, 4, false}, {0, 18, false}, {1, 3, true}, {0, 19, true}};
-  for (const auto& l : kLevels) {
-    SCOPED_TRACE((l.mode == 0 ? "career level " : "casual map ") + std::to_string(l.level));
-    g_CurrentUser.ClearTips();
-    g_nGameMode = l.mode;
-    g_nCurrentLevel = l.level;
-    EXPECT_EQ(offersInspect(), l.button);
-    const std::vector<std::string> told = RunTips(40000);
-    EXPECT_EQ(Has(told, "FirstInspection"), l.button);
-    if (l.mode == 1) {
-      EXPECT_EQ(Has(told, "EndlessIntro_Inspections"), l.button);
-      EXPECT_TRUE(Has(told, "EndlessIntro_Donations")) << "the casual tips are told";
-    }
-  }
-  g_GameStats = CPlayStats();
-  g_nGameMode = 0;
-  g_nCurrentLevel = 4;
 }
 
 // The speaking guard of each kind of script: told only to a silent mayor idle past the kind's minimum; a
