@@ -305,10 +305,6 @@ public:
       topic = "Worker_CantConstructParkUnique";
       if (CPlot* twin = g_CityMap.PickRandomPlotOfModel(kPlotNormal, kOwnerPlayer, row->model))
         TipArrowAtPlot(*twin, true, kTipArrowDelayMs);
-    } else if (m_Info.family == Family::kHotel && HotelsHeldBack(row)) {
-      topic = HotelRefusal(row);
-    } else if (const char* need = NeedRefusal(row)) {
-      topic = need;
     } else if (m_Info.family == Family::kHotel) {
       topic = HotelRefusal(row);
     }
@@ -317,27 +313,6 @@ public:
   }
 
 private:
-  // Whether the hotel rule itself holds the model back: hotels not yet allowed to a player who may see it.
-  static bool HotelsHeldBack(const ModelRow* row) {
-    return row != nullptr && IsModelAvailable(row->model) && !g_Player.CanBuildHotels();
-  }
-
-  // The worker names what the button's description names, in the same order: the prime lot, the plans,
-  // then the free workers and the materials. Null when none of these holds the model back: the menu's own
-  // line says it.
-  const char* NeedRefusal(const ModelRow* row) const {
-    const CPlot* plot = GetSelectedPlot();
-    if (row == nullptr || plot == nullptr) return nullptr;
-    const ConstructNeeds needs = AssessConstruction(m_Info.id, *plot, row->model);
-    if (needs.canBuild) return nullptr;
-    if (needs.primeNeeded) return "Worker_CantConstructNeedsPrimeLot";
-    if (needs.noBlueprint) return "Worker_CantConstructNoBlueprint";
-    if (needs.workersShort && needs.materialsShort) return "Worker_CantConstructNoWorkersOrMaterials";
-    if (needs.workersShort) return "Worker_CantConstructNoWorkers";
-    if (needs.materialsShort) return "Worker_CantConstructNoMaterials";
-    return nullptr;
-  }
-
   static const char* HotelRefusal(const ModelRow* row) {
     if (row == nullptr || !IsModelAvailable(row->model) || g_Player.CanBuildHotels())
       return "Worker_CantConstructHotel";

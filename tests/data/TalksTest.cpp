@@ -245,9 +245,6 @@ const Asked kAsked[] = {
     {"Worker_CantConstructHotel", 0, 0, kEveryLevel}, {"Worker_CantConstructHotel02", 0, 0, kEveryLevel},
     {"Worker_CantConstructHotel03", 0, 0, kEveryLevel}, {"Worker_CantConstructHotel04", 0, 0, kEveryLevel},
     {"Worker_CantConstructHotel05", 0, 0, kEveryLevel}, {"Worker_CantDemolishBuilding", 0, 0, kEveryLevel},
-    {"Worker_CantConstructNeedsPrimeLot", 0, 0, kEveryLevel}, {"Worker_CantConstructNoBlueprint", 0, 0, kEveryLevel},
-    {"Worker_CantConstructNoWorkersOrMaterials", 0, 0, kEveryLevel},
-    {"Worker_CantConstructNoWorkers", 0, 0, kEveryLevel}, {"Worker_CantConstructNoMaterials", 0, 0, kEveryLevel},
     {"Worker_CantHireBankAdvisor", 0, 0, kEveryLevel}, {"Worker_CantBuyMaterialsOnTutorial", 1, 3, kEveryLevel},
     {"Worker_CantBuyMaterials", 0, 0, kEveryLevel}, {"Worker_AlreadyPaintedThatColor", 0, 0, kEveryLevel},
     {"Worker_CantPerformActionBecauseLotIsForSale", 0, 0, kEveryLevel},
@@ -661,3 +658,30 @@ TEST_F(Talks, EachLevelsLinesNameOnlyTheModelsAndRentItHas) {
 }
 
 }  // namespace
+
+// A construct button refused for any of its reasons (money, workers, materials, plans, a prime lot) has the
+// worker say its menu's one refusal line, so the line names no reason of its own: it sends the player to the
+// button's description, which names the real one. "We can't build that here yet" stood beside a button that
+// said materials.
+TEST_F(Talks, TheConstructRefusalsNameNoReasonTheButtonCouldContradict) {
+  CZekInfo info;
+  ASSERT_TRUE(LoadDataInfo("TALKS/WORKER.ZIF", &info));
+  const char* const kRefusals[] = {"Worker_CantConstructBuilding", "Worker_CantConstructHouse",
+                                   "Worker_CantConstructPark",     "Worker_CantConstructShop",
+                                   "Worker_CantConstructService",  "Worker_CantConstructHotel"};
+  const char* const kReasons[] = {"here", "prime", "material", "worker", "blueprint", "plan", "money", "afford"};
+  for (const char* topic : kRefusals) {
+    SCOPED_TRACE(topic);
+    const CZekInfoType* type = info.FindType(topic);
+    ASSERT_NE(type, nullptr);
+    int lines = 0;
+    for (int i = 1; const char* line = type->GetFirstBlock()->GetString(("text" + std::to_string(i)).c_str(), nullptr);
+         ++i, ++lines) {
+      std::string text = line;
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const char* reason : kReasons) EXPECT_EQ(text.find(reason), std::string::npos) << line << " names " << reason;
+      EXPECT_NE(text.find("button"), std::string::npos) << line;
+    }
+    EXPECT_GT(lines, 0);
+  }
+}

@@ -477,14 +477,13 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
     Menu()->OnRefusedClick(4201);
     EXPECT_EQ(Said(), hotelTopics[houses]) << houses;
   }
-  // (With the Inn's plans, so that no need of the model's is the reason: the worker would name it.)
-  SetPlayer(1000000, kAllWorkers, kPlenty, {37}, CPlayer::kFlagHotelBuilt);
+  SetPlayerAllBlueprints(1000000, kAllWorkers, kPlenty);
+  SetPlayer(1000000, kAllWorkers, kPlenty, {}, CPlayer::kFlagHotelBuilt);
   Hush();
   Menu()->OnRefusedClick(4201);
   EXPECT_EQ(Said(), "Worker_CantConstructHotel");
 
   // A tutorial level is silent while the tips are on.
-  SetPlayerAllBlueprints(1000000, kAllWorkers, kPlenty);
   Level(0, 2);
   g_TipMgr.SetTipsOn(true);
   ASSERT_NE(Open(10), nullptr);
@@ -494,73 +493,6 @@ TEST_F(BarMenuConstructTest, RefusedClicksLetTheWorkerSayWhy) {
   g_TipMgr.SetTipsOn(false);
   Menu()->OnRefusedClick(3061);
   EXPECT_EQ(Said(), "Worker_CantConstructHouse");
-}
-
-// A refused click has the worker name the reason the hovered button's description gives: with 880 of the
-// Workshop's 900 materials the description said materials and the worker "not here yet".
-TEST_F(BarMenuConstructTest, TheWorkersRefusalNamesTheReasonTheButtonShows) {
-  const int w8 = Cost(8, false);
-  const int m8 = Cost(8, true);
-  const int w27 = Cost(27, false);
-  const int m37 = Cost(37, true);
-  const int m1 = Cost(1, true);
-  const int m33 = Cost(33, true);
-  const struct Row {
-    const char* name;
-    int menu, level, command, model;
-    bool blueprint;
-    int workers, materials;
-    unsigned flags;
-    int ownedPark;
-    const char* descKey;
-    const char* topic;
-  } rows[] = {
-      {"materials short", 12, 14, 3202, 8, true, w8, m8 - 20, 0, 0, "BUILDING_7", "Worker_CantConstructNoMaterials"},
-      {"workers short", 12, 14, 3202, 8, true, w8 - 1, m8, 0, 0, "BUILDING_6", "Worker_CantConstructNoWorkers"},
-      {"both short", 12, 14, 3202, 8, true, w8 - 1, m8 - 1, 0, 0, "BUILDING_5",
-       "Worker_CantConstructNoWorkersOrMaterials"},
-      {"no blueprint", 12, 14, 3202, 8, false, 0, 0, 0, 0, "BUILDING_4", "Worker_CantConstructNoBlueprint"},
-      {"advanced model on a plain lot", 12, 999, 3214, 20, true, kAllWorkers, kPlenty, 0, 0, "BUILDING_3",
-       "Worker_CantConstructNeedsPrimeLot"},
-      {"garden centre before level 14", 12, 13, 3214, 20, true, kAllWorkers, kPlenty, 0, 0, "BUILDING_8",
-       "Worker_CantConstructBuilding"},
-      {"shop, workers short", 22, 5, 3601, 27, true, w27 - 1, kPlenty, 0, 0, "BUILDING_6",
-       "Worker_CantConstructNoWorkers"},
-      {"house, no blueprint", 10, 5, 3061, 1, false, kAllWorkers, kPlenty, 0, 0, "HOUSE_3",
-       "Worker_CantConstructNoBlueprint"},
-      {"house, materials short", 10, 5, 3061, 1, true, kAllWorkers, m1 - 1, 0, 0, "HOUSE_6",
-       "Worker_CantConstructNoMaterials"},
-      {"park owned already", 21, 5, 3511, 33, true, kAllWorkers, kPlenty, 0, 33, "BUILDING_17",
-       "Worker_CantConstructParkUnique"},
-      {"park, materials short", 21, 5, 3511, 33, true, kAllWorkers, m33 - 1, 0, 0, "BUILDING_7",
-       "Worker_CantConstructNoMaterials"},
-      {"hotels not allowed", 33, 5, 4201, 37, true, kAllWorkers, kPlenty, 0, 0, "BUILDING_18",
-       "Worker_CantConstructHotel02"},
-      {"hotels allowed, materials short", 33, 5, 4201, 37, true, kAllWorkers, m37 - 1, CPlayer::kFlagHotelBuilt, 0,
-       "BUILDING_7", "Worker_CantConstructNoMaterials"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    g_Bar.ShowMenu(kBarMenuNone, false);
-    g_CityMap.ClearPlots();
-    lot = &AddPlot(kModelEmptyLot, kOwnerPlayer);
-    if (r.ownedPark != 0) AddPlot(r.ownedPark, kOwnerPlayer);
-    Select(*lot);
-    Level(0, r.level);
-    if (r.flags != 0)
-      SetPlayer(1000000, r.workers, r.materials, {r.model}, r.flags);
-    else if (r.blueprint)
-      SetPlayerAllBlueprints(1000000, r.workers, r.materials);
-    else
-      SetPlayer(1000000, r.workers, r.materials, {});
-    ASSERT_NE(Open(r.menu), nullptr);
-    EXPECT_FALSE(Enabled(r.command));
-    Hover(r.command);
-    EXPECT_EQ(Description(), "ZIS_CONSTRUCT_" + std::string(r.descKey) + " " + Name(r.model));
-    Hush();
-    Menu()->OnRefusedClick(r.command);
-    EXPECT_EQ(Said(), r.topic);
-  }
 }
 
 TEST_F(BarMenuConstructTest, TheSecondHouseMenuOffersTwoHousesWithEnglishTexts) {

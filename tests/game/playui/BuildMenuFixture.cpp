@@ -53,8 +53,7 @@ constexpr const char* kTopics[] = {
     "Worker_CantConstructParkUnique", "Worker_CantConstructShop", "Worker_CantConstructService",
     "Worker_CantConstructHotel", "Worker_CantConstructHotel02", "Worker_CantConstructHotel03",
     "Worker_CantConstructHotel04", "Worker_CantConstructHotel05", "Worker_CantDemolishBuilding",
-    "Worker_CantHireBankAdvisor", "Worker_CantConstructNeedsPrimeLot", "Worker_CantConstructNoBlueprint",
-    "Worker_CantConstructNoWorkersOrMaterials", "Worker_CantConstructNoWorkers", "Worker_CantConstructNoMaterials"};
+    "Worker_CantHireBankAdvisor"};
 
 void AddString(std::string* text, const std::string& key, const std::string& value) {
   *text += "[string]\nID=" + key + "\nval=" + value + "\n";
