@@ -449,19 +449,23 @@ struct Mark {
   const char* what;
   const char* set;  // the manifest path of its pictures
   int glyphs;       // the frame's width counts this many times (the price tag's characters)
+  bool inYard;      // its whole frame, not only its middle, stands on the lot inside the kerb
 };
 constexpr Mark kMarks[] = {
-    {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1},
-    {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1},
-    {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1},
-    {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1},
-    {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1},
-    {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1},
-    {kHouseAppealId, "appeal marker", "GAME/IMAGES/HOUSES/ICONS/APPEAL/POS", 1},
-    {kHouseLightningId, "lightning marker", "GAME/IMAGES/HOUSES/ICONS/LIGHTNING", 1},
-    {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9},
-    {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1},
+    {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1, false},
+    {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1, false},
+    {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1, true},
+    {kHouseWorkersId, "crew's truck", "GAME/IMAGES/HOUSES/ICONS/DRIVE", 1, true},
+    {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1, false},
+    {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1, false},
+    {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1, false},
+    {kHouseAppealId, "appeal marker", "GAME/IMAGES/HOUSES/ICONS/APPEAL/POS", 1, false},
+    {kHouseLightningId, "lightning marker", "GAME/IMAGES/HOUSES/ICONS/LIGHTNING", 1, false},
+    {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9, false},
+    {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1, false},
 };
+// The yard inside a lot's kerb (the map draws the kerb and its pavement over the lot's outer 5 pixels).
+constexpr int kKerbWidth = 5;
 // The title town shows a plot's state and appeal icons where the play map does.
 bool ShownInTheTitleTown(int32_t id) { return id == kHouseStateId || id == kHouseAppealId; }
 // A mark may stand this far outside its lot, on the lot's kerb: the prime star, 57 pixels left of a plot's
@@ -497,9 +501,10 @@ std::vector<PlacedMark> MarksOf(int px, int py) {
   return placed;
 }
 
-// Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), clear of
-// every street, every other plot's lot and drive, the top bar and the bar's tabs, on every career level and
-// casual map, and the title town's state and appeal icons likewise on theirs.
+// Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), the workers
+// and their crew's truck with every pixel of their frames inside the lot's kerb, clear of every street,
+// every other plot's lot and drive, the top bar and the bar's tabs, on every career level and casual map,
+// and the title town's state and appeal icons likewise on theirs.
 TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
   for (const PlotsFile& file : AllPlotsFiles()) {
     std::vector<PlotPaths> plots;
@@ -516,6 +521,14 @@ TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
                     m.y <= lot.bottom + kMarkOnKerb)
             << what << " stands off its lot, (" << lot.left << "," << lot.top << ")-(" << lot.right << "," << lot.bottom
             << ")";
+        if (m.mark->inYard) {
+          const ScreenBox yard{lot.left + kKerbWidth, lot.top + kKerbWidth, lot.right - kKerbWidth,
+                               lot.bottom - kKerbWidth};
+          EXPECT_TRUE(m.frame.left >= yard.left && m.frame.right <= yard.right && m.frame.top >= yard.top &&
+                      m.frame.bottom <= yard.bottom)
+              << what << " shows (" << m.frame.left << "," << m.frame.top << ")-(" << m.frame.right << ","
+              << m.frame.bottom << "), past its lot's yard";
+        }
         for (const Street& s : streets)
           EXPECT_FALSE(Covers(s, m.frame))
               << what << " covers the street from (" << s.x0 << "," << s.y0 << ") to (" << s.x1 << "," << s.y1 << ")";
