@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/play/CityMap.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
@@ -400,14 +402,23 @@ TEST_F(Maps, LotsKeepOffTheStreetsAndEachOther) {
   }
 }
 
+// Whether the plots stand in three rows at most (the maps of up to 18 plots).
+bool InThreeRows(const std::vector<PlotPaths>& plots) {
+  std::set<int> rows;
+  for (const PlotPaths& p : plots) rows.insert(p.y);
+  return rows.size() <= 3;
+}
+
 // The game clicks a plot where its lot is. The lot is exactly the box the game clicks an empty lot in (the
 // anchor of model 0 without the hit test's slack), so every pixel of an empty lot takes its click; on
 // every play map that box, and the taller one a for-sale, offer, damage, tax or mail icon gives it, touches
 // no street and no other plot's lot or drive. Whatever model stands on a plot, its box keeps off every
-// other plot's lot, and off the streets and drives from the lot's back edge down: only a building's box
-// rises above its lot, over the grass and, on the largest maps, the street behind it and the foot of the
-// drives that leave it (the catalogue's anchors reach up to 68 pixels above a plot's position, and four
-// rows of lots fit between the top bar and the bar only 150 pixels apart).
+// other plot's lot. On a map of three rows (up to 18 plots) every box of every model also keeps off every
+// street and drive and stays below the top bar. On the largest maps (four rows of lots between the top
+// bar and the bar, only 150 pixels apart) it keeps off them from the lot's back edge down: a building's
+// box rises above its lot, over the grass and the street behind it and the foot of the drives that leave
+// it (the catalogue's anchors reach up to 68 pixels above a plot's position), and so the layouts stand
+// their parks in the first row (ParkClicksStayOffTheStreets).
 TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
   const CHouseAnchor empty = GetHouseModelAnchor(0);
   EXPECT_EQ(kPlotLot.left, -empty.x / 2);
@@ -419,6 +430,7 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
     std::vector<PlotPaths> plots;
     ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
     const std::vector<Street> streets = StreetsOf(plots, true);
+    const bool threeRows = InThreeRows(plots);
     for (size_t i = 0; i < plots.size(); ++i) {
       const PlotPaths& p = plots[i];
       for (int model = 0; model < kModels; ++model)
@@ -427,7 +439,8 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
           const std::string what = file.what + ": model " + std::to_string(model) + (icon ? " with an icon" : "") +
                                    " on plot " + std::to_string(i + 1);
           ScreenBox ground = box;
-          if (model != 0) ground.top = std::max(ground.top, LotOf(p.x, p.y).top);
+          if (model != 0 && !threeRows) ground.top = std::max(ground.top, LotOf(p.x, p.y).top);
+          if (threeRows) { EXPECT_GE(box.top, kTopBarBottom) << what << " is clicked under the top bar"; }
           for (const Street& s : streets)
             EXPECT_FALSE(Covers(s, ground)) << what << " is clicked on the street from (" << s.x0 << "," << s.y0
                                             << ") to (" << s.x1 << "," << s.y1 << ")";
@@ -439,6 +452,96 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
         }
     }
   }
+}
+
+// The pixels of the streets a player can click (above the bar), every second one along a street: both its
+// edges (a box reaches a street's edge first), its middle and the rows between.
+std::vector<std::pair<int, int>> StreetPixels(const std::vector<Street>& streets) {
+  std::set<std::pair<int, int>> pixels;
+  for (const Street& s : streets) {
+    const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+    const int steps = std::max(1, static_cast<int>(length));
+    const int half = static_cast<int>(s.half);
+    for (int i = 0; i <= steps; i += 2) {
+      const int x = static_cast<int>(std::lround(s.x0 + (s.x1 - s.x0) * i / steps));
+      const int y = static_cast<int>(std::lround(s.y0 + (s.y1 - s.y0) * i / steps));
+      for (int d : {-half, -half / 2, 0, half / 2, half - 1}) {
+        const int px = s.y0 == s.y1 ? x : x + d, py = s.y0 == s.y1 ? y + d : y;
+        if (px >= 0 && px < 1024 && py >= 0 && py < kBarTop) pixels.insert({px, py});
+      }
+    }
+  }
+  return {pixels.begin(), pixels.end()};
+}
+
+// The plots file's plots on the game's city map, each holding the model (-1: as the layout deals them).
+bool SetUpMap(const MapNames& m, int model, int state) {
+  g_CityMap.ClearPlots();
+  if (!g_CityMap.LoadPlots(m.row->plotsName)) return false;
+  if (model < 0) return g_CityMap.LoadLayout(m.row->layoutName);
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    if (!g_CityMap.SetupPlot(i, model, kOwnerPlayer, false, false)) return false;
+    g_CityMap.GetPlot(i)->State = state;
+  }
+  return true;
+}
+
+// A click on the street selects nothing and a click on a lot selects its plot, through the game's own hit
+// test, on every career level and casual map: on a map of three rows whatever model stands on every plot,
+// normal or showing an icon (the taller box), and the top bar's pixels select nothing either; on the
+// largest maps the parks the layout deals keep off every street (the first row has only grass behind it).
+// Every pixel of an empty lot takes its plot's click.
+TEST_F(Maps, StreetClicksSelectNothingAndLotClicksTheirPlot) {
+  for (const MapNames& m : AllMaps()) {
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(m.row->plotsName, &plots)) << m.what;
+    const std::vector<std::pair<int, int>> street = StreetPixels(StreetsOf(plots, true));
+    ASSERT_GT(street.size(), 1000u) << m.what;
+    auto missesAll = [&](const std::string& what, const std::vector<std::pair<int, int>>& pixels, bool parksOnly) {
+      int hits = 0;
+      for (const auto& [x, y] : pixels) {
+        const CPlot* hit = g_CityMap.PlotAt(x, y);
+        if (hit == nullptr || (parksOnly && hit->Property.GetCategory() != kCategoryPark)) continue;
+        if (++hits <= 3)
+          ADD_FAILURE() << m.what << ": " << what << " at (" << x << "," << y << ") selects plot " << hit->Index + 1
+                        << " (model " << hit->Property.Model << ")";
+      }
+      return hits;
+    };
+    ASSERT_TRUE(SetUpMap(m, 0, kPlotNormal)) << m.what;
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const ScreenBox lot = LotOf(plots[i].x, plots[i].y);
+      // Every pixel of its edges, and every third one inside.
+      for (int y = lot.top; y <= lot.bottom; ++y)
+        for (int x = lot.left; x <= lot.right; ++x) {
+          const bool edge = y == lot.top || y == lot.bottom || x == lot.left || x == lot.right;
+          if (!edge && (x - lot.left) % 3 != 0) continue;
+          const CPlot* hit = g_CityMap.PlotAt(x, y);
+          if (hit == nullptr || hit->Index != static_cast<int>(i))
+            ADD_FAILURE() << m.what << ": a click on plot " << i + 1 << "'s empty lot at (" << x << "," << y
+                          << ") selects " << (hit != nullptr ? "plot " + std::to_string(hit->Index + 1) : "nothing");
+        }
+    }
+    if (!InThreeRows(plots)) {
+      ASSERT_TRUE(SetUpMap(m, -1, kPlotNormal)) << m.what;
+      missesAll("a click on the street", street, true);
+      continue;
+    }
+    // A box that reaches under the top bar takes a click on its last row of pixels.
+    std::vector<std::pair<int, int>> topBar;
+    for (int x = 0; x < 1024; ++x) topBar.emplace_back(x, kTopBarBottom - 1);
+    std::set<std::pair<std::tuple<int, int, int>, int>> tried;  // the anchors tried, by state
+    for (int model = 0; model < kModels; ++model)
+      for (int state : {kPlotNormal, kPlotForSale}) {
+        const CHouseAnchor a = GetHouseModelAnchor(model);
+        if (!tried.insert({{a.x, a.y, a.depth}, a.y < kIconBoxHeight ? state : kPlotNormal}).second) continue;
+        ASSERT_TRUE(SetUpMap(m, model, state)) << m.what << " model " << model;
+        const std::string with = " with model " + std::to_string(model) + (state == kPlotForSale ? " for sale" : "");
+        missesAll("a click on the street" + with, street, false);
+        missesAll("a click on the top bar" + with, topBar, false);
+      }
+  }
+  g_CityMap.ClearPlots();
 }
 
 // The icons a plot shows about its position, as the game places them (GetMarkerOffset), each with the set
