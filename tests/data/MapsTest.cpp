@@ -474,10 +474,13 @@ std::vector<std::pair<int, int>> StreetPixels(const std::vector<Street>& streets
   return {pixels.begin(), pixels.end()};
 }
 
-// The plots file's plots on the game's city map, each holding the model (-1: as the layout deals them).
+// The plots file's plots on the game's city map, each holding the model (-1: as the layout deals them);
+// the plots are read again only for the layout or when the map holds none.
 bool SetUpMap(const MapNames& m, int model, int state) {
-  g_CityMap.ClearPlots();
-  if (!g_CityMap.LoadPlots(m.row->plotsName)) return false;
+  if (model < 0 || g_CityMap.GetPlotCount() == 0) {
+    g_CityMap.ClearPlots();
+    if (!g_CityMap.LoadPlots(m.row->plotsName)) return false;
+  }
   if (model < 0) return g_CityMap.LoadLayout(m.row->layoutName);
   for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
     if (!g_CityMap.SetupPlot(i, model, kOwnerPlayer, false, false)) return false;
@@ -490,7 +493,8 @@ bool SetUpMap(const MapNames& m, int model, int state) {
 // test, on every career level and casual map: on a map of three rows whatever model stands on every plot,
 // normal or showing an icon (the taller box), and the top bar's pixels select nothing either; on the
 // largest maps the parks the layout deals keep off every street (the first row has only grass behind it).
-// Every pixel of an empty lot takes its plot's click.
+// Every pixel of an empty lot takes its plot's click, and so do the edges of the yard a house or building
+// shows (HouseYardOf: the lot, narrowed where the model's box is).
 TEST_F(Maps, StreetClicksSelectNothingAndLotClicksTheirPlot) {
   for (const MapNames& m : AllMaps()) {
     std::vector<PlotPaths> plots;
@@ -508,6 +512,7 @@ TEST_F(Maps, StreetClicksSelectNothingAndLotClicksTheirPlot) {
       }
       return hits;
     };
+    g_CityMap.ClearPlots();
     ASSERT_TRUE(SetUpMap(m, 0, kPlotNormal)) << m.what;
     for (size_t i = 0; i < plots.size(); ++i) {
       const ScreenBox lot = LotOf(plots[i].x, plots[i].y);
@@ -522,9 +527,30 @@ TEST_F(Maps, StreetClicksSelectNothingAndLotClicksTheirPlot) {
                           << ") selects " << (hit != nullptr ? "plot " + std::to_string(hit->Index + 1) : "nothing");
         }
     }
+    // Whatever model stands on the plots, the edges of a plot's yard take its click.
+    std::set<std::tuple<int, int, int>> yardsTried;  // the anchors tried
+    for (int model = 0; model < kModels; ++model) {
+      const CHouseAnchor a = GetHouseModelAnchor(model);
+      if (!yardsTried.insert({a.x, a.y, a.depth}).second) continue;
+      ASSERT_TRUE(SetUpMap(m, model, kPlotNormal)) << m.what << " model " << model;
+      const PlotBox yard = HouseYardOf(HouseRowOf(model));
+      // Along the yard's front and back every fourth pixel, down its sides every one.
+      const auto step = [&yard](int y) { return y == yard.top || y == yard.bottom ? 4 : yard.right - yard.left; };
+      int misses = 0;
+      for (size_t i = 0; i < plots.size(); ++i)
+        for (int y = yard.top; y <= yard.bottom; ++y)
+          for (int x = yard.left; x <= yard.right; x = x == yard.right ? x + 1 : std::min(yard.right, x + step(y))) {
+            const CPlot* hit = g_CityMap.PlotAt(plots[i].x + x, plots[i].y + y);
+            if ((hit == nullptr || hit->Index != static_cast<int>(i)) && ++misses <= 3)
+              ADD_FAILURE() << m.what << ": a click on the yard of plot " << i + 1 << " holding model " << model
+                            << " at (" << plots[i].x + x << "," << plots[i].y + y << ") selects "
+                            << (hit != nullptr ? "plot " + std::to_string(hit->Index + 1) : "nothing");
+          }
+    }
     if (!InThreeRows(plots)) {
       ASSERT_TRUE(SetUpMap(m, -1, kPlotNormal)) << m.what;
       missesAll("a click on the street", street, true);
+      g_CityMap.ClearPlots();
       continue;
     }
     // A box that reaches under the top bar takes a click on its last row of pixels.
