@@ -18,12 +18,16 @@ the game clicks an empty lot, and the marks the game puts on a plot stand on it 
 pixels below the position, the workers 58, the prime star 55). The street in front of a row runs STREET
 pixels below it, clear of the marks, of every box's foot (the lowest reaches 83 below the position) and of
 the next row's empty lots (whose box reaches 29 above their position while an icon shows); the trunk
-street runs TRUNK pixels left of the leftmost plot, clear of the widest box. Rows 150 pixels apart keep
-every box of a plot, the tallest included (68 pixels above its position), off the lots of the row behind.
-On the largest maps the first row stands as high as the top bar leaves room for its pictures (which rise
-at most 30 pixels above a plot's position, kPlotRise) and its empty lots' icons, and the last row's lots
-and marks end above the bar's tabs; its street runs under the bar past the trucks' start. Every truck path
-ends in the middle of its lot (the game adds its last point 40 pixels below the plot).
+street runs TRUNK pixels left of the leftmost plot, clear of the widest box. A map of up to 18 plots
+stands them in three rows THREE_ROWS pixels apart from FIRST_ROW down, so that every box of every model,
+the tallest included (68 pixels above its position), lies between the street behind its row and its own
+street, below the top bar: a click on a street selects nothing. The larger maps need four rows, 150 pixels
+apart, which keep every box off the lots of the row behind but let the tallest boxes reach over the street
+behind their row: their layouts stand the parks in the first row, which has only grass behind it. On
+those maps the first row stands as high as the top bar leaves room for its pictures (which rise at most 30
+pixels above a plot's position, kPlotRise) and its empty lots' icons, and the last row's lots and marks
+end above the bar's tabs; its street runs under the bar past the trucks' start. Every truck path ends in
+the middle of its lot (the game adds its last point 40 pixels below the plot).
 """
 
 import os
