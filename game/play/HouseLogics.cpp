@@ -78,7 +78,7 @@ constexpr MarkerRow kMarkers[] = {
     {.id = kHouseLightningId, .dx = -57, .dy = 5, .primeDx = -57, .primeDy = 30},
     {.id = kHouseStateId, .dx = 0, .dy = 0, .primeDx = 0, .primeDy = 0},
     {.id = kHouseUpgradeId, .dx = -9, .dy = 68, .primeDx = -9, .primeDy = 68},
-    {.id = kHouseWorkersId, .dx = 38, .dy = 58, .primeDx = 38, .primeDy = 58},
+    {.id = kHouseWorkersId, .dx = 50, .dy = 62, .primeDx = 50, .primeDy = 62},
     {.id = kHousePriceId, .dx = 0, .dy = 10, .primeDx = 0, .primeDy = 10},
     {.id = kHouseSmokeId, .dx = 0, .dy = 55, .primeDx = 0, .primeDy = 55},
 };

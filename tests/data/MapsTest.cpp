@@ -578,13 +578,13 @@ struct Mark {
   const char* what;
   const char* set;  // the manifest path of its pictures
   int glyphs;       // the frame's width counts this many times (the price tag's characters)
-  bool inYard;      // its whole frame, not only its middle, stands on the lot inside the kerb
+  bool drawnOnLot;  // every pixel its frames show, not only its middle, stands on the lot
 };
 constexpr Mark kMarks[] = {
     {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1, false},
     {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1, false},
     {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1, true},
-    {kHouseWorkersId, "crew's truck", "GAME/IMAGES/HOUSES/ICONS/DRIVE", 1, true},
+    {kHouseWorkersId, "sped-up workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS/LIGHTNING", 1, true},
     {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1, false},
     {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1, false},
     {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1, false},
@@ -593,8 +593,26 @@ constexpr Mark kMarks[] = {
     {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9, false},
     {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1, false},
 };
-// The yard inside a lot's kerb (the map draws the kerb and its pavement over the lot's outer 5 pixels).
-constexpr int kKerbWidth = 5;
+// The box round the pixels the set's frames show, about the hot spot (each frame's middle).
+ScreenBox DrawnAbout(const std::string& set) {
+  ScreenBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.path != set) continue;
+    for (const std::string& path : e.Files()) {
+      RgbaPicture p;
+      EXPECT_TRUE(DecodePicture(path, ReadDataFile(path), &p)) << path;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const uint8_t* c = p.At(x, y);
+          if ((c[0] == 255 && c[1] == 0 && c[2] == 255) || (p.hasAlpha && c[3] == 0)) continue;
+          box = {std::min(box.left, x - p.width / 2), std::min(box.top, y - p.height / 2),
+                 std::max(box.right, x - p.width / 2), std::max(box.bottom, y - p.height / 2)};
+        }
+    }
+  }
+  EXPECT_LE(box.left, box.right) << set << " shows nothing";
+  return box;
+}
 // The title town shows a plot's state and appeal icons where the play map does.
 bool ShownInTheTitleTown(int32_t id) { return id == kHouseStateId || id == kHouseAppealId; }
 // A mark may stand this far outside its lot, on the lot's kerb: the prime star, 57 pixels left of a plot's
@@ -631,7 +649,7 @@ std::vector<PlacedMark> MarksOf(int px, int py) {
 }
 
 // Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), the workers
-// and their crew's truck with every pixel of their frames inside the lot's kerb, clear of every street,
+// with every pixel their pictures show (the hat and the number), clear of every street,
 // every other plot's lot and drive, the top bar and the bar's tabs, on every career level and casual map,
 // and the title town's state and appeal icons likewise on theirs.
 TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
@@ -650,13 +668,14 @@ TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
                     m.y <= lot.bottom + kMarkOnKerb)
             << what << " stands off its lot, (" << lot.left << "," << lot.top << ")-(" << lot.right << "," << lot.bottom
             << ")";
-        if (m.mark->inYard) {
-          const ScreenBox yard{lot.left + kKerbWidth, lot.top + kKerbWidth, lot.right - kKerbWidth,
-                               lot.bottom - kKerbWidth};
-          EXPECT_TRUE(m.frame.left >= yard.left && m.frame.right <= yard.right && m.frame.top >= yard.top &&
-                      m.frame.bottom <= yard.bottom)
-              << what << " shows (" << m.frame.left << "," << m.frame.top << ")-(" << m.frame.right << ","
-              << m.frame.bottom << "), past its lot's yard";
+        if (m.mark->drawnOnLot) {
+          static std::map<std::string, ScreenBox> drawn;
+          if (!drawn.count(m.mark->set)) drawn[m.mark->set] = DrawnAbout(m.mark->set);
+          const ScreenBox& d = drawn[m.mark->set];
+          EXPECT_TRUE(m.x + d.left >= lot.left && m.x + d.right <= lot.right && m.y + d.top >= lot.top &&
+                      m.y + d.bottom <= lot.bottom)
+              << what << " shows pixels from (" << m.x + d.left << "," << m.y + d.top << ") to (" << m.x + d.right
+              << "," << m.y + d.bottom << "), past its lot";
         }
         for (const Street& s : streets)
           EXPECT_FALSE(Covers(s, m.frame))

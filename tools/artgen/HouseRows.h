@@ -33,7 +33,7 @@ struct PlotBox {
 
 // The plot's lot: the yard whose kerb the map draws around every plot, exactly where the game clicks an
 // empty lot (the box of model 0), so that every pixel of an empty lot takes its click and the marks the
-// game puts below a plot's position (the upgrade marks 68 pixels down, the workers 58) stand on it. Every
+// game puts below a plot's position (the upgrade marks 68 pixels down, the workers 62) stand on it. Every
 // picture a plot shows of its house keeps inside the lot's sides and above its front; a building may rise
 // above the lot's back edge, up to kPlotRise above the plot's position, as it does inside its own box.
 inline constexpr PlotBox kPlotLot{-54, -5, 53, 72};

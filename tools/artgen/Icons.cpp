@@ -270,12 +270,14 @@ bool DrawAppealRing(ArtCanvas& c, const ArtRequest& r) {
 }
 
 bool DrawWorkers(ArtCanvas& c, const ArtRequest& r) {
-  // The workers at a plot: a hard hat with their number (a bolt behind it while the job is sped up).
-  const double w = c.Width(), h = c.Height();
-  if (r.label == "FAST") Pictogram(c, "LIGHTNING", w * 0.28, h * 0.45, h * 0.9);
-  Pictogram(c, "WORKERS", w * 0.42, h * 0.42, h * 0.78);
+  // The workers at a plot: a hard hat with their number (a bolt behind it while the job is sped up). The
+  // game stands the icon's middle 50 pixels right of the plot's position, 3 in from the lot's right edge:
+  // the hat and the number keep to the frame's left, no further right than 3 pixels past its middle.
+  const double h = c.Height(), right = c.Width() / 2 + 3;
+  if (r.label == "FAST") Pictogram(c, "LIGHTNING", right - 11, h * 0.45, h * 0.8);
+  Pictogram(c, "WORKERS", right - 11, h * 0.42, h * 0.72);
   const std::string n = std::to_string(std::max(1, r.frame));
-  c.Text(n, w * 0.78, h * 0.7, h * 0.6, true, kTextLight, ArtCanvas::kCentre, 1.2, kInk);
+  c.Text(n, right - 1.5, h * 0.7, h * 0.55, true, kTextLight, ArtCanvas::kRight, 1.2, kInk);
   return true;
 }
 

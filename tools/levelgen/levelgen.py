@@ -15,7 +15,7 @@ appeal radius reaches 180 pixels across and less than 51 down) and no two boxes 
 by side (the widest reaches 74 pixels to either side). A plot's lot lies below its position: the yard the
 map draws (tools/artgen/HouseRows.h, kPlotLot) runs from 5 pixels above the position to 72 below it, where
 the game clicks an empty lot, and the marks the game puts on a plot stand on it (the upgrade marks 68
-pixels below the position, the workers 58, the prime star 55). The street in front of a row runs STREET
+pixels below the position, the workers 62, the prime star 55). The street in front of a row runs STREET
 pixels below it, clear of the marks, of every box's foot (the lowest reaches 83 below the position) and of
 the next row's empty lots (whose box reaches 29 above their position while an icon shows); the trunk
 street runs TRUNK pixels left of the leftmost plot, clear of the widest box. A map of up to 18 plots
