@@ -643,15 +643,23 @@ std::vector<PlacedMark> MarksOf(int px, int py) {
       const int w = size == sizes.end() ? 0 : size->second.first * mark.glyphs;
       const int h = size == sizes.end() ? 0 : size->second.second;
       const int x = px + dx, y = py + dy;
-      placed.push_back({&mark, prime, x, y, {x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1}});
+      ScreenBox frame{x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1};
+      // A mark drawn in a part of its frame stands where its pixels show.
+      static std::map<std::string, ScreenBox> drawn;
+      if (mark.drawnOnLot && !drawn.count(mark.set)) drawn[mark.set] = DrawnAbout(mark.set);
+      if (mark.drawnOnLot) {
+        const ScreenBox& d = drawn[mark.set];
+        frame = {x + d.left, y + d.top, x + d.right, y + d.bottom};
+      }
+      placed.push_back({&mark, prime, x, y, frame});
     }
   return placed;
 }
 
 // Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), the workers
-// with every pixel their pictures show (the hat and the number), clear of every street,
-// every other plot's lot and drive, the top bar and the bar's tabs, on every career level and casual map,
-// and the title town's state and appeal icons likewise on theirs.
+// with every pixel their pictures show (the hat and the number) on the yard of every model, clear of every
+// street, every other plot's lot and drive, the top bar and the bar's tabs, on every career level and
+// casual map, and the title town's state and appeal icons likewise on theirs.
 TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
   for (const PlotsFile& file : AllPlotsFiles()) {
     std::vector<PlotPaths> plots;
@@ -669,13 +677,15 @@ TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
             << what << " stands off its lot, (" << lot.left << "," << lot.top << ")-(" << lot.right << "," << lot.bottom
             << ")";
         if (m.mark->drawnOnLot) {
-          static std::map<std::string, ScreenBox> drawn;
-          if (!drawn.count(m.mark->set)) drawn[m.mark->set] = DrawnAbout(m.mark->set);
-          const ScreenBox& d = drawn[m.mark->set];
-          EXPECT_TRUE(m.x + d.left >= lot.left && m.x + d.right <= lot.right && m.y + d.top >= lot.top &&
-                      m.y + d.bottom <= lot.bottom)
-              << what << " shows pixels from (" << m.x + d.left << "," << m.y + d.top << ") to (" << m.x + d.right
-              << "," << m.y + d.bottom << "), past its lot";
+          // On the yard of whatever model the plot holds (HouseYardOf: narrower than the lot on some).
+          for (int model = 0; model < kModels; ++model) {
+            const PlotBox y = HouseYardOf(HouseRowOf(model));
+            const ScreenBox yard{p.x + y.left, p.y + y.top, p.x + y.right, p.y + y.bottom};
+            EXPECT_TRUE(m.frame.left >= yard.left && m.frame.right <= yard.right && m.frame.top >= yard.top &&
+                        m.frame.bottom <= yard.bottom)
+                << what << " shows pixels from (" << m.frame.left << "," << m.frame.top << ") to (" << m.frame.right
+                << "," << m.frame.bottom << "), past the yard of model " << model;
+          }
         }
         for (const Street& s : streets)
           EXPECT_FALSE(Covers(s, m.frame))
