@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "engine/core/RezType.h"
 #include "engine/core/ZekInfo.h"
 #include "game/app/MainSceneLinks.h"
+#include "game/play/CityMap.h"
 #include "game/play/Goal.h"
 #include "game/play/GoalMgr.h"
 #include "game/play/HouseModel.h"
@@ -400,14 +402,23 @@ TEST_F(Maps, LotsKeepOffTheStreetsAndEachOther) {
   }
 }
 
+// Whether the plots stand in three rows at most (the maps of up to 18 plots).
+bool InThreeRows(const std::vector<PlotPaths>& plots) {
+  std::set<int> rows;
+  for (const PlotPaths& p : plots) rows.insert(p.y);
+  return rows.size() <= 3;
+}
+
 // The game clicks a plot where its lot is. The lot is exactly the box the game clicks an empty lot in (the
 // anchor of model 0 without the hit test's slack), so every pixel of an empty lot takes its click; on
 // every play map that box, and the taller one a for-sale, offer, damage, tax or mail icon gives it, touches
 // no street and no other plot's lot or drive. Whatever model stands on a plot, its box keeps off every
-// other plot's lot, and off the streets and drives from the lot's back edge down: only a building's box
-// rises above its lot, over the grass and, on the largest maps, the street behind it and the foot of the
-// drives that leave it (the catalogue's anchors reach up to 68 pixels above a plot's position, and four
-// rows of lots fit between the top bar and the bar only 150 pixels apart).
+// other plot's lot. On a map of three rows (up to 18 plots) every box of every model also keeps off every
+// street and drive and stays below the top bar. On the largest maps (four rows of lots between the top
+// bar and the bar, only 150 pixels apart) it keeps off them from the lot's back edge down: a building's
+// box rises above its lot, over the grass and the street behind it and the foot of the drives that leave
+// it (the catalogue's anchors reach up to 68 pixels above a plot's position), and so the layouts stand
+// their parks in the first row (ParkClicksStayOffTheStreets).
 TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
   const CHouseAnchor empty = GetHouseModelAnchor(0);
   EXPECT_EQ(kPlotLot.left, -empty.x / 2);
@@ -419,6 +430,7 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
     std::vector<PlotPaths> plots;
     ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
     const std::vector<Street> streets = StreetsOf(plots, true);
+    const bool threeRows = InThreeRows(plots);
     for (size_t i = 0; i < plots.size(); ++i) {
       const PlotPaths& p = plots[i];
       for (int model = 0; model < kModels; ++model)
@@ -427,7 +439,8 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
           const std::string what = file.what + ": model " + std::to_string(model) + (icon ? " with an icon" : "") +
                                    " on plot " + std::to_string(i + 1);
           ScreenBox ground = box;
-          if (model != 0) ground.top = std::max(ground.top, LotOf(p.x, p.y).top);
+          if (model != 0 && !threeRows) ground.top = std::max(ground.top, LotOf(p.x, p.y).top);
+          if (threeRows) { EXPECT_GE(box.top, kTopBarBottom) << what << " is clicked under the top bar"; }
           for (const Street& s : streets)
             EXPECT_FALSE(Covers(s, ground)) << what << " is clicked on the street from (" << s.x0 << "," << s.y0
                                             << ") to (" << s.x1 << "," << s.y1 << ")";
@@ -441,6 +454,122 @@ TEST_F(Maps, PlotsAreClickedOnTheirLotsNotOnTheStreets) {
   }
 }
 
+// The pixels of the streets a player can click (above the bar), every second one along a street: both its
+// edges (a box reaches a street's edge first), its middle and the rows between.
+std::vector<std::pair<int, int>> StreetPixels(const std::vector<Street>& streets) {
+  std::set<std::pair<int, int>> pixels;
+  for (const Street& s : streets) {
+    const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+    const int steps = std::max(1, static_cast<int>(length));
+    const int half = static_cast<int>(s.half);
+    for (int i = 0; i <= steps; i += 2) {
+      const int x = static_cast<int>(std::lround(s.x0 + (s.x1 - s.x0) * i / steps));
+      const int y = static_cast<int>(std::lround(s.y0 + (s.y1 - s.y0) * i / steps));
+      for (int d : {-half, -half / 2, 0, half / 2, half - 1}) {
+        const int px = s.y0 == s.y1 ? x : x + d, py = s.y0 == s.y1 ? y + d : y;
+        if (px >= 0 && px < 1024 && py >= 0 && py < kBarTop) pixels.insert({px, py});
+      }
+    }
+  }
+  return {pixels.begin(), pixels.end()};
+}
+
+// The plots file's plots on the game's city map, each holding the model (-1: as the layout deals them);
+// the plots are read again only for the layout or when the map holds none.
+bool SetUpMap(const MapNames& m, int model, int state) {
+  if (model < 0 || g_CityMap.GetPlotCount() == 0) {
+    g_CityMap.ClearPlots();
+    if (!g_CityMap.LoadPlots(m.row->plotsName)) return false;
+  }
+  if (model < 0) return g_CityMap.LoadLayout(m.row->layoutName);
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+    if (!g_CityMap.SetupPlot(i, model, kOwnerPlayer, false, false)) return false;
+    g_CityMap.GetPlot(i)->State = state;
+  }
+  return true;
+}
+
+// A click on the street selects nothing and a click on a lot selects its plot, through the game's own hit
+// test, on every career level and casual map: on a map of three rows whatever model stands on every plot,
+// normal or showing an icon (the taller box), and the top bar's pixels select nothing either; on the
+// largest maps the parks the layout deals keep off every street (the first row has only grass behind it).
+// Every pixel of an empty lot takes its plot's click, and so do the edges of the yard a house or building
+// shows (HouseYardOf: the lot, narrowed where the model's box is).
+TEST_F(Maps, StreetClicksSelectNothingAndLotClicksTheirPlot) {
+  for (const MapNames& m : AllMaps()) {
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(m.row->plotsName, &plots)) << m.what;
+    const std::vector<std::pair<int, int>> street = StreetPixels(StreetsOf(plots, true));
+    ASSERT_GT(street.size(), 1000u) << m.what;
+    auto missesAll = [&](const std::string& what, const std::vector<std::pair<int, int>>& pixels, bool parksOnly) {
+      int hits = 0;
+      for (const auto& [x, y] : pixels) {
+        const CPlot* hit = g_CityMap.PlotAt(x, y);
+        if (hit == nullptr || (parksOnly && hit->Property.GetCategory() != kCategoryPark)) continue;
+        if (++hits <= 3)
+          ADD_FAILURE() << m.what << ": " << what << " at (" << x << "," << y << ") selects plot " << hit->Index + 1
+                        << " (model " << hit->Property.Model << ")";
+      }
+      return hits;
+    };
+    g_CityMap.ClearPlots();
+    ASSERT_TRUE(SetUpMap(m, 0, kPlotNormal)) << m.what;
+    for (size_t i = 0; i < plots.size(); ++i) {
+      const ScreenBox lot = LotOf(plots[i].x, plots[i].y);
+      // Every pixel of its edges, and every third one inside.
+      for (int y = lot.top; y <= lot.bottom; ++y)
+        for (int x = lot.left; x <= lot.right; ++x) {
+          const bool edge = y == lot.top || y == lot.bottom || x == lot.left || x == lot.right;
+          if (!edge && (x - lot.left) % 3 != 0) continue;
+          const CPlot* hit = g_CityMap.PlotAt(x, y);
+          if (hit == nullptr || hit->Index != static_cast<int>(i))
+            ADD_FAILURE() << m.what << ": a click on plot " << i + 1 << "'s empty lot at (" << x << "," << y
+                          << ") selects " << (hit != nullptr ? "plot " + std::to_string(hit->Index + 1) : "nothing");
+        }
+    }
+    // Whatever model stands on the plots, the edges of a plot's yard take its click.
+    std::set<std::tuple<int, int, int>> yardsTried;  // the anchors tried
+    for (int model = 0; model < kModels; ++model) {
+      const CHouseAnchor a = GetHouseModelAnchor(model);
+      if (!yardsTried.insert({a.x, a.y, a.depth}).second) continue;
+      ASSERT_TRUE(SetUpMap(m, model, kPlotNormal)) << m.what << " model " << model;
+      const PlotBox yard = HouseYardOf(HouseRowOf(model));
+      // Along the yard's front and back every fourth pixel, down its sides every one.
+      const auto step = [&yard](int y) { return y == yard.top || y == yard.bottom ? 4 : yard.right - yard.left; };
+      int misses = 0;
+      for (size_t i = 0; i < plots.size(); ++i)
+        for (int y = yard.top; y <= yard.bottom; ++y)
+          for (int x = yard.left; x <= yard.right; x = x == yard.right ? x + 1 : std::min(yard.right, x + step(y))) {
+            const CPlot* hit = g_CityMap.PlotAt(plots[i].x + x, plots[i].y + y);
+            if ((hit == nullptr || hit->Index != static_cast<int>(i)) && ++misses <= 3)
+              ADD_FAILURE() << m.what << ": a click on the yard of plot " << i + 1 << " holding model " << model
+                            << " at (" << plots[i].x + x << "," << plots[i].y + y << ") selects "
+                            << (hit != nullptr ? "plot " + std::to_string(hit->Index + 1) : "nothing");
+          }
+    }
+    if (!InThreeRows(plots)) {
+      ASSERT_TRUE(SetUpMap(m, -1, kPlotNormal)) << m.what;
+      missesAll("a click on the street", street, true);
+      g_CityMap.ClearPlots();
+      continue;
+    }
+    // A box that reaches under the top bar takes a click on its last row of pixels.
+    std::vector<std::pair<int, int>> topBar;
+    for (int x = 0; x < 1024; ++x) topBar.emplace_back(x, kTopBarBottom - 1);
+    std::set<std::pair<std::tuple<int, int, int>, int>> tried;  // the anchors tried, by state
+    for (int model = 0; model < kModels; ++model)
+      for (int state : {kPlotNormal, kPlotForSale}) {
+        const CHouseAnchor a = GetHouseModelAnchor(model);
+        if (!tried.insert({{a.x, a.y, a.depth}, a.y < kIconBoxHeight ? state : kPlotNormal}).second) continue;
+        ASSERT_TRUE(SetUpMap(m, model, state)) << m.what << " model " << model;
+        const std::string with = " with model " + std::to_string(model) + (state == kPlotForSale ? " for sale" : "");
+        missesAll("a click on the street" + with, street, false);
+        missesAll("a click on the top bar" + with, topBar, false);
+      }
+  }
+  g_CityMap.ClearPlots();
+}
+
 // The icons a plot shows about its position, as the game places them (GetMarkerOffset), each with the set
 // whose frame size it covers: the state icon, the upgrade marks, the workers, the prime star and the small
 // markers, the price tag (a "$" and eight digits, centred) and the smoke of a flooded house.
@@ -449,19 +578,41 @@ struct Mark {
   const char* what;
   const char* set;  // the manifest path of its pictures
   int glyphs;       // the frame's width counts this many times (the price tag's characters)
+  bool drawnOnLot;  // every pixel its frames show, not only its middle, stands on the lot
 };
 constexpr Mark kMarks[] = {
-    {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1},
-    {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1},
-    {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1},
-    {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1},
-    {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1},
-    {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1},
-    {kHouseAppealId, "appeal marker", "GAME/IMAGES/HOUSES/ICONS/APPEAL/POS", 1},
-    {kHouseLightningId, "lightning marker", "GAME/IMAGES/HOUSES/ICONS/LIGHTNING", 1},
-    {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9},
-    {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1},
+    {kHouseStateId, "state icon", "GAME/IMAGES/HOUSES/ICONS/FORSALE/RED", 1, false},
+    {kHouseUpgradeId, "upgrade marks", "GAME/IMAGES/HOUSES/ICONS/UPGRADES", 1, false},
+    {kHouseWorkersId, "workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS", 1, true},
+    {kHouseWorkersId, "sped-up workers", "GAME/IMAGES/HOUSES/ICONS/WORKERS/LIGHTNING", 1, true},
+    {kHousePrimeId, "prime star", "GAME/IMAGES/HOUSES/ICONS/PRIME", 1, false},
+    {kHouseInspectedId, "inspected marker", "GAME/IMAGES/HOUSES/ICONS/INSPECTED", 1, false},
+    {kHouseDonateId, "donated marker", "GAME/IMAGES/HOUSES/ICONS/DONATE", 1, false},
+    {kHouseAppealId, "appeal marker", "GAME/IMAGES/HOUSES/ICONS/APPEAL/POS", 1, false},
+    {kHouseLightningId, "lightning marker", "GAME/IMAGES/HOUSES/ICONS/LIGHTNING", 1, false},
+    {kHousePriceId, "price tag", "GAME/IMAGES/NUMBERS/RED", 9, false},
+    {kHouseSmokeId, "smoke", "MAPS/HOUSES/NORMAL/SMOKE", 1, false},
 };
+// The box round the pixels the set's frames show, about the hot spot (each frame's middle).
+ScreenBox DrawnAbout(const std::string& set) {
+  ScreenBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const ManifestEntry& e : ReadManifest()) {
+    if (e.tone || e.path != set) continue;
+    for (const std::string& path : e.Files()) {
+      RgbaPicture p;
+      EXPECT_TRUE(DecodePicture(path, ReadDataFile(path), &p)) << path;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const uint8_t* c = p.At(x, y);
+          if ((c[0] == 255 && c[1] == 0 && c[2] == 255) || (p.hasAlpha && c[3] == 0)) continue;
+          box = {std::min(box.left, x - p.width / 2), std::min(box.top, y - p.height / 2),
+                 std::max(box.right, x - p.width / 2), std::max(box.bottom, y - p.height / 2)};
+        }
+    }
+  }
+  EXPECT_LE(box.left, box.right) << set << " shows nothing";
+  return box;
+}
 // The title town shows a plot's state and appeal icons where the play map does.
 bool ShownInTheTitleTown(int32_t id) { return id == kHouseStateId || id == kHouseAppealId; }
 // A mark may stand this far outside its lot, on the lot's kerb: the prime star, 57 pixels left of a plot's
@@ -492,13 +643,22 @@ std::vector<PlacedMark> MarksOf(int px, int py) {
       const int w = size == sizes.end() ? 0 : size->second.first * mark.glyphs;
       const int h = size == sizes.end() ? 0 : size->second.second;
       const int x = px + dx, y = py + dy;
-      placed.push_back({&mark, prime, x, y, {x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1}});
+      ScreenBox frame{x - w / 2, y - h / 2, x - w / 2 + w - 1, y - h / 2 + h - 1};
+      // A mark drawn in a part of its frame stands where its pixels show.
+      static std::map<std::string, ScreenBox> drawn;
+      if (mark.drawnOnLot && !drawn.count(mark.set)) drawn[mark.set] = DrawnAbout(mark.set);
+      if (mark.drawnOnLot) {
+        const ScreenBox& d = drawn[mark.set];
+        frame = {x + d.left, y + d.top, x + d.right, y + d.bottom};
+      }
+      placed.push_back({&mark, prime, x, y, frame});
     }
   return placed;
 }
 
-// Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), clear of
-// every street, every other plot's lot and drive, the top bar and the bar's tabs, on every career level and
+// Every mark the game puts on a plot stands on the plot's own lot (the prime star on its kerb), the workers
+// with every pixel their pictures show (the hat and the number) on the yard of every model, clear of every
+// street, every other plot's lot and drive, the top bar and the bar's tabs, on every career level and
 // casual map, and the title town's state and appeal icons likewise on theirs.
 TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
   for (const PlotsFile& file : AllPlotsFiles()) {
@@ -516,6 +676,17 @@ TEST_F(Maps, MarksStandOnTheirOwnLotsOffTheStreets) {
                     m.y <= lot.bottom + kMarkOnKerb)
             << what << " stands off its lot, (" << lot.left << "," << lot.top << ")-(" << lot.right << "," << lot.bottom
             << ")";
+        if (m.mark->drawnOnLot) {
+          // On the yard of whatever model the plot holds (HouseYardOf: narrower than the lot on some).
+          for (int model = 0; model < kModels; ++model) {
+            const PlotBox y = HouseYardOf(HouseRowOf(model));
+            const ScreenBox yard{p.x + y.left, p.y + y.top, p.x + y.right, p.y + y.bottom};
+            EXPECT_TRUE(m.frame.left >= yard.left && m.frame.right <= yard.right && m.frame.top >= yard.top &&
+                        m.frame.bottom <= yard.bottom)
+                << what << " shows pixels from (" << m.frame.left << "," << m.frame.top << ") to (" << m.frame.right
+                << "," << m.frame.bottom << "), past the yard of model " << model;
+          }
+        }
         for (const Street& s : streets)
           EXPECT_FALSE(Covers(s, m.frame))
               << what << " covers the street from (" << s.x0 << "," << s.y0 << ") to (" << s.x1 << "," << s.y1 << ")";

@@ -45,6 +45,7 @@
 #include "tools/artgen/HouseRows.h"
 #include "tools/artgen/LevelNames.h"
 #include "tools/artgen/Placeholders.h"
+#include "tools/artgen/Style.h"
 
 namespace {
 
@@ -844,7 +845,8 @@ PixelBox ShownBox(const RgbaPicture& p, int atX, int atY) {
 
 // Every picture a plot shows of its house (each frame of every model's sets, and the hover and selection
 // outlines), the sprites putting each picture's hot spot on the plot's position, stands inside the box the
-// game clicks the model in (its anchor), so that every pixel of a house takes its click, and inside the
+// game clicks the model in (its anchor), so that every pixel of a house takes its click (a model whose
+// yard is narrowed to that box shows only plain grass and its drive outside the yard), and inside the
 // sides and front of the plot's lot, the yard the map draws there (kPlotLot) clear of the streets, rising
 // above the lot's back edge no higher than kPlotRise. None is cut by the edge of its frame either, which
 // would show as a straight edge through a building.
@@ -872,10 +874,28 @@ TEST(Pictures, HousePicturesStayInsideTheirBoxesAndLots) {
       EXPECT_TRUE(shown.left >= kPlotLot.left && shown.right <= kPlotLot.right && shown.top >= kPlotRise &&
                   shown.bottom <= kPlotLot.bottom)
           << where << ", outside the lot";
-      if (model >= 0) {
+      if (model >= 0 && !HouseYardNarrowed(HouseRowOf(model))) {
         EXPECT_TRUE(shown.left >= box.left && shown.right <= box.right && shown.top >= box.top &&
                     shown.bottom <= box.bottom)
             << where << ", outside the box the game clicks model " << model << " in";
+      } else if (model >= 0) {
+        // A model whose yard is narrowed to its box lays plain grass over the rest of the lot, through which
+        // only the plot's drive comes up to its yard; the slack of the hit test takes the yard's kerb.
+        const PlotBox yard = HouseYardOf(HouseRowOf(model));
+        int stray = 0;
+        for (int y = 0; y < p.height; ++y)
+          for (int x = 0; x < p.width; ++x) {
+            const int px = x - p.width / 2, py = y - p.height / 2;
+            if (IsTransparent(p.At(x, y)) || (px >= yard.left && px <= yard.right && py >= box.top - kPlotHitSlack &&
+                                              py <= yard.bottom))
+              continue;
+            const uint8_t* c = p.At(x, y);
+            const bool grass = c[0] == style::kGrass.r && c[1] == style::kGrass.g && c[2] == style::kGrass.b;
+            const bool drive = std::abs(px) <= 7 && py > yard.bottom - 7;
+            if (!grass && !drive && ++stray <= 3)
+              ADD_FAILURE() << path << " shows (" << px << "," << py << ") around its plot outside model " << model
+                            << "'s yard, which is neither grass nor its drive";
+          }
       }
       if (kPlotDrawn.count(e.kind) == 0) continue;
       const int hotX = p.width / 2, hotY = p.height / 2;

@@ -434,9 +434,43 @@ void Face(ArtCanvas& c, int frame, ArtRgb colour) {
 
 }  // namespace
 
+// On a model whose yard is narrowed (HouseYardOf), grass over the lot the map draws, and the model's own
+// yard drawn as the map draws a lot, with the end of the plot's drive up to its front: the kerb the player
+// sees is where the game clicks the plot.
+void YardOnLot(ArtCanvas& c, const HouseRow& row) {
+  if (g_bMeasuringFit || !HouseYardNarrowed(row)) return;
+  const PlotBox lot = kPlotLot, yard = HouseYardOf(row);
+  cairo_t* cr = c.cr();
+  cairo_save(cr);
+  cairo_translate(cr, HotX(c), HotY(c));
+  cairo_rectangle(cr, lot.left, lot.top, lot.right - lot.left + 1, lot.bottom - lot.top + 1);
+  c.Fill(kGrass);
+  cairo_new_path(cr);
+  c.RoundedRect(yard.left + 1, yard.top + 1, yard.right - yard.left - 1, yard.bottom - yard.top - 1, 10);
+  c.Fill(kPavement);
+  c.Stroke(kKerb, 2.0);
+  cairo_new_path(cr);
+  c.RoundedRect(yard.left + 5, yard.top + 5, yard.right - yard.left - 9, yard.bottom - yard.top - 9, 8);
+  c.Fill(Lighter(kGrass, 0.08));
+  cairo_new_path(cr);
+  // The drive, from below the lot's front up to the yard's, where the map's drive ends in a round cap.
+  cairo_rectangle(cr, lot.left, lot.top, lot.right - lot.left + 1, lot.bottom - lot.top + 1);
+  cairo_clip(cr);
+  for (const auto& [colour, width] : {std::pair{kKerb, 14.0}, std::pair{kPavement, 10.0}}) {
+    cairo_move_to(cr, 0, lot.bottom + 8);
+    cairo_line_to(cr, 0, yard.bottom);
+    c.Colour(colour);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
 bool DrawHouse(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
+  YardOnLot(c, *row);
   OnPlot(c, *row);
   HouseState state;
   state.player = (r.frame & 1) != 0;
@@ -448,6 +482,7 @@ bool DrawHouse(ArtCanvas& c, const ArtRequest& r) {
 bool DrawConstruct(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
+  YardOnLot(c, *row);
   OnPlot(c, *row);
   const int stage = StageOf(r, 8);
   const Site site = SiteOf(*row);
@@ -489,6 +524,7 @@ bool DrawConstruct(ArtCanvas& c, const ArtRequest& r) {
 bool DrawDemolish(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
+  YardOnLot(c, *row);
   OnPlot(c, *row);
   const int stage = StageOf(r, 8);
   const Site site = SiteOf(*row);
@@ -513,6 +549,7 @@ bool DrawDemolish(ArtCanvas& c, const ArtRequest& r) {
 bool DrawRestore(ArtCanvas& c, const ArtRequest& r) {
   const HouseRow* row;
   if (!RowOf(r, &row)) return false;
+  YardOnLot(c, *row);
   OnPlot(c, *row);
   const int stage = StageOf(r, 6);
   const Site site = SiteOf(*row);

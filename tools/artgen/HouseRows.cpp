@@ -65,8 +65,21 @@ PlotBox HouseRoomOf(const HouseRow& row) {
 
 int HouseFrontOf(const HouseRow& row) { return HouseRoomOf(row).bottom + 1 - kFrontYard; }
 
+PlotBox HouseYardOf(const HouseRow& row) {
+  return {std::max(kPlotLot.left, -row.halfWidth - kPlotHitSlack), kPlotLot.top,
+          std::min(kPlotLot.right, row.halfWidth + kPlotHitSlack), std::min(kPlotLot.bottom, row.depth + row.top + kPlotHitSlack)};
+}
+
+bool HouseYardNarrowed(const HouseRow& row) {
+  const PlotBox yard = HouseYardOf(row);
+  return yard.left != kPlotLot.left || yard.right != kPlotLot.right || yard.bottom != kPlotLot.bottom;
+}
+
 void HouseFrameSize(const HouseRow& row, int* width, int* height) {
-  const PlotBox room = HouseRoomOf(row);
+  PlotBox room = HouseRoomOf(row);
+  // A model whose yard is narrowed covers the whole lot, a pixel in from its frame's edges.
+  if (HouseYardNarrowed(row))
+    room = {kPlotLot.left - 1, std::min(room.top, kPlotLot.top) - 1, kPlotLot.right + 1, kPlotLot.bottom + 1};
   // A frame's hot spot is its centre: half the frame lies to either side of it, the right half one
   // pixel short.
   *width = 2 * std::max(-room.left, room.right + 1);

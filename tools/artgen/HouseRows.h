@@ -41,6 +41,16 @@ inline constexpr PlotBox kPlotLot{-54, -5, 53, 72};
 // of plots this far below the top bar.
 inline constexpr int kPlotRise = -30;
 
+// The slack the game's hit test adds to every side of a model's box.
+inline constexpr int kPlotHitSlack = 2;
+// The yard a plot holding the model shows: the lot, narrowed to the box the game clicks the model in (its
+// anchor and the hit test's slack) where that box is narrower than the lot or ends above its front. Where
+// it is smaller than the lot, the model's pictures lay grass over the rest of the lot and draw the yard's
+// kerb round it, so that every pixel of a yard takes its plot's click.
+PlotBox HouseYardOf(const HouseRow& row);
+// Whether the model's yard is smaller than the lot.
+bool HouseYardNarrowed(const HouseRow& row);
+
 // The row of a model 0..41 (model 32, which has no catalogue entry, gets a plain row of its own).
 const HouseRow& HouseRowOf(int model);
 // Where the model's pictures on its plot may show: inside its box, the lot's sides and front, and no higher

@@ -270,12 +270,16 @@ bool DrawAppealRing(ArtCanvas& c, const ArtRequest& r) {
 }
 
 bool DrawWorkers(ArtCanvas& c, const ArtRequest& r) {
-  // The workers at a plot: a hard hat with their number (a bolt behind it while the job is sped up).
-  const double w = c.Width(), h = c.Height();
-  if (r.label == "FAST") Pictogram(c, "LIGHTNING", w * 0.28, h * 0.45, h * 0.9);
-  Pictogram(c, "WORKERS", w * 0.42, h * 0.42, h * 0.78);
+  // The workers at a plot: a hard hat with their number (a bolt behind it while the job is sped up). The
+  // game stands the icon's middle 50 pixels right of the plot's position and 62 below it, in the lot's
+  // lower-right corner, which the narrowest yards (the farmhouse's, 39 pixels to the right) and the
+  // shortest (the play park's, 64 down) leave as grass: the hat and the number stand up and to the left of
+  // the middle, ending 11 pixels left of it and 2 below it, on every yard.
+  const double right = c.Width() / 2 - 11, bottom = c.Height() / 2 + 2, size = 18;
+  if (r.label == "FAST") Pictogram(c, "LIGHTNING", right - 11, bottom - size * 0.55, size * 0.8);
+  Pictogram(c, "WORKERS", right - 11, bottom - size * 0.58, size * 0.72);
   const std::string n = std::to_string(std::max(1, r.frame));
-  c.Text(n, w * 0.78, h * 0.7, h * 0.6, true, kTextLight, ArtCanvas::kCentre, 1.2, kInk);
+  c.Text(n, right - 1.5, bottom - size * 0.3, size * 0.55, true, kTextLight, ArtCanvas::kRight, 1.2, kInk);
   return true;
 }
 

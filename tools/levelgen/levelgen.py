@@ -18,12 +18,16 @@ the game clicks an empty lot, and the marks the game puts on a plot stand on it 
 pixels below the position, the workers 62, the prime star 55). The street in front of a row runs STREET
 pixels below it, clear of the marks, of every box's foot (the lowest reaches 83 below the position) and of
 the next row's empty lots (whose box reaches 29 above their position while an icon shows); the trunk
-street runs TRUNK pixels left of the leftmost plot, clear of the widest box. Rows 150 pixels apart keep
-every box of a plot, the tallest included (68 pixels above its position), off the lots of the row behind.
-On the largest maps the first row stands as high as the top bar leaves room for its pictures (which rise
-at most 30 pixels above a plot's position, kPlotRise) and its empty lots' icons, and the last row's lots
-and marks end above the bar's tabs; its street runs under the bar past the trucks' start. Every truck path
-ends in the middle of its lot (the game adds its last point 40 pixels below the plot).
+street runs TRUNK pixels left of the leftmost plot, clear of the widest box. A map of up to 18 plots
+stands them in three rows THREE_ROWS pixels apart from FIRST_ROW down, so that every box of every model,
+the tallest included (68 pixels above its position), lies between the street behind its row and its own
+street, below the top bar: a click on a street selects nothing. The larger maps need four rows, 150 pixels
+apart, which keep every box off the lots of the row behind but let the tallest boxes reach over the street
+behind their row: their layouts stand the parks in the first row, which has only grass behind it. On
+those maps the first row stands as high as the top bar leaves room for its pictures (which rise at most 30
+pixels above a plot's position, kPlotRise) and its empty lots' icons, and the last row's lots and marks
+end above the bar's tabs; its street runs under the bar past the trucks' start. Every truck path ends in
+the middle of its lot (the game adds its last point 40 pixels below the plot).
 """
 
 import os
@@ -36,16 +40,36 @@ STREET = 97
 TRUNK = 90
 
 
+# Where the top bar ends: nothing the game clicks reaches under it on a map of three rows.
+TOP_BAR = 35
+# How far the catalogue's boxes reach above and below a plot's position, the hit test's slack and the
+# taller box of a plot showing an icon included (the palace's reaches 68 up, the cafe's 83 down).
+BOX_ABOVE, BOX_BELOW = 68, 83
+# A street's half width with its kerbs.
+STREET_HALF = 13
+# The parks (the Play, Picnic, Zen and Formal Parks).
+PARKS = (23, 24, 25, 26)
+
+# Three rows standing this far apart leave room for every box of a plot between the streets: the street
+# in front of a row runs below the feet of its boxes, and the next row's boxes rise no higher than its
+# far kerb.
+THREE_ROWS = BOX_BELOW + 1 + 2 * STREET_HALF + BOX_ABOVE
+FIRST_ROW = TOP_BAR + 1 + BOX_ABOVE
+
+
+def rows_of(count):
+    """The row heights for a plot count: three rows as far apart as every box needs up to 18 plots; four
+    rows 150 pixels apart above that, where the tallest boxes reach over the street behind their row."""
+    if count <= 18:
+        return [FIRST_ROW + r * THREE_ROWS for r in range(3)]
+    return [66, 216, 366, 516]
+
+
 # Rows for a plot count: (row y positions, plots per row, spacing across).
 def geometry(count):
-    if count <= 12:
-        ys, per, step = [130, 300, 470], 4, 170
-    elif count <= 16:
-        ys, per, step = [66, 216, 366, 516], 4, 170
-    elif count <= 20:
-        ys, per, step = [66, 216, 366, 516], 5, 160
-    else:
-        ys, per, step = [66, 216, 366, 516], 6, 150
+    ys = rows_of(count)
+    per = -(-count // len(ys))
+    step = {4: 170, 5: 160, 6: 150}[per]
     plots = []
     left = count
     for row, y in enumerate(ys):
@@ -97,7 +121,26 @@ def comment(text):
     return ["# " + line for line in text.split("\n")]
 
 
+def parks_in_front(level):
+    """The level's layout with its parks placed in the first row on a map of four rows: a park's box reaches
+    higher above its lot than the street behind a row lies, and the first row has only grass behind it."""
+    if len(rows_of(level["plots"])) == 3:
+        return level
+    level = dict(level, explicit=list(level.get("explicit", [])))
+    taken = {plot for plot, *_ in level["explicit"]}
+    first = [plot for plot in range(1, -(-level["plots"] // 4) + 1) if plot not in taken]
+    for key, owner in (("player", 1), ("game", 0)):
+        counts = dict(level.get(key, {}))
+        for model in PARKS:
+            for _ in range(counts.pop(model, 0)):
+                assert first, "no plot of the first row left for a park"
+                level["explicit"].append((first.pop(0), model, owner, 0, 0))
+        level[key] = counts
+    return level
+
+
 def layout_file(name, what, level):
+    level = parks_in_front(level)
     out = comment(f"{what}: {level['note']}")
     for plot, model, owner, rundown, prime in level.get("explicit", []):
         out += [f"[Plot {plot}]", f"Model={model}", f"Owner={owner}", f"Rundown={rundown}", f"Prime={prime}", ""]
