@@ -267,10 +267,16 @@ bool CLevelState::Update() {
   }
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   CZekScene* scene = GetScene();
-  CZekImage* back = MainScreenImage(kImageBackBuffer);
-  CZekImage* background = MainScreenImage(kImageBackground);
   if (m_bFromPlay && g_pMainScene->m_pSpriteList && scene != g_pMainScene) g_pMainScene->m_pSpriteList->Update(true);
   if (scene && scene->m_pSpriteList) scene->m_pSpriteList->Update(true);
+  ShowFrame();
+  return true;
+}
+
+void CLevelState::ShowFrame() {
+  CZekScene* scene = GetScene();
+  CZekImage* back = MainScreenImage(kImageBackBuffer);
+  CZekImage* background = MainScreenImage(kImageBackground);
   if (back) {
     if (g_pMainScene->m_pImageSpriteList) g_pMainScene->m_pImageSpriteList->DrawAll(back, background);
     if (g_pMainScene->m_pSpriteList) g_pMainScene->m_pSpriteList->DrawAll(back);
@@ -279,6 +285,14 @@ bool CLevelState::Update() {
   }
   PresentMainScreen();
   if (back && background && background->m_pSurface) back->BltFastRect(background, &back->m_rect);
+}
+
+bool CLevelState::Present() {
+  // The window is painted again between frames, also while the game is not the active program and runs
+  // none (another window lay over it): the screen as the frames show it, the panel over the darkened
+  // screen. The window's own repaint would show the screen below bright and without the panel.
+  if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
+  ShowFrame();
   return true;
 }
 

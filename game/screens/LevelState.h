@@ -65,6 +65,8 @@ public:
   bool OnLButtonUp(WPARAM keys, int x, int y) override;
   bool OnScreenChange() override;
   bool Draw(DWORD flag) override;
+  // The frame drawn and shown again without stepping anything, for a repaint of the window.
+  bool Present() override;
 
   // The page of a current level: (level - 1) / 5 + 1 within 1..6.
   static int PageOfLevel(int level);
@@ -103,6 +105,9 @@ public:
 
 private:
   void DimBehind(CZekImage* back);
+  // The screen below with its sprites, darkened, the panel and its buttons over it; presented, and the back
+  // buffer made clean again from the background.
+  void ShowFrame();
   void AddButton(DWORD command, int x, int y, const char* imageSet, bool disabled);
 
   CZekGuiMgr m_gui;

@@ -3,7 +3,8 @@
 // buttons a player has, from the title (Play career, Select level) and from play (Menu, Passport, with the
 // mayor talking). Each part of the screen around the panel is compared with the same part in the frame
 // just before the dialog came: once the panel stands it shows at about half its brightness, as under a
-// message box; once the dialog has closed it is back at its own.
+// message box; once the dialog has closed it is back at its own. A paint of the window between frames (the
+// game behind another window draws no frames) keeps that picture.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -125,6 +126,32 @@ protected:
     }
   }
 
+  // The window is painted again while no frame runs, as when it lay under another window and the game,
+  // no longer the active one, waits: the paint message delivered and nothing else.
+  static void PaintWithoutFrame() {
+    PostMessageA(g_hMainWnd, WM_PAINT, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  // After such a paint the screen shows what the frames showed: the panel as it stood, the parts about it
+  // as dim as in `shown`.
+  static void ExpectKeptByPaint(const std::string& where, const Picture& before, const Picture& shown,
+                                const std::vector<Part>& parts) {
+    PaintWithoutFrame();
+    const Picture painted = Shown();
+    const RECT panel = PanelRect();
+    const double was = Brightness(shown, panel), is = Brightness(painted, panel);
+    EXPECT_NEAR(was > 0 ? is / was : 0, 1.0, 0.05)
+        << where << ": the panel at brightness " << is << " after a paint, " << was << " before it";
+    const std::vector<double> kept = ExpectDimmed(where + ", painted again", before, painted, parts, panel);
+    const std::vector<double> framed = ExpectDimmed(where, before, shown, parts, panel);
+    for (size_t i = 0; i < kept.size() && i < framed.size(); ++i)
+      EXPECT_NEAR(kept[i], framed[i], 0.02) << where << ": " << parts[i].name << " after a paint";
+  }
+
   // The bands of the screen about the panel.
   static std::vector<Part> AroundThePanel() {
     const RECT p = PanelRect();
@@ -153,6 +180,7 @@ TEST_F(PassportDims, ThePassportDarkensTheWholeScreenBehindItFromTheTitleAndFrom
   Frame();
   const std::vector<Part> titleParts = AroundThePanel();
   ExpectDimmed("from the title", title, Shown(), titleParts, PanelRect());
+  ExpectKeptByPaint("from the title", title, Shown(), titleParts);
   ASSERT_TRUE(SaveScreen((startFolder / "passport-from-title.png").string()));
   ASSERT_TRUE(Until("the title again", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
     if (idle >= 20 && CurrentStateId() == kStateLevel) Key(SDLK_ESCAPE);
@@ -197,6 +225,7 @@ TEST_F(PassportDims, ThePassportDarkensTheWholeScreenBehindItFromTheTitleAndFrom
       {"the map", RECT{0, 40, panel.left, 580}},
   };
   const std::vector<double> underPassport = ExpectDimmed("from play", play, passport, playParts, PanelRect());
+  ExpectKeptByPaint("from play", play, passport, playParts);
   // The box that asks before a new game is started from there dims the same parts as much.
   ASSERT_TRUE(Until("the box after a level chosen", 600, [this] { return CurrentStateId() == kStateMessageBox; },
                     [this] {
