@@ -7,6 +7,8 @@
 //   file or the new one, each whole, and at worst a "<path>.tmp" beside it.
 // - The image is copied when queued. Of images queued for one path, one that has not begun is replaced by a
 //   later one: the file only ever holds the last image queued, or an earlier one.
+// - Writes are made in the order they were queued, across files and with the settings files' rewrites: an
+//   image that replaced a waiting one is written in the place of its own queuing (see WriterThread.h).
 // - A write that fails leaves the old file and is not tried again: the next image queued is the next try.
 //   Each outcome is recorded by the file's resolved path (platform/WriteFailures.h): a failure with its
 //   reason, a success as the end of the file's failures.

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 struct Slot {
   Job waiting;                 // empty: nothing waits
   Clock::time_point notBefore;
-  uint64_t order = 0;          // the writer's post count at the key's first post: its place in the queue
+  uint64_t order = 0;          // the writer's post count at the waiting job's post: its place in the queue
   uint64_t posted = 0;         // count of jobs posted under the key
   uint64_t finished = 0;       // the count of the last job that ended (or was dropped)
   uint64_t running = 0;        // the count of the job running, 0 when none
@@ -50,7 +50,7 @@ public:
     Slot& slot = m_slots[key];
     slot.waiting = std::move(job);
     slot.notBefore = Clock::now() + std::chrono::milliseconds(delayMs);
-    if (slot.order == 0) slot.order = ++m_posts;
+    slot.order = ++m_posts;
     ++slot.posted;
     m_work.notify_all();
     return true;
@@ -174,7 +174,7 @@ private:
     return false;
   }
 
-  // The due job whose key was posted first; null when none is due. *wake gets the earliest time a waiting job becomes due
+  // The due job posted first; null when none is due. *wake gets the earliest time a waiting job becomes due
   // (max when none waits). Called locked.
   Slot* NextDue(Clock::time_point now, Clock::time_point* wake) {
     *wake = Clock::time_point::max();

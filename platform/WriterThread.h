@@ -1,12 +1,18 @@
 // The process's one writer thread: the platform's own writers (settings files, whole-file images) hand it the
 // disk work that a caller such as the game's frame must not wait for. Each piece of work is filed under a key
-// (one per file); the thread runs them one at a time, in the order their keys were first posted.
+// (one per file); the thread runs them one at a time, in the order they were posted.
 //
 // What callers may rely on:
 // - Post never touches the disk and never waits for work in progress.
 // - A job posted under a key replaces that key's job while it has not begun: a key has at most one job
 //   waiting, so work that reads the latest state when it runs coalesces every request made before it began.
-// - A job may ask not to begin before a delay (a retry after a failure); Flush runs it at once all the same.
+// - Jobs begin in the order of their posts, across keys: a job never begins before one posted earlier that
+//   is due. A job that replaced a waiting one takes the place of its own post (the latest), so files that
+//   depend on each other reach the disk in the order their last changes were made: the save posted before
+//   the profile that records it is written first, whatever file was posted first at start-up.
+// - A job may ask not to begin before a delay (a retry after a failure). A job not yet due holds back no
+//   other: jobs posted after it run meanwhile, so a file that keeps failing never stalls the others. Once
+//   due, it runs in the place of its own post. Flush waives the delays of the jobs it waits for.
 // - Jobs run with no lock of the writer held, so a job may Post (its own retry).
 // - The thread starts with the first Post. Shut-down is bounded: Close (or, for a process that never calls
 //   it, the end of the process) gives every waiting job one attempt within a deadline and then closes the

@@ -1,4 +1,6 @@
-// The writer thread and the whole-file writer on it: the shut-down is bounded: one attempt each, no retries, a job stuck in the disk abandoned without its rename, and a
+// The writer thread and the whole-file writer on it: jobs run in the order of their posts across files (a
+// replacing job in the place of its own post), a retry's delay holds back no other file, and the shut-down
+// is bounded: one attempt each, no retries, a job stuck in the disk abandoned without its rename, and a
 // process whose writer keeps failing or is stuck still ends within seconds. Failed and made whole-file writes
 // are recorded for the game.
 #include <gtest/gtest.h>
@@ -83,8 +85,70 @@ protected:
     PlatformResetWriteFailures();
     fs::remove_all(folder);
   }
+  // Holds the writer until the returned gate opens.
+  std::shared_ptr<Gate> HoldWriter() {
+    auto gate = std::make_shared<Gate>();
+    platform_writer::Post("test:hold", [gate] {
+      gate->Pass();
+      return true;
+    });
+    EXPECT_TRUE(gate->WaitReached());
+    return gate;
+  }
   fs::path folder;
 };
+
+// Jobs begin in the order of their posts, whatever key was posted first: a job that replaced a waiting one
+// runs in the place of its own post, so the settings file posted at start-up and again after a save goes
+// after that save.
+TEST_F(WriterThreadTest, JobsRunInTheOrderOfTheirPostsAcrossKeys) {
+  Journal journal;
+  const auto job = [&journal](const std::string& name) {
+    return [&journal, name] {
+      journal.Add(name);
+      return true;
+    };
+  };
+  // The settings key first posted long before.
+  ASSERT_TRUE(platform_writer::Post("profile:a.ini", job("settings at start")));
+  ASSERT_TRUE(platform_writer::Flush(nullptr));
+  auto gate = HoldWriter();
+  ASSERT_TRUE(platform_writer::Post("profile:a.ini", job("settings before")));
+  ASSERT_TRUE(platform_writer::Post("file:a.sav", job("save")));
+  ASSERT_TRUE(platform_writer::Post("profile:a.ini", job("settings after the save")));
+  ASSERT_TRUE(platform_writer::Post("file:b.sav", job("other save")));
+  gate->Open();
+  ASSERT_TRUE(platform_writer::Flush(nullptr));
+  EXPECT_EQ(journal.Read(),
+            (std::vector<std::string>{"settings at start", "save", "settings after the save", "other save"}));
+}
+
+// A retry waiting for its delay holds back no other file, and runs in its own place once due; Flush waives
+// the delay.
+TEST_F(WriterThreadTest, ARetrysDelayHoldsBackNoOtherFile) {
+  Journal journal;
+  std::atomic<int> tries{0};
+  std::function<bool()> failing = [&] {
+    journal.Add("failing " + std::to_string(++tries));
+    if (tries < 3) platform_writer::Post("profile:bad.ini", failing, 60000);
+    return tries >= 3;
+  };
+  ASSERT_TRUE(platform_writer::Post("profile:bad.ini", failing));
+  for (int i = 0; i < 200 && tries < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(platform_writer::Post("file:good.sav", [&journal] {
+    journal.Add("good");
+    return true;
+  }));
+  const std::string good = "file:good.sav";
+  ASSERT_TRUE(platform_writer::Flush(&good));
+  EXPECT_EQ(journal.Read(), (std::vector<std::string>{"failing 1", "good"}));
+  EXPECT_TRUE(platform_writer::Pending("profile:bad.ini"));
+  const std::string bad = "profile:bad.ini";
+  EXPECT_FALSE(platform_writer::Flush(&bad)) << "the retry ran and failed, and another waits";
+  EXPECT_EQ(tries.load(), 2);
+  EXPECT_TRUE(platform_writer::Flush(&bad));
+  EXPECT_EQ(tries.load(), 3);
+}
 
 // The shut-down gives each waiting job one attempt at once: a retry's delay is waived, and the retry a failed
 // job posts is refused. Close names the file that may not hold its last job.

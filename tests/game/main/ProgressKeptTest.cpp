@@ -9,10 +9,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,6 +57,7 @@
 #include "platform/Win32Dialog.h"
 #include "platform/Win32User.h"
 #include "platform/WriteFailures.h"
+#include "platform/WriterThread.h"
 
 namespace startup_test {
 namespace {
@@ -562,6 +566,85 @@ TEST_F(ProgressKept, AKillAfterOptionsOkKeepsTheOptions) {
   EXPECT_EQ(g_soundEffectsVolume, effects);
   EXPECT_EQ(g_soundMusicVolume, music);
   EXPECT_TRUE(g_GameOptions.noCommunication);
+}
+
+// The writer thread held busy by a job of the test's own until Release (at the latest when it goes).
+class WriterHold {
+public:
+  WriterHold() {
+    platform_writer::Post("test:hold", [gate = m_gate] {
+      std::unique_lock<std::mutex> lock(gate->lock);
+      gate->wake.wait(lock, [&gate] { return gate->released; });
+      return true;
+    });
+  }
+  ~WriterHold() { Release(); }
+  void Release() {
+    std::lock_guard<std::mutex> hold(m_gate->lock);
+    m_gate->released = true;
+    m_gate->wake.notify_all();
+  }
+
+private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool released = false;
+  };
+  std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
+// A kill right after the first replacement of a file lands (a saved game's or a settings file's): every write
+// that begins after it stops as a writer killed there stops.
+std::atomic<int> g_landed{0};
+bool KilledAfterTheFirstReplacement(int step) {
+  if (step == kFileStepTempCreated) return g_landed.load() == 0;
+  if (step == kFileStepRenamed) ++g_landed;
+  return true;
+}
+
+// The pass of a career level writes two files in one frame: the game between levels (the saved game) and the
+// profile that records the pass and its earnings. With the writer busy when the level is passed (a save or a
+// settings rewrite still in the disk), both wait, and the kill comes after the first of them has landed. The
+// saved game goes first, as the game made it: after the restart the earnings are counted once and Continue
+// opens the globe, not the passed level (whose second pass would count its earnings again).
+TEST_F(ProgressKept, AKillBetweenThePassesTwoWritesWithTheWriterBusyCountsItsEarningsOnce) {
+  ASSERT_TRUE(Launch(kTutorialDone));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  // A payday first, so the level has earned something its pass puts into the profile.
+  LevelPlace saved;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+  const int64_t before = g_CurrentUser.CareerEarnings;
+  {
+    WriterHold busy;
+    ASSERT_TRUE(PassWithDeveloperCodes());
+    Frame();
+    ASSERT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    ASSERT_GT(g_CurrentUser.CareerEarnings, before) << "the pass earned nothing";
+    g_landed = 0;
+    PlatformSetFileWriteSeam(KilledAfterTheFirstReplacement);
+    PlatformSetProfileWriteSeam(KilledAfterTheFirstReplacement);
+  }
+  const int64_t passed = g_CurrentUser.CareerEarnings;
+  Kill();
+  PlatformSetFileWriteSeam(nullptr);
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(g_landed.load(), 1);
+
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  const int64_t kept = g_CurrentUser.CareerEarnings;
+  EXPECT_TRUE(kept == before || kept == passed) << kept << " after the kill";
+  ASSERT_TRUE(Until("the globe after Continue", 1200, In(kStateGlobe), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    if (CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+  })) << "Continue resumed career level " << g_nCurrentLevel << " with the earnings of its pass kept";
+  // The pass and its earnings are in the profile together or not at all: not there, the level is passed (and
+  // its earnings counted) when it is played again, as the globe now offers.
+  EXPECT_EQ(g_CurrentUser.IsLevelPassed(4), kept == passed);
 }
 
 // A disk that refuses the game's writes: every refused write is in the game's log, the player is told, and
