@@ -1,12 +1,15 @@
 #include "platform/FileWriter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
+#include "platform/WriteFailures.h"
 #include "platform/WriterThread.h"
 
 namespace {
@@ -26,6 +29,14 @@ bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp
   // A writer the seam stops leaves everything as a kill would leave it: no clean-up.
   const auto stopped = [f] {
     std::fclose(f);
+    errno = 0;
+    return false;
+  };
+  // A failure's reason outlives the clean-up.
+  const auto failed = [&temp] {
+    const int why = errno;
+    std::remove(temp.c_str());
+    errno = why;
     return false;
   };
   if (!goesOn(kFileStepTempCreated)) return stopped();
@@ -38,13 +49,25 @@ bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp
   ok = ok && std::fwrite(data + half, 1, size - half, f) == size - half;
   if (!goesOn(kFileStepAllWritten)) return stopped();
   ok = PlatformSyncFile(f) && ok;
+  int why = errno;
   ok = std::fclose(f) == 0 && ok;
-  if (ok && !goesOn(kFileStepSynced)) return false;
-  if (!ok || !PlatformRenameFile(temp.c_str(), target.c_str())) {
-    std::remove(temp.c_str());
+  if (!ok) {
+    if (errno == 0) errno = why;
+    return failed();
+  }
+  if (!goesOn(kFileStepSynced)) {
+    errno = 0;
     return false;
   }
-  return goesOn(kFileStepRenamed);
+  // The rename is what makes the new image the file: once the writer has closed (the process is ending, its
+  // window gone or going), an image made earlier must not land over what a later start may have written.
+  if (!platform_writer::Commit([&temp, &target] { return PlatformRenameFile(temp.c_str(), target.c_str()); }))
+    return failed();
+  if (!goesOn(kFileStepRenamed)) {
+    errno = 0;
+    return false;
+  }
+  return true;
 }
 
 bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
@@ -53,9 +76,16 @@ bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
   // Resolved by the writer: the caller touches no disk, not even for the name.
   return platform_writer::Post(KeyOf(path), [given = std::string(path), image] {
     const std::string target = PlatformResolvePath(given.c_str());
-    if (PlatformReplaceWholeFile(target, target + ".tmp", false, image->data(), image->size(), g_fileSeam.load()))
+    errno = 0;
+    if (PlatformReplaceWholeFile(target, target + ".tmp", false, image->data(), image->size(), g_fileSeam.load())) {
+      PlatformNoteWriteSuccess(target);
       return true;
-    OutputDebugStringA(("file writer: " + target + " could not be written; the file before stays\n").c_str());
+    }
+    const int why = errno;
+    const std::string what =
+        why != 0 ? "could not be written: " + std::generic_category().message(why) : "could not be written";
+    PlatformNoteWriteFailure(target, what);
+    OutputDebugStringA(("file writer: " + target + " " + what + "; the file before stays\n").c_str());
     return false;
   });
 }
@@ -73,5 +103,17 @@ bool PlatformFileWritePending(const char* path) {
 void PlatformCancelFileWrites(const char* path) {
   if (path != nullptr) platform_writer::Cancel(KeyOf(path));
 }
+
+bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsaved) {
+  std::vector<std::string> keys;
+  const bool ok = platform_writer::Close(timeoutMs, &keys);
+  if (unsaved != nullptr) {
+    unsaved->clear();
+    for (const std::string& key : keys) unsaved->push_back(platform_writer::PathOfKey(key));
+  }
+  return ok;
+}
+
+void PlatformReopenFileWrites() { platform_writer::Reopen(); }
 
 void PlatformSetFileWriteSeam(bool (*seam)(int step)) { g_fileSeam.store(seam); }

@@ -7,14 +7,21 @@
 //   file or the new one, each whole, and at worst a "<path>.tmp" beside it.
 // - The image is copied when queued. Of images queued for one path, one that has not begun is replaced by a
 //   later one: the file only ever holds the last image queued, or an earlier one.
+// - Writes are made in the order they were queued, across files and with the settings files' rewrites: an
+//   image that replaced a waiting one is written in the place of its own queuing (see WriterThread.h).
 // - A write that fails leaves the old file and is not tried again: the next image queued is the next try.
-// - What was queued is written before the process ends normally (PlatformFlushFileWrites, or at exit).
+//   Each outcome is recorded by the file's resolved path (platform/WriteFailures.h): a failure with its
+//   reason, a success as the end of the file's failures.
+// - What was queued gets one attempt before the process ends, bounded in time whatever the disk does
+//   (PlatformCloseFileWrites, or at exit); after that no file is replaced.
 // - Queuing touches no disk, not even to resolve the path (the writer does): a file is known by its path as
 //   given ("\\" and "/" alike), so name one file with one spelling.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The steps of one replacement, in order, for the test seams.
 enum FileWriteStep {
@@ -28,12 +35,28 @@ enum FileWriteStep {
 // Queues the replacement of path by size bytes of data. False (nothing queued) for a null path or data.
 bool PlatformQueueFileWrite(const char* path, const void* data, size_t size);
 // Waits until the writes of path queued so far (null: of every path the writer serves, settings files
-// included) have been made. True when the last of them succeeded.
+// included) have been made (after PlatformCloseFileWrites: no longer waits). True when the last of them
+// succeeded.
 bool PlatformFlushFileWrites(const char* path);
 // Whether a write of path is queued or being made.
 bool PlatformFileWritePending(const char* path);
 // Drops a queued write of path that has not begun and waits for one being made.
 void PlatformCancelFileWrites(const char* path);
+
+// What a shut-down gives the writer at most (a rename in progress at the end may take up to half a second
+// more): a few seconds, whatever the disk does.
+constexpr uint32_t kFileWritesCloseMs = 2500;
+// The shut-down of every write the writer thread serves (settings files included), for a process that is
+// ending: what is queued gets one attempt each, in order, without retries, for at most timeoutMs; then the
+// writer is closed for the rest of the process: queuing is refused, no write begins, and a write stuck in the
+// disk is left behind without being waited for and replaces no file (see platform_writer::Close). *unsaved
+// (when given) gets the paths (as queued, "\\" as "/") of the files that may not hold what was last queued
+// for them: that write failed, was left behind or never began. True when there are none; a later call
+// answers the same at once.
+bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsaved);
+// The writer taken up again after PlatformCloseFileWrites, for a process that starts its work anew (the
+// game started again in one process, as tests do); nothing while it is open.
+void PlatformReopenFileWrites();
 
 // Test seam for the replacements queued here: while set, each asks it at every step; when it answers false
 // the writer stops there as a writer killed at that instant stops (the temporary left as it is) and the write
@@ -42,7 +65,8 @@ void PlatformSetFileWriteSeam(bool (*seam)(int step));
 
 // The platform's writers' one way to replace a file (also the settings files'): data into temp (with
 // exclusive, created anew and refused when it exists; else truncated), synced, renamed over target, each step
-// offered to seam (null: none). Both paths are on-disk paths. False when any step fails or the seam stops it;
-// on a failure (not a stop) the temporary is removed.
+// offered to seam (null: none). Both paths are on-disk paths. The rename is the writer's Commit step
+// (platform_writer::Commit): after the writer's close it is not made. False when any step fails or the seam
+// stops it, with errno telling why (0 for a stop); on a failure (not a stop) the temporary is removed.
 bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp, bool exclusive, const char* data,
                               size_t size, bool (*seam)(int step));

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/core/LogFile.h"
 #include "engine/core/RezMgr.h"
@@ -37,10 +39,12 @@
 #include "game/app/StartupValues.h"
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
+#include "game/app/WriteFailureNotice.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "libs/DSndMgr/GameSoundMgr.h"
 #include "platform/FileWriter.h"
 #include "platform/Win32Paint.h"
+#include "platform/WriteFailures.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
@@ -88,6 +92,9 @@ void CGameMgr::Reset() {
 bool CGameMgr::Init(CZekWindow* window, const char* commandLine) {
   // Whatever happens from here, shut-down releases what was started.
   m_bReleasePending = true;
+  // A game started again in this process (after a shut-down closed the writer) writes again.
+  PlatformReopenFileWrites();
+  ResetWriteFailureNotice();
   if (!g_GameHooks.StartUp(*this, window, commandLine)) return false;
   // From here on shut-down writes the options and profiles back: they hold what was read.
   m_bShutdownPending = true;
@@ -120,6 +127,7 @@ bool CGameMgr::Update() {
   if (g_bDeveloperPause && g_bDeveloperMode) {
     // What a command changed while paused is kept as well.
     CommitSettings();
+    PollWriteFailures();
     return true;
   }
   // Start-up's last loads take the time the frame would otherwise wait for its turn.
@@ -176,6 +184,8 @@ bool CGameMgr::Update() {
   // score, an option) goes to the writer thread before the next frame; a frame that changed nothing writes
   // nothing.
   CommitSettings();
+  // A write the disk refused is logged, and told to the player once while the disk refuses.
+  PollWriteFailures();
   return true;
 }
 
@@ -472,8 +482,14 @@ void CGameMgr::Term() {
   m_bShutdownPending = false;
   // The profiles are cleared next: nothing may write that over the file.
   EnableUserCommits(false);
-  // What the writer thread still holds (a saved game, settings) is on the disk before the game ends.
-  PlatformFlushFileWrites(nullptr);
+  // What the writer thread still holds (a saved game, settings) gets its last attempt now, for a few seconds
+  // at most whatever the disk does; then the writer is closed, so no image made by this run lands on the
+  // disk after the window is gone (over what a later start may have written). The player is told what could
+  // not be saved while the window is still there.
+  std::vector<std::string> unsaved;
+  PlatformCloseFileWrites(kFileWritesCloseMs, &unsaved);
+  TellUnsavedAtExit(unsaved, GetMainWindow());
+  PlatformResetWriteFailures();
   Log("Terminating the User manager...\n");
   g_UserMgr.Clear();
   Log("Terminating the HighScores manager...\n");

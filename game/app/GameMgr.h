@@ -2,12 +2,18 @@
 //
 // Each frame (Update) it runs the engine's frame clock, advances the game clock (not while paused),
 // reads the cursor, runs a pending full redraw, lets the display finish a deferred restore, runs the
-// current state, follows the e-mail sign-up's post (a game hook), steps the sound fades and commits the profiles when they changed (CommitUsersToDataFolder,
-// also while the developer pause holds the rest). It routes input to the current state, dispatches the window
-// commands the state does not take, paints in a window, and shuts the whole game down in one fixed order
-// (Term). Start-up (Init) runs the game's start-up sequence, the game hooks' StartUp (game/main wires
-// game/main/GameStartup.cpp): true once the starting state has been entered; the profile commits are then
-// turned on and the first one made (Term turns them off once the profiles are saved).
+// current state, follows the e-mail sign-up's post (a game hook), steps the sound fades, commits the
+// profiles when they changed (CommitUsersToDataFolder, also while the developer pause holds the rest) and
+// looks at the writes the disk refused (PollWriteFailures: logged, and told to the player once while the
+// disk refuses). It routes input to the current state, dispatches the window commands the state does not
+// take, paints in a window, and shuts the whole game down in one fixed order (Term). Start-up (Init) takes
+// the file writer up again when an earlier shut-down in this process closed it, then runs the game's start-up
+// sequence, the game hooks' StartUp (game/main wires game/main/GameStartup.cpp): true once the starting state
+// has been entered; the profile commits are then turned on and the first one made (Term turns them off once
+// the profiles are saved). Term, called as the window is destroyed (while it is still on the screen), gives
+// what the writer still holds its last attempt for kFileWritesCloseMs at most and closes the writer
+// (PlatformCloseFileWrites), then tells the player in one system box what could not be saved
+// (TellUnsavedAtExit).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "game/app/MessageBoxes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/ZekUtil.h"
@@ -60,8 +61,14 @@ int AskYesNo(const char* text, const char* caption, HWND owner) {
 
 int ShowLocalisedSystemBox(const char* bodyKey, const char* captionKey, HWND owner, UINT flags) {
   char body[kSystemBodyMax + 1];
-  char caption[kSystemCaptionMax + 1];
   GetLocText(bodyKey, body, sizeof(body), "");
+  return ShowSystemBoxWithCaption(body, captionKey, owner, flags);
+}
+
+int ShowSystemBoxWithCaption(const char* text, const char* captionKey, HWND owner, UINT flags) {
+  char body[kSystemBodyMax + 1];
+  char caption[kSystemCaptionMax + 1];
+  std::snprintf(body, sizeof(body), "%s", text ? text : "");
   GetLocText(captionKey, caption, sizeof(caption), kDefaultCaption);
   if (!g_bUseSystemCodePage) {
     ToSystemCodePage(body, sizeof(body));

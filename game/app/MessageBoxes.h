@@ -21,6 +21,8 @@ int AskYesNo(const char* text, const char* caption, HWND owner);
 // has none) and whose caption is the localised text of captionKey (at most 126 characters, "Tycorama
 // Framewick Edition" when the key has none). The answer as ShowSystemBox gives it.
 int ShowLocalisedSystemBox(const char* bodyKey, const char* captionKey, HWND owner, UINT flags);
+// The same over a text the caller put together from localised texts (at most 510 characters kept).
+int ShowSystemBoxWithCaption(const char* text, const char* captionKey, HWND owner, UINT flags);
 
 // The game's drawn message box (state 5), opened through ShowMessageBoxText with body size 16, the screen
 // dimmed behind it, frame = layout and body format 17. Localised texts missing from the language come

@@ -29,6 +29,7 @@
 #include "game/app/StateFactory.h"
 #include "game/app/UserMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
+#include "platform/FileWriter.h"
 #include "platform/Win32Registry.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
@@ -96,7 +97,11 @@ struct RecordingState : CGameState {
 
 // A manager whose start-up is taken as done, so its first Term runs in full.
 struct StartedGameMgr : CGameMgr {
-  StartedGameMgr() { m_bShutdownPending = true; }
+  // As a start-up leaves it: the writer open (an earlier manager's shut-down closed it), the shut-down due.
+  StartedGameMgr() {
+    PlatformReopenFileWrites();
+    m_bShutdownPending = true;
+  }
 };
 
 // The game's ids, those with a name but no state left out.

@@ -15,6 +15,7 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/StartupValues.h"
 #include "game/app/UserMgr.h"
+#include "platform/FileWriter.h"
 #include "platform/SingleInstance.h"
 #include "platform/Win32Debug.h"
 #include "platform/Win32Dialog.h"
@@ -106,6 +107,8 @@ void StartupFixture::SetUp() {
   PlatformSetSingleInstanceFolder(root.string().c_str());
   PlatformScriptMessageBoxes({});
   PlatformResetIme();
+  // Each test's files are written as in a new process, whatever an earlier test's shut-down closed.
+  PlatformReopenFileWrites();
   // A clock that moves ten milliseconds with each reading, so the start's screen transitions end after the
   // same number of steps in every run instead of spinning through their real time. A test that needs
   // another clock sets its own.

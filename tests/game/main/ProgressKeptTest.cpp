@@ -9,15 +9,24 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "RouteDriver.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameMgr.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameStateMgr.h"
+#include "game/app/LocText.h"
+#include "game/app/MessageBoxRequest.h"
 #include "game/app/PlayGlobals.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
@@ -45,7 +54,10 @@
 #include "libs/DSndMgr/SoundBank.h"
 #include "platform/FileWriter.h"
 #include "platform/Win32Profile.h"
+#include "platform/Win32Dialog.h"
 #include "platform/Win32User.h"
+#include "platform/WriteFailures.h"
+#include "platform/WriterThread.h"
 
 namespace startup_test {
 namespace {
@@ -558,6 +570,234 @@ TEST_F(ProgressKept, AKillAfterOptionsOkKeepsTheOptions) {
   EXPECT_EQ(g_soundEffectsVolume, effects);
   EXPECT_EQ(g_soundMusicVolume, music);
   EXPECT_TRUE(g_GameOptions.noCommunication);
+}
+
+// The writer thread held busy by a job of the test's own until Release (at the latest when it goes).
+class WriterHold {
+public:
+  WriterHold() {
+    platform_writer::Post("test:hold", [gate = m_gate] {
+      std::unique_lock<std::mutex> lock(gate->lock);
+      gate->wake.wait(lock, [&gate] { return gate->released; });
+      return true;
+    });
+  }
+  ~WriterHold() { Release(); }
+  void Release() {
+    std::lock_guard<std::mutex> hold(m_gate->lock);
+    m_gate->released = true;
+    m_gate->wake.notify_all();
+  }
+
+private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool released = false;
+  };
+  std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
+// A kill right after the first replacement of a file lands (a saved game's or a settings file's): every write
+// that begins after it stops as a writer killed there stops.
+std::atomic<int> g_landed{0};
+bool KilledAfterTheFirstReplacement(int step) {
+  if (step == kFileStepTempCreated) return g_landed.load() == 0;
+  if (step == kFileStepRenamed) ++g_landed;
+  return true;
+}
+
+// The pass of a career level writes two files in one frame: the game between levels (the saved game) and the
+// profile that records the pass and its earnings. With the writer busy when the level is passed (a save or a
+// settings rewrite still in the disk), both wait, and the kill comes after the first of them has landed. The
+// saved game goes first, as the game made it: after the restart the earnings are counted once and Continue
+// opens the globe, not the passed level (whose second pass would count its earnings again).
+TEST_F(ProgressKept, AKillBetweenThePassesTwoWritesWithTheWriterBusyCountsItsEarningsOnce) {
+  ASSERT_TRUE(Launch(kTutorialDone));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  // A payday first, so the level has earned something its pass puts into the profile.
+  LevelPlace saved;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+  const int64_t before = g_CurrentUser.CareerEarnings;
+  {
+    WriterHold busy;
+    ASSERT_TRUE(PassWithDeveloperCodes());
+    Frame();
+    ASSERT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    ASSERT_GT(g_CurrentUser.CareerEarnings, before) << "the pass earned nothing";
+    g_landed = 0;
+    PlatformSetFileWriteSeam(KilledAfterTheFirstReplacement);
+    PlatformSetProfileWriteSeam(KilledAfterTheFirstReplacement);
+  }
+  const int64_t passed = g_CurrentUser.CareerEarnings;
+  Kill();
+  PlatformSetFileWriteSeam(nullptr);
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(g_landed.load(), 1);
+
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  const int64_t kept = g_CurrentUser.CareerEarnings;
+  EXPECT_TRUE(kept == before || kept == passed) << kept << " after the kill";
+  ASSERT_TRUE(Until("the globe after Continue", 1200, In(kStateGlobe), [this] {
+    if (idle < 20) return;
+    if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    if (CurrentStateId() == kStateMode) ClickControl(kCmdModeContinue);
+  })) << "Continue resumed career level " << g_nCurrentLevel << " with the earnings of its pass kept";
+  // The pass and its earnings are in the profile together or not at all: not there, the level is passed (and
+  // its earnings counted) when it is played again, as the globe now offers.
+  EXPECT_EQ(g_CurrentUser.IsLevelPassed(4), kept == passed);
+}
+
+// A disk that refuses the game's writes: every refused write is in the game's log, the player is told, and
+// the exit neither waits on the disk nor lets an old image land after it.
+class DiskRefuses : public ProgressKept {
+protected:
+  void TearDown() override {
+    PlatformSetProfileWriteSeam(nullptr);
+    ProgressKept::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(SettingsFile(), ignored);
+  }
+  static std::string Text(const char* key) {
+    char text[2048];
+    GetLocText(key, text, sizeof(text), "");
+    return text;
+  }
+  // How many lines of the game's log hold every one of the parts.
+  int LogLines(const std::vector<std::string>& parts) const {
+    const std::string log = ReadFile(LogFile());
+    int count = 0;
+    size_t at = 0;
+    while (at < log.size()) {
+      const size_t end = std::min(log.find('\n', at), log.size());
+      const std::string line = log.substr(at, end - at);
+      bool all = true;
+      for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+      count += all ? 1 : 0;
+      at = end + 1;
+    }
+    return count;
+  }
+  // Frames while the box that says the game cannot save is counted each time it opens and closed (Enter: OK).
+  void PlayWatchingTheBox(int count) {
+    for (int i = 0; i < count; ++i) {
+      const bool open = CurrentStateId() == kStateMessageBox && g_MessageBoxRequest.body == Text("ERROR_SAVES_FAILING");
+      if (open && !boxOpen) ++boxesShown;
+      boxOpen = open;
+      if (open && idle >= 10) Key(SDLK_RETURN);
+      Frame();
+    }
+  }
+  // Play on, the player doing nothing but close that box, until a payday has come and the game has tried
+  // to write its save after it.
+  bool PlayPastAPaydaysSave() {
+    const int32_t paydays = g_LevelStats.Get(kCountPaydays);
+    for (int i = 0; i < 2400 && g_LevelStats.Get(kCountPaydays) == paydays; i += 10) PlayWatchingTheBox(10);
+    if (g_LevelStats.Get(kCountPaydays) == paydays) {
+      ADD_FAILURE() << Report("no payday came");
+      return false;
+    }
+    PlayWatchingTheBox(100);
+    PlatformFlushFileWrites(nullptr);
+    PlayWatchingTheBox(20);
+    return true;
+  }
+  // Options opened from the title, the effects volume set a quarter of the way along, OK.
+  bool ChangeTheVolumeInOptions() {
+    if (!Until("the options", 600, In(kStateOptions), [this] {
+          if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleOptions);
+        }))
+      return false;
+    auto* options = dynamic_cast<COptionsState*>(g_GameStateMgr.GetCurrentGameState());
+    if (!Until("the slider", 100, [&] { return options != nullptr && options->GetEffectsSlider() != nullptr; }))
+      return false;
+    const RECT r = options->GetEffectsSlider()->m_rect;
+    Click(r.left + (r.right - r.left) / 4, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 5; ++i) Frame();
+    Key(SDLK_RETURN);
+    return Until("the title", 200, In(kStateTitle));
+  }
+  // The title's Exit, until the game has ended; the milliseconds it took.
+  int64_t ExitFromTheTitle() {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ClickControl(kCmdTitleExit));
+    FinishRun();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  }
+  // The system boxes shown that name what could not be saved.
+  static std::vector<PlatformMessageBoxRecord> UnsavedBoxes() {
+    std::vector<PlatformMessageBoxRecord> boxes;
+    for (const PlatformMessageBoxRecord& box : PlatformScriptedMessageBoxes())
+      if (box.text.find(Text("ERROR_EXIT_UNSAVED")) != std::string::npos) boxes.push_back(box);
+    return boxes;
+  }
+
+  int boxesShown = 0;
+  bool boxOpen = false;
+};
+
+// A save that cannot be written during play (its file's path is a folder): every failed save is in the log,
+// the player is told once while the disk refuses, and told again once when it refuses again after a save
+// went through.
+TEST_F(DiskRefuses, AFailingSaveDuringPlayIsLoggedAndToldOnceWhileItLasts) {
+  ASSERT_TRUE(Launch(kTutorialDone));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  PlatformFlushFileWrites(nullptr);
+  const std::filesystem::path save =
+      DataFolder() / ("TycoramaFramewick_Campaign_" + std::string(g_CurrentUser.Guid) + ".sav");
+  std::filesystem::remove(save);
+  std::filesystem::create_directory(save);
+  const std::vector<std::string> failed = {"Write failed: ", save.filename().string(), "Is a directory"};
+
+  ASSERT_TRUE(PlayPastAPaydaysSave());
+  EXPECT_EQ(LogLines(failed), 1);
+  EXPECT_EQ(boxesShown, 1);
+  ASSERT_TRUE(PlayPastAPaydaysSave());
+  EXPECT_EQ(LogLines(failed), 2) << "each failure is logged";
+  EXPECT_EQ(boxesShown, 1) << "told again while the disk still refuses";
+
+  // The disk takes the save again, then refuses once more: told once more.
+  std::filesystem::remove(save);
+  ASSERT_TRUE(PlayPastAPaydaysSave());
+  EXPECT_FALSE(ReadFile(save).empty());
+  EXPECT_EQ(boxesShown, 1);
+  std::filesystem::remove(save);
+  std::filesystem::create_directory(save);
+  ASSERT_TRUE(PlayPastAPaydaysSave());
+  EXPECT_EQ(LogLines(failed), 3);
+  EXPECT_EQ(boxesShown, 2);
+}
+
+// Options set while the settings file cannot be replaced (its path is a folder), then the title's Exit: the
+// exit ends at once, the player is told once that the profiles and options were not saved, and once the
+// disk would take the file again nothing of the run that ended is written.
+TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTellsThePlayer) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  PlatformFlushFileWrites(nullptr);
+  std::filesystem::remove(SettingsFile());
+  std::filesystem::create_directory(SettingsFile());
+  ASSERT_TRUE(ChangeTheVolumeInOptions());
+  for (int i = 0; i < 20; ++i) Frame();
+
+  const int64_t took = ExitFromTheTitle();
+  EXPECT_LT(took, kFileWritesCloseMs);
+  const std::vector<PlatformMessageBoxRecord> boxes = UnsavedBoxes();
+  EXPECT_EQ(boxes.size(), 1u);
+  if (!boxes.empty())
+    EXPECT_NE(boxes[0].text.find(Text("ERROR_EXIT_UNSAVED_PROFILES")), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(LogLines({"Not saved at exit: ", "TycoramaFramewick.ini"}), 1);
+
+  // The disk takes the file again; whatever the ended run still held would be written now.
+  std::filesystem::remove(SettingsFile());
+  PlatformFlushFileWrites(nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "an image of the ended run was written after its exit";
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#include "game/app/WriteFailureNotice.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "game/app/DebugLog.h"
+#include "game/app/GameMgr.h"
+#include "game/app/GameStartup.h"
+#include "game/app/GameStateMgr.h"
+#include "game/app/LocText.h"
+#include "game/app/MessageBoxes.h"
+#include "platform/WriteFailures.h"
+#include "platform/Win32Dialog.h"
+
+namespace {
+
+// The failing spell has been told: nothing more until every file has been written again.
+bool g_bTold = false;
+
+constexpr int kBoxLayout = 1;
+constexpr int kLineMax = 255;
+
+void LogRecordedFailures() {
+  size_t dropped = 0;
+  for (const WriteFailureNote& note : PlatformTakeWriteFailures(&dropped))
+    DebugPrintf("Write failed: %s %s\n", note.path.c_str(), note.what.c_str());
+  if (dropped > 0) DebugPrintf("Write failed: %zu more failures, not kept\n", dropped);
+}
+
+// The file's name after the last separator.
+const char* NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether text ends with end, letters in either case (file names resolve without case).
+bool EndsWith(const char* text, const char* end) {
+  const size_t n = std::strlen(text), m = std::strlen(end);
+  if (n < m) return false;
+  for (size_t i = 0; i < m; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[n - m + i])) != std::tolower(static_cast<unsigned char>(end[i])))
+      return false;
+  return true;
+}
+
+// The box's lines for the files named, in its order and without repeats, as text keys.
+std::vector<const char*> UnsavedKinds(const std::vector<std::string>& unsaved) {
+  bool profiles = false, game = false, other = false;
+  for (const std::string& path : unsaved) {
+    const char* name = NameOf(path);
+    if (std::strlen(name) == std::strlen(kSettingsFileName) && EndsWith(name, kSettingsFileName))
+      profiles = true;
+    else if (EndsWith(name, ".sav"))
+      game = true;
+    else
+      other = true;
+  }
+  std::vector<const char*> kinds;
+  if (profiles) kinds.push_back("ERROR_EXIT_UNSAVED_PROFILES");
+  if (game) kinds.push_back("ERROR_EXIT_UNSAVED_GAME");
+  if (other) kinds.push_back("ERROR_EXIT_UNSAVED_OTHER");
+  return kinds;
+}
+
+}  // namespace
+
+void PollWriteFailures() {
+  LogRecordedFailures();
+  if (!PlatformWritesFailing()) {
+    g_bTold = false;
+    return;
+  }
+  // While another dialog is open the box cannot open: a later frame asks again.
+  if (g_bTold || g_GameStateMgr.GetSuspendedState() != nullptr) return;
+  if (ShowOkBox("ERROR_SAVES_FAILING", kBoxLayout, kTagPlainMessage)) {
+    g_bTold = true;
+    DebugPrintf("The player was told that the game cannot save\n");
+  }
+}
+
+bool TellUnsavedAtExit(const std::vector<std::string>& unsaved, HWND owner) {
+  LogRecordedFailures();
+  for (const std::string& path : unsaved) DebugPrintf("Not saved at exit: %s\n", path.c_str());
+  if (unsaved.empty()) return false;
+  char line[kLineMax + 1];
+  GetLocText("ERROR_EXIT_UNSAVED", line, sizeof(line), "");
+  std::string text = std::string(line) + "\n";
+  for (const char* kind : UnsavedKinds(unsaved)) {
+    GetLocText(kind, line, sizeof(line), "");
+    text += std::string("\n- ") + line;
+  }
+  GetLocText("ERROR_EXIT_UNSAVED_HINT", line, sizeof(line), "");
+  text += std::string("\n\n") + line;
+  if (ShowSystemBoxWithCaption(text.c_str(), "GAME_TITLE", owner, MB_OK | MB_ICONEXCLAMATION) == 0)
+    DebugPrintf("The box of what could not be saved could not be shown\n");
+  return true;
+}
+
+void ResetWriteFailureNotice() { g_bTold = false; }

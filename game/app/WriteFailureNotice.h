@@ -1,0 +1,26 @@
+// What the game does about writes the disk refused (platform/WriteFailures.h): a disk that is full or a
+// folder that allows no changes is told to the player, who may otherwise lose what the help says the game
+// keeps by itself, and every refused write goes to the game's log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Win32Types.h"
+
+// The frame's look, called by the game manager every frame. Each failure recorded since the last look goes
+// to the log (with the count of those the record had no room for). While some file's last write failed, the
+// player is told once with the drawn OK box ERROR_SAVES_FAILING, as soon as no other dialog is open; once every
+// file has been written again, a later failure is told again.
+void PollWriteFailures();
+
+// The shut-down's word, once the writer has been closed (PlatformCloseFileWrites) while the window is still
+// there: what the record holds goes to the log, and when unsaved names files (as the close reported them),
+// one system box over owner tells the player what could not be saved, one line for each kind of file named:
+// the profiles with their progress and options (the settings file, ERROR_EXIT_UNSAVED_PROFILES), the game in
+// progress (a saved game, ERROR_EXIT_UNSAVED_GAME), other game files (ERROR_EXIT_UNSAVED_OTHER). True when a
+// box was asked for.
+bool TellUnsavedAtExit(const std::vector<std::string>& unsaved, HWND owner);
+
+// Nothing told yet: for a new start of the game.
+void ResetWriteFailureNotice();
