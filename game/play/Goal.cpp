@@ -57,7 +57,9 @@ bool CGoal::GetLevelText(char* out) {
   const int32_t index = g_GoalMgr.IndexOf(this);
   if (index < 0) return false;
   char key[64];
-  std::snprintf(key, sizeof(key), "ZIS_GOAL_%i_LEVEL_%i", index + 1, g_nCurrentLevel);
+  // The texts are those of the level whose goals these are: the Passport opened from play names another
+  // level as the current one while its question stands over this level's bar.
+  std::snprintf(key, sizeof(key), "ZIS_GOAL_%i_LEVEL_%i", index + 1, g_LevelMgr.GetLevel());
   return GetLocText(key, out, kLevelTextMax + 1, "") > 0;
 }
 

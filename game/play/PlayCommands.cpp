@@ -218,7 +218,9 @@ bool CPlayState::HandleDialogResult(int tag) {
         else
           PostCommand(kCmdNewGame, 0);
       } else if (IsCareerMode()) {
-        g_nCurrentLevel = g_CurrentUser.GetLastOpenLevel();
+        // No to a level picked over a running level keeps that level running: the Passport comes back on it,
+        // and closing it goes on with the level as it was.
+        g_nCurrentLevel = m_nSubState == kSubPlaying ? g_LevelMgr.GetLevel() : g_CurrentUser.GetLastOpenLevel();
         PostCommand(kCmdPushDialog, kStateLevel);
       } else {
         PostCommand(kCmdChangeState, kStateEndless);

@@ -403,7 +403,8 @@ TEST_F(BarMenuMaterialsMoneyTest, GoalTicksAgreeInTheTopBarTheMoneyTabAndUnderTh
   for (const auto& l : levels) {
     g_GoalMgr.Term();
     g_nGameMode = 0;
-    g_nCurrentLevel = l.level;
+    // The level in play, as a level's start sets it: its number and the level manager's.
+    g_LevelMgr.SetLevelNumber(l.level);
     g_LevelStats.Reset();
     ASSERT_TRUE(g_GoalMgr.AddGoal(l.type, 2, 0, 0, 0));
     g_nPlayStateValue = kSubPlaying;
