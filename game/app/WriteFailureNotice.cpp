@@ -43,22 +43,20 @@ bool EndsWith(const char* text, const char* end) {
   return true;
 }
 
-// The box's lines for the files named, in its order and without repeats, as text keys.
+// The box's lines for the files named, in its order and without repeats, as text keys. Other files (the
+// registry's version record) hold nothing of the player's: the log names them.
 std::vector<const char*> UnsavedKinds(const std::vector<std::string>& unsaved) {
-  bool profiles = false, game = false, other = false;
+  bool profiles = false, game = false;
   for (const std::string& path : unsaved) {
     const char* name = NameOf(path);
     if (std::strlen(name) == std::strlen(kSettingsFileName) && EndsWith(name, kSettingsFileName))
       profiles = true;
     else if (EndsWith(name, ".sav"))
       game = true;
-    else
-      other = true;
   }
   std::vector<const char*> kinds;
   if (profiles) kinds.push_back("ERROR_EXIT_UNSAVED_PROFILES");
   if (game) kinds.push_back("ERROR_EXIT_UNSAVED_GAME");
-  if (other) kinds.push_back("ERROR_EXIT_UNSAVED_OTHER");
   return kinds;
 }
 
@@ -81,11 +79,12 @@ void PollWriteFailures() {
 bool TellUnsavedAtExit(const std::vector<std::string>& unsaved, HWND owner) {
   LogRecordedFailures();
   for (const std::string& path : unsaved) DebugPrintf("Not saved at exit: %s\n", path.c_str());
-  if (unsaved.empty()) return false;
+  const std::vector<const char*> kinds = UnsavedKinds(unsaved);
+  if (kinds.empty()) return false;
   char line[kLineMax + 1];
   GetLocText("ERROR_EXIT_UNSAVED", line, sizeof(line), "");
   std::string text = std::string(line) + "\n";
-  for (const char* kind : UnsavedKinds(unsaved)) {
+  for (const char* kind : kinds) {
     GetLocText(kind, line, sizeof(line), "");
     text += std::string("\n- ") + line;
   }

@@ -15,11 +15,11 @@
 void PollWriteFailures();
 
 // The shut-down's word, once the writer has been closed (PlatformCloseFileWrites) while the window is still
-// there: what the record holds goes to the log, and when unsaved names files (as the close reported them),
-// one system box over owner tells the player what could not be saved, one line for each kind of file named:
-// the profiles with their progress and options (the settings file, ERROR_EXIT_UNSAVED_PROFILES), the game in
-// progress (a saved game, ERROR_EXIT_UNSAVED_GAME), other game files (ERROR_EXIT_UNSAVED_OTHER). True when a
-// box was asked for.
+// there: what the record holds and every file unsaved names (as the close reported them) go to the log, and
+// when a file of the player's is among them, one system box over owner tells the player what could not be
+// saved, one line for each kind: the profiles with their progress and options (the settings file,
+// ERROR_EXIT_UNSAVED_PROFILES), the game in progress (a saved game, ERROR_EXIT_UNSAVED_GAME). Other files
+// (the registry's version record) are only logged. True when a box was asked for.
 bool TellUnsavedAtExit(const std::vector<std::string>& unsaved, HWND owner);
 
 // Nothing told yet: for a new start of the game.

@@ -705,7 +705,7 @@ protected:
     PlayWatchingTheBox(20);
     return true;
   }
-  // Options opened from the title, the effects volume set a quarter of the way along, OK.
+  // Options opened from the title, the effects volume set a quarter of the way along, OK; back on the title.
   bool ChangeTheVolumeInOptions() {
     if (!Until("the options", 600, In(kStateOptions), [this] {
           if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleOptions);
@@ -718,7 +718,10 @@ protected:
     Click(r.left + (r.right - r.left) / 4, (r.top + r.bottom) / 2);
     for (int i = 0; i < 5; ++i) Frame();
     Key(SDLK_RETURN);
-    return Until("the title", 200, In(kStateTitle));
+    // The box that says the game cannot save may come up as the options are written: OK to it.
+    return Until("the title", 200, In(kStateTitle), [this] {
+      if (idle >= 10 && CurrentStateId() == kStateMessageBox) Key(SDLK_RETURN);
+    });
   }
   // The title's Exit, until the game has ended; the milliseconds it took.
   int64_t ExitFromTheTitle() {
