@@ -803,5 +803,58 @@ TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTells
   EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "an image of the ended run was written after its exit";
 }
 
+// A settings rewrite stuck in the disk when the player exits: the exit ends within seconds, the player is
+// told, and when the disk answers at last the stuck rewrite does not replace the file (a later start may have
+// written it meanwhile).
+std::mutex g_stuckLock;
+std::condition_variable g_stuckChanged;
+bool g_stuckOpen = false;
+bool g_stuckReached = false;
+bool StuckInTheDisk(int step) {
+  if (step != kProfileStepSynced) return true;
+  std::unique_lock<std::mutex> lock(g_stuckLock);
+  g_stuckReached = true;
+  g_stuckChanged.notify_all();
+  g_stuckChanged.wait(lock, [] { return g_stuckOpen; });
+  return true;
+}
+void OpenTheStuckDisk() {
+  std::lock_guard<std::mutex> hold(g_stuckLock);
+  g_stuckOpen = true;
+  g_stuckChanged.notify_all();
+}
+
+TEST_F(DiskRefuses, AnExitWithASettingsRewriteStuckInTheDiskEndsWithinSecondsAndLandsNothingAfter) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  PlatformFlushFileWrites(nullptr);
+  g_stuckOpen = g_stuckReached = false;
+  PlatformSetProfileWriteSeam(StuckInTheDisk);
+  // Should the exit wait for the disk after all, the disk answers after a while: the test then fails on the
+  // time rather than never ending.
+  std::thread watchdog([] {
+    std::unique_lock<std::mutex> lock(g_stuckLock);
+    g_stuckChanged.wait_for(lock, std::chrono::seconds(10), [] { return g_stuckOpen; });
+    g_stuckOpen = true;
+    g_stuckChanged.notify_all();
+  });
+  ASSERT_TRUE(ChangeTheVolumeInOptions());
+  {
+    std::unique_lock<std::mutex> lock(g_stuckLock);
+    ASSERT_TRUE(g_stuckChanged.wait_for(lock, std::chrono::seconds(10), [] { return g_stuckReached; }));
+  }
+
+  const int64_t took = ExitFromTheTitle();
+  EXPECT_LT(took, kFileWritesCloseMs + platform_writer::kCommitGraceMs + 1500);
+  EXPECT_EQ(UnsavedBoxes().size(), 1u);
+  // A later start writes the file; then the disk answers the stuck rewrite.
+  WriteSettings("[Net]\nNoCommunication=1\n; a later start\n");
+  OpenTheStuckDisk();
+  watchdog.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  PlatformSetProfileWriteSeam(nullptr);
+  EXPECT_EQ(ReadFile(SettingsFile()), "[Net]\nNoCommunication=1\n; a later start\n");
+}
+
 }  // namespace
 }  // namespace startup_test
