@@ -16,6 +16,7 @@
 #include "platform/EventTranslate.h"
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindowInternal.h"
+#include "platform/QuitSignal.h"
 #include "platform/SingleInstance.h"
 #include "platform/Win32Gdi.h"
 #include "platform/WindowResources.h"
@@ -217,6 +218,7 @@ bool StartSdl() {
   // a rasterized quad per frame. The environment's SDL_FRAMEBUFFER_ACCELERATION still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideoSubsystem(kSdlSubsystems)) return false;
+  PlatformWatchQuitSignals();
   s.sdlUp = true;
   s.sdlThread = std::this_thread::get_id();
   return true;

@@ -1,6 +1,7 @@
 #include "game/app/WriteFailureNotice.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/DebugLog.h"
@@ -9,6 +10,7 @@
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MessageBoxes.h"
+#include "platform/QuitSignal.h"
 #include "platform/WriteFailures.h"
 #include "platform/Win32Dialog.h"
 
@@ -90,6 +92,13 @@ bool TellUnsavedAtExit(const std::vector<std::string>& unsaved, HWND owner) {
   }
   GetLocText("ERROR_EXIT_UNSAVED_HINT", line, sizeof(line), "");
   text += std::string("\n\n") + line;
+  // An exit a signal asked for (a logout, a service manager) may have nobody to press OK: a box would hold
+  // the process for good, so the words go to the log and the error stream.
+  if (PlatformQuitAskedBySignal()) {
+    DebugPrintf("%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return true;
+  }
   if (ShowSystemBoxWithCaption(text.c_str(), "GAME_TITLE", owner, MB_OK | MB_ICONEXCLAMATION) == 0)
     DebugPrintf("The box of what could not be saved could not be shown\n");
   return true;

@@ -56,6 +56,7 @@
 #include "platform/Win32Profile.h"
 #include "platform/Win32Dialog.h"
 #include "platform/Win32User.h"
+#include "platform/QuitSignal.h"
 #include "platform/WriteFailures.h"
 #include "platform/WriterThread.h"
 
@@ -801,6 +802,27 @@ TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTells
   PlatformFlushFileWrites(nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "an image of the ended run was written after its exit";
+}
+
+// The same exit asked for by a signal (a logout, a service manager): nobody may be there to press OK, so no
+// box holds the process; what could not be saved goes to the log instead.
+TEST_F(DiskRefuses, AnExitASignalAskedForTellsTheLogAndWaitsForNoBox) {
+  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
+  ASSERT_TRUE(ToTitle());
+  PlatformFlushFileWrites(nullptr);
+  std::filesystem::remove(SettingsFile());
+  std::filesystem::create_directory(SettingsFile());
+  ASSERT_TRUE(ChangeTheVolumeInOptions());
+  // The log holds the language's texts as read: what counts is the line the exit adds.
+  const std::string unsaved = Text("ERROR_EXIT_UNSAVED");
+  const int before = LogLines({unsaved});
+  PlatformSetQuitAskedBySignal(true);
+  const int64_t took = ExitFromTheTitle();
+  PlatformSetQuitAskedBySignal(false);
+  EXPECT_LT(took, kFileWritesCloseMs);
+  EXPECT_TRUE(UnsavedBoxes().empty());
+  EXPECT_EQ(LogLines({unsaved}), before + 1);
+  std::filesystem::remove(SettingsFile());
 }
 
 // A settings rewrite stuck in the disk when the player exits: the exit ends within seconds, the player is
