@@ -51,6 +51,11 @@ inline constexpr ActionCaption kActionCaptions[] = {
     {"CONSTRUCTSERVICE", "SERVICE", "Services"},
     {"CONSTRUCTBUILDING", "BUILDING", "Buildings"},
     {"CONSTRUCTLANDMARK", "LANDMARK", "Landmarks"},
+    // The blueprints' categories, drawn as the construct families are.
+    {"HOTELS", "HOTEL", "Hotels"},
+    {"SERVICES", "SERVICE", "Services"},
+    {"BUILDINGS", "BUILDING", "Buildings"},
+    {"LANDMARKS", "LANDMARK", "Landmarks"},
 };
 
 // The caption a control of the manifest's KIND "button" or "action" shows for its LABEL; empty for a face

@@ -135,7 +135,8 @@ bool DrawActionButton(ArtCanvas& c, const ArtRequest& r) {
     if (r.label == a.label) icon = a.icon;
   const std::string text = ButtonCaption(r.kind, r.label);
   const double iconSize = std::min(h * 0.58, w * 0.5);
-  Pictogram(c, icon, x + w / 2, y + iconSize / 2 + 2, iconSize);
+  // An action button is known by its pictogram: one whose name has none is an error, not a blank face.
+  if (!Pictogram(c, icon, x + w / 2, y + iconSize / 2 + 2, iconSize)) return false;
   Caption(c, text, x + 1, y + iconSize + 1, w - 2, h - iconSize - 1, r.frame, 11.5);
   if (r.frame == 3) {
     c.RoundedRect(x, y, w, h, 6);
