@@ -201,8 +201,11 @@ BOOL FlushPrivateProfileWrites(LPCSTR file) {
   {
     PendingFiles& files = PendingFiles::Get();
     std::lock_guard<std::mutex> hold(files.lock);
-    const std::vector<std::string> paths =
-        file ? std::vector<std::string>{platform_writer::KeyPath(file)} : files.PathsWithChanges();
+    std::vector<std::string> paths;
+    if (file)
+      paths.push_back(platform_writer::KeyPath(file));
+    else
+      paths = files.PathsWithChanges();
     for (const std::string& path : paths) {
       const profile::Entry* entry = files.Find(path);
       if (entry != nullptr && !entry->pending.empty() && !platform_writer::Pending(profile::WriterKeyOf(path)))

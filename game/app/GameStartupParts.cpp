@@ -115,8 +115,10 @@ bool KeepSettingsBeforeDrop(const char* settings, const char* storedSuffix, char
     tag += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   if (tag.empty()) tag = "old";
   for (int n = 1; n <= 99; ++n) {
-    const std::string name =
-        std::string(settings) + "." + tag + (n > 1 ? "." + std::to_string(n) : std::string()) + ".bak";
+    std::string name = settings;
+    name.append(".").append(tag);
+    if (n > 1) name.append(".").append(std::to_string(n));
+    name.append(".bak");
     if (name.size() >= size) return false;
     PlatformFileInfo info;
     const bool taken = PlatformStatPath(name.c_str(), &info);

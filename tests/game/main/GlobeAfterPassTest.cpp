@@ -74,7 +74,7 @@ protected:
     for (CZekGuiCtrl* c = globe->GetGuiMgr()->GetFirst(); c != nullptr; c = globe->GetGuiMgr()->GetNext())
       if (c->m_id > static_cast<int32_t>(kCmdGlobeLevelBase) && c->m_id <= static_cast<int32_t>(kCmdGlobeLevelBase) + 50 &&
           (c->m_flags & kGlobeSelectedFlag) != 0)
-        marked += " " + std::to_string(c->m_id - static_cast<int32_t>(kCmdGlobeLevelBase));
+        marked.append(" ").append(std::to_string(c->m_id - static_cast<int32_t>(kCmdGlobeLevelBase)));
     return "level " + std::to_string(g_GlobeMap.GetSelectedLevel()) + ", marked" + marked;
   }
 };

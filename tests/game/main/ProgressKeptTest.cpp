@@ -793,8 +793,9 @@ TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTells
   EXPECT_LT(took, kFileWritesCloseMs);
   const std::vector<PlatformMessageBoxRecord> boxes = UnsavedBoxes();
   EXPECT_EQ(boxes.size(), 1u);
-  if (!boxes.empty())
+  if (!boxes.empty()) {
     EXPECT_NE(boxes[0].text.find(Text("ERROR_EXIT_UNSAVED_PROFILES")), std::string::npos) << boxes[0].text;
+  }
   EXPECT_EQ(LogLines({"Not saved at exit: ", "TycoramaFramewick.ini"}), 1);
 
   // The disk takes the file again; whatever the ended run still held would be written now.
