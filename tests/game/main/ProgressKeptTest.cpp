@@ -724,6 +724,15 @@ protected:
       if (idle >= 10 && CurrentStateId() == kStateMessageBox) Key(SDLK_RETURN);
     });
   }
+  // A start to the title, then the settings file's path made a folder (no rewrite can replace it) and a
+  // volume set in the options.
+  bool OptionsSetWhileTheSettingsPathIsAFolder() {
+    if (!Launch("[Net]\nNoCommunication=1\n") || !ToTitle()) return false;
+    PlatformFlushFileWrites(nullptr);
+    std::filesystem::remove(SettingsFile());
+    std::filesystem::create_directory(SettingsFile());
+    return ChangeTheVolumeInOptions();
+  }
   // The title's Exit, until the game has ended; the milliseconds it took.
   int64_t ExitFromTheTitle() {
     const auto start = std::chrono::steady_clock::now();
@@ -781,12 +790,7 @@ TEST_F(DiskRefuses, AFailingSaveDuringPlayIsLoggedAndToldOnceWhileItLasts) {
 // exit ends at once, the player is told once that the profiles and options were not saved, and once the
 // disk would take the file again nothing of the run that ended is written.
 TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTellsThePlayer) {
-  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
-  ASSERT_TRUE(ToTitle());
-  PlatformFlushFileWrites(nullptr);
-  std::filesystem::remove(SettingsFile());
-  std::filesystem::create_directory(SettingsFile());
-  ASSERT_TRUE(ChangeTheVolumeInOptions());
+  ASSERT_TRUE(OptionsSetWhileTheSettingsPathIsAFolder());
   for (int i = 0; i < 20; ++i) Frame();
 
   const int64_t took = ExitFromTheTitle();
@@ -808,12 +812,7 @@ TEST_F(DiskRefuses, AnExitWithASettingsFileThatCannotBeWrittenEndsAtOnceAndTells
 // The same exit asked for by a signal (a logout, a service manager): nobody may be there to press OK, so no
 // box holds the process; what could not be saved goes to the log instead.
 TEST_F(DiskRefuses, AnExitASignalAskedForTellsTheLogAndWaitsForNoBox) {
-  ASSERT_TRUE(Launch("[Net]\nNoCommunication=1\n"));
-  ASSERT_TRUE(ToTitle());
-  PlatformFlushFileWrites(nullptr);
-  std::filesystem::remove(SettingsFile());
-  std::filesystem::create_directory(SettingsFile());
-  ASSERT_TRUE(ChangeTheVolumeInOptions());
+  ASSERT_TRUE(OptionsSetWhileTheSettingsPathIsAFolder());
   // The log holds the language's texts as read: what counts is the line the exit adds.
   const std::string unsaved = Text("ERROR_EXIT_UNSAVED");
   const int before = LogLines({unsaved});
