@@ -271,15 +271,27 @@ bool CMailState::Update() {
   m_gui.Draw(false);
   if (!IsMainSceneReady() || g_bDrawingSuspended) return true;
   CZekScene* scene = GetScene();
+  if (scene != nullptr && scene->m_pSpriteList != nullptr) scene->m_pSpriteList->Update(true);
+  ShowFrame();
+  return true;
+}
+
+void CMailState::ShowFrame() {
+  CZekScene* scene = GetScene();
   CZekImage* back = MainScreenImage(kImageBackBuffer);
   CZekImage* background = MainScreenImage(kImageBackground);
-  if (scene != nullptr && scene->m_pSpriteList != nullptr) {
-    scene->m_pSpriteList->Update(true);
-    if (back != nullptr) scene->m_pSpriteList->DrawAll(back);
-  }
+  if (back != nullptr && scene != nullptr && scene->m_pSpriteList != nullptr) scene->m_pSpriteList->DrawAll(back);
   PresentMainScreen();
   if (back != nullptr && background != nullptr && background->m_pSurface != nullptr)
     back->BltFastRect(background, &back->m_rect);
+}
+
+bool CMailState::Present() {
+  // The window is painted again between frames, also while the game is not the active program and runs
+  // none (another window lay over it): the screen as the frames show it, the card over the screen below.
+  // The window's own repaint would draw only the play screen's sprites and show the screen without the card.
+  if (!IsMainSceneReady() || g_bDrawingSuspended) return false;
+  ShowFrame();
   return true;
 }
 

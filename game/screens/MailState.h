@@ -83,6 +83,8 @@ public:
   bool OnLButtonUp(WPARAM keys, int x, int y) override;
   bool OnScreenChange() override;
   bool Draw(DWORD flag) override;
+  // The frame drawn and shown again without stepping anything, for a repaint of the window.
+  bool Present() override;
 
   int GetKind() const { return m_nKind; }
   int GetStartX() const { return m_nStartX; }
@@ -106,6 +108,9 @@ public:
 
 private:
   void TakeCard();
+  // The card's sprites (the card, its cover, OK) over the screen below kept in the background; presented,
+  // and the back buffer made clean again from the background.
+  void ShowFrame();
 
   CZekGuiMgr m_gui;
   CZekScene m_scene;
