@@ -1,6 +1,7 @@
 // Inside the software display device: the objects behind the DirectDraw interfaces. Platform use only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -10,26 +11,33 @@
 
 namespace zekdd {
 
-// Storage for pixels that value-initialises nothing: a surface its creator fills at once is not cleared first.
-template <typename T>
-struct UnclearedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnclearedAllocator<U>;
-  };
-  UnclearedAllocator() = default;
-  template <typename U>
-  UnclearedAllocator(const UnclearedAllocator<U>&) {}
-  template <typename U>
-  void construct(U* p) {
-    ::new (static_cast<void*>(p)) U;
+// A surface's pixels: one block, not cleared when made unless asked (a surface its creator fills at once is
+// not cleared first). A plain array rather than a vector with a non-clearing allocator: the vector made and
+// dropped its bytes one by one through the allocator, which the instrumented test build does not fold away,
+// and surfaces are made and dropped every frame.
+class PixelStore {
+public:
+  PixelStore() = default;
+  PixelStore(PixelStore&&) noexcept = default;
+  PixelStore& operator=(PixelStore&&) noexcept = default;
+
+  // Replaces the pixels by size new bytes, cleared to 0 when asked; throws std::bad_alloc as new does.
+  void Allocate(size_t size, bool cleared) {
+    bytes_.reset();
+    size_ = 0;
+    bytes_.reset(cleared ? new uint8_t[size]() : new uint8_t[size]);
+    size_ = size;
   }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  uint8_t* begin() { return bytes_.get(); }
+  uint8_t* end() { return bytes_.get() + size_; }
+
+private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
 };
-using PixelStore = std::vector<uint8_t, UnclearedAllocator<uint8_t>>;
 
 // A pixel layout: bits per pixel and the channel masks (all 0 for 8-bit indexed pixels).
 struct Format {

@@ -213,12 +213,7 @@ bool Surface::AllocateStore(bool cleared) {
   if (pitch <= 0 || height_ == 0 || static_cast<int64_t>(height_) > kMaxSurfaceBytes / pitch) return false;
   const int64_t total = pitch * static_cast<int64_t>(height_);
   try {
-    if (cleared) {
-      store_.assign(static_cast<size_t>(total), 0);
-    } else {
-      store_.clear();
-      store_.resize(static_cast<size_t>(total));
-    }
+    store_.Allocate(static_cast<size_t>(total), cleared);
   } catch (const std::bad_alloc&) {
     return false;
   }
