@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <random>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,8 +52,10 @@ std::string ReadFile(const char* path) {
 class FileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    root_ = "filetest_" + std::to_string(std::random_device{}());
-    ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
+    // A folder no other run of the test holds, made in one step.
+    std::string pattern = "filetest_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
     ASSERT_TRUE(CreateDirectoryA((root_ + "/Data").c_str(), nullptr));
     // Resolution would take "data" for the existing "Data", so the twin is made directly.
     ASSERT_TRUE(std::filesystem::create_directory(root_ + "/data"));

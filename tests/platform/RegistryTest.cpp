@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "RunFolder.h"
 #include "platform/Win32Profile.h"
 
 namespace {
@@ -37,9 +38,7 @@ __attribute__((init_priority(101))) LateRegistryWriter g_lateWriter;
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zek_registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
+    folder = MakeRunFolderForTest("zek_registry_");
     path = (folder / "sub" / "Registry.ini").string();
     PlatformSetRegistryFile(path.c_str());
   }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunFolder.h"
 #include "platform/FileWriter.h"
 #include "platform/WriteFailures.h"
 #include "platform/WriterThread.h"
@@ -75,9 +76,7 @@ protected:
   void SetUp() override {
     platform_writer::Reopen();
     PlatformResetWriteFailures();
-    folder = fs::temp_directory_path() / ("writer_test_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = MakeRunFolderForTest("writer_test_");
   }
   void TearDown() override {
     PlatformSetFileWriteSeam(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RunFolder.h"
 #include "platform/Win32File.h"
 #include "platform/Win32GuidGen.h"
 #include "platform/Win32Registry.h"
@@ -139,9 +140,7 @@ TEST_F(WebLinkTest, OtherAddressesAreRefused) {
 class RegistryValueTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zek_game_registry_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
+    folder = MakeRunFolderForTest("zek_game_registry_");
     PlatformSetRegistryFile((folder / "Registry.ini").string().c_str());
   }
   void TearDown() override {

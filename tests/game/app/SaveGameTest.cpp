@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RunFolder.h"
 #include "engine/core/LogFile.h"
 #include "engine/core/ZekUtil.h"
 #include "engine/graphics/ZekScene.h"
@@ -70,8 +70,7 @@ bool HoldAtFirstStep(int step) {
 class SaveGameTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) / ("savegame_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
+    folder_ = MakeRunFolder("savegame");
     std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", folder_.c_str());
     log_ = folder_ / "test.log";
     ASSERT_TRUE(g_LogFile.Init(log_.c_str(), true, false));

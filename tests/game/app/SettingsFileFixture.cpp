@@ -4,14 +4,11 @@
 #include <iterator>
 #include <vector>
 
+#include "RunFolder.h"
 #include "platform/Win32Profile.h"
 
 void SettingsFileTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder = std::filesystem::temp_directory_path() /
-           ("zek_settings_" + std::string(info->test_suite_name()) + "_" + info->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  folder = MakeRunFolderForTest("zek_settings_");
   file = (folder / "TycoramaFramewick.ini").string();
 }
 

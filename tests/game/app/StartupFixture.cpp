@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "RunFolder.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameOptions.h"
@@ -83,12 +83,9 @@ void StartupFixture::SetUp() {
   std::string name = std::string(info->test_suite_name()) + "-" + info->name();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-  // A tag per process as well: two test runs at once (two build trees) must not share a folder. The
-  // path stays short, as the single-instance socket inside it must fit a socket address.
-  static const std::string process = std::to_string(std::random_device{}() % 100000);
-  if (name.size() > 40) name.resize(40);
-  root = fs::temp_directory_path() / ("zek-" + process + "-" + std::to_string(serial++) + "-" + name);
-  fs::remove_all(root);
+  // A folder no other run holds: two test runs at once (two build trees, or repeated runs) must not share
+  // one. The path stays short, as the single-instance socket inside it must fit a socket address.
+  root = MakeRunFolder("zek-" + std::to_string(serial++) + "-" + name, 40);
   startFolder = fs::current_path();
   exeFolder = root / "exe";
   appData = root / "appdata";
