@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ProfilePending.h"
 #include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
 #include "platform/WriteFailures.h"
@@ -114,6 +115,13 @@ bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsav
   return ok;
 }
 
-void PlatformReopenFileWrites() { platform_writer::Reopen(); }
+void PlatformReopenFileWrites() {
+  if (!platform_writer::Closed()) return;
+  platform_writer::Reopen();
+  // Nothing the ended run queued for the settings files lands now, and they are read afresh.
+  profile::PendingFiles& files = profile::PendingFiles::Get();
+  std::lock_guard<std::mutex> hold(files.lock);
+  files.ForgetClosedRun();
+}
 
 void PlatformSetFileWriteSeam(bool (*seam)(int step)) { g_fileSeam.store(seam); }

@@ -55,7 +55,9 @@ constexpr uint32_t kFileWritesCloseMs = 2500;
 // answers the same at once.
 bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsaved);
 // The writer taken up again after PlatformCloseFileWrites, for a process that starts its work anew (the
-// game started again in one process, as tests do); nothing while it is open.
+// game started again in one process, as tests do); nothing while it is open. What the ended run queued for the
+// settings files and never wrote is dropped, and the files it could not read are judged afresh by their next
+// read (platform/Win32Profile.h).
 void PlatformReopenFileWrites();
 
 // Test seam for the replacements queued here: while set, each asks it at every step; when it answers false

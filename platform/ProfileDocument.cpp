@@ -1,12 +1,16 @@
 #include "platform/ProfileDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/Win32CodePage.h"
 #include "platform/Win32File.h"
+
+#include <sys/stat.h>
 
 namespace profile {
 namespace {
@@ -71,7 +75,30 @@ bool Utf16BytesOf(const std::string& text, bool bigEndian, std::string* bytes) {
   return true;
 }
 
+// The read seam's file (empty: none). Never destroyed: the writer thread reads settings files while the process
+// exits, after the ordinary globals are gone.
+struct RefusedRead {
+  std::mutex lock;
+  std::string path;
+};
+RefusedRead& TheRefusedRead() {
+  static RefusedRead* const refused = new RefusedRead;
+  return *refused;
+}
+
+bool IsReadRefused(const std::string& path) {
+  RefusedRead& refused = TheRefusedRead();
+  std::lock_guard<std::mutex> hold(refused.lock);
+  return !refused.path.empty() && path == refused.path;
+}
+
 }  // namespace
+
+void SetReadRefused(const std::string& path) {
+  RefusedRead& refused = TheRefusedRead();
+  std::lock_guard<std::mutex> hold(refused.lock);
+  refused.path = path;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -184,25 +211,46 @@ void ParseDoc(const std::string& bytes, Doc* doc) {
   }
 }
 
-bool ReadDoc(const std::string& path, Doc* doc) {
-  doc->lines.clear();
-  doc->Changed();
-  doc->form = FileForm{};
-  FILE* f = PlatformOpenFile(path.c_str(), "rb");
-  if (!f) return false;
-  // Read whole, in as few steps as the file's size allows.
-  std::string data;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) data.reserve(static_cast<size_t>(size));
-    std::rewind(f);
+ReadResult ReadBytes(const std::string& path, std::string* bytes) {
+  bytes->clear();
+  if (IsReadRefused(path)) return ReadResult::kUnreadable;
+  const std::string real = PlatformResolvePath(path.c_str());
+  FILE* f = std::fopen(real.c_str(), "rb");
+  if (!f) {
+    // Nothing there, or a path through a file: there is no file to keep. Anything else (no permission, a loop of
+    // links, an input error) hides a file whose contents this process does not know.
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kUnreadable;
   }
+  struct stat info;
+  if (fstat(fileno(f), &info) != 0) {
+    std::fclose(f);
+    return ReadResult::kUnreadable;
+  }
+  // A folder in the file's place holds no settings; a write then fails on its own.
+  if (S_ISDIR(info.st_mode)) {
+    std::fclose(f);
+    return ReadResult::kMissing;
+  }
+  // Read whole, in as few steps as the file's size allows.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes->reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
+  // A read that stopped on an error saw part of the file: as good as none.
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) {
+    bytes->clear();
+    return ReadResult::kUnreadable;
+  }
+  return ReadResult::kRead;
+}
+
+ReadResult ReadDoc(const std::string& path, Doc* doc) {
+  std::string data;
+  const ReadResult result = ReadBytes(path, &data);
   ParseDoc(data, doc);
-  return true;
+  return result;
 }
 
 bool DocBytes(const Doc& doc, std::string* bytes) {

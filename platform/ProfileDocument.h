@@ -7,7 +7,8 @@
 //   UTF-16 turned into UTF-8. Lines end in CR LF or LF; a file that holds no LF but CR ends its lines in CR.
 // - A rewrite writes the lines in the form they were read in (UTF-16 of the same byte order, CR-only lines
 //   kept; 8-bit files get CR LF). A file whose lines cannot be written back as they were (UTF-16 cut in the
-//   middle of a character or holding a lone surrogate) is read as far as it goes and never rewritten.
+//   middle of a character or holding a lone surrogate) is read as far as it goes, a lone surrogate read as
+//   U+FFFD, and marked unfaithful: its writer keeps a copy of it before it writes what was read.
 // - Parsing a file of many megabytes makes one allocation a line; lookups go through indexes built on first
 //   use, so reading many keys costs one pass.
 #pragma once
@@ -71,11 +72,22 @@ private:
 
 // The doc of the file's bytes.
 void ParseDoc(const std::string& bytes, Doc* doc);
-// The doc of the file at path (resolved through Win32File); false when it is missing or unreadable (the doc is
-// then empty, in the 8-bit form).
-bool ReadDoc(const std::string& path, Doc* doc);
-// The bytes of the doc in its form; false when that form cannot hold them as they are (the file is then to be
-// left as it is).
+
+// What a read of a settings file found.
+enum class ReadResult {
+  kRead,        // the file, read whole
+  kMissing,     // no file there: nothing at the path, a folder in its place, or a path through a file
+  kUnreadable,  // a file that cannot be read (another user's, a read error): it holds what this process cannot see
+};
+// The test seam of Win32Profile.h: reads of the file at path (a key as platform_writer::KeyPath makes it; empty:
+// none) answer kUnreadable.
+void SetReadRefused(const std::string& path);
+// The whole bytes of the file at path (resolved through Win32File); empty unless kRead.
+ReadResult ReadBytes(const std::string& path, std::string* bytes);
+// The doc of the file at path; unless kRead the doc is empty, in the 8-bit form.
+ReadResult ReadDoc(const std::string& path, Doc* doc);
+// The bytes of the doc in its form; false when that form cannot hold them as they are: a doc read unfaithfully
+// (see FileForm), or text that is not UTF-8 for a UTF-16 file.
 bool DocBytes(const Doc& doc, std::string* bytes);
 
 // A change as the caller gave it, owned: it outlives the call while it waits for the writer.

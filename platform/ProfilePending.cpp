@@ -6,6 +6,8 @@
 
 #include <pthread.h>
 
+#include "platform/WriterThread.h"
+
 namespace profile {
 
 namespace {
@@ -66,7 +68,37 @@ PendingFiles& PendingFiles::Get() {
   return *files;
 }
 
-PendingFiles::PendingFiles() { pthread_atfork(nullptr, nullptr, &UnlockInChild); }
+PendingFiles::PendingFiles() {
+  pthread_atfork(nullptr, nullptr, &UnlockInChild);
+  platform_writer::SetCloseListener(&WriterClosed);
+}
+
+void PendingFiles::WriterClosed() {
+  PendingFiles& files = Get();
+  std::lock_guard<std::mutex> hold(files.lock);
+  ++files.closes;
+  files.attempted.notify_all();
+}
+
+void PendingFiles::NoteUnreadable(const std::string& path) { m_unreadable.insert(path); }
+
+bool PendingFiles::FoundUnreadable(const std::string& path) const { return m_unreadable.count(path) != 0; }
+
+void PendingFiles::ForgetClosedRun() {
+  m_unreadable.clear();
+  std::vector<std::string> paths;
+  for (auto& [path, entry] : m_entries) {
+    std::deque<Batch> kept;
+    for (Batch& batch : entry.pending)
+      if (batch.sync) kept.push_back(std::move(batch));
+    entry.pending = std::move(kept);
+    entry.view.reset();
+    entry.inFlight = 0;
+    entry.failuresInARow = 0;
+    paths.push_back(path);
+  }
+  for (const std::string& path : paths) ForgetIfIdle(path);
+}
 
 void PendingFiles::UnlockInChild() {
   new (&Get().lock) std::mutex;
@@ -98,7 +130,7 @@ Doc& PendingFiles::ViewOf(Entry& entry, const std::string& path) {
   if (!entry.view) {
     CountParse(path);
     entry.view = std::make_unique<Doc>();
-    ReadDoc(path, entry.view.get());
+    if (ReadDoc(path, entry.view.get()) == ReadResult::kUnreadable) NoteUnreadable(path);
     for (const Batch& batch : entry.pending) ApplyBatch(entry.view.get(), batch);
   }
   return *entry.view;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,19 @@ public:
   PendingFiles();
 
   std::mutex lock;
-  std::condition_variable attempted;  // told after every rewrite, made or failed
+  std::condition_variable attempted;  // told after every rewrite, made or failed, and after each close of the writer
+  // The closes of the writer settled so far: a rewrite posted before one that has not ended by then never will.
+  uint64_t closes = 0;
+
+  // The files this process found there but could not read since the writer was last opened anew (reads answered
+  // without them, so what was changed since was changed without their contents): no rewrite replaces them.
+  void NoteUnreadable(const std::string& path);
+  bool FoundUnreadable(const std::string& path) const;
+  // For a process that starts its work anew once the writer closed (the game started again in one process):
+  // what the ended run queued and no rewrite wrote is dropped, as the close drops its jobs (nothing of the
+  // ended run lands after it; a synchronous call's batch is left to its caller, who drops it), and its reads are
+  // made afresh, unreadable files judged by what the new run finds.
+  void ForgetClosedRun();
 
   Entry* Find(const std::string& path);
   Entry& At(const std::string& path);
@@ -78,7 +91,11 @@ private:
   // Queued batches next to each other that no rewrite holds become one.
   void Compact(Entry& entry);
 
+  // The writer's close listener: wakes the synchronous writes waiting for a rewrite the close dropped.
+  static void WriterClosed();
+
   std::map<std::string, Entry> m_entries;  // by the file's key (platform_writer::KeyPath)
+  std::set<std::string> m_unreadable;      // by the file's key
   uint64_t m_nextSeq = 1;
 };
 

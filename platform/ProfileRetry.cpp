@@ -16,15 +16,16 @@ uint32_t RetryDelayMs(int failuresInARow, bool ranEarly) {
   return delay < kLongestMs ? delay : kLongestMs;
 }
 
-bool PostRewrite(const std::string& path, uint32_t delayMs) {
+bool PostRewrite(const std::string& path, uint32_t delayMs, bool forFlush) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
   const uint64_t attempt = ++PendingFiles::Get().At(path).tries;
-  return platform_writer::Post(WriterKeyOf(path), [path, due, delayMs, attempt] {
-    const bool early = delayMs > 0 && Clock::now() < due;
+  return platform_writer::Post(WriterKeyOf(path), [path, due, delayMs, attempt, forFlush] {
+    const bool early = forFlush || (delayMs > 0 && Clock::now() < due);
     int failures = 0;
-    if (RewriteFile(path, &failures)) return true;
-    const uint32_t delay = RetryDelayMs(failures, early);
+    const RewriteOutcome outcome = RewriteFile(path, &failures);
+    if (outcome == RewriteOutcome::kWritten) return true;
+    const uint32_t delay = outcome == RewriteOutcome::kLeftAsItIs ? 0 : RetryDelayMs(failures, early);
     if (delay == 0) return false;
     PendingFiles& files = PendingFiles::Get();
     std::lock_guard<std::mutex> hold(files.lock);

@@ -68,13 +68,18 @@ T WithDoc(LPCSTR file, Fn fn) {
   lock.unlock();
   profile::CountParse(path);
   Doc doc;
-  profile::ReadDoc(path, &doc);
+  if (profile::ReadDoc(path, &doc) == profile::ReadResult::kUnreadable) {
+    lock.lock();
+    files.NoteUnreadable(path);
+    lock.unlock();
+  }
   return fn(doc);
 }
 
 // Hands the changes (checked already) to the pending batches and the writer; the call's number, 0 when the
-// writer refuses them (nothing is then kept).
-uint64_t QueueBatch(const std::string& path, const ProfileChange* changes, int count, bool sync) {
+// writer refuses them (nothing is then kept). *closes (when given) gets the writer's closes settled by then.
+uint64_t QueueBatch(const std::string& path, const ProfileChange* changes, int count, bool sync,
+                    uint64_t* closes = nullptr) {
   std::vector<profile::OwnedChange> owned;
   owned.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) owned.push_back(profile::Own(changes[i]));
@@ -85,6 +90,7 @@ uint64_t QueueBatch(const std::string& path, const ProfileChange* changes, int c
     files.ForgetIfIdle(path);
     return 0;
   }
+  if (closes != nullptr) *closes = files.closes;
   return files.Add(files.At(path), std::move(owned), sync);
 }
 
@@ -164,10 +170,13 @@ BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR
   if (!CheckList(changes, count, file)) return FALSE;
   if (count == 0) return TRUE;
   const std::string path = platform_writer::KeyPath(file);
-  const uint64_t seq = QueueBatch(path, changes, count, true);
+  uint64_t closes = 0;
+  const uint64_t seq = QueueBatch(path, changes, count, true, &closes);
   if (seq == 0) return FALSE;
   // The call's outcome is that of the first rewrite that holds its changes: written once the batch is no longer
-  // pending; failed, and then a failed call leaves no change, when that rewrite failed.
+  // pending; failed, and then a failed call leaves no change, when that rewrite failed. A close of the writer
+  // before that rewrite ended means it never will (dropped, or abandoned in the disk): failed too. Mended fault:
+  // a caller on another thread than the one closing waited for it for ever.
   PendingFiles& files = PendingFiles::Get();
   std::unique_lock<std::mutex> lock(files.lock);
   bool failed = false;
@@ -175,7 +184,7 @@ BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR
     profile::Entry* entry = files.Find(path);
     if (entry == nullptr) return true;
     for (const profile::Batch& batch : entry->pending)
-      if (batch.seq == seq) return failed = batch.failed;
+      if (batch.seq == seq) return failed = batch.failed || files.closes != closes;
     return true;
   });
   if (!failed) return TRUE;
@@ -197,7 +206,11 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR pairs, LPCSTR file) {
 }
 
 BOOL FlushPrivateProfileWrites(LPCSTR file) {
-  // Changes whose last try failed with no other posted (it ran at an earlier flush's asking) get one now.
+  // Each file with changes waiting gets a try that begins after this call, so the answer is of the disk as it is
+  // now: a retry waiting for its time is run at once (the writer's flush waives its delay), and where none waits
+  // (none was posted, or the one posted is running and may have found the disk as it was before) one is posted.
+  // Mended fault: a flush that came while a failed try was still running waited for that try alone and answered
+  // false, the changes left waiting for a retry a minute away, though the disk took writes again.
   {
     PendingFiles& files = PendingFiles::Get();
     std::lock_guard<std::mutex> hold(files.lock);
@@ -208,8 +221,8 @@ BOOL FlushPrivateProfileWrites(LPCSTR file) {
       paths = files.PathsWithChanges();
     for (const std::string& path : paths) {
       const profile::Entry* entry = files.Find(path);
-      if (entry != nullptr && !entry->pending.empty() && !platform_writer::Pending(profile::WriterKeyOf(path)))
-        profile::PostRewrite(path, 0);
+      if (entry != nullptr && !entry->pending.empty() && !platform_writer::Waiting(profile::WriterKeyOf(path)))
+        profile::PostRewrite(path, 0, true);
     }
   }
   if (!file) return platform_writer::Flush(nullptr) ? TRUE : FALSE;
@@ -235,6 +248,8 @@ CProfileReadBatch::~CProfileReadBatch() {
 }
 
 void PlatformSetProfileWriteSeam(bool (*seam)(int step)) { profile::SetRewriteSeam(seam); }
+
+void PlatformSetProfileReadRefused(LPCSTR file) { profile::SetReadRefused(file ? platform_writer::KeyPath(file) : ""); }
 
 uint64_t PlatformProfileReadParses() { return profile::ReadParses(); }
 uint64_t PlatformProfileReadParsesOf(LPCSTR file) { return file ? profile::ReadParsesOf(platform_writer::KeyPath(file)) : 0; }

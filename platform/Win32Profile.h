@@ -16,7 +16,12 @@
 //   Lines may end in CR LF or LF, or in CR in a file that holds no LF; a file that starts with a byte-order mark
 //   is read as UTF-16 (either byte order), its text as UTF-8. A rewrite keeps the file's form (UTF-16 of its
 //   byte order, CR-only lines; 8-bit files get CR LF); a file it could not write back as it read it (UTF-16 cut
-//   in the middle of a character, or holding a lone surrogate) is left as it is and the write fails.
+//   in the middle of a character, or holding a lone surrogate) is first copied as it is beside itself
+//   ("<file>.damaged.bak"), then written as it was read (platform/ProfileRewrite.h).
+// - A file that is there but that this process cannot read (another user's, a read error) reads as empty and
+//   is never written over: each write of it fails and leaves it byte for byte, for the rest of the process
+//   (until the file writes are reopened), even once it could be read, as what was changed meanwhile was changed
+//   without its contents. The failure is recorded as kUnreadable.
 // - Each rewrite's outcome is recorded by the file's resolved path (platform/WriteFailures.h).
 // - Values may be long (at least 786431 characters on one line).
 // - Reading trims blanks around names and values and removes one pair of matching quotes ('' or
@@ -70,8 +75,9 @@ struct ProfileChange {
 // Every change of the list, in order, in one rewrite of the file: a writer killed at any instant leaves the
 // file as it was before all of them or as it is after all of them, never a part. The call waits for the
 // rewrite (which also makes the changes queued before it). FALSE, with the file left untouched, for a null
-// file, a null list with a count above 0, a change either single call refuses, or when the file cannot be
-// written. A count of 0 writes nothing and answers TRUE.
+// file, a null list with a count above 0, a change either single call refuses, when the file cannot be
+// written, or when the writer thread refuses the rewrite or closes before it is made (it never waits for a
+// closed writer). A count of 0 writes nothing and answers TRUE.
 BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
 
 // The same changes queued for the writer thread, for a caller that must not wait on the disk (the game's
@@ -84,9 +90,10 @@ BOOL WritePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR
 // changed. FALSE, nothing queued, also when the writer thread refuses the work (it has closed). No disk access.
 BOOL QueuePrivateProfileChangesA(const ProfileChange* changes, int count, LPCSTR file);
 
-// Waits until the changes queued for file (null: for every file) have been written, making a rewrite at once
-// if one waits for its retry (or, when none is posted, posting one). TRUE when nothing is left unwritten. The game calls it at shut-down; a test
-// calls it before it reads the file's bytes itself.
+// Waits until the changes queued for file (null: for every file) have had a rewrite that began after the call:
+// one waiting for its retry is made at once, and one is posted where none waits. TRUE when nothing is left
+// unwritten; FALSE only when that rewrite failed (or changes came meanwhile). A test calls it before it reads
+// the file's bytes itself.
 BOOL FlushPrivateProfileWrites(LPCSTR file);
 
 // While one lives, the process's reads of file answer from one parse of it (with this process's changes);
@@ -114,6 +121,11 @@ constexpr ProfileWriteStep kProfileStepRenamed = kFileStepRenamed;
 // writer stops there as a writer killed at that instant stops (its temporary left as it is, nothing undone)
 // and the write answers FALSE (a queued write is then made again later). Null: no seam.
 void PlatformSetProfileWriteSeam(bool (*seam)(int step));
+
+// Test seam: while set, every read of file (named as its reads name it) fails as the read of another user's file
+// of mode 0600 fails, whoever runs the process (root reads every file): the file is there and its contents cannot
+// be seen. Null: no seam.
+void PlatformSetProfileReadRefused(LPCSTR file);
 
 // Test seam: how many times this process has parsed a settings file to answer reads (a read batch parses once,
 // a read outside one once per read; the writer's rewrites are not counted).

@@ -1,8 +1,8 @@
 #include "platform/WriteFailures.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace {
 
@@ -10,7 +10,7 @@ struct Record {
   std::mutex lock;
   std::deque<WriteFailureNote> notes;
   size_t dropped = 0;
-  std::set<std::string> failing;
+  std::map<std::string, WriteNoteKind> failing;  // each failing file, with the kind of its last failure
 };
 
 // Never destroyed: the writer thread records the outcome of the writes it makes while the process exits, after
@@ -20,17 +20,28 @@ Record& TheRecord() {
   return *record;
 }
 
-}  // namespace
-
-void PlatformNoteWriteFailure(const std::string& path, const std::string& what) {
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> hold(record.lock);
-  record.failing.insert(path);
+// Called locked.
+void Keep(Record& record, WriteFailureNote note) {
   if (record.notes.size() >= kMaxWriteFailureNotes) {
     record.notes.pop_front();
     ++record.dropped;
   }
-  record.notes.push_back({path, what});
+  record.notes.push_back(std::move(note));
+}
+
+}  // namespace
+
+void PlatformNoteWriteFailure(const std::string& path, const std::string& what, WriteNoteKind kind) {
+  Record& record = TheRecord();
+  std::lock_guard<std::mutex> hold(record.lock);
+  record.failing[path] = kind;
+  Keep(record, {path, what, kind});
+}
+
+void PlatformNoteWriteKept(const std::string& path, const std::string& what) {
+  Record& record = TheRecord();
+  std::lock_guard<std::mutex> hold(record.lock);
+  Keep(record, {path, what, WriteNoteKind::kKeptCopy});
 }
 
 void PlatformNoteWriteSuccess(const std::string& path) {
@@ -55,10 +66,29 @@ bool PlatformWritesFailing() {
   return !record.failing.empty();
 }
 
+bool PlatformWritesFailing(WriteNoteKind kind) {
+  Record& record = TheRecord();
+  std::lock_guard<std::mutex> hold(record.lock);
+  for (const auto& [path, why] : record.failing)
+    if (why == kind) return true;
+  return false;
+}
+
 std::vector<std::string> PlatformFailingWrites() {
   Record& record = TheRecord();
   std::lock_guard<std::mutex> hold(record.lock);
-  return {record.failing.begin(), record.failing.end()};
+  std::vector<std::string> paths;
+  for (const auto& [path, why] : record.failing) paths.push_back(path);
+  return paths;
+}
+
+std::vector<std::string> PlatformFailingWrites(WriteNoteKind kind) {
+  Record& record = TheRecord();
+  std::lock_guard<std::mutex> hold(record.lock);
+  std::vector<std::string> paths;
+  for (const auto& [path, why] : record.failing)
+    if (why == kind) paths.push_back(path);
+  return paths;
 }
 
 void PlatformResetWriteFailures() {

@@ -1,6 +1,7 @@
 #include "platform/WriterThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -31,6 +32,8 @@ class Writer;
 
 // The writer whose job this thread runs (null outside the writer threads).
 thread_local Writer* t_jobWriter = nullptr;
+
+std::atomic<void (*)()> g_closeListener{nullptr};
 
 // One writer: its thread, its queue and its shut-down. A closed writer is never destroyed (a job it abandoned
 // may still run on its thread and come back to it); Reopen makes another.
@@ -81,6 +84,12 @@ public:
     std::lock_guard<std::mutex> hold(m_lock);
     auto at = m_slots.find(key);
     return at != m_slots.end() && (at->second.waiting || at->second.running != 0);
+  }
+
+  bool Waiting(const std::string& key) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto at = m_slots.find(key);
+    return at != m_slots.end() && at->second.waiting;
   }
 
   void Cancel(const std::string& key) {
@@ -142,6 +151,7 @@ public:
       else
         m_thread->join();
     }
+    if (void (*listener)() = g_closeListener.load()) listener();
     return m_unsaved.empty();
   }
 
@@ -301,6 +311,8 @@ std::string PathOfKey(const std::string& key) {
 bool Post(const std::string& key, Job job, uint32_t delayMs) { return TheWriter().Post(key, std::move(job), delayMs); }
 bool Flush(const std::string* key) { return TheWriter().Flush(key); }
 bool Pending(const std::string& key) { return TheWriter().Pending(key); }
+bool Waiting(const std::string& key) { return TheWriter().Waiting(key); }
+void SetCloseListener(void (*listener)()) { g_closeListener.store(listener); }
 void Cancel(const std::string& key) { TheWriter().Cancel(key); }
 bool Close(uint32_t deadlineMs, std::vector<std::string>* unsaved) { return TheWriter().Close(deadlineMs, unsaved); }
 bool Closed() { return TheWriter().IsClosing(); }

@@ -56,6 +56,10 @@ bool Flush(const std::string* key);
 // Whether key has a job waiting or running (after Close: false).
 bool Pending(const std::string& key);
 
+// Whether key has a job waiting that has not begun (after Close: false): a job that waits begins after the call,
+// and sees the disk as it is from then on; one running may have looked at it before.
+bool Waiting(const std::string& key);
+
 // Drops key's job that has not begun and waits for one running to end (after Close: waits no more).
 void Cancel(const std::string& key);
 
@@ -75,6 +79,11 @@ bool Close(uint32_t deadlineMs, std::vector<std::string>* unsaved);
 
 // Whether Close has been called (and Reopen not since).
 bool Closed();
+
+// Sets the function told, on the thread that called Close and with no lock of the writer held, each time a Close
+// has settled: from then on no job it dropped or abandoned will end, so whoever waits for one of them stops
+// waiting. One listener for the process (null: none).
+void SetCloseListener(void (*listener)());
 
 // A new writer after Close, for a process that starts its work anew (the game started again in one process,
 // as its tests do); nothing when the writer is open. Jobs abandoned by the closed writer stay as they were.

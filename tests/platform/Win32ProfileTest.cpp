@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -17,10 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "RunFolder.h"
+#include "platform/FileWriter.h"
 #include "platform/ProfileRetry.h"
+#include "platform/ProfileRewrite.h"
 #include "platform/Win32File.h"
 #include "platform/WriteFailures.h"
+#include "platform/WriterThread.h"
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,10 +36,7 @@ namespace {
 class ProfileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zek_profile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = MakeRunFolderForTest("zek_profile_");
     path = (folder / "Settings.ini").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
@@ -636,6 +640,245 @@ TEST_F(RefusingDiskTest, AProcessExitsAtOnceWhileItsSettingsCannotBeWritten) {
 
 namespace {
 
+// This test program run again as a child process on the one case filter names, with env set to value: as the user
+// "nobody" when asNobody (a test run as root reads every file). Its exit status, or -1 when it still ran 20 s on
+// (it is then killed).
+int RunAgainAsAChild(const char* filter, const char* env, const std::string& value, bool asNobody) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
+    setenv(env, value.c_str(), 1);
+    const std::string only = std::string("--gtest_filter=") + filter;
+    execl("/proc/self/exe", "/proc/self/exe", only.c_str(), nullptr);
+    _exit(4);
+  }
+  int status = 0;
+  for (int wait = 0; wait < 2000; ++wait) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// A settings file that is there but that this process cannot read, as a run of the game under another account
+// leaves it (its owner's, mode 0600): it reads as empty, and no write replaces it, so the profiles it holds are
+// not lost to those this process knows; each write fails as unreadable (not as a disk that refuses), and the file
+// stays byte for byte. The process is this test run again on its own, as "nobody" when the test runs as root.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  if (const char* file = std::getenv("ZEK_PROFILE_UNREADABLE_CHILD")) {
+    path = file;
+    EXPECT_EQ(Get("User0", "Name"), "none");
+    // What a start of the game writes with no profile read: its default profile.
+    const ProfileChange changes[] = {{.section = "Misc", .key = "NumUsers", .value = "1", .pairs = nullptr},
+                                     {.section = "User0", .key = nullptr, .value = nullptr, .pairs = "Name=Default\0"}};
+    EXPECT_TRUE(QueuePrivateProfileChangesA(changes, 2, path.c_str()));
+    EXPECT_FALSE(FlushPrivateProfileWrites(path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("Misc", "DefaultUserGuid", "x", path.c_str()));
+    EXPECT_EQ(PlatformFailingWrites(WriteNoteKind::kUnreadable), std::vector<std::string>{path});
+    EXPECT_FALSE(PlatformWritesFailing(WriteNoteKind::kRefused));
+    for (const WriteFailureNote& note : PlatformTakeWriteFailures())
+      EXPECT_EQ(note.kind, WriteNoteKind::kUnreadable) << note.what;
+    return;
+  }
+  const std::string text = "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=Ann\r\nAllLevelStatus=03331\r\n";
+  WriteFile(text);
+  const bool root = geteuid() == 0;
+  // Another user's file for the child; a process that is not root cannot read mode 000 either.
+  ASSERT_EQ(chmod(path.c_str(), root ? 0600 : 0), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const int status = RunAgainAsAChild("ProfileTest.AFileThatCannotBeReadIsNeverWrittenOver",
+                                      "ZEK_PROFILE_UNREADABLE_CHILD", path, root);
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(ReadFile(), text) << "the file that could not be read was written over";
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Settings.ini"});
+}
+
+// A file found unreadable stays unwritten for the rest of the run even once it can be read: what the process
+// changed meanwhile was changed without what the file holds, and would replace it. A run started anew (the
+// writer closed and opened again) reads it afresh and writes it.
+TEST_F(ProfileTest, AFileFoundUnreadableIsNotWrittenOnceItCanBeReadAgain) {
+  const std::string text = "[Misc]\r\nNumUsers=1\r\n[User0]\r\nName=Ann\r\n";
+  WriteFile(text);
+  PlatformResetWriteFailures();
+  PlatformSetProfileReadRefused(path.c_str());
+  EXPECT_EQ(Get("User0", "Name"), "none");
+  PlatformSetProfileReadRefused(nullptr);
+  const ProfileChange change{.section = "User0", .key = nullptr, .value = nullptr, .pairs = "Name=Default\0"};
+  ASSERT_TRUE(QueuePrivateProfileChangesA(&change, 1, path.c_str()));
+  EXPECT_FALSE(FlushPrivateProfileWrites(path.c_str()));
+  EXPECT_EQ(ReadFile(), text) << "the file found unreadable was written over";
+  EXPECT_EQ(PlatformFailingWrites(WriteNoteKind::kUnreadable), std::vector<std::string>{path});
+
+  EXPECT_FALSE(PlatformCloseFileWrites(kFileWritesCloseMs, nullptr));
+  PlatformReopenFileWrites();
+  PlatformResetWriteFailures();
+  EXPECT_EQ(Get("User0", "Name"), "Ann");
+  EXPECT_TRUE(WritePrivateProfileStringA("User0", "Levels", "3", path.c_str()));
+  EXPECT_EQ(ReadFile(), text + "Levels=3\r\n");
+}
+
+// The disk as the seam makes it, for the tests of tries, flushes and closes: it counts the rewrites that reach it,
+// holds each at its first step while told to, and refuses or takes each as it stood when the rewrite reached it.
+struct SeamDisk {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool refuses = false;
+  bool holds = false;
+  int tries = 0;
+};
+SeamDisk g_disk;
+
+bool DiskAsTheSeamMakesIt(int step) {
+  if (step != kProfileStepTempCreated) return true;
+  std::unique_lock<std::mutex> lock(g_disk.lock);
+  ++g_disk.tries;
+  const bool refuses = g_disk.refuses;
+  g_disk.changed.notify_all();
+  g_disk.changed.wait(lock, [] { return !g_disk.holds; });
+  return !refuses;
+}
+
+class SeamDiskTest : public ProfileTest {
+protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    PlatformResetWriteFailures();
+    Disk(false, false);
+    std::lock_guard<std::mutex> hold(g_disk.lock);
+    g_disk.tries = 0;
+    PlatformSetProfileWriteSeam(DiskAsTheSeamMakesIt);
+  }
+  void TearDown() override {
+    Disk(false, false);
+    FlushPrivateProfileWrites(nullptr);
+    PlatformSetProfileWriteSeam(nullptr);
+    PlatformResetWriteFailures();
+    ProfileTest::TearDown();
+  }
+  static void Disk(bool refuses, bool holds) {
+    std::lock_guard<std::mutex> hold(g_disk.lock);
+    g_disk.refuses = refuses;
+    g_disk.holds = holds;
+    g_disk.changed.notify_all();
+  }
+  static int Tries() {
+    std::lock_guard<std::mutex> hold(g_disk.lock);
+    return g_disk.tries;
+  }
+  static bool WaitForTries(int count) {
+    std::unique_lock<std::mutex> lock(g_disk.lock);
+    return g_disk.changed.wait_for(lock, std::chrono::seconds(20), [count] { return g_disk.tries >= count; });
+  }
+  // Whether a rewrite of file waits in the writer, not begun; waited for a while.
+  static bool RewriteWaits(const std::string& file) {
+    const std::string key = profile::WriterKeyOf(platform_writer::KeyPath(file.c_str()));
+    for (int wait = 0; wait < 5000; ++wait) {
+      if (platform_writer::Waiting(key)) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+};
+
+// A flush that comes while a try of the file is still running, a try that found the disk refusing just before
+// the disk took writes again, makes a try of its own: it answers true with the change on the disk, never from the
+// try made before it began (that try's retry would come a minute later).
+TEST_F(SeamDiskTest, AFlushWhileAFailedTryStillRunsAnswersFromATryOfItsOwn) {
+  WriteFile("[Misc]\r\nA=0\r\n");
+  Disk(true, true);
+  const ProfileChange change{.section = "Misc", .key = "A", .value = "1", .pairs = nullptr};
+  ASSERT_TRUE(QueuePrivateProfileChangesA(&change, 1, path.c_str()));
+  ASSERT_TRUE(WaitForTries(1));
+  Disk(false, true);
+  const std::string file = path;
+  std::future<BOOL> flushed =
+      std::async(std::launch::async, [file] { return FlushPrivateProfileWrites(file.c_str()); });
+  // The held try ends once the flush has posted its own (or, should it post none, after a while).
+  RewriteWaits(path);
+  Disk(false, false);
+  ASSERT_EQ(flushed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_TRUE(flushed.get()) << PlatformProfilePendingChanges(path.c_str(), nullptr)
+                             << " changes left waiting though the disk takes writes";
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nA=1\r\n");
+  EXPECT_EQ(PlatformProfilePendingChanges(path.c_str(), nullptr), 0u);
+}
+
+// A try that a flush asked for and that fails leaves no other behind: the process makes no further attempt on the
+// disk by itself, not even at its exit (the writer's close, as the game's shut-down makes it), until a change or
+// a flush asks again. Whoever asked was told.
+TEST_F(SeamDiskTest, ATryAFlushAskedForThatFailsLeavesNoOtherBehind) {
+  WriteFile("[Misc]\r\nA=0\r\n");
+  Disk(true, false);
+  const ProfileChange change{.section = "Misc", .key = "A", .value = "1", .pairs = nullptr};
+  ASSERT_TRUE(QueuePrivateProfileChangesA(&change, 1, path.c_str()));
+  ASSERT_TRUE(WaitForTries(1));
+  EXPECT_FALSE(FlushPrivateProfileWrites(path.c_str()));
+  EXPECT_EQ(Tries(), 2) << "the change's try and the flush's";
+  std::vector<std::string> unsaved;
+  EXPECT_FALSE(PlatformCloseFileWrites(kFileWritesCloseMs, &unsaved));
+  PlatformReopenFileWrites();
+  EXPECT_EQ(Tries(), 2) << "the writer tried the file again after the try a flush asked for failed";
+  EXPECT_EQ(unsaved, std::vector<std::string>{path});
+  EXPECT_EQ(ReadFile(), "[Misc]\r\nA=0\r\n");
+}
+
+// A synchronous write made on another thread ends, answering FALSE, when the writer closes before its rewrite
+// ended: whether that rewrite waited behind another file's, stuck in the disk (the close drops it), or was stuck
+// in the disk itself (the close abandons it). Nothing of it lands, even once the disk answers.
+TEST_F(SeamDiskTest, ASynchronousWriteOnAnotherThreadEndsFalseWhenTheWriterCloses) {
+  const std::string other = (folder / "Other.ini").string();
+  struct Case {
+    const char* name;
+    bool behindAnother;
+  } cases[] = {{"its rewrite waited behind another", true}, {"its rewrite was stuck in the disk", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("[Misc]\r\nA=0\r\n");
+    {
+      std::lock_guard<std::mutex> hold(g_disk.lock);
+      g_disk.tries = 0;
+    }
+    Disk(false, true);
+    const ProfileChange change{.section = "Misc", .key = "A", .value = "1", .pairs = nullptr};
+    if (c.behindAnother) {
+      ASSERT_TRUE(QueuePrivateProfileChangesA(&change, 1, other.c_str()));
+      ASSERT_TRUE(WaitForTries(1));
+    }
+    auto answer = std::make_shared<std::promise<BOOL>>();
+    std::future<BOOL> answered = answer->get_future();
+    std::thread writer(
+        [answer, file = path] { answer->set_value(WritePrivateProfileStringA("Misc", "A", "1", file.c_str())); });
+    if (c.behindAnother)
+      EXPECT_TRUE(RewriteWaits(path));
+    else
+      ASSERT_TRUE(WaitForTries(1));
+    EXPECT_FALSE(PlatformCloseFileWrites(200, nullptr));
+    const bool ended = answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // The disk answers the rewrite the close abandoned.
+    Disk(false, false);
+    if (!ended) {
+      writer.detach();
+      ADD_FAILURE() << "the synchronous write still waits 10 s after the writer closed";
+    } else {
+      writer.join();
+      EXPECT_FALSE(answered.get());
+    }
+    PlatformReopenFileWrites();
+    EXPECT_EQ(ReadFile(), "[Misc]\r\nA=0\r\n");
+    EXPECT_EQ(Get("Misc", "A"), "0");
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The bytes of a UTF-16 text after its byte-order mark.
 std::string Utf16(const std::u16string& text, bool bigEndian) {
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -648,31 +891,53 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
 
 // Files in UTF-16 of either byte order and with CR-only lines, as other editors save them: their keys read (UTF-16
 // names as the game's UTF-8), and a write keeps the file's form. A file that cannot be written back as it was read
-// (UTF-16 cut in the middle of a unit, or holding a lone surrogate) reads as far as it goes and is left as it is.
+// (UTF-16 cut in the middle of a unit, or holding a lone surrogate) reads as far as it goes; its first write keeps
+// it byte for byte beside itself and then writes what was read, in its form, so what is set is saved and no
+// failure is told. A later write finds the file sound and keeps no other copy.
 TEST_F(ProfileTest, UTF16AndCROnlyFilesReadAndKeepTheirForm) {
   struct Case {
     const char* name;
     std::string before;  // the file as made by hand
-    std::string after;   // the file after Misc/Num is set to 4; empty: the write fails, the file stays
+    std::string after;   // the file after Misc/Num is set to 4
+    bool kept;           // the file as it was is kept beside it
   } cases[] = {
-      {"8-bit, CR only", "[Misc]\rName=Zo\xC3\xAB\rNum=3\r", "[Misc]\rName=Zo\xC3\xAB\rNum=4\r"},
+      {"8-bit, CR only", "[Misc]\rName=Zo\xC3\xAB\rNum=3\r", "[Misc]\rName=Zo\xC3\xAB\rNum=4\r", false},
       {"UTF-16 LE, CR LF", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false),
-       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", false)},
-      {"UTF-16 BE, LF", Utf16(u"[Misc]\nName=Zo\u00EB\nNum=3", true), Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", true)},
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", false), false},
+      {"UTF-16 BE, LF", Utf16(u"[Misc]\nName=Zo\u00EB\nNum=3", true),
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", true), false},
       {"UTF-16 LE, CR only", Utf16(u"[Misc]\rName=Zo\u00EB\rNum=3\r", false),
-       Utf16(u"[Misc]\rName=Zo\u00EB\rNum=4\r", false)},
-      {"UTF-16 LE cut in a unit", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false) + "\x0A", ""},
-      {"UTF-16 BE with a lone surrogate", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\nBad=\xD800x\r\n", true), ""},
+       Utf16(u"[Misc]\rName=Zo\u00EB\rNum=4\r", false), false},
+      {"UTF-16 LE cut in a unit", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\n", false) + "\x0A",
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\n", false), true},
+      {"UTF-16 BE with a lone surrogate", Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=3\r\nBad=\xD800x\r\n", true),
+       Utf16(u"[Misc]\r\nName=Zo\u00EB\r\nNum=4\r\nBad=\uFFFDx\r\n", true), true},
   };
+  const std::string copy = path + ".damaged.bak";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove(copy);
+    PlatformResetWriteFailures();
     WriteFile(c.before);
     EXPECT_EQ(Get("Misc", "Name"), "Zo\xC3\xAB");
     EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), 3u);
-    const bool written = WritePrivateProfileStringA("Misc", "Num", "4", path.c_str());
-    EXPECT_EQ(written, !c.after.empty());
-    EXPECT_EQ(ReadFile(), c.after.empty() ? c.before : c.after);
-    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), written ? 4u : 3u);
+    EXPECT_TRUE(WritePrivateProfileStringA("Misc", "Num", "4", path.c_str()));
+    EXPECT_EQ(ReadFile(), c.after);
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), 4u);
+    EXPECT_FALSE(PlatformWritesFailing()) << "a failure told where the disk took the file";
+    ASSERT_EQ(std::filesystem::exists(copy), c.kept);
+    if (!c.kept) continue;
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.before) << "the copy is not the file as it was";
+    const std::vector<WriteFailureNote> notes = PlatformTakeWriteFailures();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, WriteNoteKind::kKeptCopy);
+    EXPECT_NE(notes[0].what.find(copy), std::string::npos) << notes[0].what;
+    // The file is sound now: a later write keeps no other copy.
+    EXPECT_TRUE(WritePrivateProfileStringA("Misc", "Num", "5", path.c_str()));
+    EXPECT_EQ(GetPrivateProfileIntA("Misc", "Num", 0, path.c_str()), 5u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2.bak"));
+    EXPECT_TRUE(PlatformTakeWriteFailures().empty());
   }
 }
 
