@@ -39,8 +39,11 @@ bool ReplaceFile(const std::string& target, const std::string& bytes) {
 // failed after its copy, is the copy): its path, or empty when no copy could be made.
 std::string KeepCopy(const std::string& target, const std::string& bytes) {
   for (int n = 1; n <= 99; ++n) {
-    const std::string copy =
-        target + kDamagedInfix + (n > 1 ? "." + std::to_string(n) : std::string()) + ".bak";
+    // Built step by step: GCC's checks of a chain of temporaries warn falsely.
+    std::string copy = target;
+    copy.append(kDamagedInfix);
+    if (n > 1) copy.append(".").append(std::to_string(n));
+    copy.append(".bak");
     struct stat info;
     if (lstat(copy.c_str(), &info) == 0) {
       std::string held;
