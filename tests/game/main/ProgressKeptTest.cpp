@@ -30,6 +30,7 @@
 #include "game/app/PlayGlobals.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
@@ -39,6 +40,8 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipArrow.h"
+#include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GameCheckBox.h"
 #include "game/screens/GameSlider.h"
@@ -77,6 +80,14 @@ const char kLevelFiveOpen[] =
     "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
     "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=022211\n"
     "DisableTips=1\n";
+
+// The tutorial done as above, with career earnings past the first tip's mark: on level 4 the mayor soon tells
+// the career-earnings tip, whose arrow at the top bar stays until the player clicks.
+const char kEarningsTipToCome[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
+    "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=02221\n"
+    "DisableTips=1\nCareerEarnings=6000\n";
 
 // Rewrites of the settings files, counted through the platform's seam.
 int g_rewrites = 0;
@@ -527,6 +538,40 @@ TEST_F(ProgressKept, AKillMidLevelResumesTheLastPaydaysGame) {
     EXPECT_EQ(g_nGameMode, static_cast<DWORD>(m.mode));
     ExpectResumedAt(saved);
   }
+}
+
+// An arrow a tip keeps on the screen until the player clicks (the career-earnings tip's, at the top bar) holds
+// back no payday's save: with the arrow up and no click, the game goes to its save file after the payday, a
+// kill loses only the play since, and Continue resumes there without the arrow and plays on to the next
+// payday's save.
+TEST_F(ProgressKept, APaydayWithATipArrowKeptOnTheScreenIsSaved) {
+  ASSERT_TRUE(Launch(kEarningsTipToCome));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  ASSERT_TRUE(Until("the career-earnings tip told, its arrow up and the mayor silent", 2400,
+                    [] {
+                      return g_CurrentUser.AllTips[kTipFirstCareerEarnings] != 0 &&
+                             SpriteIdExists(kTipArrowSpriteId) && !g_Mayor.IsTalking();
+                    },
+                    [this] {
+                      if (idle >= 40 && g_Mayor.IsTalking()) Key(SDLK_SPACE);
+                    }));
+  LevelPlace saved;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+  EXPECT_TRUE(SpriteIdExists(kTipArrowSpriteId)) << "the arrow went before the save: the test proves nothing";
+  for (int i = 0; i < 40; ++i) Frame();
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ContinueToPlaying(0));
+  ExpectResumedAt(saved);
+  EXPECT_FALSE(SpriteIdExists(kTipArrowSpriteId));
+  LevelPlace later;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &later));
+  EXPECT_GT(later.paydays, saved.paydays);
+  EXPECT_EQ(later.level, 4);
 }
 
 // What the player sets in Options is on the disk when OK closes them: a kill right after keeps the volumes
