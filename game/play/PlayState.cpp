@@ -681,7 +681,13 @@ void CPlayState::StorePassBetweenLevels() {
   const bool stored = SnapshotGame();
   g_nCurrentLevel = level;
   g_bBetweenLevels = between;
-  WriteStoredGame(stored);
+  // Mended fault: the profile that records the pass was written after this save but did not depend on it, so
+  // when the save could not be written (a nearly full disk) the save of the level in play stayed beside a
+  // profile that had counted the pass; Continue then resumed the passed level, and passing it again counted
+  // its earnings twice. The older save is removed unless this one is on the disk before the profile.
+  if (g_bNoAutoSave) return;
+  if (!g_SavedGames.QueueSaveGameReplacingOld(stored))
+    DebugPrintf("CPlayState::StorePassBetweenLevels() - Save failed\n");
 }
 
 void CPlayState::WriteStoredGame(bool stored) {

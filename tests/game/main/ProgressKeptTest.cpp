@@ -831,6 +831,75 @@ TEST_F(DiskRefuses, AFailingSaveDuringPlayIsLoggedAndToldOnceWhileItLasts) {
   EXPECT_EQ(boxesShown, 2);
 }
 
+// Every save the disk is asked for refused, as a full disk refuses it.
+bool RefuseEverySave(int step) { return step != kFileStepTempCreated; }
+
+// A career level passed while the disk refuses its save (the save between levels, 210 KB, on a nearly full
+// disk) while the profile that records the pass (a few KB) still goes through: the save of the level in play
+// from before the pass is not left beside that profile. Whether the game then ends by a kill or by the window
+// closed (its last save refused too), the next start has the pass and its earnings counted once, and Career
+// goes on past the level: Continue opens the globe, or, with no save left to continue, the level dialog offers
+// the next level. Never the passed level in play again, where a second pass would count its earnings twice.
+TEST_F(DiskRefuses, APassWhoseSaveIsRefusedCountsItsEarningsOnceAfterARestart) {
+  const struct {
+    const char* what;
+    bool kill;
+  } kEnds[] = {{"a kill", true}, {"the window closed", false}};
+  for (const auto& end : kEnds) {
+    SCOPED_TRACE(end.what);
+    ASSERT_TRUE(Launch(kTutorialDone));
+    ASSERT_TRUE(ToTitle());
+    ASSERT_TRUE(ToCareerLevel(4));
+    ASSERT_TRUE(ToPlaying("level 4 playing"));
+    LevelPlace saved;
+    ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+    const int64_t before = g_CurrentUser.CareerEarnings;
+    PlatformSetFileWriteSeam(RefuseEverySave);
+    ASSERT_TRUE(PassWithDeveloperCodes());
+    ASSERT_TRUE(Until("the pass sign", 2400, [] { return SignShowing(kSignPassed); }));
+    Frame();
+    ASSERT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    const int64_t passed = g_CurrentUser.CareerEarnings;
+    ASSERT_GT(passed, before) << "the pass earned nothing";
+    EXPECT_TRUE(ProfilesOnDisk());
+    if (end.kill)
+      Kill();
+    else
+      CloseWindow();
+    PlatformSetFileWriteSeam(nullptr);
+
+    ASSERT_TRUE(Relaunch());
+    ASSERT_TRUE(ToTitle());
+    EXPECT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    EXPECT_EQ(g_CurrentUser.CareerEarnings, passed);
+    bool continued = false;
+    ASSERT_TRUE(Until("Career's way on", 2400,
+                      [this] {
+                        return CurrentStateId() == kStateGlobe || CurrentStateId() == kStateLevel ||
+                               (CurrentStateId() == kStatePlay && SubState() == kSubPlaying);
+                      },
+                      [this, &continued] {
+                        if (idle < 20) return;
+                        if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+                        if (CurrentStateId() == kStateMode) {
+                          continued = ClickControl(kCmdModeContinue);
+                          if (!continued) ClickControl(kCmdModeSelectLevel);
+                        }
+                      }));
+    EXPECT_NE(CurrentStateId(), kStatePlay) << "Continue resumed career level " << g_nCurrentLevel;
+    if (CurrentStateId() == kStateLevel) {
+      EXPECT_FALSE(continued);
+      EXPECT_EQ(g_nSelectedLevel, 5);
+    }
+    EXPECT_EQ(g_CurrentUser.CareerEarnings, passed);
+    if (HasFailure()) return;
+    CloseWindow();
+    // The next way of ending starts on a fresh data folder.
+    TearDown();
+    SetUp();
+  }
+}
+
 // Options set while the settings file cannot be replaced (its path is a folder), then the title's Exit: the
 // exit ends at once, the player is told once that the profiles and options were not saved, and once the
 // disk would take the file again nothing of the run that ended is written.
