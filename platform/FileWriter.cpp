@@ -7,8 +7,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <vector>
+
+#include <pthread.h>
 
 #include "platform/Win32Debug.h"
 #include "platform/Win32File.h"
@@ -25,29 +28,43 @@ std::string KeyOf(const char* path) { return "file:" + platform_writer::KeyPath(
 std::string RemovalKeyOf(const char* path) { return "remove:" + platform_writer::KeyPath(path); }
 
 // Per file key: how many writes were queued, and the number of the last one that landed. One entry per file
-// the process writes.
+// the process writes. Never destroyed, as the writer is not: a job may still run at the end of the process.
 struct WriteCounts {
   uint64_t queued = 0;
   uint64_t landed = 0;
 };
-std::mutex g_countsLock;
-std::map<std::string, WriteCounts> g_counts;
+struct WriteBooks {
+  std::mutex lock;
+  std::map<std::string, WriteCounts> counts;
+};
+
+WriteBooks& Books() {
+  static WriteBooks* books = [] {
+    // A child made by fork may find the lock held by a thread it does not have.
+    pthread_atfork(nullptr, nullptr, [] { new (&Books().lock) std::mutex; });
+    return new WriteBooks;
+  }();
+  return *books;
+}
 
 uint64_t CountQueued(const std::string& key) {
-  std::lock_guard<std::mutex> hold(g_countsLock);
-  return ++g_counts[key].queued;
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  return ++books.counts[key].queued;
 }
 
 void CountLanded(const std::string& key, uint64_t number) {
-  std::lock_guard<std::mutex> hold(g_countsLock);
-  WriteCounts& counts = g_counts[key];
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  WriteCounts& counts = books.counts[key];
   counts.landed = std::max(counts.landed, number);
 }
 
 uint64_t LastLanded(const std::string& key) {
-  std::lock_guard<std::mutex> hold(g_countsLock);
-  auto at = g_counts.find(key);
-  return at == g_counts.end() ? 0 : at->second.landed;
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  auto at = books.counts.find(key);
+  return at == books.counts.end() ? 0 : at->second.landed;
 }
 
 }  // namespace
@@ -127,9 +144,10 @@ bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
 uint64_t PlatformFileWritesQueued(const char* path) {
   if (path == nullptr) return 0;
   const std::string key = KeyOf(path);
-  std::lock_guard<std::mutex> hold(g_countsLock);
-  auto at = g_counts.find(key);
-  return at == g_counts.end() ? 0 : at->second.queued;
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  auto at = books.counts.find(key);
+  return at == books.counts.end() ? 0 : at->second.queued;
 }
 
 bool PlatformQueueStaleFileRemoval(const char* path, uint64_t mark) {

@@ -851,6 +851,8 @@ TEST_F(DiskRefuses, APassWhoseSaveIsRefusedCountsItsEarningsOnceAfterARestart) {
     ASSERT_TRUE(ToTitle());
     ASSERT_TRUE(ToCareerLevel(4));
     ASSERT_TRUE(ToPlaying("level 4 playing"));
+    // A payday first, so the level has earned something its pass puts into the profile; its save is the one
+    // from before the pass.
     LevelPlace saved;
     ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
     const int64_t before = g_CurrentUser.CareerEarnings;
