@@ -1,11 +1,17 @@
 #include "platform/FileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <vector>
+
+#include <pthread.h>
 
 #include "platform/ProfilePending.h"
 #include "platform/Win32Debug.h"
@@ -19,6 +25,48 @@ std::atomic<bool (*)(int)> g_fileSeam{nullptr};
 
 // Whole-file writes are filed under their path's key, apart from the settings files' keys.
 std::string KeyOf(const char* path) { return "file:" + platform_writer::KeyPath(path); }
+// A removal has a key of its own: a later write of the file must not take its place in the order.
+std::string RemovalKeyOf(const char* path) { return "remove:" + platform_writer::KeyPath(path); }
+
+// Per file key: how many writes were queued, and the number of the last one that landed. One entry per file
+// the process writes. Never destroyed, as the writer is not: a job may still run at the end of the process.
+struct WriteCounts {
+  uint64_t queued = 0;
+  uint64_t landed = 0;
+};
+struct WriteBooks {
+  std::mutex lock;
+  std::map<std::string, WriteCounts> counts;
+};
+
+WriteBooks& Books() {
+  static WriteBooks* books = [] {
+    // A child made by fork may find the lock held by a thread it does not have.
+    pthread_atfork(nullptr, nullptr, [] { new (&Books().lock) std::mutex; });
+    return new WriteBooks;
+  }();
+  return *books;
+}
+
+uint64_t CountQueued(const std::string& key) {
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  return ++books.counts[key].queued;
+}
+
+void CountLanded(const std::string& key, uint64_t number) {
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  WriteCounts& counts = books.counts[key];
+  counts.landed = std::max(counts.landed, number);
+}
+
+uint64_t LastLanded(const std::string& key) {
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  auto at = books.counts.find(key);
+  return at == books.counts.end() ? 0 : at->second.landed;
+}
 
 }  // namespace
 
@@ -74,11 +122,14 @@ bool PlatformReplaceWholeFile(const std::string& target, const std::string& temp
 bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
   if (path == nullptr || (data == nullptr && size > 0)) return false;
   auto image = std::make_shared<std::vector<char>>(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+  const std::string key = KeyOf(path);
+  const uint64_t number = CountQueued(key);
   // Resolved by the writer: the caller touches no disk, not even for the name.
-  return platform_writer::Post(KeyOf(path), [given = std::string(path), image] {
+  return platform_writer::Post(key, [given = std::string(path), image, key, number] {
     const std::string target = PlatformResolvePath(given.c_str());
     errno = 0;
     if (PlatformReplaceWholeFile(target, target + ".tmp", false, image->data(), image->size(), g_fileSeam.load())) {
+      CountLanded(key, number);
       PlatformNoteWriteSuccess(target);
       return true;
     }
@@ -91,8 +142,37 @@ bool PlatformQueueFileWrite(const char* path, const void* data, size_t size) {
   });
 }
 
+uint64_t PlatformFileWritesQueued(const char* path) {
+  if (path == nullptr) return 0;
+  const std::string key = KeyOf(path);
+  WriteBooks& books = Books();
+  std::lock_guard<std::mutex> hold(books.lock);
+  auto at = books.counts.find(key);
+  return at == books.counts.end() ? 0 : at->second.queued;
+}
+
+bool PlatformQueueStaleFileRemoval(const char* path, uint64_t mark) {
+  if (path == nullptr) return false;
+  return platform_writer::Post(RemovalKeyOf(path), [given = std::string(path), key = KeyOf(path), mark] {
+    // A write queued after the mark is on the disk: the file is no longer the stale one.
+    if (LastLanded(key) > mark) return true;
+    const std::string target = PlatformResolvePath(given.c_str());
+    errno = 0;
+    // Like a rename, the removal changes what the disk holds: once the writer has closed it is not made.
+    if (platform_writer::Commit([&target] { return PlatformRemoveFile(target.c_str()); })) return true;
+    const int why = errno;
+    const std::string what =
+        why != 0 ? "could not be removed: " + std::generic_category().message(why) : "could not be removed";
+    PlatformNoteWriteFailure(target, what);
+    OutputDebugStringA(("file writer: " + target + " " + what + "\n").c_str());
+    return false;
+  });
+}
+
 bool PlatformFlushFileWrites(const char* path) {
   if (path == nullptr) return platform_writer::Flush(nullptr);
+  const std::string removal = RemovalKeyOf(path);
+  platform_writer::Flush(&removal);
   const std::string key = KeyOf(path);
   return platform_writer::Flush(&key);
 }

@@ -34,9 +34,19 @@ enum FileWriteStep {
 
 // Queues the replacement of path by size bytes of data. False (nothing queued) for a null path or data.
 bool PlatformQueueFileWrite(const char* path, const void* data, size_t size);
-// Waits until the writes of path queued so far (null: of every path the writer serves, settings files
-// included) have been made (after PlatformCloseFileWrites: no longer waits). True when the last of them
-// succeeded.
+// How many writes of path this process has queued so far (no disk): a mark for PlatformQueueStaleFileRemoval.
+uint64_t PlatformFileWritesQueued(const char* path);
+// Queues the removal of path, made in its place among the writes (after every write queued before it, before
+// every one queued after it, settings files included; the folder's change synced), unless a write of path
+// queued after the mark (a count PlatformFileWritesQueued gave) has landed by then. For a file that must not
+// outlive what is written after it when its replacement could not be made in time: refused before it was
+// queued, failed, or taken over by a later image (which is written in that later place). A file that is not
+// there counts as removed; a failure is recorded as a failed write of path. False (nothing queued) for a null
+// path or a closed writer.
+bool PlatformQueueStaleFileRemoval(const char* path, uint64_t mark);
+// Waits until the writes of path queued so far, and its removals (null: of every path the writer serves,
+// settings files included) have been made (after PlatformCloseFileWrites: no longer waits). True when the
+// last of its writes succeeded.
 bool PlatformFlushFileWrites(const char* path);
 // Whether a write of path is queued or being made.
 bool PlatformFileWritePending(const char* path);

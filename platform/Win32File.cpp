@@ -309,6 +309,27 @@ void SyncFolderOf(const std::string& path) {
 }
 }  // namespace
 
+bool PlatformRemoveFile(const char* path) {
+  if (!path) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string real = PlatformResolvePath(path);
+  struct stat st;
+  if (lstat(real.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (unlink(real.c_str()) != 0) return errno == ENOENT;
+  // Without it a power cut soon after could bring the file back after later changes of the folder landed.
+  SyncFolderOf(real);
+  return true;
+}
+
 bool PlatformCopyToNewFile(const char* from, const char* to) {
   if (!from || !to) return false;
   FILE* in = PlatformOpenFile(from, "rb");

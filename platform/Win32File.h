@@ -70,6 +70,10 @@ bool PlatformSyncFile(FILE* file);
 // Replaces 'to' by 'from' in one step where the system allows it; the folder's change is synced to the disk.
 bool PlatformRenameFile(const char* from, const char* to);
 
+// Removes the file at path (never a folder); the folder's change is synced to the disk. True when no file
+// is there afterwards (none was there is fine); false with errno telling why.
+bool PlatformRemoveFile(const char* path);
+
 // Copies the file from into a new file to, its bytes and the folder's new entry through to the disk. False
 // when to exists already (in any letter case) or any step fails; nothing is then left at to.
 bool PlatformCopyToNewFile(const char* from, const char* to);

@@ -63,6 +63,15 @@ bool CSavedGames::QueueSaveGame() {
   return QueueImage(path);
 }
 
+bool CSavedGames::QueueSaveGameReplacingOld(bool stored) {
+  char path[kPathSize];
+  if (!GetPath(path, static_cast<int>(g_nGameMode), "SaveGame")) return false;
+  const uint64_t mark = PlatformFileWritesQueued(path);
+  const bool queued = stored && QueueImage(path);
+  if (!PlatformQueueStaleFileRemoval(path, mark)) DebugPrintf("CGameMgr::SaveGame() - The older save stays!\n");
+  return queued;
+}
+
 bool CSavedGames::QueueImage(char* path) {
   if (WriteSnapshot == nullptr || g_nStoredSaveLength == 0 || !IsSceneReady()) return false;
   if (!GetPath(path, static_cast<int>(g_nGameMode), "SaveGame")) return false;

@@ -7,7 +7,8 @@
 //
 // A save is written by the platform's writer thread (platform/FileWriter.h) to "<file>.tmp", flushed to the
 // disk and then renamed over the save, so a failed save (short write, full disk, refused rename) keeps the
-// previous save byte for byte. A save made during play is queued and the frame goes on; reads of the file
+// previous save byte for byte; only a save that the game must no longer resume goes when its replacement
+// fails (QueueSaveGameReplacingOld). A save made during play is queued and the frame goes on; reads of the file
 // (LoadGame, SaveGameExists) and its deletion take the queued save into account.
 #pragma once
 
@@ -44,6 +45,12 @@ public:
   // The same save queued for the writer thread: no wait on the disk. False when there is nothing to save or
   // it is refused as SaveGame refuses it; a failure of the write itself keeps the previous save.
   bool QueueSaveGame();
+  // QueueSaveGame (when stored: the snapshot was just stored) for a save that replaces one the game must no
+  // longer resume (a level's pass replaces the save of that level in play): should this save not be on the
+  // disk by the time the writes queued after it begin (not stored, refused, failed on a full disk, or taken
+  // over by a later save), the older file is removed in its place, so that it never outlives what is written
+  // after it (the profile that records the pass). True when the save was queued.
+  bool QueueSaveGameReplacingOld(bool stored);
   // Reads the current mode's file, checks size, version and mode, sets the game mode, unscrambles the
   // snapshot, sets LoadPending and starts the play state. False (LoadPending untouched) on any failure.
   bool LoadGame();

@@ -681,7 +681,13 @@ void CPlayState::StorePassBetweenLevels() {
   const bool stored = SnapshotGame();
   g_nCurrentLevel = level;
   g_bBetweenLevels = between;
-  WriteStoredGame(stored);
+  // Mended fault: the profile that records the pass was written after this save but did not depend on it, so
+  // when the save could not be written (a nearly full disk) the save of the level in play stayed beside a
+  // profile that had counted the pass; Continue then resumed the passed level, and passing it again counted
+  // its earnings twice. The older save is removed unless this one is on the disk before the profile.
+  if (g_bNoAutoSave) return;
+  if (!g_SavedGames.QueueSaveGameReplacingOld(stored))
+    DebugPrintf("CPlayState::StorePassBetweenLevels() - Save failed\n");
 }
 
 void CPlayState::WriteStoredGame(bool stored) {
@@ -873,17 +879,34 @@ bool CPlayState::Draw(DWORD) {
 // no sign, dialog or pending action on screen), through the writer thread, so the frame never waits on the
 // disk and a kill loses at most the time since the last payday.
 void CPlayState::AutoStoreAndWrite() {
-  if (!TryAutoStore(true)) return;
+  const bool stored = TryAutoStore(true);
   const int64_t paydays = g_LevelStats.Get(kCountPaydays);
   if (paydays == m_nPaydaysWritten || g_bNoAutoSave) return;
+  // Mended fault: the payday's write waited for the strict store, which also waits out the decorations (a
+  // tip arrow, a sign's star bursts); an arrow a tip keeps until the player clicks put every payday off while
+  // it stayed, so a kill lost minutes of play. The payday's write takes the store without them.
+  if (!stored && !StoreLeavingOutDecorations()) return;
   if (g_SavedGames.QueueSaveGame()) m_nPaydaysWritten = paydays;
 }
 
 bool CPlayState::TryAutoStore(bool strict) {
   if (m_nSubState != kSubPlaying) return false;
   if (strict && (SpriteIdExists(201) || SpriteIdExists(503))) return false;
-  if (SpriteIdExists(1305) || PlayView().IsLevelSignShowing() || SpriteIdExists(5509) || SpriteIdExists(5306))
-    return false;
+  if (SpriteIdExists(1305) || !MayStoreWithoutDecorations()) return false;
+  return g_SavedGames.StoreGame();
+}
+
+// The store waits out what is on the screen that the snapshot would lose and the game needs: a level sign, a
+// house blowing up (5509), a worker's truck on its way (5306: its arrival starts the job). The tips' arrows
+// (1305) and a sign's star bursts (201, 503) it need not wait for: the snapshot holds no sprite, and a game
+// stored while they are up comes back as the screen is once they have gone (the tip is told, its record says
+// so; the sign is over).
+bool CPlayState::MayStoreWithoutDecorations() const {
+  return !PlayView().IsLevelSignShowing() && !SpriteIdExists(5509) && !SpriteIdExists(5306);
+}
+
+bool CPlayState::StoreLeavingOutDecorations() {
+  if (m_nSubState != kSubPlaying || !MayStoreWithoutDecorations()) return false;
   return g_SavedGames.StoreGame();
 }
 

@@ -154,7 +154,10 @@ public:
   void MarkBetweenLevels();
   // Strict: also waits while signs, tips and popups are up. Only in sub-state 2.
   bool TryAutoStore(bool strict);
-  // The strict auto-store, and after a payday the stored game queued for its save file.
+  // The payday's store: as the auto-store, without waiting for tip arrows or star bursts to go.
+  bool StoreLeavingOutDecorations();
+  // The strict auto-store, and after a payday the game stored (arrows and bursts left out when they are up)
+  // and queued for its save file.
   void AutoStoreAndWrite();
   bool IsActive() const { return m_nSubState != kSubLeaving; }
 
@@ -193,6 +196,7 @@ private:
   void PlayCityAmbience(DWORD fadeMs);
   void ClearFrameInput();
   void LevelPassed();
+  bool MayStoreWithoutDecorations() const;
   // A career pass stored as the game between levels, and written to the mode's save.
   void StorePassBetweenLevels();
   // Writes the stored snapshot to the mode's save when it was just stored and the game still saves.

@@ -294,6 +294,62 @@ TEST_F(WriterThreadTest, FailedWholeFileWritesAreRecordedUntilOneIsMade) {
   EXPECT_EQ(ReadFile(file), "z");
 }
 
+// The removal of a stale file, queued after the write meant to replace it, is made in its place among the
+// writes: it leaves the file when that write landed, and removes it before what was queued after it (the next
+// file's job sees it gone) when that write failed or was taken over by a later one, which lands in its own
+// later place. A path it cannot remove (a folder) is recorded as failing.
+bool g_refuseWrites = false;
+bool RefuseWrites(int step) { return !(g_refuseWrites && step == kFileStepTempCreated); }
+
+TEST_F(WriterThreadTest, AStaleFileGoesInItsPlaceUnlessItsReplacementLanded) {
+  const fs::path file = folder / "game.sav";
+  const auto onDisk = [&file] { return fs::exists(file) ? ReadFile(file) : std::string("<none>"); };
+  const struct {
+    const char* what;
+    bool refused;
+    bool takenOver;
+    const char* seenByTheNext;
+    const char* atTheEnd;
+  } kCases[] = {{"landed", false, false, "new", "new"},
+                {"refused", true, false, "<none>", "<none>"},
+                {"taken over by a later write", false, true, "<none>", "later"}};
+  PlatformSetFileWriteSeam(RefuseWrites);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary) << "stale";
+    std::string seen;
+    auto gate = HoldWriter();
+    const uint64_t mark = PlatformFileWritesQueued(file.c_str());
+    g_refuseWrites = c.refused;
+    ASSERT_TRUE(PlatformQueueFileWrite(file.c_str(), "new", 3));
+    ASSERT_TRUE(PlatformQueueStaleFileRemoval(file.c_str(), mark));
+    ASSERT_TRUE(platform_writer::Post("profile:next.ini", [&seen, &onDisk] {
+      seen = onDisk();
+      return true;
+    }));
+    if (c.takenOver) { ASSERT_TRUE(PlatformQueueFileWrite(file.c_str(), "later", 5)); }
+    gate->Open();
+    PlatformFlushFileWrites(nullptr);
+    g_refuseWrites = false;
+    EXPECT_EQ(seen, c.seenByTheNext);
+    EXPECT_EQ(onDisk(), c.atTheEnd);
+    fs::remove(file.string() + ".tmp");
+  }
+  PlatformSetFileWriteSeam(nullptr);
+
+  PlatformResetWriteFailures();
+  fs::remove(file);
+  fs::create_directories(file);
+  const uint64_t mark = PlatformFileWritesQueued(file.c_str());
+  ASSERT_TRUE(PlatformQueueStaleFileRemoval(file.c_str(), mark));
+  PlatformFlushFileWrites(nullptr);
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(PlatformFailingWrites(), std::vector<std::string>{file.string()});
+  const std::vector<WriteFailureNote> notes = PlatformTakeWriteFailures();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].what.find("could not be removed: Is a directory"), std::string::npos) << notes[0].what;
+}
+
 // A child made by fork holds what the parent's other threads held (jobs parked by earlier cases' closes) with
 // no thread left to hold it: the leak check would count that, so the child leaves it out.
 bool g_forkedChild = false;

@@ -30,6 +30,7 @@
 #include "game/app/PlayGlobals.h"
 #include "game/app/SaveGame.h"
 #include "game/app/SoundCues.h"
+#include "game/app/SpriteRoutines.h"
 #include "game/app/StateFactory.h"
 #include "game/app/User.h"
 #include "game/app/UserMgr.h"
@@ -39,6 +40,8 @@
 #include "game/play/PlayStateFlags.h"
 #include "game/play/PlayStats.h"
 #include "game/playui/LevelSignMgr.h"
+#include "game/playui/TipArrow.h"
+#include "game/playui/TipMgr.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/GameCheckBox.h"
 #include "game/screens/GameSlider.h"
@@ -77,6 +80,14 @@ const char kLevelFiveOpen[] =
     "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
     "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=022211\n"
     "DisableTips=1\n";
+
+// The tutorial done as above, with career earnings past the first tip's mark: on level 4 the mayor soon tells
+// the career-earnings tip, whose arrow at the top bar stays until the player clicks.
+const char kEarningsTipToCome[] =
+    "[Net]\nNoCommunication=1\n"
+    "[Misc]\nNumUsers=1\nDefaultUserGuid=5eed0000-0000-4000-8000-0000000091f7\n"
+    "[User0]\nName=Gale\nScoreName=Gale\nGuid=5eed0000-0000-4000-8000-0000000091f7\nAllLevelStatus=02221\n"
+    "DisableTips=1\nCareerEarnings=6000\n";
 
 // Rewrites of the settings files, counted through the platform's seam.
 int g_rewrites = 0;
@@ -529,6 +540,40 @@ TEST_F(ProgressKept, AKillMidLevelResumesTheLastPaydaysGame) {
   }
 }
 
+// An arrow a tip keeps on the screen until the player clicks (the career-earnings tip's, at the top bar) holds
+// back no payday's save: with the arrow up and no click, the game goes to its save file after the payday, a
+// kill loses only the play since, and Continue resumes there without the arrow and plays on to the next
+// payday's save.
+TEST_F(ProgressKept, APaydayWithATipArrowKeptOnTheScreenIsSaved) {
+  ASSERT_TRUE(Launch(kEarningsTipToCome));
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ToCareerLevel(4));
+  ASSERT_TRUE(ToPlaying("level 4 playing"));
+  ASSERT_TRUE(Until("the career-earnings tip told, its arrow up and the mayor silent", 2400,
+                    [] {
+                      return g_CurrentUser.AllTips[kTipFirstCareerEarnings] != 0 &&
+                             SpriteIdExists(kTipArrowSpriteId) && !g_Mayor.IsTalking();
+                    },
+                    [this] {
+                      if (idle >= 40 && g_Mayor.IsTalking()) Key(SDLK_SPACE);
+                    }));
+  LevelPlace saved;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+  EXPECT_TRUE(SpriteIdExists(kTipArrowSpriteId)) << "the arrow went before the save: the test proves nothing";
+  for (int i = 0; i < 40; ++i) Frame();
+
+  Kill();
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  ASSERT_TRUE(ContinueToPlaying(0));
+  ExpectResumedAt(saved);
+  EXPECT_FALSE(SpriteIdExists(kTipArrowSpriteId));
+  LevelPlace later;
+  ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &later));
+  EXPECT_GT(later.paydays, saved.paydays);
+  EXPECT_EQ(later.level, 4);
+}
+
 // What the player sets in Options is on the disk when OK closes them: a kill right after keeps the volumes
 // and the stay-offline tick, and the next start has them.
 TEST_F(ProgressKept, AKillAfterOptionsOkKeepsTheOptions) {
@@ -784,6 +829,77 @@ TEST_F(DiskRefuses, AFailingSaveDuringPlayIsLoggedAndToldOnceWhileItLasts) {
   ASSERT_TRUE(PlayPastAPaydaysSave());
   EXPECT_EQ(LogLines(failed), 3);
   EXPECT_EQ(boxesShown, 2);
+}
+
+// Every save the disk is asked for refused, as a full disk refuses it.
+bool RefuseEverySave(int step) { return step != kFileStepTempCreated; }
+
+// A career level passed while the disk refuses its save (the save between levels, 210 KB, on a nearly full
+// disk) while the profile that records the pass (a few KB) still goes through: the save of the level in play
+// from before the pass is not left beside that profile. Whether the game then ends by a kill or by the window
+// closed (its last save refused too), the next start has the pass and its earnings counted once, and Career
+// goes on past the level: Continue opens the globe, or, with no save left to continue, the level dialog offers
+// the next level. Never the passed level in play again, where a second pass would count its earnings twice.
+TEST_F(DiskRefuses, APassWhoseSaveIsRefusedCountsItsEarningsOnceAfterARestart) {
+  const struct {
+    const char* what;
+    bool kill;
+  } kEnds[] = {{"a kill", true}, {"the window closed", false}};
+  for (const auto& end : kEnds) {
+    SCOPED_TRACE(end.what);
+    ASSERT_TRUE(Launch(kTutorialDone));
+    ASSERT_TRUE(ToTitle());
+    ASSERT_TRUE(ToCareerLevel(4));
+    ASSERT_TRUE(ToPlaying("level 4 playing"));
+    // A payday first, so the level has earned something its pass puts into the profile; its save is the one
+    // from before the pass.
+    LevelPlace saved;
+    ASSERT_TRUE(PlayPastAPaydayUntilSaved(0, &saved));
+    const int64_t before = g_CurrentUser.CareerEarnings;
+    PlatformSetFileWriteSeam(RefuseEverySave);
+    ASSERT_TRUE(PassWithDeveloperCodes());
+    ASSERT_TRUE(Until("the pass sign", 2400, [] { return SignShowing(kSignPassed); }));
+    Frame();
+    ASSERT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    const int64_t passed = g_CurrentUser.CareerEarnings;
+    ASSERT_GT(passed, before) << "the pass earned nothing";
+    EXPECT_TRUE(ProfilesOnDisk());
+    if (end.kill)
+      Kill();
+    else
+      CloseWindow();
+    PlatformSetFileWriteSeam(nullptr);
+
+    ASSERT_TRUE(Relaunch());
+    ASSERT_TRUE(ToTitle());
+    EXPECT_TRUE(g_CurrentUser.IsLevelPassed(4));
+    EXPECT_EQ(g_CurrentUser.CareerEarnings, passed);
+    bool continued = false;
+    ASSERT_TRUE(Until("Career's way on", 2400,
+                      [this] {
+                        return CurrentStateId() == kStateGlobe || CurrentStateId() == kStateLevel ||
+                               (CurrentStateId() == kStatePlay && SubState() == kSubPlaying);
+                      },
+                      [this, &continued] {
+                        if (idle < 20) return;
+                        if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+                        if (CurrentStateId() == kStateMode) {
+                          continued = ClickControl(kCmdModeContinue);
+                          if (!continued) ClickControl(kCmdModeSelectLevel);
+                        }
+                      }));
+    EXPECT_NE(CurrentStateId(), kStatePlay) << "Continue resumed career level " << g_nCurrentLevel;
+    if (CurrentStateId() == kStateLevel) {
+      EXPECT_FALSE(continued);
+      EXPECT_EQ(g_nSelectedLevel, 5);
+    }
+    EXPECT_EQ(g_CurrentUser.CareerEarnings, passed);
+    if (HasFailure()) return;
+    CloseWindow();
+    // The next way of ending starts on a fresh data folder.
+    TearDown();
+    SetUp();
+  }
 }
 
 // Options set while the settings file cannot be replaced (its path is a folder), then the title's Exit: the

@@ -929,12 +929,16 @@ TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
   EXPECT_LE(g_nStoredSaveLength, static_cast<DWORD>(CSavedGames::kMaxSnapshot));
   RecordProperty("snapshot_bytes", static_cast<int>(g_nStoredSaveLength));
 
+  // The payday's store leaves out what the snapshot does not need (tip arrows, star bursts) and waits out the
+  // rest as the auto-store does.
   const struct {
     int sprite;
     bool strict;
     bool stores;
-  } kCases[] = {{201, true, false}, {201, false, true}, {503, true, false}, {1305, false, false},
-                {5509, false, false}, {5306, false, false}, {0, true, true}};
+    bool paydayStores;
+  } kCases[] = {{201, true, false, true},    {201, false, true, true},    {503, true, false, true},
+                {1305, false, false, true},  {1305, true, false, true},   {5509, false, false, false},
+                {5306, false, false, false}, {0, true, true, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sprite);
     CZekSprite* sprite = c.sprite ? list.CreateSprite(c.sprite, 0, 0, 0, "Idle", 0) : nullptr;
@@ -942,14 +946,19 @@ TEST_F(PlayStateTest, AutoStoreOnlyWhilePlayingAndNothingIsUp) {
     g_nStoredSaveLength = 0;
     EXPECT_EQ(play->TryAutoStore(c.strict), c.stores);
     EXPECT_EQ(g_nStoredSaveLength > 0, c.stores);
+    g_nStoredSaveLength = 0;
+    EXPECT_EQ(play->StoreLeavingOutDecorations(), c.paydayStores);
+    EXPECT_EQ(g_nStoredSaveLength > 0, c.paydayStores);
     if (sprite) list.DeleteSprite(sprite);
   }
   ASSERT_NE(logics.AddLogic(SignLogic, "SignLogic", 0), nullptr);
   ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignFailed, 0));
   EXPECT_FALSE(play->TryAutoStore(false));
+  EXPECT_FALSE(play->StoreLeavingOutDecorations());
   g_LevelSignMgr.CloseNow();
   play->SetSubState(kSubLevelEnd);
   EXPECT_FALSE(play->TryAutoStore(false));
+  EXPECT_FALSE(play->StoreLeavingOutDecorations());
   g_pMainScene = &scene;
   ready.m_pSpriteList = nullptr;
   ready.m_pLogicMgr = nullptr;
