@@ -249,10 +249,7 @@ bool CScoreNameState::OnChar(WPARAM wParam, LPARAM) {
   if (m_nMode != kModeName || m_bCheater) return false;
   const unsigned char byte = static_cast<unsigned char>(wParam & 0xFF);
   const bool changed = byte == VK_BACK ? Backspace() : TypeCodePoint(CodePointFromWindows1252(byte));
-  if (changed) {
-    PlaySoundCue("GAME_TICK");
-    DrawContents(false);
-  }
+  if (changed) NameChanged();
   return true;
 }
 
@@ -261,11 +258,17 @@ bool CScoreNameState::OnUniChar(WPARAM wParam, LPARAM) {
   if (m_nMode != kModeName || m_bCheater) return false;
   const uint32_t cp = static_cast<uint32_t>(wParam);
   const bool changed = cp == VK_BACK ? Backspace() : TypeCodePoint(cp);
-  if (changed) {
-    PlaySoundCue("GAME_TICK");
-    DrawContents(false);
-  }
+  if (changed) NameChanged();
   return true;
+}
+
+// Mended fault: each key redrew the whole box, and drawing a box's contents fades it in (250 ms that read
+// no input): a name typed quickly queued its keys and the OK click behind seconds of fades, the box showed
+// half-faded with part of the name, and the score reached the disk seconds after OK. A key redraws the
+// field alone, as the cursor's blink does; the next frame shows it.
+void CScoreNameState::NameChanged() {
+  PlaySoundCue("GAME_TICK");
+  DrawNameField();
 }
 
 bool CScoreNameState::OnKeyDown(WPARAM vk, LPARAM) {
