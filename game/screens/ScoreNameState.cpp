@@ -317,6 +317,9 @@ bool CScoreNameState::OnCommand(WORD, WORD id, LPARAM) {
           const std::string name = GetName();
           AddLocalScore(name.c_str());
           g_SavedGames.SetScoreName(name.c_str());
+          // The score goes to the writer now: closing fades the box out and the screen after it is set up
+          // before the next frame would hand it over, and a kill meanwhile lost it.
+          g_GameMgr.CommitSettings();
         }
         if (!Offline()) {
           EnterMode(kModeUpload);
