@@ -496,6 +496,9 @@ void CScoreNameState::DrawCheaterNotice() {
                              255, 200, 72, 130, 72, 17, 0, 0, 0);
 }
 
+// Mended fault: the field narrowed what a present shows to its own rectangle, and in full screen a present
+// copies only that: the box faded in as its field alone and never came to the screen, and its OK button never
+// lit. Every frame composes the whole box anyway, so the whole of it is shown.
 void CScoreNameState::DrawNameField() {
   CDirSurf* surface = GetDialogDrawSurface();
   if (!surface || m_nMode != kModeName || m_bCheater) return;
@@ -508,7 +511,6 @@ void CScoreNameState::DrawNameField() {
   if (CZekText* engine = ReadyTextEngine())
     m_painter.DrawTextColored(surface, m_shownName.c_str(), left + 42, top + 169, left + 412, top + 200, kNameTextSize,
                               1, 1, "comic", engine, 255, 255, 255, 255, 255, kTextLeft | kTextNoWrap | kTextClip);
-  m_painter.SetUpdateRect(false, field.left, field.top, field.right, field.bottom);
 }
 
 void CScoreNameState::DrawAnimation() {
