@@ -40,7 +40,8 @@ CZekApp::CZekApp()
       m_bQuitRequested(0),
       m_nExitCode(0),
       m_nExitValue(0),
-      m_nLastIdle(0) {
+      m_bHandling(0),
+      m_nHandlingSince(0) {
   CZekApp::Reset();
 }
 
@@ -165,7 +166,6 @@ void CZekApp::Reset() {
 
 DWORD CZekApp::Run() {
   if (!m_pWindow || !m_pWindow->GetHandle()) return 0;
-  m_nLastIdle = timeGetTime();
   while (RunOnce()) {
   }
   return 1;
@@ -191,20 +191,27 @@ bool CZekApp::OnlyInputWaits() {
 
 bool CZekApp::RunOnce() {
   MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    OnIdle();
+    m_bHandling = 0;
+    return true;
+  }
   // Mended fault: every waiting message was handled before a frame ran, so input that came faster than its
   // handlers took it (keys each followed by a dialog's fade) held the frames off, and with them what the
   // frame hands to the disk, for as long as it kept coming and then until it was all taken. Once messages
   // have held the frames off for kInputHoldMs, a frame runs before the next piece of input when nothing but
-  // input waits: a command a handler posted is still taken before the next frame, as it always was.
-  if (timeGetTime() - m_nLastIdle >= kInputHoldMs && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) &&
-      IsPlayerInput(msg.message) && OnlyInputWaits()) {
-    RunIdle();
+  // input waits: a command a handler posted is still taken before the next frame, as it always was. The
+  // clock is read only while messages wait, so a frame reads it no more often than before.
+  const DWORD now = timeGetTime();
+  if (!m_bHandling) {
+    m_bHandling = 1;
+    m_nHandlingSince = now;
+  } else if (now - m_nHandlingSince >= kInputHoldMs && IsPlayerInput(msg.message) && OnlyInputWaits()) {
+    OnIdle();
+    m_bHandling = 0;
     return true;
   }
-  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    RunIdle();
-    return true;
-  }
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
   if (msg.message == WM_QUIT) return false;
   HWND main = m_pWindow ? m_pWindow->GetHandle() : nullptr;
   // The key message is dispatched also after its accelerator sent a command.
@@ -212,11 +219,6 @@ bool CZekApp::RunOnce() {
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
   return true;
-}
-
-void CZekApp::RunIdle() {
-  OnIdle();
-  m_nLastIdle = timeGetTime();
 }
 
 void CZekApp::Quit(DWORD code, DWORD value) {

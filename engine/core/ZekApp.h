@@ -118,13 +118,13 @@ protected:
   BYTE m_bQuitRequested;
   DWORD m_nExitCode;
   DWORD m_nExitValue;
-  // When the last idle pass ended (timeGetTime).
-  DWORD m_nLastIdle;
+  // Set while messages are handled with no idle pass between them, and since when (timeGetTime).
+  BYTE m_bHandling;
+  DWORD m_nHandlingSince;
 
 private:
   // Keys, characters and mouse messages.
   static bool IsPlayerInput(UINT message);
   // No message but player input waits.
   static bool OnlyInputWaits();
-  void RunIdle();
 };
