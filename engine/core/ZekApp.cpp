@@ -6,6 +6,7 @@
 #include "engine/core/ZekGameMgr.h"
 #include "engine/core/ZekWindow.h"
 #include "platform/Win32Debug.h"
+#include "platform/Win32Time.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ CZekApp::CZekApp()
       m_bRunning(0),
       m_bQuitRequested(0),
       m_nExitCode(0),
-      m_nExitValue(0) {
+      m_nExitValue(0),
+      m_bHandling(0),
+      m_nHandlingSince(0) {
   CZekApp::Reset();
 }
 
@@ -163,20 +166,59 @@ void CZekApp::Reset() {
 
 DWORD CZekApp::Run() {
   if (!m_pWindow || !m_pWindow->GetHandle()) return 0;
-  MSG msg;
-  for (;;) {
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      HWND main = m_pWindow ? m_pWindow->GetHandle() : nullptr;
-      // The key message is dispatched also after its accelerator sent a command.
-      if (m_hAccel && main && msg.hwnd == main) TranslateAccelerator(main, m_hAccel, &msg);
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    } else {
-      OnIdle();
-    }
+  while (RunOnce()) {
   }
   return 1;
+}
+
+bool CZekApp::IsPlayerInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_COMPOSITION) || message == WM_IME_CHAR;
+}
+
+bool CZekApp::OnlyInputWaits() {
+  // Every range of messages that are not player input.
+  static constexpr UINT kOthers[][2] = {{WM_NULL + 1, WM_KEYFIRST - 1},
+                                        {WM_KEYLAST + 1, WM_IME_STARTCOMPOSITION - 1},
+                                        {WM_IME_COMPOSITION + 1, WM_MOUSEFIRST - 1},
+                                        {WM_MOUSELAST + 1, WM_IME_CHAR - 1},
+                                        {WM_IME_CHAR + 1, ~0u}};
+  MSG msg;
+  for (const auto& range : kOthers)
+    if (PeekMessageA(&msg, nullptr, range[0], range[1], PM_NOREMOVE)) return false;
+  return true;
+}
+
+bool CZekApp::RunOnce() {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    OnIdle();
+    m_bHandling = 0;
+    return true;
+  }
+  // Mended fault: every waiting message was handled before a frame ran, so input that came faster than its
+  // handlers took it (keys each followed by a dialog's fade) held the frames off, and with them what the
+  // frame hands to the disk, for as long as it kept coming and then until it was all taken. Once messages
+  // have held the frames off for kInputHoldMs, a frame runs before the next piece of input when nothing but
+  // input waits: a command a handler posted is still taken before the next frame, as it always was. The
+  // clock is read only while messages wait, so a frame reads it no more often than before.
+  const DWORD now = timeGetTime();
+  if (!m_bHandling) {
+    m_bHandling = 1;
+    m_nHandlingSince = now;
+  } else if (now - m_nHandlingSince >= kInputHoldMs && IsPlayerInput(msg.message) && OnlyInputWaits()) {
+    OnIdle();
+    m_bHandling = 0;
+    return true;
+  }
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+  if (msg.message == WM_QUIT) return false;
+  HWND main = m_pWindow ? m_pWindow->GetHandle() : nullptr;
+  // The key message is dispatched also after its accelerator sent a command.
+  if (m_hAccel && main && msg.hwnd == main) TranslateAccelerator(main, m_hAccel, &msg);
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
 }
 
 void CZekApp::Quit(DWORD code, DWORD value) {

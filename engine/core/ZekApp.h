@@ -41,6 +41,10 @@ struct ZekAppCreateParams {
 
 class CZekApp {
 public:
+  // How long handling waiting messages may keep the frames off before the next player input waits for one:
+  // the longest frame time the game manager counts.
+  static constexpr DWORD kInputHoldMs = 100;
+
   CZekApp();
   virtual ~CZekApp();
 
@@ -58,8 +62,13 @@ public:
   // Destroys the accelerator table, the game manager and the window object, then Reset.
   virtual void Term();
   virtual void Reset();
-  // The message loop: 0 at once without a window, 1 after WM_QUIT.
+  // The message loop: 0 at once without a window, 1 after WM_QUIT. Each turn is RunOnce.
   virtual DWORD Run();
+  // One turn of the loop: the oldest waiting message handled, or, when none waits, one idle pass (a frame).
+  // Once messages have kept the idle passes off for kInputHoldMs, player input (keys, characters, the mouse)
+  // waits for an idle pass when nothing but input waits; a posted message is never left for an idle pass.
+  // False when the turn took WM_QUIT.
+  bool RunOnce();
   // Asks the window to close (one WM_CLOSE, only for the first call) and stops the frames.
   virtual void Quit(DWORD code, DWORD value);
   // One idle pass: the game manager's Update while active, its UpdateInactive while not.
@@ -109,4 +118,13 @@ protected:
   BYTE m_bQuitRequested;
   DWORD m_nExitCode;
   DWORD m_nExitValue;
+  // Set while messages are handled with no idle pass between them, and since when (timeGetTime).
+  BYTE m_bHandling;
+  DWORD m_nHandlingSince;
+
+private:
+  // Keys, characters and mouse messages.
+  static bool IsPlayerInput(UINT message);
+  // No message but player input waits.
+  static bool OnlyInputWaits();
 };

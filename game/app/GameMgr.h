@@ -125,6 +125,10 @@ public:
   HWND GetMainWindow() const;
   // True from a successful start-up until the one-shot part of Term has run.
   bool IsShutdownPending() const { return m_bShutdownPending; }
+  // Hands what changed of the options and profiles to the settings file's writer thread (no disk access).
+  // Every frame ends with it; a command whose result must not wait for the next frame (a score entered just
+  // before its dialog fades out) calls it at once.
+  void CommitSettings();
 
   BYTE m_bMute = 0;
   DWORD m_nNumRuns = 0;
@@ -150,8 +154,6 @@ private:
   CGameState* CurrentState() const;
   // The level and run counters held here, copied into the options the settings file gets.
   void KeepOptionValues();
-  // Hands what changed of the options and profiles to the settings file's writer thread.
-  void CommitSettings();
   void Log(const char* line);
   void PostClose();
   bool HandleOwnCommand(WORD id, LPARAM lParam);

@@ -249,10 +249,7 @@ bool CScoreNameState::OnChar(WPARAM wParam, LPARAM) {
   if (m_nMode != kModeName || m_bCheater) return false;
   const unsigned char byte = static_cast<unsigned char>(wParam & 0xFF);
   const bool changed = byte == VK_BACK ? Backspace() : TypeCodePoint(CodePointFromWindows1252(byte));
-  if (changed) {
-    PlaySoundCue("GAME_TICK");
-    DrawContents(false);
-  }
+  if (changed) NameChanged();
   return true;
 }
 
@@ -261,11 +258,17 @@ bool CScoreNameState::OnUniChar(WPARAM wParam, LPARAM) {
   if (m_nMode != kModeName || m_bCheater) return false;
   const uint32_t cp = static_cast<uint32_t>(wParam);
   const bool changed = cp == VK_BACK ? Backspace() : TypeCodePoint(cp);
-  if (changed) {
-    PlaySoundCue("GAME_TICK");
-    DrawContents(false);
-  }
+  if (changed) NameChanged();
   return true;
+}
+
+// Mended fault: each key redrew the whole box, and drawing a box's contents fades it in (250 ms that read
+// no input): a name typed quickly queued its keys and the OK click behind seconds of fades, the box showed
+// half-faded with part of the name, and the score reached the disk seconds after OK. A key redraws the
+// field alone, as the cursor's blink does; the next frame shows it.
+void CScoreNameState::NameChanged() {
+  PlaySoundCue("GAME_TICK");
+  DrawNameField();
 }
 
 bool CScoreNameState::OnKeyDown(WPARAM vk, LPARAM) {
@@ -314,6 +317,9 @@ bool CScoreNameState::OnCommand(WORD, WORD id, LPARAM) {
           const std::string name = GetName();
           AddLocalScore(name.c_str());
           g_SavedGames.SetScoreName(name.c_str());
+          // The score goes to the writer now: closing fades the box out and the screen after it is set up
+          // before the next frame would hand it over, and a kill meanwhile lost it.
+          g_GameMgr.CommitSettings();
         }
         if (!Offline()) {
           EnterMode(kModeUpload);
@@ -490,6 +496,9 @@ void CScoreNameState::DrawCheaterNotice() {
                              255, 200, 72, 130, 72, 17, 0, 0, 0);
 }
 
+// Mended fault: the field narrowed what a present shows to its own rectangle, and in full screen a present
+// copies only that: the box faded in as its field alone and never came to the screen, and its OK button never
+// lit. Every frame composes the whole box anyway, so the whole of it is shown.
 void CScoreNameState::DrawNameField() {
   CDirSurf* surface = GetDialogDrawSurface();
   if (!surface || m_nMode != kModeName || m_bCheater) return;
@@ -502,7 +511,6 @@ void CScoreNameState::DrawNameField() {
   if (CZekText* engine = ReadyTextEngine())
     m_painter.DrawTextColored(surface, m_shownName.c_str(), left + 42, top + 169, left + 412, top + 200, kNameTextSize,
                               1, 1, "comic", engine, 255, 255, 255, 255, 255, kTextLeft | kTextNoWrap | kTextClip);
-  m_painter.SetUpdateRect(false, field.left, field.top, field.right, field.bottom);
 }
 
 void CScoreNameState::DrawAnimation() {

@@ -86,6 +86,8 @@ private:
   void CancelAll();
   void Close(DWORD command);
   void RefreshShownName();
+  // A typed or removed character: the tick, and the field drawn again (shown by the next frame).
+  void NameChanged();
   void DrawNameField();
   void DrawCheaterNotice();
   void DrawAnimation();

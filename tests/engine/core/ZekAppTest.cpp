@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/ZekApp.h"
 #include "engine/core/ZekGameMgr.h"
 #include "engine/core/ZekWindow.h"
+#include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 
 namespace {
@@ -36,7 +38,16 @@ struct Journal {
   int quitAfterFrames = -1;
   // Set while the application runs inactive: a frame then is a fault.
   bool framesWhileInactive = false;
+  // A key down then takes this long (the fake clock's Sleep), every keyCommandEvery-th one (0: none) posts
+  // command kKeyCommand, and after quitAfterKeys of them the application quits. Frames are then noted in the
+  // calls with the clock's time.
+  DWORD keyDownMs = 0;
+  int keyCommandEvery = 0;
+  int quitAfterKeys = -1;
+  int keys = 0;
 };
+
+constexpr WORD kKeyCommand = 900;
 
 Journal* g_journal = nullptr;
 
@@ -51,6 +62,7 @@ public:
   }
   bool Update() override {
     ++g_journal->updates;
+    if (g_journal->keyDownMs != 0) Note("frame " + std::to_string(timeGetTime()));
     if (!m_pApp->IsActive()) g_journal->framesWhileInactive = true;
     if (g_journal->updates == g_journal->quitAfterFrames) m_pApp->Quit(0, 0);
     return CZekGameMgr::Update();
@@ -67,6 +79,13 @@ public:
   }
   bool OnKeyDown(WPARAM vk, LPARAM lParam) override {
     Note("gm.keydown " + std::to_string(vk));
+    if (g_journal->keyDownMs != 0) {
+      Sleep(g_journal->keyDownMs);
+      const int n = ++g_journal->keys;
+      if (g_journal->keyCommandEvery > 0 && n % g_journal->keyCommandEvery == 1 % g_journal->keyCommandEvery)
+        PostMessageA(m_pWindow->GetHandle(), WM_COMMAND, kKeyCommand, 0);
+      if (n == g_journal->quitAfterKeys) m_pApp->Quit(0, 0);
+    }
     return false;
   }
   bool OnChar(WPARAM wParam, LPARAM lParam) override {
@@ -395,6 +414,61 @@ TEST_F(ZekAppTest, NoFramesRunWhileTheApplicationIsInactive) {
   EXPECT_FALSE(journal.framesWhileInactive);
   EXPECT_EQ(3, journal.inactiveUpdates);  // the loop kept polling until the activation came
   EXPECT_EQ(5, journal.updates);
+}
+
+// Mended fault: the loop took every waiting message before it ran a frame, so keys that each took a dialog's
+// fade held every frame off until the last of them was taken (here 12 keys, 3 s). A command a key posted is
+// still taken before the next frame, as it always was, and so it holds the frames off while it waits.
+TEST_F(ZekAppTest, InputComingFasterThanItIsTakenLetsAFrameRunEveryHoldTimeButNotBeforeAPostedCommand) {
+  ASSERT_TRUE(CreateApp(0x115));
+  constexpr int kKeys = 12;
+  constexpr DWORD kKeyMs = 250;
+  struct Case {
+    int commandEvery;
+    bool framesWhileKeysWait;
+  };
+  for (const Case& c : {Case{0, true}, Case{3, false}}) {
+    SCOPED_TRACE("a command every " + std::to_string(c.commandEvery) + " keys");
+    if (!app.GetWindow()) ASSERT_TRUE(CreateApp(0x115));
+    PlatformFlushMessages();
+    journal.calls.clear();
+    journal.keys = 0;
+    journal.keyDownMs = kKeyMs;
+    journal.keyCommandEvery = c.commandEvery;
+    journal.quitAfterKeys = kKeys;
+    PlatformSetFakeTickClock(true, 1000, 0);
+    for (int i = 0; i < kKeys; ++i) PostMessageA(Handle(), WM_KEYDOWN, 'A', 1);
+    const DWORD start = timeGetTime();
+    EXPECT_EQ(1u, app.Run());
+    const DWORD end = timeGetTime();
+    PlatformSetFakeTickClock(false);
+    app.Term();
+    UnregisterClassA(kClassName, instance);
+
+    std::vector<DWORD> frames;
+    int keys = 0, commandsOwed = 0;
+    for (const std::string& call : journal.calls) {
+      if (call == "gm.keydown 65") {
+        ++keys;
+        if (c.commandEvery > 0 && keys % c.commandEvery == 1 % c.commandEvery) ++commandsOwed;
+      } else if (call == "gm.command 0 " + std::to_string(kKeyCommand) + " 0") {
+        --commandsOwed;
+      } else if (call.rfind("frame ", 0) == 0) {
+        EXPECT_EQ(commandsOwed, 0) << "a frame ran after key " << keys << " before the command it posted";
+        frames.push_back(static_cast<DWORD>(std::stoul(call.substr(6))));
+      }
+    }
+    EXPECT_EQ(kKeys, keys);
+    EXPECT_EQ(commandsOwed, 0);
+    EXPECT_EQ(kKeys * kKeyMs, end - start);
+    if (!c.framesWhileKeysWait) continue;
+    // Never longer than the hold time and one key's handling without a frame.
+    frames.insert(frames.begin(), start);
+    frames.push_back(end);
+    DWORD longest = 0;
+    for (size_t i = 1; i < frames.size(); ++i) longest = std::max(longest, frames[i] - frames[i - 1]);
+    EXPECT_LE(longest, CZekApp::kInputHoldMs + kKeyMs) << (frames.size() - 2) << " frames while the keys were taken";
+  }
 }
 
 TEST_F(ZekAppTest, RunWithoutAWindowReturnsAtOnce) { EXPECT_EQ(0u, app.Run()); }

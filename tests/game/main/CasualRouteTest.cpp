@@ -5,15 +5,16 @@
 // casual game and map 1 on the map picker start map 1 itself (not the career's next level), which is then
 // played through bar clicks only (build on the empty lots, buy what the city lists, upgrade and landscape,
 // answer trouble and cards, and once the houses are worth the cash goal, sell one house at a time) until
-// both goals are met; the sign continued, a name typed for the score table, Enter; the scores screen with
-// the entry on its first row. The game is killed there, right after the win: the settings on the disk then
-// hold level 3 passed, map 1 won, map 2 open and the entry in the local table, and the game missed nothing
-// it looked up.
+// both goals are met; the sign continued, a name typed for the score table at a player's speed, OK clicked;
+// the scores screen with the entry on its first row. The game is killed half a second after OK, the writer
+// not waited for: the settings on the disk then hold level 3 passed, map 1 won, map 2 open and the entry in
+// the local table, and the game missed nothing it looked up.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "RouteDriver.h"
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
+#include "game/app/GameFrame.h"
+#include "game/app/GameMgr.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/HighScoreMgr.h"
 #include "game/app/LocalScores.h"
@@ -54,11 +57,13 @@
 #include "game/screens/GlobeState.h"
 #include "game/screens/LevelState.h"
 #include "game/screens/MailState.h"
+#include "game/screens/MessageBoxState.h"
 #include "game/screens/ModeState.h"
 #include "game/screens/PopupTipState.h"
 #include "game/screens/ScoreNameState.h"
 #include "game/screens/ScoresState.h"
 #include "game/screens/TitleState.h"
+#include "platform/DDraw.h"
 
 namespace startup_test {
 namespace {
@@ -359,9 +364,113 @@ protected:
       ClickPlot(move.plot);
   }
 
+  // The name typed as a player types it, keys 60 to 100 ms apart, and OK clicked half a second after the
+  // last key, all on the game's own loop. Mended faults: each key faded the whole box in again (250 ms
+  // that took no input, so the keys and the click queued behind seconds of fades and the box showed
+  // half-faded), and the score went to the writer only after the box's fade-out and the next screen's
+  // set-up. Now no key fades the box and no picture shown while typing differs from the box before it
+  // outside the name's field; the score is on the disk two frames and the writer's time after OK; and the
+  // disk half a second after OK, the writer not waited for, is kept for the kill.
+  void TypeNameAndClickOk() {
+    auto* box = dynamic_cast<CScoreNameState*>(g_GameStateMgr.GetCurrentGameState());
+    ASSERT_NE(box, nullptr);
+    int okX = 0, okY = 0;
+    ASSERT_TRUE(FindControlCentre(kCmdOk, &okX, &okY));
+    // The box as it stands, but for the name's field and the button row (which the pointer lights).
+    const RECT dialog = box->GetContentRect();
+    const int fieldTop = box->GetDialogTop() + 160, fieldBottom = box->GetDialogTop() + 210;
+    const int buttonsTop = static_cast<int>(dialog.bottom) - 80;
+    int width = 0, height = 0;
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(PlatformDDrawReadPresentedFrame(g_hMainWnd, &width, &height, &before));
+    const RECT area{std::max<LONG>(dialog.left, 0), std::max<LONG>(dialog.top, 0), std::min<LONG>(dialog.right, width),
+                    std::min<LONG>(buttonsTop, height)};
+    struct Watch {
+      bool typing = true;
+      int shownFrames = 0, changedFrames = 0, fadePasses = 0;
+    } watch;
+    onShown = [&] {
+      if (!watch.typing) return;
+      int w = 0, h = 0;
+      std::vector<uint32_t> now;
+      if (!PlatformDDrawReadPresentedFrame(g_hMainWnd, &w, &h, &now) || now.size() != before.size()) return;
+      ++watch.shownFrames;
+      for (LONG y = area.top; y < area.bottom; ++y) {
+        if (y >= fieldTop && y < fieldBottom) continue;
+        for (LONG x = area.left; x < area.right; ++x)
+          if (now[static_cast<size_t>(y) * w + x] != before[static_cast<size_t>(y) * w + x]) {
+            ++watch.changedFrames;
+            return;
+          }
+      }
+    };
+    CMessageBoxState::SetFadePassObserver(
+        [](int, int, void* user) {
+          auto* w = static_cast<Watch*>(user);
+          if (w->typing) ++w->fadePasses;
+        },
+        &watch);
+
+    std::vector<TimedInput> input;
+    uint32_t at = 0;
+    const uint32_t gaps[] = {0, 80, 60, 100, 70};
+    static_assert(sizeof(gaps) / sizeof(gaps[0]) == 5);
+    const std::string name = kScoreName;
+    for (size_t i = 0; i < name.size(); ++i) {
+      at += gaps[i % 5];
+      const char c = name[i];
+      const int key = std::tolower(static_cast<unsigned char>(c));
+      input.push_back({at, [this, c, key] {
+                         PushKey(key, true);
+                         PushText(c);
+                       }});
+      input.push_back({at + 40, [this, key] { PushKey(key, false); }});
+    }
+    // OK: the pointer over the button, pressed, and released half a second after the last key.
+    const uint32_t ok = at + 500;
+    input.push_back({ok - 200, [this, okX, okY] { MoveTo(okX, okY); }});
+    input.push_back({ok - 70, [this, okX, okY] { PushLeftButton(true, okX, okY); }});
+    input.push_back({ok, [this, okX, okY, &watch] {
+                       PushLeftButton(false, okX, okY);
+                       watch.typing = false;
+                     }});
+    const uint32_t early = ok + 2 * kPlayFrameMs + kWriterMs;
+    settingsWritesMade = 0;
+    PlayFor(early, std::move(input));
+    const DiskImage soon = DiskNow();
+    PlayFor(ok + 500 - early, {});
+    diskAfterOk = DiskNow();
+    onShown = nullptr;
+    CMessageBoxState::SetFadePassObserver(nullptr, nullptr);
+    // By a second after OK the score's rewrite was handed over in any case: the writer's time was modelled
+    // for the file the game writes, not for another spelling of its path.
+    PlayFor(1000, {});
+    EXPECT_GT(settingsWritesMade, 0);
+
+    EXPECT_EQ(watch.fadePasses, 0) << "the box faded while the name was typed";
+    EXPECT_GT(watch.shownFrames, 20);
+    EXPECT_EQ(watch.changedFrames, 0) << "of " << watch.shownFrames << " pictures shown while typing, "
+                                      << watch.changedFrames << " showed the box otherwise than before the first key";
+    EXPECT_EQ(ScoreOnDisk(soon), kScoreName) << "two frames and the writer's time after OK";
+    EXPECT_EQ(ScoreOnDisk(diskAfterOk), kScoreName) << "half a second after OK";
+  }
+  // The name of the first entry of map 1's local table in a disk image's settings; "" when none.
+  std::string ScoreOnDisk(const DiskImage& image) {
+    const std::filesystem::path copy = root / "scores-seen.ini";
+    WriteFile(copy, "");
+    for (const auto& [name, bytes] : image)
+      if (name == SettingsFile().filename()) WriteFile(copy, bytes);
+    CHighScoreMgr table;
+    if (!table.Init(GetLocalBoardName(kMap - 1), 0, kLocalScoreTableSize) ||
+        table.LoadEntries(copy.string().c_str(), "Misc", "Scores0") < 1)
+      return "";
+    return table.GetEntry(0)->name;
+  }
+
   Move move;
   int moves = 0;
   std::vector<std::string> notes;
+  DiskImage diskAfterOk;
 };
 
 TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScoreIsKept) {
@@ -438,8 +547,7 @@ TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScor
   }));
   // The entry box settles before the name is typed.
   for (int i = 0; i < 40; ++i) Frame();
-  Type(kScoreName);
-  Key(SDLK_RETURN);
+  TypeNameAndClickOk();
   ASSERT_TRUE(Until("the scores screen", 2400, in(kStateScores)));
   auto* scores = dynamic_cast<CScoresState*>(g_GameStateMgr.GetCurrentGameState());
   ASSERT_NE(scores, nullptr);
@@ -448,8 +556,8 @@ TEST_F(CasualRoute, AfterCareerLevelThreeMapOneIsWonThroughPostedInputAndTheScor
   EXPECT_EQ(std::string(scores->GetRows()[0].name), kScoreName);
   EXPECT_EQ(scores->GetMap(), kMap);
   ExpectNoMisses("the casual route");
-  // Killed right after the win, the score just entered and the map opened are on the disk.
-  Kill();
+  // Killed half a second after OK, the score just entered and the map opened are on the disk.
+  Kill(diskAfterOk);
   // For comparing two runs by hand: the settings the route left behind.
   if (const char* dump = std::getenv("ZEK_ROUTE_DUMP")) WriteFile(std::filesystem::path(dump) / "casual.ini", ReadFile(SettingsFile()));
   // Two digits a map, from map 0.

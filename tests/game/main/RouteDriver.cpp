@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/graphics/ZekGuiCtrl.h"
 #include "engine/graphics/ZekGuiMgr.h"
@@ -193,14 +196,32 @@ bool RouteDriver::Relaunch() {
 void RouteDriver::Kill() {
   // A kill a moment after the last frame: what the writer thread was handed is on the disk by then.
   PlatformFlushFileWrites(nullptr);
-  std::vector<std::pair<std::filesystem::path, std::string>> onDisk;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-    if (entry.is_regular_file())
-      onDisk.emplace_back(std::filesystem::relative(entry.path(), DataFolder()), ReadFile(entry.path()));
+  Kill(DiskNow());
+}
+
+RouteDriver::DiskImage RouteDriver::DiskNow() const {
+  DiskImage onDisk;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(DataFolder(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    // A write the writer is making: its temporary is not the file, and the file it replaces may be renamed
+    // over while the folder is read.
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(error) || name.ends_with(".tmp") || name.find(".new.") != std::string::npos) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    if (!in) continue;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    onDisk.emplace_back(std::filesystem::relative(it->path(), DataFolder()), bytes.str());
+  }
+  return onDisk;
+}
+
+void RouteDriver::Kill(const DiskImage& image) {
   // The game is torn down in this process (its shut-down writes into folders that are then removed).
   RouteDriver::TearDown();
   RouteDriver::SetUp();
-  for (const auto& [name, bytes] : onDisk) WriteFile(DataFolder() / name, bytes);
+  for (const auto& [name, bytes] : image) WriteFile(DataFolder() / name, bytes);
 }
 
 ::testing::AssertionResult RouteDriver::ProfilesOnDisk() const {
@@ -279,6 +300,81 @@ void RouteDriver::Frame() {
   ++idle;
 }
 
+namespace {
+
+// The writer taken to need kWriterMs of the game's time for a settings rewrite (PlayFor).
+struct WriterClock {
+  std::string file;
+  uint32_t needMs = 0;
+  bool pending = false;
+  DWORD since = 0;
+  int* made = nullptr;
+};
+WriterClock* g_writerClock = nullptr;
+const std::function<void()>* g_onShown = nullptr;
+
+void LookAtWriter() {
+  WriterClock* w = g_writerClock;
+  if (w == nullptr) return;
+  const DWORD now = timeGetTime();
+  if (PlatformProfilePendingChanges(w->file.c_str(), nullptr) == 0) {
+    w->pending = false;
+    return;
+  }
+  if (!w->pending) {
+    w->pending = true;
+    w->since = now;
+  } else if (now - w->since >= w->needMs) {
+    FlushPrivateProfileWrites(w->file.c_str());
+    w->pending = false;
+    ++*w->made;
+  }
+}
+
+void Shown() {
+  LookAtWriter();
+  if (g_onShown != nullptr && *g_onShown) (*g_onShown)();
+}
+
+}  // namespace
+
+void RouteDriver::PlayFor(uint32_t ms, std::vector<TimedInput> inputs) {
+  std::stable_sort(inputs.begin(), inputs.end(),
+                   [](const TimedInput& a, const TimedInput& b) { return a.atMs < b.atMs; });
+  WriterClock writer{.file = SettingsFile().string(), .needMs = kWriterMs, .made = &settingsWritesMade};
+  g_writerClock = &writer;
+  g_onShown = &onShown;
+  PlatformDDrawSetPresentObserver(Shown);
+  const DWORD start = timeGetTime();
+  DWORD last = start;
+  size_t next = 0;
+  while (!quitSeen && g_GameApp.IsRunning() && timeGetTime() - start < ms) {
+    while (next < inputs.size() && inputs[next].atMs <= timeGetTime() - start) inputs[next++].post();
+    LookAtWriter();
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      // The frame's cap, then the frame (RunOnce finds no message); input due meanwhile comes first.
+      const DWORD elapsed = timeGetTime() - start;
+      const DWORD due = next < inputs.size() ? inputs[next].atMs : ms;
+      if (due > elapsed && due - elapsed < kPlayFrameMs) {
+        PlatformAdvanceFakeTicks(due - elapsed);
+        continue;
+      }
+      PlatformAdvanceFakeTicks(kPlayFrameMs);
+      ++frames;
+    }
+    if (!g_GameApp.RunOnce()) quitSeen = true;
+    const DWORD now = timeGetTime();
+    utcMs += now - last;
+    last = now;
+    SetUtc();
+  }
+  PlatformDDrawSetPresentObserver(nullptr);
+  g_onShown = nullptr;
+  g_writerClock = nullptr;
+  idle = 0;
+}
+
 bool RouteDriver::Until(const std::string& what, int budget, const std::function<bool()>& done,
                         const std::function<void()>& act) {
   for (int i = 0; i < budget; ++i) {
@@ -354,25 +450,33 @@ bool RouteDriver::ClickControl(int id) {
 
 void RouteDriver::Key(int sdlKeycode) {
   for (bool down : {true, false}) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = WindowId();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sdlKeycode;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
-    Push(e);
+    PushKey(sdlKeycode, down);
     Frame();
   }
   idle = 0;
 }
 
+void RouteDriver::PushKey(int sdlKeycode, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = WindowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sdlKeycode;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKeycode);
+  Push(e);
+}
+
+void RouteDriver::PushText(char c) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = WindowId();
+  e.text.text[0] = c;
+  Push(e);
+}
+
 void RouteDriver::Type(const std::string& text) {
   for (char c : text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = WindowId();
-    e.text.text[0] = c;
-    Push(e);
+    PushText(c);
     Frame();
   }
   idle = 0;

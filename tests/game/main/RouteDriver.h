@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,14 @@ protected:
   void FinishRun();
   // The game ended as a kill (or a crash, or a power cut) ends it: the data folder keeps what the disk holds
   // at this instant and nothing of the shut-down. The test's folders are laid out anew holding those files.
+  // What the writer thread was handed is taken to be on the disk by then (it is waited for).
   void Kill();
+  // The files of the data folder as they are on the disk at this instant, the writer not waited for: a write
+  // it has not made is not in them (its temporaries are left out).
+  using DiskImage = std::vector<std::pair<std::filesystem::path, std::string>>;
+  DiskImage DiskNow() const;
+  // The game ended by a kill at the instant `image` was taken: the data folder laid out anew holding it.
+  void Kill(const DiskImage& image);
   // Starts the game again on the data folder as it is (the settings not rewritten), as a later start on the
   // same machine: the clocks and seams as Launch sets them, the GUIDs drawn apart from the first start's.
   bool Relaunch();
@@ -49,6 +57,25 @@ protected:
   bool Until(const std::string& what, int budget, const std::function<bool()>& done,
              const std::function<void()>& act = nullptr);
 
+  // Input a player gives at a moment of the game's own time: atMs after PlayFor began, what it posts.
+  struct TimedInput {
+    uint32_t atMs;
+    std::function<void()> post;
+  };
+  static constexpr uint32_t kPlayFrameMs = 16;
+  static constexpr uint32_t kWriterMs = 100;
+  // The game's own loop (CZekApp::RunOnce, not Frame) for ms of the fake clock, each input posted when its
+  // moment comes: a handler that takes time (a dialog's fade sleeps on the fake clock) holds the input that
+  // comes meanwhile in the queue, as a player's input is held. A frame runs when no message waits,
+  // kPlayFrameMs after the last. The writer thread is taken to finish a settings rewrite kWriterMs of the
+  // game's time after it was handed over (looked at between messages and frames, and at every picture shown,
+  // fades included), and not before: a kill in between finds it unmade.
+  void PlayFor(uint32_t ms, std::vector<TimedInput> inputs);
+  // Called at every picture shown during PlayFor (null: nothing).
+  std::function<void()> onShown;
+  // The settings rewrites PlayFor let the writer finish.
+  int settingsWritesMade = 0;
+
   // Posted input, at points of the game's picture (mapped onto the window's pixels in full screen).
   void MoveTo(int x, int y);
   void Click(int x, int y);
@@ -63,6 +90,9 @@ protected:
   bool FindControlCentre(int id, int* x, int* y) const;
   void Key(int sdlKeycode);
   void Type(const std::string& text);
+  // One press or release of a key, or one typed character, posted; no frame runs here.
+  void PushKey(int sdlKeycode, bool down);
+  void PushText(char c);
   // Clicks plot i where the player sees its house.
   bool ClickPlot(int index);
   void ClickTab(int kind);

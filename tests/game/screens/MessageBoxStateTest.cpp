@@ -25,11 +25,13 @@
 #include "engine/graphics/ZekText.h"
 #include "game/app/GameFrame.h"
 #include "game/app/GameHooks.h"
+#include "game/app/GameMgr.h"
 #include "game/app/GameState.h"
 #include "game/app/GameStateMgr.h"
 #include "game/app/LocText.h"
 #include "game/app/MainSceneLinks.h"
 #include "game/app/MessageBoxRequest.h"
+#include "game/app/SaveGame.h"
 #include "game/app/ScreenPainter.h"
 #include "game/app/StateFactory.h"
 #include "game/screens/DialogLayer.h"
@@ -37,6 +39,7 @@
 #include "game/screens/GameCheckBox.h"
 #include "game/screens/GameSlider.h"
 #include "game/screens/MessageBoxState.h"
+#include "game/screens/ScoreNameState.h"
 #include "libs/DDrawMgr/DirSurf.h"
 #include "platform/DDraw.h"
 #include "platform/DSound.h"
@@ -100,6 +103,7 @@ public:
 
 CZekState* TestFactory(int id, DWORD a, DWORD b, DWORD c) {
   if (id == kStateMessageBox) return new OpenedBox();
+  if (id == kStateScoreName) return new CScoreNameState();
   if (id == kStatePlay) {
     auto* s = new GreyScreen();
     s->Reset();
@@ -161,7 +165,7 @@ protected:
     window_ = CreateWindowExA(0, "MessageBoxStateTestWindow", "box", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth,
                               kHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(scene_.Init(window_, kWidth, kHeight, 32, kSceneWindowed));
+    ASSERT_TRUE(scene_.Init(window_, kWidth, kHeight, 32, sceneFlags_));
     ResetGameFrame();
     g_bDrawingSuspended = 0;
     g_nDialogResult = 0;
@@ -272,6 +276,7 @@ protected:
     GameStateFixture::TakeCommands();
   }
 
+  uint32_t sceneFlags_ = kSceneWindowed;
   HWND window_ = nullptr;
   CZekScene scene_;
   CRezMgr archive_;
@@ -850,6 +855,60 @@ TEST_F(MessageBoxStateTest, BadTextsAndKindsNeitherCrashNorHang) {
   ASSERT_TRUE(ShowMessageBoxText(kTag, "H", "b", 42032, 0, 0, 0, false, 16, true, 9, 17));
   EXPECT_TRUE(Buttons().empty());
   Close(Box(), 42032);
+}
+
+// The same layer on a full-screen scene, where a present copies to the screen only the rectangle the dialog
+// asks to be shown.
+class MessageBoxFullScreenTest : public MessageBoxStateTest {
+protected:
+  MessageBoxFullScreenTest() { sceneFlags_ = 0; }
+  // The presented colours at two places of the box beside the name's field and above its button row.
+  std::vector<uint32_t> ShownBox(const CMessageBoxState& box) const {
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    if (!PlatformDDrawReadPresentedFrame(window_, &w, &h, &shown) || w != kWidth || h != kHeight) return {};
+    const int left = box.GetDialogLeft(), top = box.GetDialogTop();
+    return {shown[static_cast<size_t>(top + 60) * w + left + 10] & 0xFFFFFF,
+            shown[static_cast<size_t>(top + 120) * w + left + kDialogW - 10] & 0xFFFFFF};
+  }
+};
+
+// Mended fault: the score name's field narrowed what a present shows to itself, so in full screen the box
+// faded in as its field alone and never came to the screen, and its OK button never lit.
+TEST_F(MessageBoxFullScreenTest, ADialogWhoseContentsDrawAFieldComesToTheScreenWhole) {
+  ASSERT_EQ(scene_.m_flags & kSceneWindowed, 0u);
+  Frame("GAME_MESSAGEBOXES", 34, kDialogW, kDialogH, kDialogColour);
+  const std::vector<uint32_t> box{kDialogColour, kDialogColour};
+  g_SavedGames.SetScoreName("");
+  for (bool fade : {false, true}) {
+    SCOPED_TRACE(fade ? "fading in" : "without the fade");
+    g_bMessageBoxFadeIn = fade;
+    ASSERT_TRUE(g_GameStateMgr.PushDialog(kStateScoreName, 0, 0, 0));
+    auto* name = dynamic_cast<CScoreNameState*>(g_GameStateMgr.GetCurrentGameState());
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->GetMode(), CScoreNameState::kModeName);
+    EXPECT_EQ(ShownBox(*name), box) << "opened";
+    name->Update();
+    EXPECT_EQ(ShownBox(*name), box) << "its first frame";
+    // A key shows the field alone again; the box stays.
+    EXPECT_TRUE(name->OnChar('A', 0));
+    name->Update();
+    EXPECT_EQ(ShownBox(*name), box) << "a key typed";
+    EXPECT_EQ(name->GetName(), "A");
+    // The OK button lights under the pointer (frame 4 of its set).
+    CZekGuiCtrl* ok = name->GetGuiMgr().FindControl(kCmdOk);
+    ASSERT_NE(ok, nullptr);
+    const int okX = (ok->m_rect.left + ok->m_rect.right) / 2, okY = (ok->m_rect.top + ok->m_rect.bottom) / 2;
+    name->OnMouseMove(0, okX, okY);
+    name->Update();
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(PlatformDDrawReadPresentedFrame(window_, &w, &h, &shown));
+    EXPECT_EQ(shown[static_cast<size_t>(okY) * w + okX] & 0xFFFFFF, kButtonSets[0].base + 4) << "OK pointed at";
+    name->OnCommand(0, kCmdCancel, 0);
+    GameStateFixture::TakeCommands();
+    ASSERT_EQ(g_GameStateMgr.GetCurrentState(), screen_);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,27 @@ TEST_F(ScoreNameTest, CursorBlinksEvery250Ms) {
   EXPECT_EQ(box->GetShownName(), "Ann");
 }
 
+// Mended fault: each typed character drew the whole box again, and drawing a box's contents fades it in: 250 ms
+// per key in which no input was read, the box shown half-faded.
+TEST_F(ScoreNameTest, ATypedCharacterRedrawsTheFieldWithoutFadingTheBoxOrTakingTime) {
+  g_SavedGames.SetScoreName("");
+  int passes = 0;
+  CMessageBoxState::SetFadePassObserver([](int, int, void* user) { ++*static_cast<int*>(user); }, &passes);
+  CScoreNameState* box = Open(kStatePlay);
+  ASSERT_NE(box, nullptr);
+  ASSERT_GT(passes, 0) << "the box fades in as it opens";
+  passes = 0;
+  const DWORD before = timeGetTime();
+  for (char c : std::string("Casey")) EXPECT_TRUE(box->OnChar(static_cast<unsigned char>(c), 0));
+  EXPECT_TRUE(box->OnChar(VK_BACK, 0));
+  EXPECT_TRUE(box->OnUniChar(0xE9, 0));
+  CMessageBoxState::SetFadePassObserver(nullptr, nullptr);
+  EXPECT_EQ(passes, 0);
+  EXPECT_EQ(timeGetTime() - before, 0u) << "typing waited";
+  EXPECT_EQ(box->GetName(), "Case\xC3\xA9");
+  EXPECT_EQ(box->GetShownName(), "Case\xC3\xA9_");
+}
+
 TEST_F(ScoreNameTest, KeysInEachMode) {
   g_GameOptions.noCommunication = true;
   CScoreNameState* box = Open(kStatePlay);
