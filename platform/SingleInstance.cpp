@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -60,8 +62,9 @@ std::string SafeName(const char* className) {
   return name;
 }
 
-// The folder for the lock and the socket, without a trailing "/"; empty when there is none.
-std::string InstanceFolder(const char* fallbackFolder) {
+// The folder for the sockets (the test seam's, else $XDG_RUNTIME_DIR when absolute), without a trailing "/";
+// empty when there is none.
+std::string RuntimeFolder() {
   std::string folder;
   {
     InstanceState& s = State();
@@ -70,14 +73,54 @@ std::string InstanceFolder(const char* fallbackFolder) {
   }
   if (folder.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-      folder = runtime;
-    } else if (fallbackFolder != nullptr && fallbackFolder[0] != '\0') {
-      folder = PlatformResolvePath(fallbackFolder);
-    }
+    if (runtime != nullptr && runtime[0] == '/') folder = runtime;
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
+}
+
+// The folder of the lock, without a trailing "/": the data folder when one is given, else the runtime folder;
+// empty when there is none.
+std::string LockFolder(const char* dataFolder) {
+  std::string folder =
+      dataFolder != nullptr && dataFolder[0] != '\0' ? PlatformResolvePath(dataFolder) : RuntimeFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// The socket of the lock's holder: in the runtime folder (beside the lock without one), named after the class
+// and the lock's folder, so that the holders of two data folders never share a socket.
+std::string SocketPathFor(const std::string& lockFolder, const std::string& name) {
+  std::string folder = RuntimeFolder();
+  if (folder.empty()) folder = lockFolder;
+  char* real = realpath(lockFolder.c_str(), nullptr);
+  const std::string key = real != nullptr ? real : lockFolder;
+  std::free(real);
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  char tag[24];
+  std::snprintf(tag, sizeof tag, "-%012llx", static_cast<unsigned long long>(hash >> 16));
+  return folder + "/" + name + tag + ".sock";
+}
+
+// The socket path the lock's holder wrote into the lock file; empty when there is none (yet).
+std::string HoldersSocket(const std::string& lockPath) {
+  const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::string();
+  char buffer[sizeof(sockaddr_un::sun_path) + 2];
+  ssize_t got = 0;
+  for (;;) {
+    got = pread(fd, buffer, sizeof buffer - 1, 0);
+    if (got >= 0 || errno != EINTR) break;
+  }
+  close(fd);
+  if (got <= 0) return std::string();
+  buffer[got] = '\0';
+  std::string path(buffer);
+  const size_t end = path.find('\n');
+  if (end == std::string::npos) return std::string();  // cut short, or still being written
+  path.resize(end);
+  return !path.empty() && path[0] == '/' ? path : std::string();
 }
 
 // Makes the folder and its parents (private to the user) where missing.
@@ -112,6 +155,12 @@ int Listen(const std::string& path) {
   return fd;
 }
 
+// The lock file's record of the holder's socket (a path and a newline; empty: none). False when not written.
+bool RecordSocket(int lockFd, const std::string& record) {
+  if (ftruncate(lockFd, 0) != 0) return false;
+  return record.empty() || pwrite(lockFd, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size());
+}
+
 void CloseHolder(Holder& h) {
   for (Connection& c : h.pending) close(c.fd);
   h.pending.clear();
@@ -120,7 +169,10 @@ void CloseHolder(Holder& h) {
     unlink(h.socketPath.c_str());
   }
   h.listenFd = -1;
-  if (h.lockFd >= 0) close(h.lockFd);  // lets go of the flock
+  if (h.lockFd >= 0) {
+    RecordSocket(h.lockFd, std::string());  // no later start is sent to a socket that is gone
+    close(h.lockFd);                        // lets go of the flock
+  }
   h.lockFd = -1;
 }
 
@@ -147,13 +199,13 @@ bool ReadConnection(Connection& c, bool* restore) {
 
 }  // namespace
 
-bool PlatformClaimSingleInstance(const char* className, const char* fallbackFolder) {
+bool PlatformClaimSingleInstance(const char* className, const char* dataFolder) {
   if (className == nullptr || className[0] == '\0') return false;
-  const std::string folder = InstanceFolder(fallbackFolder);
+  const std::string folder = LockFolder(dataFolder);
   if (folder.empty()) return true;
   MakeFolders(folder);
-  const std::string base = folder + "/" + SafeName(className);
-  const int lockFd = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string name = SafeName(className);
+  const int lockFd = open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lockFd < 0) return true;
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -163,20 +215,31 @@ bool PlatformClaimSingleInstance(const char* className, const char* fallbackFold
   Holder h;
   h.className = className;
   h.lockFd = lockFd;
-  h.listenFd = Listen(base + ".sock");
-  if (h.listenFd >= 0) h.socketPath = base + ".sock";
+  const std::string socketPath = SocketPathFor(folder, name);
+  const size_t slash = socketPath.find_last_of('/');
+  if (slash > 0) MakeFolders(socketPath.substr(0, slash));
+  h.listenFd = Listen(socketPath);
+  // A later start on this folder, whatever its runtime folder, reads where to find the holder from the lock.
+  std::string record;
+  if (h.listenFd >= 0) {
+    h.socketPath = socketPath;
+    record = socketPath + "\n";
+  }
+  // Without the record later starts still stop at the lock; they cannot bring this one forward.
+  RecordSocket(lockFd, record);
   InstanceState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);
   s.holders.push_back(std::move(h));
   return true;
 }
 
-bool PlatformSignalRunningInstance(const char* className, const char* fallbackFolder) {
+bool PlatformSignalRunningInstance(const char* className, const char* dataFolder) {
   if (className == nullptr || className[0] == '\0') return false;
-  const std::string folder = InstanceFolder(fallbackFolder);
+  const std::string folder = LockFolder(dataFolder);
   if (folder.empty()) return false;
+  const std::string socketPath = HoldersSocket(folder + "/" + SafeName(className) + ".lock");
   sockaddr_un address;
-  if (!SocketAddress(folder + "/" + SafeName(className) + ".sock", &address)) return false;
+  if (socketPath.empty() || !SocketAddress(socketPath, &address)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool sent = false;

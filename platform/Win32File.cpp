@@ -12,6 +12,7 @@
 #include <deque>
 #include <set>
 #include <thread>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -327,6 +328,38 @@ bool PlatformRemoveFile(const char* path) {
   if (unlink(real.c_str()) != 0) return errno == ENOENT;
   // Without it a power cut soon after could bring the file back after later changes of the folder landed.
   SyncFolderOf(real);
+  return true;
+}
+
+bool PlatformRenameFileAsSpelt(const char* from, const char* to) {
+  if (!from || !to) return false;
+  const std::string a = PlatformResolvePath(from);
+  // The folder is found as any path is; the last part is the name as spelt, never a file of another letter case.
+  const std::string given = to;
+  const size_t cut = given.find_last_of("/\\");
+  const std::string name = cut == std::string::npos ? given : given.substr(cut + 1);
+  if (name.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::string folder = cut == std::string::npos ? std::string() : PlatformResolvePath(given.substr(0, cut + 1).c_str());
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string b = (cut == std::string::npos ? std::string() : cut == 0 ? std::string("/") : folder) + name;
+  int result = renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: the name is looked at first.
+    struct stat st;
+    if (lstat(b.c_str(), &st) == 0) {
+      errno = EEXIST;
+    } else {
+      result = rename(a.c_str(), b.c_str());
+    }
+  }
+  if (result != 0) {
+    SetErrorFromErrno();
+    return false;
+  }
+  SyncFolderOf(b);
   return true;
 }
 

@@ -69,6 +69,11 @@ bool PlatformListFolderTree(const char* path, int maxDepth,
 bool PlatformSyncFile(FILE* file);
 // Replaces 'to' by 'from' in one step where the system allows it; the folder's change is synced to the disk.
 bool PlatformRenameFile(const char* from, const char* to);
+// Renames from to a new file named as 'to' is spelt: its folder is found as any path is, its last part is taken
+// as written, so on a disk that tells letter case apart the file gets that exact name even beside one that differs
+// only in case (which PlatformRenameFile would replace). False, with nothing changed, when a file of exactly that
+// name exists or the rename fails; the folder's change is synced to the disk.
+bool PlatformRenameFileAsSpelt(const char* from, const char* to);
 
 // Removes the file at path (never a folder); the folder's change is synced to the disk. True when no file
 // is there afterwards (none was there is fine); false with errno telling why.

@@ -478,6 +478,9 @@ void CGameMgr::Term() {
     SaveOptionsToDataFolder();
     Log("Saving users...\n");
     SaveUsersToDataFolder();
+    // Mended fault: the version record was queued with the options, ahead of them, and on a slow disk the
+    // exit's bounded close spent its time on it and left the settings file unsaved.
+    QueueVersionRecord();
   }
   m_bShutdownPending = false;
   // The profiles are cleared next: nothing may write that over the file.

@@ -303,9 +303,19 @@ bool OptionsChanged(const OptionValues& values) {
 
 }  // namespace
 
-void CGameOptions::Save(const char* file, const CZekScene* scene) { Write(file, scene, false); }
+void CGameOptions::Save(const char* file, const CZekScene* scene) {
+  Write(file, scene, false);
+  QueueVersionRecord();
+}
 
 void CGameOptions::Write(const char* file, const CZekScene* scene, bool queued) {
+  std::strncpy(versionSuffix, g_StartupValues.versionSuffix, kVersionSuffixSize - 1);
+  versionSuffix[kVersionSuffixSize - 1] = '\0';
+  WriteImage(ImageOf(ValuesOf(*this, scene), versionSuffix), file, queued);
+  for (CHighScoreMgr& table : g_LocalScoreTables) table.Term();
+}
+
+void QueueVersionRecord() {
   const char* registryKey = g_StartupValues.registryFolder;
   int major = 0, minor = 0;
   ParseVersionText(kGameVersionText, &major, &minor);
@@ -315,7 +325,7 @@ void CGameOptions::Write(const char* file, const CZekScene* scene, bool queued) 
   char exePath[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, exePath, sizeof exePath);
   // One rewrite of the registry file, queued: nothing waits for it, no other file depends on it, and the
-  // shut-down's flush of the writer writes it with the settings.
+  // shut-down's flush of the writer writes it after the settings.
   const RegText versionKeys[] = {
       {.name = "Version", .text = kGameVersionText},
       {.name = "VersionMajor", .text = majorText},
@@ -323,11 +333,6 @@ void CGameOptions::Write(const char* file, const CZekScene* scene, bool queued) 
       {.name = "ExePath", .text = exePath},
   };
   QueueRegStrings(registryKey, versionKeys, static_cast<int>(std::size(versionKeys)));
-
-  std::strncpy(versionSuffix, g_StartupValues.versionSuffix, kVersionSuffixSize - 1);
-  versionSuffix[kVersionSuffixSize - 1] = '\0';
-  WriteImage(ImageOf(ValuesOf(*this, scene), versionSuffix), file, queued);
-  for (CHighScoreMgr& table : g_LocalScoreTables) table.Term();
 }
 
 void CGameOptions::ApplySoundSwitches(DSndMgr* soundMgr) const {

@@ -27,11 +27,12 @@ public:
   // Reads every key in order, decides the sound conversion (feeding the Ogg decoder's 8-bit switch),
   // sets up the eight local score tables and loads them, and makes AppGuid when it is empty.
   void Load(const char* file);
-  // Queues the registry values in one rewrite of the registry file, then writes the keys in order, all in one
-  // rewrite of the file (a kill leaves every option old or every one new). The scene's sound and display keys are written only when the scene
-  // is up (null: not up). Terminates the local score tables after saving them.
+  // Writes the keys in order, all in one rewrite of the file (a kill leaves every option old or every one new),
+  // then queues the registry values (QueueVersionRecord). The scene's sound and display keys are written only
+  // when the scene is up (null: not up). Terminates the local score tables after saving them.
   void Save(const char* file, const CZekScene* scene);
-  // The same, waited for (Save) or queued for the settings file's writer thread.
+  // The keys as Save writes them, without the registry values: waited for, or queued for the settings file's
+  // writer thread.
   void Write(const char* file, const CZekScene* scene, bool queued);
   // Applies the conversion decision to a sound manager: force 8 bits and frequency control.
   void ApplySoundSwitches(DSndMgr* soundMgr) const;
@@ -77,6 +78,11 @@ constexpr const char* kGameTitle = "Tycorama Framewick Edition";
 // The options queued for the settings file of the data folder (GetSettingsFilePath), with the main scene's
 // sound and display settings while it is started; nothing without a data folder. The caller flushes.
 void SaveOptionsToDataFolder();
+
+// The game's version and executable path queued in one rewrite of the registry file. Nothing of the player's
+// is in it: the shut-down queues it after the options and the profiles, so that a slow disk spends the exit's
+// bounded time on the player's files first.
+void QueueVersionRecord();
 
 // What a player sets or earns (volumes, the offline tick, full screen, a score entered) is on the disk soon
 // after, not only at shut-down, so a kill loses none of it. While commits are on (from the end of start-up

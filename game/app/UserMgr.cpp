@@ -250,36 +250,95 @@ void CUserMgr::MendLoadedUser(CUser& user, char* defaultGuid) {
     sameSpelling = std::strcmp(owner->Guid, user.Guid) == 0;
   }
   if (user.HasSafeGuid() && owner == nullptr) return;
+  const bool otherCase = owner != nullptr && !sameSpelling;
   char guid[CUser::kGuidSize];
-  if (!MakeGuidText(guid, true)) return;
+  if (otherCase ? !DeriveFreeGuid(user, guid) : !MakeGuidText(guid, true)) return;
   CUser before;
   before.CopyFrom(user);
   std::snprintf(user.Guid, sizeof(user.Guid), "%s", guid);
-  if (owner != nullptr && !sameSpelling) {
-    DebugPrintf("The profile %s had a Guid another profile has in other letter case; it gets %s\n", user.Name,
-                user.Guid);
-    MoveOwnSaves(before, user);
-    // The profile that was current stays current under its new Guid.
-    if (std::strcmp(defaultGuid, before.Guid) == 0) std::strcpy(defaultGuid, user.Guid);
+  if (!otherCase) return;
+  DebugPrintf("The profile %s had a Guid another profile has in other letter case; it gets %s\n", user.Name,
+              user.Guid);
+  if (!MoveOwnSaves(before, user)) {
+    // Its saves stay where they are, and so does the profile: a profile on a Guid without its saves has lost
+    // them. The next start tries again, towards the same Guid.
+    std::snprintf(user.Guid, sizeof(user.Guid), "%s", before.Guid);
+    DebugPrintf("ERROR - The profile %s keeps the Guid %s with its saved games\n", user.Name, user.Guid);
+    return;
   }
+  // The profile that was current stays current under its new Guid.
+  if (std::strcmp(defaultGuid, before.Guid) == 0) std::strcpy(defaultGuid, user.Guid);
 }
 
-// A save the disk has only in another spelling is the other profile's and stays.
-void CUserMgr::MoveOwnSaves(const CUser& from, const CUser& to) {
-  for (int mode = 0; mode < 2; ++mode) {
+namespace {
+uint64_t MixBits(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+}  // namespace
+
+// Mended fault: the new Guid was drawn at random, and the saves moved to it at once, before any rewrite of the
+// settings file held it. A start killed before that rewrite, or a disk that refused it, left the file with the
+// old Guid: the next start drew another one and the saves stayed under a Guid no profile had. The Guid is now
+// made from the old one's exact spelling (a name-based Guid, in the form MakeGuidText writes), so every start
+// that reads the same file gives the profile the same Guid and finds the saves an earlier start moved there.
+bool CUserMgr::DeriveFreeGuid(const CUser& user, char* out) const {
+  for (uint64_t attempt = 0; attempt < 64; ++attempt) {
+    uint64_t hash = 0xcbf29ce484222325ull ^ attempt;
+    for (const char* p = user.Guid; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+    const uint64_t high = MixBits(hash), low = MixBits(hash ^ 0x9e3779b97f4a7c15ull);
+    const unsigned data3 = static_cast<unsigned>((high & 0x0FFF) | 0x5000);
+    unsigned bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned>((low >> (8 * i)) & 0xFF);
+    bytes[0] = (bytes[0] & 0x3F) | 0x80;
+    std::snprintf(out, CUser::kGuidSize, "%X-%X-%X-%X-%X-%X-%X-%X-%X-%X-%X", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), data3, bytes[0], bytes[1], bytes[2], bytes[3],
+                  bytes[4], bytes[5], bytes[6], bytes[7]);
+    bool taken = false;
+    for (int i = 0; i < m_nCount && !taken; ++i) taken = &m_users[i] != &user && CompareNoCase(m_users[i].Guid, out) == 0;
+    if (!taken) return true;
+  }
+  out[0] = '\0';
+  return false;
+}
+
+// A save the disk has only in another spelling is the other profile's and stays. A name the disk already has in
+// any spelling is never written over, nor made beside one of another spelling. All or none: when a save cannot
+// be moved, those moved before go back.
+bool CUserMgr::MoveOwnSaves(const CUser& from, const CUser& to) {
+  std::vector<std::pair<std::string, std::string>> moved;
+  bool ok = true;
+  for (int mode = 0; mode < 2 && ok; ++mode) {
     char old[MAX_PATH];
     char now[MAX_PATH];
     if (!from.GetSaveFilePath(old, mode) || !to.GetSaveFilePath(now, mode)) continue;
-    const std::string path = old;
+    const std::string path = old, target = now;
     const size_t cut = path.find_last_of("/\\") + 1;  // 0 without a folder
     std::vector<std::string> names;
     if (!PlatformListFolder(cut > 0 ? path.substr(0, cut).c_str() : ".", &names)) continue;
     if (std::find(names.begin(), names.end(), path.substr(cut)) == names.end()) continue;
-    if (PlatformRenameFile(old, now))
+    const std::string targetName = target.substr(target.find_last_of("/\\") + 1);
+    const bool targetTaken = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return CompareNoCase(name.c_str(), targetName.c_str()) == 0;
+    });
+    if (!targetTaken && PlatformRenameFileAsSpelt(old, now)) {
       DebugPrintf("Its saved game %s is now %s\n", old, now);
-    else
-      DebugPrintf("ERROR - Its saved game %s could not be renamed to %s\n", old, now);
+      moved.emplace_back(path, target);
+      continue;
+    }
+    DebugPrintf("ERROR - Its saved game %s could not be renamed to %s\n", old, now);
+    ok = false;
   }
+  if (ok) return true;
+  for (const auto& [old, now] : moved) {
+    // Back to its own spelling, beside the other profile's save of the same name in other letter case.
+    if (!PlatformRenameFileAsSpelt(now.c_str(), old.c_str()))
+      DebugPrintf("ERROR - The saved game %s could not be put back as %s\n", now.c_str(), old.c_str());
+  }
+  return false;
 }
 
 void CUserMgr::EnsureDefaultUser() {

@@ -67,8 +67,12 @@ private:
   void NoteCurrentUser();
   // defaultGuid (the file's DefaultUserGuid, kGuidReadMax + 1 bytes) follows a Guid made anew.
   void MendLoadedUser(CUser& user, char* defaultGuid);
-  // The saves of from whose names are spelt exactly with its Guid, renamed to those of to.
-  static void MoveOwnSaves(const CUser& from, const CUser& to);
+  // A Guid for user, whose Guid another profile has in other letter case: made from its Guid's exact spelling,
+  // the same at every start, and no other profile's read so far in any letter case. False when none is found.
+  bool DeriveFreeGuid(const CUser& user, char* out) const;
+  // The saves of from whose names are spelt exactly with its Guid, renamed to those of to; true when all of
+  // them are there now (or there were none), false (each left or put back where it was) when one is not.
+  static bool MoveOwnSaves(const CUser& from, const CUser& to);
 
   CUser m_users[kMaxUsers];
   int32_t m_nCount;

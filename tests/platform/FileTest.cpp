@@ -220,6 +220,21 @@ TEST_F(FileTest, WritesRenamesAndDeletesThroughResolvedPaths) {
   EXPECT_EQ((std::vector<std::string>{"Info", "Saves"}), names);
 }
 
+// A rename to a name as spelt: the folder found in any letter case, the file named exactly as given, beside a
+// file whose name differs only in case (left as it is); a file of exactly that name is never replaced.
+TEST_F(FileTest, RenamesToANameAsSpeltBesideOneOfAnotherCase) {
+  WriteFile(root_ + "/Data/Sound/b.wav", "bee");
+  EXPECT_TRUE(PlatformRenameFileAsSpelt((root_ + "/DATA/sound/b.wav").c_str(), (root_ + "\\DATA\\SOUND\\A.WAV").c_str()));
+  EXPECT_EQ("bee", ReadFile((root_ + "/Data/Sound/A.WAV").c_str()));
+  EXPECT_EQ("wave", ReadFile((root_ + "/Data/Sound/a.wav").c_str()));
+  EXPECT_FALSE(PlatformRenameFileAsSpelt((root_ + "/Data/Sound/A.WAV").c_str(), (root_ + "/Data/Sound/a.wav").c_str()));
+  EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+  EXPECT_FALSE(PlatformRenameFileAsSpelt((root_ + "/missing").c_str(), (root_ + "/Data/Sound/c.wav").c_str()));
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatformListFolder((root_ + "/Data/Sound").c_str(), &names));
+  EXPECT_EQ((std::vector<std::string>{"A.WAV", "a.wav"}), names);
+}
+
 // A copy goes to a new file only: one there already, in any letter case, is never written over.
 TEST_F(FileTest, CopiesToANewFileOnly) {
   EXPECT_TRUE(PlatformCopyToNewFile((root_ + "/DATA/sound/A.WAV").c_str(), (root_ + "/Data/Sound/copy.wav").c_str()));

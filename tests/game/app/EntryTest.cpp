@@ -217,33 +217,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryRun, ::testing::ValuesIn(kEntryRuns),
 
 class EntryInstance : public StartupFixture {};
 
-// A second start in another process finds the lock taken, asks the holder to come forward and ends with
-// 0; the holder's message pump restores its minimised window. A start in the same process finds the
-// window itself.
+// A second start in another process on the same data folder finds the lock taken, asks the holder to come
+// forward and ends with 0, whatever its runtime folder; the holder's message pump restores its minimised window.
+// It removes nothing of the holder's: a saved game's temporary the holder is writing stays as it is. A start in
+// the same process finds the window itself.
 TEST_F(EntryInstance, SecondStartHandsOverToTheHolderAndEndsWithZero) {
   WriteSettings("[Display]\nFullScreen=0\n");
   ASSERT_TRUE(StartGame(""));
   HWND window = g_hMainWnd;
   ASSERT_TRUE(PlatformClaimSingleInstance(kWindowClassName, DataFolder().string().c_str()));
   EXPECT_FALSE(PlatformClaimSingleInstance(kWindowClassName, DataFolder().string().c_str()));
+  const fs::path beingWritten = DataFolder() / "TycoramaFramewick_Campaign_0A-1.sav.tmp";
+  const std::string half(105000, 'h');
+  WriteFile(beingWritten, half);
 
-  ShowWindow(window, SW_MINIMIZE);
-  ASSERT_TRUE(IsIconic(window));
-  fs::path game = BuildGameFolder() / "TycoramaFramewick";
-  std::string command = "XDG_RUNTIME_DIR='" + root.string() + "' XDG_DATA_HOME='" + (root / "xdg").string() +
-                        "' '" + game.string() + "' >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  EXPECT_EQ(0, status);
-  // The hand-over arrives on the holder's socket; a loaded machine may deliver it a little later.
-  MSG msg;
-  for (int i = 0; i < 500 && IsIconic(window); ++i) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+  struct Case {
+    const char* name;
+    fs::path runtime;
+  };
+  // The holder's runtime folder is the test folder (the fixture's seam).
+  for (const Case& c : {Case{"the holder's runtime folder", root}, Case{"another runtime folder", root / "run2"}}) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(c.runtime);
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+    fs::path game = BuildGameFolder() / "TycoramaFramewick";
+    // A second game that ran would not end by itself: it is ended, and the status tells.
+    std::string command = "XDG_RUNTIME_DIR='" + c.runtime.string() + "' XDG_DATA_HOME='" + appData.string() +
+                          "' timeout -s KILL 120 '" + game.string() + "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(0, status);
+    EXPECT_TRUE(ReadFile(beingWritten) == half) << "the holder's temporary was touched";
+    // The hand-over arrives on the holder's socket; a loaded machine may deliver it a little later.
+    MSG msg;
+    for (int i = 0; i < 500 && IsIconic(window); ++i) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      if (IsIconic(window)) Sleep(10);
     }
-    if (IsIconic(window)) Sleep(10);
+    EXPECT_FALSE(IsIconic(window));
   }
-  EXPECT_FALSE(IsIconic(window));
 
   // In this process the window itself is found, also after the game has renamed it.
   SetWindowTextA(window, "Tycorama Framewick Edition - paused");
@@ -251,6 +266,7 @@ TEST_F(EntryInstance, SecondStartHandsOverToTheHolderAndEndsWithZero) {
   EntryOutcome outcome = EntryOutcome::Ran;
   EXPECT_EQ(0, GameWinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL, &outcome));
   EXPECT_EQ(EntryOutcome::HandedOver, outcome);
+  MSG msg;
   for (int i = 0; i < 5; ++i)
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   EXPECT_FALSE(IsIconic(window));

@@ -3,10 +3,12 @@
 // order with its log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "game/app/UserMgr.h"
 #include "libs/DDrawMgr/DDrawMgr.h"
 #include "platform/FileWriter.h"
+#include "platform/Win32Profile.h"
 #include "platform/Win32Registry.h"
 #include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
@@ -667,6 +670,46 @@ TEST_F(GameMgrTest, ShutDownWithNothingStarted) {
   EXPECT_TRUE(std::filesystem::exists(root / "TycoramaFramewick.ini"));
   PlatformSetRegistryFile(nullptr);
   g_pMainScene = &scene;
+}
+
+// The files the settings files' writer rewrites, in the order the rewrites begin: seen from the writer thread
+// at each rewrite's first step, by the name of the temporary it has just made in the folder.
+std::mutex g_rewriteLock;
+std::filesystem::path g_rewriteFolder;
+std::vector<std::string> g_rewritten;
+bool RecordRewrite(int step) {
+  if (step != kProfileStepTempCreated) return true;
+  std::lock_guard<std::mutex> hold(g_rewriteLock);
+  for (const auto& entry : std::filesystem::directory_iterator(g_rewriteFolder)) {
+    const std::string name = entry.path().filename().string();
+    const size_t infix = name.find(".new.");
+    if (infix != std::string::npos) g_rewritten.push_back(name.substr(0, infix));
+  }
+  return true;
+}
+
+// The shut-down's writes go in the order the player's things come first: the settings file (the options and the
+// profiles, one rewrite) before the registry's version record, which holds nothing of the player's. On a slow disk
+// the exit's bounded close is then spent on the settings. With the record queued first, the settings file was
+// the one a disk that took a second per rewrite left unsaved.
+TEST_F(GameMgrTest, TheShutDownRewritesTheSettingsBeforeTheVersionRecord) {
+  std::snprintf(g_StartupValues.dataFolder, sizeof(g_StartupValues.dataFolder), "%s/", root.string().c_str());
+  PlatformSetRegistryFile((root / "Registry.ini").string().c_str());
+  ASSERT_TRUE(g_UserMgr.AddUser("Ann", true));
+  {
+    std::lock_guard<std::mutex> hold(g_rewriteLock);
+    g_rewriteFolder = root;
+    g_rewritten.clear();
+  }
+  PlatformSetProfileWriteSeam(RecordRewrite);
+  StartedGameMgr started;
+  started.Term();
+  PlatformSetProfileWriteSeam(nullptr);
+  PlatformSetRegistryFile(nullptr);
+  std::lock_guard<std::mutex> hold(g_rewriteLock);
+  // The options and the profiles may be one rewrite or two, as the writer takes them up.
+  g_rewritten.erase(std::unique(g_rewritten.begin(), g_rewritten.end()), g_rewritten.end());
+  EXPECT_EQ(g_rewritten, (std::vector<std::string>{"TycoramaFramewick.ini", "Registry.ini"}));
 }
 
 TEST_F(GameMgrTest, ScoreTablesAreOneNumberedRange) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -131,6 +132,61 @@ protected:
     for (int i = 0; i < length; ++i)
       if (data[i] != static_cast<BYTE>(i * 7 + 3)) return false;
     return true;
+  }
+
+  // A save of that snapshot length, made under a Guid of its own and then given guid's name on the disk.
+  void PlaceSaveAs(int length, int mode, const std::string& guid) {
+    std::strcpy(g_CurrentUser.Guid, "0C-0");
+    ASSERT_TRUE(StoreAndSave(length, mode));
+    const std::string made = SavePath(mode);
+    std::strcpy(g_CurrentUser.Guid, guid.c_str());
+    fs::rename(made, SavePath(mode));
+  }
+  // Ann's and Ben's profiles with Guids that differ only in letter case, Ben current: Ann has a career game,
+  // Ben a career and a casual game (a disk that tells the spellings apart holds all three).
+  struct CaseClash {
+    std::string lower = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
+    std::string upper;
+    std::string settings;
+  };
+  CaseClash PlaceCaseClash() {
+    CaseClash c;
+    c.upper = c.lower;
+    for (char& ch : c.upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    PlaceSaveAs(100, 0, c.lower);  // Ann's career
+    PlaceSaveAs(200, 0, c.upper);  // Ben's career
+    PlaceSaveAs(300, 1, c.upper);  // Ben's casual game; Ann has none
+    c.settings = (folder_ / "TycoramaFramewick.ini").string();
+    std::ofstream out(c.settings, std::ios::binary);
+    out << "[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=" << c.upper << "\r\n[User0]\r\nName=Ann\r\nGuid=" << c.lower
+        << "\r\n[User1]\r\nName=Ben\r\nGuid=" << c.upper << "\r\n";
+    return c;
+  }
+  // A start's reading of the profiles.
+  static int LoadProfiles(const std::string& settings) {
+    g_UserMgr.Clear();
+    g_CurrentUser.Reset();
+    return g_UserMgr.Load(settings.c_str());
+  }
+  // The profile chosen as the title's profile list chooses it; the snapshot lengths of its career and casual
+  // saves, 0 where the game finds none.
+  static std::vector<int> ChooseProfile(int index) {
+    EXPECT_TRUE(g_UserMgr.MakeCurrent(g_UserMgr.GetUser(index)));
+    std::vector<int> lengths;
+    for (int mode : {0, 1}) {
+      g_nGameMode = static_cast<DWORD>(mode);
+      g_nStoredSaveLength = 0;
+      const bool found = g_SavedGames.SaveGameExists(mode) && g_SavedGames.LoadGame();
+      lengths.push_back(found ? static_cast<int>(g_nStoredSaveLength) : 0);
+    }
+    return lengths;
+  }
+  // The .sav files in the data folder.
+  std::set<std::string> SaveFiles() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (entry.path().extension() == ".sav") names.insert(entry.path().filename().string());
+    return names;
   }
 
   fs::path folder_;
@@ -386,62 +442,69 @@ TEST_F(SaveGameTest, SavingTwiceReplacesTheFileAndSparesTheOtherMode) {
 // spellings apart holds both): after a start each profile finds, reads and writes its own saves alone,
 // whichever is chosen and however often the player switches, and so after the next start.
 TEST_F(SaveGameTest, ProfilesWhoseGuidsDifferOnlyInCaseEachKeepTheirOwnSaves) {
-  const std::string lower = "0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9";
-  std::string upper = lower;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  // A save of that snapshot length, made under a Guid of its own and then given guid's name on the disk.
-  const auto place = [this](int length, int mode, const std::string& guid) {
-    std::strcpy(g_CurrentUser.Guid, "0C-0");
-    ASSERT_TRUE(StoreAndSave(length, mode));
-    const std::string made = SavePath(mode);
-    std::strcpy(g_CurrentUser.Guid, guid.c_str());
-    fs::rename(made, SavePath(mode));
-  };
-  place(100, 0, lower);  // Ann's career
-  place(200, 0, upper);  // Ben's career
-  place(300, 1, upper);  // Ben's casual game; Ann has none
-  const std::string settings = (folder_ / "TycoramaFramewick.ini").string();
-  {
-    std::ofstream out(settings, std::ios::binary);
-    out << "[Misc]\r\nNumUsers=2\r\nDefaultUserGuid=" << upper << "\r\n[User0]\r\nName=Ann\r\nGuid=" << lower
-        << "\r\n[User1]\r\nName=Ben\r\nGuid=" << upper << "\r\n";
-  }
-  // The profile chosen as the title's profile list chooses it; the snapshot lengths of its career and casual
-  // saves, 0 where the game finds none.
-  const auto choose = [](int index) {
-    EXPECT_TRUE(g_UserMgr.MakeCurrent(g_UserMgr.GetUser(index)));
-    std::vector<int> lengths;
-    for (int mode : {0, 1}) {
-      g_nGameMode = static_cast<DWORD>(mode);
-      g_nStoredSaveLength = 0;
-      const bool found = g_SavedGames.SaveGameExists(mode) && g_SavedGames.LoadGame();
-      lengths.push_back(found ? static_cast<int>(g_nStoredSaveLength) : 0);
-    }
-    return lengths;
-  };
+  const CaseClash clash = PlaceCaseClash();
   const std::vector<int> ann{100, 0}, ben{200, 300};
   std::string bensGuid;
   for (const char* start : {"the first start", "the next start"}) {
     SCOPED_TRACE(start);
-    g_UserMgr.Clear();
-    g_CurrentUser.Reset();
-    ASSERT_EQ(g_UserMgr.Load(settings.c_str()), 2);
+    ASSERT_EQ(LoadProfiles(clash.settings), 2);
     EXPECT_STREQ(g_CurrentUser.Name, "Ben") << "the profile current when the file was written";
-    EXPECT_STREQ(g_UserMgr.GetUser(0)->Guid, lower.c_str()) << "the first one read keeps its Guid";
+    EXPECT_STREQ(g_UserMgr.GetUser(0)->Guid, clash.lower.c_str()) << "the first one read keeps its Guid";
     EXPECT_NE(CompareNoCase(g_UserMgr.GetUser(0)->Guid, g_UserMgr.GetUser(1)->Guid), 0);
     if (bensGuid.empty()) bensGuid = g_UserMgr.GetUser(1)->Guid;
     EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, bensGuid);
-    EXPECT_EQ(choose(0), ann);
-    EXPECT_EQ(choose(1), ben);
-    EXPECT_EQ(choose(0), ann);
-    EXPECT_EQ(choose(1), ben);
-    ASSERT_EQ(g_UserMgr.Save(settings.c_str(), g_CurrentUser.Guid), 2);
+    EXPECT_EQ(ChooseProfile(0), ann);
+    EXPECT_EQ(ChooseProfile(1), ben);
+    EXPECT_EQ(ChooseProfile(0), ann);
+    EXPECT_EQ(ChooseProfile(1), ben);
+    ASSERT_EQ(g_UserMgr.Save(clash.settings.c_str(), g_CurrentUser.Guid), 2);
   }
   // A casual game saved by Ann goes to a file of her own: Ben's stays his.
-  choose(0);
+  ChooseProfile(0);
   ASSERT_TRUE(StoreAndSave(400, 1));
-  EXPECT_EQ(choose(1), ben);
-  EXPECT_EQ(choose(0), (std::vector<int>{100, 400}));
+  EXPECT_EQ(ChooseProfile(1), ben);
+  EXPECT_EQ(ChooseProfile(0), (std::vector<int>{100, 400}));
+}
+
+// The same two profiles, with starts that end before the settings file holds Ben's new Guid (a kill in the
+// start-up, or a disk that refuses the rewrite), so that each start reads the file as it was. Ben's saves are
+// found at every start, under the one Guid every start gives him, and none is left under a Guid no profile
+// has. A save that cannot be moved (its new name taken by a folder) keeps Ben on his old Guid with his saves,
+// and the next start that can move them does.
+TEST_F(SaveGameTest, ACaseClashsNewGuidHoldsAcrossStartsThatNeverRewroteTheFile) {
+  const CaseClash clash = PlaceCaseClash();
+  const std::vector<int> ann{100, 0}, ben{200, 300};
+  ASSERT_EQ(LoadProfiles(clash.settings), 2);
+  const std::string bensGuid = g_UserMgr.GetUser(1)->Guid;
+  ASSERT_NE(bensGuid, clash.upper);
+  for (const char* start : {"the start after a kill", "the one after that"}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(LoadProfiles(clash.settings), 2);
+    EXPECT_STREQ(g_CurrentUser.Name, "Ben");
+    EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, bensGuid) << "another Guid than the start before gave him";
+    EXPECT_EQ(ChooseProfile(1), ben);
+    EXPECT_EQ(ChooseProfile(0), ann);
+  }
+  EXPECT_EQ(SaveFiles(), (std::set<std::string>{"TycoramaFramewick_Campaign_" + bensGuid + ".sav",
+                                                "TycoramaFramewick_Campaign_" + clash.lower + ".sav",
+                                                "TycoramaFramewick_Casual_" + bensGuid + ".sav"}));
+
+  // Ben's saves back under his old Guid, and his casual game's new name taken: his career game, moved first,
+  // goes back, and he stays on the Guid that names both.
+  for (const char* kind : {"Campaign_", "Casual_"})
+    fs::rename(folder_ / ("TycoramaFramewick_" + std::string(kind) + bensGuid + ".sav"),
+               folder_ / ("TycoramaFramewick_" + std::string(kind) + clash.upper + ".sav"));
+  const fs::path blocked = folder_ / ("TycoramaFramewick_Casual_" + bensGuid + ".sav");
+  fs::create_directories(blocked / "inside");
+  ASSERT_EQ(LoadProfiles(clash.settings), 2);
+  EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, clash.upper) << "Ben was moved off his saves";
+  EXPECT_EQ(ChooseProfile(1), ben);
+  EXPECT_TRUE(fs::exists(folder_ / ("TycoramaFramewick_Campaign_" + clash.upper + ".sav")));
+  fs::remove_all(blocked);
+  ASSERT_EQ(LoadProfiles(clash.settings), 2);
+  EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, bensGuid);
+  EXPECT_EQ(ChooseProfile(1), ben);
+  EXPECT_EQ(ChooseProfile(0), ann);
 }
 
 TEST_F(SaveGameTest, ScoreNameKeepsSeventeenBytesOfWholeCharacters) {

@@ -5,7 +5,8 @@
 // that are there are the ones it greets and keeps, none is lost, none is made or written back blank, each
 // keeps a Guid of its own (so choosing one never writes it over another), the sections the game never read
 // stay as they were, and the start reads every setting from one parse of the file, however large. Two profiles
-// whose Guids differ only in letter case each keep their own saved game.
+// whose Guids differ only in letter case each keep their own saved game, also when a kill ends the start before the
+// settings file holds the new Guid.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -36,6 +37,7 @@ protected:
     PlatformSetLoginNameOverride(true, "Marlow");
   }
   void TearDown() override {
+    PlatformSetProfileWriteSeam(nullptr);
     PlatformSetLoginNameOverride(false, nullptr);
     RouteDriver::TearDown();
   }
@@ -43,6 +45,57 @@ protected:
     std::string names;
     for (int i = 0; i < users.GetCount(); ++i) names += std::string(i ? "," : "") + users.GetUser(i)->Name;
     return names;
+  }
+  // Whether the career's mode dialog, opened from the title, offers Continue; closed again.
+  bool OffersContinue() {
+    EXPECT_TRUE(Until("the career's mode dialog", 600, [this] { return CurrentStateId() == kStateMode; }, [this] {
+      if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
+    }));
+    int x = 0, y = 0;
+    const bool offered = FindControlCentre(kCmdModeContinue, &x, &y);
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }));
+    return offered;
+  }
+  // The profile at index chosen in the profile list, opened from the title and accepted.
+  void Choose(int index, const char* name) {
+    ASSERT_TRUE(Until(name, 1200, [name] { return std::string(g_CurrentUser.Name) == name; }, [this, index] {
+      if (idle < 20) return;
+      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleChangeProfile);
+      if (CurrentStateId() == kStateUserList) ClickControl(kCmdUserListProfileFirst + index);
+    }));
+    ASSERT_TRUE(Until("the title", 1200, [this] { return CurrentStateId() == kStateTitle; }, [this] {
+      if (idle >= 20 && CurrentStateId() == kStateUserList) ClickControl(kCmdUserListAccept);
+    }));
+  }
+  bool ToTitle() {
+    return Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
+      if (idle >= 20) Key(SDLK_SPACE);
+    });
+  }
+  // Ann and Ben, whose Guids differ only in letter case, Ben with a career game saved and Ann without (a disk
+  // that tells the spellings apart); Ann current.
+  struct CaseClash {
+    std::string lower = "5d0c1a2b-3e4f-4a5b-9c6d-7e8f9a0b1c2d";
+    std::string upper;
+    std::string bensGame = std::string(210000, 'b');
+    std::string settings;
+  };
+  CaseClash PlaceCaseClash() {
+    CaseClash c;
+    c.upper = c.lower;
+    for (char& ch : c.upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    WriteFile(DataFolder() / ("TycoramaFramewick_Campaign_" + c.upper + ".sav"), c.bensGame);
+    c.settings = "[Misc]\nNumUsers=2\nDefaultUserGuid=" + c.lower + "\n";
+    c.settings += "[User0]\nName=Ann\nScoreName=Ann\nGuid=" + c.lower + "\nAllLevelStatus=03331\n";
+    c.settings += "[User1]\nName=Ben\nScoreName=Ben\nGuid=" + c.upper + "\nAllLevelStatus=03331\n";
+    return c;
+  }
+  std::set<std::string> SaveFiles() const {
+    std::set<std::string> saves;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
+      if (entry.path().extension() == ".sav") saves.insert(entry.path().filename().string());
+    return saves;
   }
   static bool GuidsOwnAndUsable() {
     std::set<std::string> guids;
@@ -106,57 +159,51 @@ TEST_F(SettingsFiles, ADamagedHandWrittenFileLosesNoProfileAndWritesNoneBlank) {
 // that tells the spellings apart): each sees only its own save as the player switches between them, and the
 // game ends with Ben's save his, under the Guid he keeps.
 TEST_F(SettingsFiles, ProfilesWhoseGuidsDifferOnlyInCaseEachKeepTheirOwnSave) {
-  const std::string lower = "5d0c1a2b-3e4f-4a5b-9c6d-7e8f9a0b1c2d";
-  std::string upper = lower;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string bensGame(210000, 'b');
-  WriteFile(DataFolder() / ("TycoramaFramewick_Campaign_" + upper + ".sav"), bensGame);
-  std::string text = "[Misc]\nNumUsers=2\nDefaultUserGuid=" + lower + "\n";
-  text += "[User0]\nName=Ann\nScoreName=Ann\nGuid=" + lower + "\nAllLevelStatus=03331\n";
-  text += "[User1]\nName=Ben\nScoreName=Ben\nGuid=" + upper + "\nAllLevelStatus=03331\n";
-  ASSERT_TRUE(Launch(text));
-  ASSERT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }, [this] {
-    if (idle >= 20) Key(SDLK_SPACE);
-  }));
+  const CaseClash clash = PlaceCaseClash();
+  ASSERT_TRUE(Launch(clash.settings));
+  ASSERT_TRUE(ToTitle());
   ASSERT_STREQ(g_CurrentUser.Name, "Ann");
-  // Whether the career's mode dialog, opened from the title, offers Continue; closed again.
-  const auto offersContinue = [this] {
-    EXPECT_TRUE(Until("the career's mode dialog", 600, [this] { return CurrentStateId() == kStateMode; }, [this] {
-      if (idle >= 20 && CurrentStateId() == kStateTitle) ClickControl(kCmdTitleCareer);
-    }));
-    int x = 0, y = 0;
-    const bool offered = FindControlCentre(kCmdModeContinue, &x, &y);
-    Key(SDLK_ESCAPE);
-    EXPECT_TRUE(Until("the title", 600, [this] { return CurrentStateId() == kStateTitle; }));
-    return offered;
-  };
-  const auto choose = [this](int index, const char* name) {
-    ASSERT_TRUE(Until(name, 1200, [name] { return std::string(g_CurrentUser.Name) == name; }, [this, index] {
-      if (idle < 20) return;
-      if (CurrentStateId() == kStateTitle) ClickControl(kCmdTitleChangeProfile);
-      if (CurrentStateId() == kStateUserList) ClickControl(kCmdUserListProfileFirst + index);
-    }));
-    ASSERT_TRUE(Until("the title", 1200, [this] { return CurrentStateId() == kStateTitle; }, [this] {
-      if (idle >= 20 && CurrentStateId() == kStateUserList) ClickControl(kCmdUserListAccept);
-    }));
-  };
-  EXPECT_FALSE(offersContinue()) << "Ann was offered Ben's game";
-  choose(1, "Ben");
-  EXPECT_TRUE(offersContinue()) << "Ben's game is gone";
-  choose(0, "Ann");
-  EXPECT_FALSE(offersContinue()) << "Ann was offered Ben's game";
-  choose(1, "Ben");
+  EXPECT_FALSE(OffersContinue()) << "Ann was offered Ben's game";
+  Choose(1, "Ben");
+  EXPECT_TRUE(OffersContinue()) << "Ben's game is gone";
+  Choose(0, "Ann");
+  EXPECT_FALSE(OffersContinue()) << "Ann was offered Ben's game";
+  Choose(1, "Ben");
   const std::string bensGuid = g_CurrentUser.Guid;
-  EXPECT_NE(CompareNoCase(bensGuid.c_str(), lower.c_str()), 0);
+  EXPECT_NE(CompareNoCase(bensGuid.c_str(), clash.lower.c_str()), 0);
 
   CloseWindow();
-  EXPECT_EQ(Setting("User0", "Guid"), lower);
+  EXPECT_EQ(Setting("User0", "Guid"), clash.lower);
   EXPECT_EQ(Setting("User1", "Guid"), bensGuid);
-  std::set<std::string> saves;
-  for (const auto& entry : std::filesystem::directory_iterator(DataFolder()))
-    if (entry.path().extension() == ".sav") saves.insert(entry.path().filename().string());
-  EXPECT_EQ(saves, (std::set<std::string>{"TycoramaFramewick_Campaign_" + bensGuid + ".sav"}));
-  EXPECT_EQ(ReadFile(DataFolder() / ("TycoramaFramewick_Campaign_" + bensGuid + ".sav")), bensGame);
+  EXPECT_EQ(SaveFiles(), (std::set<std::string>{"TycoramaFramewick_Campaign_" + bensGuid + ".sav"}));
+  EXPECT_EQ(ReadFile(DataFolder() / ("TycoramaFramewick_Campaign_" + bensGuid + ".sav")), clash.bensGame);
+}
+
+// The same two profiles, on a disk that refuses every rewrite of the settings file, and a kill: the file still
+// holds Ben's old Guid when the game starts again (its Guids drawn apart from the first start's). Ben's game is
+// still his, and Continue offers it.
+TEST_F(SettingsFiles, ACaseClashsSaveIsFoundAfterAKillBeforeTheSettingsHeldItsNewGuid) {
+  const CaseClash clash = PlaceCaseClash();
+  PlatformSetProfileWriteSeam([](int) { return false; });
+  ASSERT_TRUE(Launch(clash.settings));
+  ASSERT_TRUE(ToTitle());
+  const std::string bensGuid = g_UserMgr.GetUser(1)->Guid;
+  EXPECT_NE(bensGuid, clash.upper);
+  Kill();
+  PlatformSetProfileWriteSeam(nullptr);
+  ASSERT_NE(ReadFile(SettingsFile()).find("Guid=" + clash.upper), std::string::npos) << "the settings were rewritten";
+
+  ASSERT_TRUE(Relaunch());
+  ASSERT_TRUE(ToTitle());
+  EXPECT_EQ(g_UserMgr.GetUser(1)->Guid, bensGuid);
+  Choose(1, "Ben");
+  EXPECT_TRUE(OffersContinue()) << "Ben's game is gone";
+  Choose(0, "Ann");
+  EXPECT_FALSE(OffersContinue()) << "Ann was offered Ben's game";
+  CloseWindow();
+  EXPECT_EQ(Setting("User1", "Guid"), bensGuid);
+  EXPECT_EQ(SaveFiles(), (std::set<std::string>{"TycoramaFramewick_Campaign_" + bensGuid + ".sav"}));
+  EXPECT_EQ(ReadFile(DataFolder() / ("TycoramaFramewick_Campaign_" + bensGuid + ".sav")), clash.bensGame);
 }
 
 }  // namespace
