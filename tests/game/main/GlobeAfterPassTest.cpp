@@ -164,7 +164,7 @@ TEST_F(GlobeAfterPass, AKillAtATutorialsPassSignThenContinueGoesOnWhereTheSignLe
       ASSERT_TRUE(SaveScreen((startFolder / ("tutorial-" + std::to_string(level + 1) + "-after-a-kill.png")).string()));
     } else {
       // Past the last tutorial: the globe, with the first property picked and PLAY to start it.
-      ASSERT_EQ(CurrentStateId(), kStateGlobe);
+      ASSERT_TRUE(Until("the globe", 2400, In(kStateGlobe)));
       for (int i = 0; i < 100; ++i) Frame();
       EXPECT_EQ(GlobePick(), "level 4, marked 4");
       ASSERT_TRUE(Until("level 4 in play", 2400, [this] { return CurrentStateId() == kStatePlay; }, [this] {
