@@ -116,6 +116,13 @@ void SetWaitCursor(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT :
 
 bool IsCareer() { return g_nGameMode == 0; }
 
+// What a stop at a tutorial level's pass sign leaves stored between levels: the level passed behind, the
+// next level, a tutorial level not yet passed, ahead. (A tutorial left for the map stores its own level.)
+bool GoesOnIntoTutorial(int level) {
+  return CLevelMgr::IsTutorialLevel(level) && !g_CurrentUser.IsLevelPassed(level) &&
+         g_LevelMgr.GetLevel() == level - 1 && g_CurrentUser.IsLevelPassed(level - 1);
+}
+
 int LevelMusicTrack() {
   const int city = g_LevelMgr.GetParams().city;
   return city == 0 ? kTrackWithoutCity : city;
@@ -268,6 +275,14 @@ bool CPlayState::ResumeSavedGame() {
   CSnapshotCursor cursor = CSnapshotCursor::ForRead(g_SavedGames.GetSnapshot(), g_nStoredSaveLength);
   const bool loaded = LoadGame(cursor);
   g_SavedGames.LoadPending = 0;
+  if (loaded && g_bBetweenLevels && IsCareer() && GoesOnIntoTutorial(g_nCurrentLevel)) {
+    // The pass of a tutorial level leads straight into the next one, which has no place on the globe: the
+    // globe offered nothing to play and its Tutorial button the first tutorial again. Continue after a stop
+    // at the pass sign goes on there as the sign's way on does, in this game.
+    DebugPrintf("Load game going on into tutorial level %i...\n", g_nCurrentLevel);
+    SetSubState(kSubReset);
+    return true;
+  }
   if (loaded && g_bBetweenLevels && IsCareer()) {
     if (g_CurrentUser.AreAllLevelsPassed()) g_nCurrentLevel = -1;
     SetNoSubState();

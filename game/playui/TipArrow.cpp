@@ -1,6 +1,8 @@
 #include "game/playui/TipArrow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "game/app/GameFormat.h"
 #include "engine/graphics/ZekFrameImage.h"
@@ -40,6 +42,7 @@ enum {
   kParamBaseY = 6,
   kParamFrameW = 7,
   kParamFrameH = 8,
+  kParamPlot = 9,  // an arrow at a plot: the plot's index + 1 (0: not at a plot)
 };
 // Time slots: when it shows, when the fade-in ends, the next bounce step, the fade-out's start.
 enum { kTimeShow = 0, kTimeFadeInEnd = 1, kTimeNextStep = 2, kTimeFadeOut = 3, kTimeSteps = 4 };
@@ -196,7 +199,23 @@ CZekSprite* TipArrowAtControl(int controlId, int direction) {
   return CreateTipArrow(0, 0, direction, false, controlId, 0, kTipArrowDepth);
 }
 
+namespace {
+
+// The arrow pointing down at plot i of the map, marked with its plot so that it can follow it.
+CZekSprite* ArrowAtPlotIndex(int index, bool keep, int startDelayMs) {
+  const CPlot* plot = g_CityMap.GetPlot(index);
+  if (plot == nullptr) return nullptr;
+  CZekSprite* s = CreateTipArrow(plot->XMap, plot->YMap - kPlotArrowRise, 2, keep, 0, startDelayMs, kTipArrowDepth);
+  if (s != nullptr) s->m_pLogic->Param[kParamPlot] = index + 1;
+  return s;
+}
+
+}  // namespace
+
 CZekSprite* TipArrowAtPlot(const CPlot& plot, bool keep, int startDelayMs) {
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
+    if (g_CityMap.GetPlot(i) == &plot) return ArrowAtPlotIndex(i, keep, startDelayMs);
+  // A plot of no map: an arrow at its place all the same.
   return CreateTipArrow(plot.XMap, plot.YMap - kPlotArrowRise, 2, keep, 0, startDelayMs, kTipArrowDepth);
 }
 
@@ -207,8 +226,35 @@ int TipArrowsAtPlots(int state, int owner, int category, int model) {
     if (plot == nullptr || plot->State != state || plot->Property.Owner != owner) continue;
     if (category != 0 && plot->Property.GetCategory() != category) continue;
     if (model >= 0 && plot->Property.Model != model) continue;
-    if (CreateTipArrow(plot->XMap, plot->YMap - kPlotArrowRise, 2, false, 0, 0, kTipArrowDepth) != nullptr) ++made;
+    if (ArrowAtPlotIndex(i, false, 0) != nullptr) ++made;
   }
+  return made;
+}
+
+int FollowPlotsWithTipArrows(std::initializer_list<int> states, int owner) {
+  CZekSpriteList* list = MainSprites();
+  if (list == nullptr) return 0;
+  const auto wanted = [&](const CPlot* plot) {
+    if (plot == nullptr || plot->Property.Owner != owner) return false;
+    for (int state : states)
+      if (plot->State == state) return true;
+    return false;
+  };
+  std::vector<bool> pointed(static_cast<size_t>(std::max(g_CityMap.GetPlotCount(), 0)), false);
+  for (CZekSprite* s = list->GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s)) {
+    CZekLogic* l = s->m_pLogic;
+    if (s->m_id != kTipArrowSpriteId || l == nullptr || (s->m_flags & kSpriteRemove) != 0) continue;
+    if (l->m_state == kStateFadingOut || l->m_state == kTipArrowFadeOutState || l->Param[kParamPlot] <= 0) continue;
+    const int index = l->Param[kParamPlot] - 1;
+    if (index < static_cast<int>(pointed.size()) && wanted(g_CityMap.GetPlot(index)))
+      pointed[static_cast<size_t>(index)] = true;
+    else
+      StartFadeOut(s);
+  }
+  int made = 0;
+  for (int i = 0; i < static_cast<int>(pointed.size()); ++i)
+    if (!pointed[static_cast<size_t>(i)] && wanted(g_CityMap.GetPlot(i)) && ArrowAtPlotIndex(i, false, 0) != nullptr)
+      ++made;
   return made;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 class CPlot;
 class CZekSprite;
@@ -64,5 +65,9 @@ CZekSprite* TipArrowAtControl(int controlId, int direction);
 CZekSprite* TipArrowAtPlot(const CPlot& plot, bool keep, int startDelayMs);
 // The arrows at the plots of the state and owner (category 0: any; model -1: any).
 int TipArrowsAtPlots(int state, int owner, int category, int model);
+// The arrows at plots point at the owner's plots in the states, and only at them: an arrow at a plot that has
+// left those states fades out, and such a plot with no arrow gets one (shown after the usual wait). The
+// number made.
+int FollowPlotsWithTipArrows(std::initializer_list<int> states, int owner);
 
 uint32_t TipArrowLogic(CZekSprite* sprite);

@@ -137,7 +137,9 @@ int EarningsTier(int64_t earnings) {
 // repair, the service line until every call for help is answered, the line of both until either is done
 // (the line of what is left then follows), each until the goals are no longer all met. Left up, the damage
 // line kept pointing at a repaired house while a flooded one held the level, and no line told of the flood.
-void CTipMgr::EndStaleGoalsWaitLine() {
+// While it stands its arrows point at what it asks for: made once when it was said, they stayed on a house
+// repaired while another, damaged meanwhile, held the level with none.
+void CTipMgr::KeepGoalsWaitLine() {
   if (!g_Mayor.IsTalking() || !g_Mayor.IsHeld()) return;
   const std::string topic = g_Mayor.GetTopicName();
   const bool damageLine = topic == "GoalMetWithDamage";
@@ -146,7 +148,17 @@ void CTipMgr::EndStaleGoalsWaitLine() {
   if (!damageLine && !serviceLine && !bothLine) return;
   const bool done = bothLine ? CountDamagedPlots() == 0 || CountServiceCalls() == 0
                              : (damageLine ? CountDamagedPlots() : CountServiceCalls()) == 0;
-  if (!g_GoalMgr.AreAllComplete() || done) g_Mayor.HurryTalk();
+  if (!g_GoalMgr.AreAllComplete() || done) {
+    g_Mayor.HurryTalk();
+    return;
+  }
+  if (damageLine)
+    FollowPlotsWithTipArrows({kPlotDamaged, kPlotRepairing}, kOwnerPlayer);
+  else if (serviceLine)
+    FollowPlotsWithTipArrows({kPlotFlooded, kPlotOutage, kPlotMedicalEmergency}, kOwnerPlayer);
+  else
+    FollowPlotsWithTipArrows({kPlotDamaged, kPlotRepairing, kPlotFlooded, kPlotOutage, kPlotMedicalEmergency},
+                             kOwnerPlayer);
 }
 
 bool CTipMgr::RunGeneralTips() {
@@ -167,7 +179,7 @@ bool CTipMgr::RunGeneralTips() {
     }
   }
 
-  EndStaleGoalsWaitLine();
+  KeepGoalsWaitLine();
 
   // The rejected offers come up to three times a level each, whatever the profile saw.
   if (PersonMayTalk(g_Mayor, kGeneralIdleMs)) {
@@ -196,7 +208,7 @@ bool CTipMgr::RunGeneralTips() {
   }
 
   // Once per level: all goals met while damage or service calls wait. Each line is held, so that it stands
-  // for as long as what it asks for waits (EndStaleGoalsWaitLine ends it).
+  // for as long as what it asks for waits (KeepGoalsWaitLine ends it).
   if (g_GoalMgr.AreAllComplete()) {
     const int damaged = CountDamagedPlots();
     const int services = CountServiceCalls();

@@ -139,8 +139,9 @@ private:
   bool RunLevel2Reminders();
   bool RunLevel3Reminders();
   bool RunGeneralTips();
-  // Hurries the mayor's held goals-met line once what it tells no longer holds.
-  void EndStaleGoalsWaitLine();
+  // Hurries the mayor's held goals-met line once what it tells no longer holds; while it holds, its arrows
+  // point at the houses it asks for.
+  void KeepGoalsWaitLine();
   bool RunCareerTips();
   bool RunCasualTips();
   bool RunLevelScript();

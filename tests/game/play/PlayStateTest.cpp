@@ -1450,6 +1450,8 @@ TEST_F(PlayStateSignTest, WithTheToGlobeFlagContinueLeadsToTheGlobe) {
 TEST_F(PlayStateSignTest, PassingOnToTheGlobeStoresTheGameBetweenLevels) {
   PlayToPassedSign();
   CPlayState* play = Play();
+  // The way on is the globe's when the next level was open before, as when it was passed already.
+  g_CurrentUser.RaiseLevelStatus(2, 2);
   g_bToGlobe = 1;
   g_nStoredSaveLength = 0;
   {
@@ -1470,6 +1472,31 @@ TEST_F(PlayStateSignTest, PassingOnToTheGlobeStoresTheGameBetweenLevels) {
   for (const MSG& m : TakeCommands()) posted.push_back({LOWORD(m.wParam), m.lParam});
   EXPECT_EQ(play->GetSubState(), kSubNone);
   EXPECT_TRUE(Posted(kCmdChangeState, kStateGlobe));
+}
+
+// A stop at a tutorial level's pass sign leaves the game stored as the pass stores it: between levels, the
+// next level, a tutorial level, ahead. Continue goes on into that level from its start, as the sign's way on
+// does, instead of to the globe, where a tutorial level has no place to pick.
+TEST_F(PlayStateSignTest, AStopAtATutorialsPassSignResumesIntoTheNextTutorial) {
+  PlayToPassedSign();
+  ASSERT_TRUE(g_CurrentUser.IsLevelPassed(1));
+  ASSERT_EQ(g_CurrentUser.GetLevelStatus(2), 1);
+  g_bBetweenLevels = 1;
+  g_nCurrentLevel = 2;
+  const std::vector<uint8_t> stored = Snapshot();
+  g_bNoAutoSave = 1;
+  g_GameStateMgr.Term();
+  g_bNoAutoSave = 0;
+  posted.clear();
+  calls.clear();
+  PendResume(stored);
+  ASSERT_NE(Start(0), nullptr);
+  for (const MSG& m : TakeCommands()) posted.push_back({LOWORD(m.wParam), m.lParam});
+  EXPECT_FALSE(Posted(kCmdChangeState, kStateGlobe));
+  EXPECT_FALSE(CallsOf(PlayModuleOrder::kLevelReset).empty()) << "the next level was not started";
+  EXPECT_EQ(g_nCurrentLevel, 2);
+  EXPECT_EQ(g_LevelMgr.GetLevel(), 2);
+  EXPECT_EQ(g_bBetweenLevels, 0);
 }
 
 TEST_F(PlayStateSignTest, AGameSavedUnderASignLoadsWithoutIt) {

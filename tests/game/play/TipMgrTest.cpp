@@ -1103,6 +1103,48 @@ TEST_F(GoalsWaitTest, TheGoalsWaitLineFollowsWhatHoldsTheLevel) {
   EXPECT_FALSE(g_Mayor.IsTalking());
 }
 
+// The arrows of the held line as the player sees them: those not on their way out.
+std::vector<int> PointingArrowXs(CZekSpriteList* list) {
+  std::vector<int> xs;
+  for (CZekSprite* s = list->GetHead(); s != nullptr; s = CZekSpriteList::GetNext(s))
+    if (s->m_id == kTipArrowSpriteId && (s->m_flags & kSpriteRemove) == 0 && s->m_pLogic != nullptr &&
+        s->m_pLogic->m_state < kTipArrowFadeOutState)
+      xs.push_back(s->m_x);
+  std::sort(xs.begin(), xs.end());
+  return xs;
+}
+
+// Two houses damaged, the second while the damage line already stands: its arrows point at the houses that
+// hold the level. The first repaired, the line stays for the second, and its arrow leaves the repaired house
+// for the one still damaged (it stayed on the repaired house, and the damaged one had none).
+TEST_F(GoalsWaitTest, TheDamageLinesArrowMovesFromARepairedHouseToTheOneStillDamaged) {
+  CPlot* second = flooded;
+  damaged->SetState(kPlotDamaged);
+  Run(4000);
+  ASSERT_EQ(told, std::vector<std::string>{"GoalMetWithDamage"});
+  EXPECT_EQ(PointingArrowXs(scene.m_pSpriteList), std::vector<int>{damaged->XMap});
+  second->SetState(kPlotDamaged);
+  Run(2000);
+  std::vector<int> both{damaged->XMap, second->XMap};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(PointingArrowXs(scene.m_pSpriteList), both);
+  damaged->SetState(kPlotRepairing);
+  Run(2000);
+  EXPECT_EQ(PointingArrowXs(scene.m_pSpriteList), both);
+  // The first repaired: the line still asks for a repair, and points at the house that needs it.
+  damaged->SetState(kPlotNormal);
+  Run(2000);
+  EXPECT_EQ(told, std::vector<std::string>{"GoalMetWithDamage"});
+  EXPECT_TRUE(g_Mayor.IsTalking() && g_Mayor.IsHeld());
+  EXPECT_EQ(PointingArrowXs(scene.m_pSpriteList), std::vector<int>{second->XMap});
+  Run(20000);
+  EXPECT_EQ(PointingArrowXs(scene.m_pSpriteList), std::vector<int>{second->XMap});
+  // The second repaired too: the line ends, and its arrow with it.
+  second->SetState(kPlotNormal);
+  Run(1000);
+  EXPECT_FALSE(g_Mayor.IsTalking());
+}
+
 // Damage and a flood at once: their line is held as the single-cause lines are, still up half a minute on
 // (said once and gone, it left the goals ticked with no word of what held the level). The repair done, it
 // ends and the flood's own line follows; the call answered, that ends too.
