@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "RouteDriver.h"
@@ -238,14 +239,15 @@ TEST_F(PlayClicks, APressAimedAtTheMenuBeforeAJobEndedDoesNotDemolish) {
 // What one quick click may have changed besides the menu: the player's money, workers, materials and
 // blueprints, a blueprint being drafted, a job on a plot.
 std::string PlayerWorld() {
-  std::string w = std::to_string(g_Player.GetMoney()) + " $ " + std::to_string(g_Player.GetWorkers()) + " workers " +
-                  std::to_string(g_Player.GetMaterials()) + " materials, blueprints";
+  std::ostringstream w;
+  w << g_Player.GetMoney() << " $ " << g_Player.GetWorkers() << " workers " << g_Player.GetMaterials()
+    << " materials, blueprints";
   for (int model = 0; model < CPlayer::kModelCount; ++model)
-    if (g_Player.HasBlueprint(model)) w += " " + std::to_string(model);
-  if (g_Player.GetDraftingTimer().IsActive()) w += ", drafting";
+    if (g_Player.HasBlueprint(model)) w << ' ' << model;
+  if (g_Player.GetDraftingTimer().IsActive()) w << ", drafting";
   for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
-    if (g_CityMap.GetPlot(i)->Job.IsActive()) w += ", a job on plot " + std::to_string(i);
-  return w;
+    if (g_CityMap.GetPlot(i)->Job.IsActive()) w << ", a job on plot " << i;
+  return w.str();
 }
 
 // One quick click (press and release within one frame, as a quick click of a real mouse reaches the game) on
