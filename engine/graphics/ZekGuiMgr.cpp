@@ -96,6 +96,8 @@ void CZekGuiMgr::RemoveAll() {
   m_savedCaptured = 0;
   m_savedHovered = 0;
   m_savedLast = 0;
+  m_pPressed = nullptr;
+  m_savedPressed = 0;
   m_releaseCount = 0;
 }
 
@@ -143,6 +145,7 @@ bool CZekGuiMgr::RemoveControl(CZekGuiCtrl* control) {
   if (at < 0 || control == nullptr) return false;
   if (m_pCaptured == control) m_pCaptured = nullptr;
   if (m_pHovered == control) m_pHovered = nullptr;
+  if (m_pPressed == control) m_pPressed = nullptr;
   for (int i = at; i + 1 < m_count; ++i) m_slots[i] = m_slots[i + 1];
   m_slots[--m_count] = nullptr;
   if ((control->m_flags & kGuiOwned) != 0) delete control;
@@ -241,6 +244,7 @@ bool CZekGuiMgr::OnLButtonDown(WPARAM keys, int32_t x, int32_t y) {
   y -= m_originY;
   CZekGuiCtrl* hit = nullptr;
   CZekGuiCtrl* control = Press(x, y, &hit);
+  m_pPressed = hit != nullptr && (hit->m_flags & kGuiClickThrough) == 0 ? hit : nullptr;
   if (control == nullptr) return hit != nullptr;
   return control->OnLButtonDown(keys, x - control->m_rect.left, y - control->m_rect.top);
 }
@@ -280,6 +284,7 @@ void CZekGuiMgr::SaveState() {
   m_savedCaptured = m_pCaptured != nullptr ? m_pCaptured->m_id : 0;
   m_savedHovered = m_pHovered != nullptr ? m_pHovered->m_id : 0;
   m_savedLast = m_pLast != nullptr ? m_lastId : 0;
+  m_savedPressed = m_pPressed != nullptr ? m_pPressed->m_id : 0;
 }
 
 void CZekGuiMgr::RestoreState() {
@@ -289,7 +294,9 @@ void CZekGuiMgr::RestoreState() {
     m_pLast = FindControl(m_savedLast);
     m_lastId = m_pLast != nullptr ? m_savedLast : 0;
   }
+  if (m_savedPressed > 0) m_pPressed = FindControl(m_savedPressed);
   m_savedCaptured = 0;
   m_savedHovered = 0;
   m_savedLast = 0;
+  m_savedPressed = 0;
 }

@@ -92,8 +92,8 @@ class CZekGuiMgr {
   bool OnLButtonDown(WPARAM keys, int32_t x, int32_t y);
   bool OnRButtonDown(WPARAM keys, int32_t x, int32_t y);
   bool OnLButtonUp(WPARAM keys, int32_t x, int32_t y);
-  // Keeps the ids of the captured, hovered and last controls (0 where there is none); RestoreState finds
-  // each again by id and clears the saved ids.
+  // Keeps the ids of the captured, hovered, last and pressed controls (0 where there is none); RestoreState
+  // finds each again by id and clears the saved ids.
   void SaveState();
   void RestoreState();
   void SetOrigin(int32_t x, int32_t y) {
@@ -106,6 +106,10 @@ class CZekGuiMgr {
   CZekGuiCtrl* GetHovered() const { return m_pHovered; }
   // Compare only: the control may have been removed since.
   const CZekGuiCtrl* GetLastUnderMouse() const { return m_pLast; }
+  // The control the last left press handed to the manager landed on, a disabled one too; null when it landed
+  // on none or on a click-through control, or when that control has been removed since. A control added
+  // after the press is never it: a press belongs to what was under it when it was made.
+  const CZekGuiCtrl* GetLastPressed() const { return m_pPressed; }
   HWND GetWindow() const { return m_hWnd; }
 
   // The virtual keys that count as the left and right mouse buttons (swapped when the system says so).
@@ -130,6 +134,8 @@ class CZekGuiMgr {
   int32_t m_savedCaptured = 0;
   int32_t m_savedHovered = 0;
   int32_t m_savedLast = 0;
+  CZekGuiCtrl* m_pPressed = nullptr;
+  int32_t m_savedPressed = 0;
   // Consecutive updates that found a capture while the left key was up.
   int m_releaseCount = 0;
 };

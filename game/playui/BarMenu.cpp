@@ -226,12 +226,15 @@ void CBarMenu::UpdateHover() {
     m_nHoveredId = id;
     OnButtonHover(id);
   }
+  // Mended fault: the grey button under the pointer in the frame of a press was refused whether or not the
+  // press reached it, so a quick click (press and release within one frame) that opened another menu was
+  // answered for the new menu's button that came up under the pointer. Only a press that landed on it counts.
   // A press held back by a menu that just came up by itself is not refused either: it was never this menu's.
   // Nor is a press of this frame on a button the world's change has just made again: it was pressed lit.
   // Nor is a press on a button the tutorial holds back: the menu's reasons are not why it is grey.
-  if (g_bLButtonWentDown && !outside && control != nullptr && (control->m_flags & kGuiDisabled) != 0 &&
-      !IsHeldBack(*control) && g_nPlayStateValue == kPlayPhase && !g_Bar.GetMenuMgr().HoldsPressAt(x, y) &&
-      !g_Bar.GetMenuMgr().FollowedThisFrame())
+  if (g_bLButtonWentDown && !outside && control != nullptr && control == gui->GetLastPressed() &&
+      (control->m_flags & kGuiDisabled) != 0 && !IsHeldBack(*control) && g_nPlayStateValue == kPlayPhase &&
+      !g_Bar.GetMenuMgr().HoldsPressAt(x, y) && !g_Bar.GetMenuMgr().FollowedThisFrame())
     OnRefusedClick(m_nHoveredId);
 }
 

@@ -242,6 +242,71 @@ TEST_F(GuiMgrTest, SaveAndRestoreStateFindControlsAgainById) {
   EXPECT_EQ(gui.GetCaptured(), nullptr);
 }
 
+// A press belongs to the control that was under it when it went down, a disabled one too: a control added
+// after the press at the same place is not it, even when it takes the removed one's memory; a right press
+// leaves it; a screen that makes its controls again keeps it by id, as it keeps the capture.
+TEST_F(GuiMgrTest, APressBelongsToTheControlUnderItWhenItWentDown) {
+  auto lit = MakeButton(1, 0, 0, 9, 9, 31);
+  auto grey = MakeButton(2, 20, 0, 29, 9, 32, kGuiDisabled);
+  auto glass = MakeButton(3, 40, 0, 49, 9, 33, kGuiClickThrough);
+  for (auto* c : {lit, grey, glass}) ASSERT_TRUE(gui.AddControl(c, false));
+  const struct {
+    const char* name;
+    int x;
+    const CZekGuiCtrl* pressed;
+  } rows[] = {
+      {"an enabled button", 5, lit},      {"a disabled button", 25, grey},  {"nothing", 100, nullptr},
+      {"a click-through control", 45, nullptr}, {"the enabled button again", 5, lit},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    gui.OnLButtonDown(MK_LBUTTON, r.x, 5);
+    EXPECT_EQ(gui.GetLastPressed(), r.pressed);
+    gui.OnLButtonUp(0, r.x, 5);
+    EXPECT_EQ(gui.GetLastPressed(), r.pressed) << "the release keeps it";
+  }
+  TakeCommands();
+  EXPECT_TRUE(gui.OnRButtonDown(MK_RBUTTON, 25, 5));
+  EXPECT_EQ(gui.GetLastPressed(), lit) << "a right press";
+
+  // A press, then the control it landed on replaced at the same place (as a menu that opens another one
+  // replaces its buttons): the new control is not the pressed one, in new memory or in the old.
+  EXPECT_TRUE(gui.OnLButtonDown(MK_LBUTTON, 25, 5));
+  ASSERT_EQ(gui.GetLastPressed(), grey);
+  ASSERT_TRUE(gui.RemoveControl(grey));
+  EXPECT_EQ(gui.GetLastPressed(), nullptr);
+  auto late = MakeButton(4, 20, 0, 29, 9, 34, kGuiDisabled);
+  ASSERT_TRUE(gui.AddControl(late, false));
+  EXPECT_EQ(gui.HitTest(25, 5), late);
+  EXPECT_EQ(gui.GetLastPressed(), nullptr);
+  EXPECT_TRUE(gui.OnLButtonDown(MK_LBUTTON, 25, 5));
+  EXPECT_EQ(gui.GetLastPressed(), late) << "a press of its own";
+  auto* owned = new CountingButton;
+  ASSERT_TRUE(owned->Init(5, 60, 0, 69, 9, 35, 0, 0));
+  ASSERT_TRUE(gui.AddControl(owned, true));
+  EXPECT_TRUE(gui.OnLButtonDown(MK_LBUTTON, 65, 5));
+  ASSERT_TRUE(gui.RemoveControlById(5));  // deleted: its memory may come back for the next control
+  auto* again = new CountingButton;
+  ASSERT_TRUE(again->Init(6, 60, 0, 69, 9, 36, 0, 0));
+  ASSERT_TRUE(gui.AddControl(again, true));
+  EXPECT_EQ(gui.GetLastPressed(), nullptr);
+
+  // Made again by id: the pressed control follows its id; the saved id is used once.
+  EXPECT_TRUE(gui.OnLButtonDown(MK_LBUTTON, 25, 5));
+  gui.SaveState();
+  ASSERT_TRUE(gui.RemoveControl(late));
+  auto remade = MakeButton(4, 20, 0, 29, 9, 34, kGuiDisabled);
+  ASSERT_TRUE(gui.AddControl(remade, false));
+  gui.RestoreState();
+  EXPECT_EQ(gui.GetLastPressed(), remade);
+  ASSERT_TRUE(gui.RemoveControl(remade));
+  ASSERT_TRUE(gui.AddControl(remade, false));
+  gui.RestoreState();
+  EXPECT_EQ(gui.GetLastPressed(), nullptr);
+  gui.RemoveAll();
+  EXPECT_EQ(gui.GetLastPressed(), nullptr);
+}
+
 TEST_F(GuiMgrTest, ToggleTable) {
   struct Case {
     bool checkedBefore;

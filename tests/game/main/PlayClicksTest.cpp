@@ -3,13 +3,16 @@
 // the grass beside it the money menu; a click on the house a card arrived on, a payday later, opens the
 // card, whose OK pays or charges its money; and when a job ends under the cursor and the bar's menu changes
 // by itself, a press aimed at the menu before does not land on the new one's Demolish, while the same press
-// a moment later does.
+// a moment later does; and a quick click on a bar button that opens another menu in place leaves alone the
+// button that comes up under the pointer: the worker answers no click the player did not make.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "RouteDriver.h"
@@ -24,9 +27,14 @@
 #include "game/play/Player.h"
 #include "game/play/Plot.h"
 #include "game/play/Property.h"
+#include "game/play/Person.h"
 #include "game/playui/BarMenu.h"
+#include "game/playui/BarMenuBlueprintFamily.h"
+#include "game/playui/BarMenuConstruct.h"
 #include "game/playui/BarMenuHouseRules.h"
 #include "game/playui/BarMenuMgr.h"
+#include "game/playui/BarMenuPlot.h"
+#include "game/playui/BarTabs.h"
 #include "game/playui/LevelSignMgr.h"
 #include "game/screens/EndlessState.h"
 #include "game/screens/MailState.h"
@@ -224,6 +232,156 @@ TEST_F(PlayClicks, APressAimedAtTheMenuBeforeAJobEndedDoesNotDemolish) {
   ASSERT_TRUE(Centre(kCmdHouseDemolish, &x, &y));
   Click(x, y);
   EXPECT_TRUE(Until("the demolition", 40, [&] { return Plot(house)->Job.Kind == kJobDemolish; }));
+  CloseWindow();
+}
+
+
+// What one quick click may have changed besides the menu: the player's money, workers, materials and
+// blueprints, a blueprint being drafted, a job on a plot.
+std::string PlayerWorld() {
+  std::ostringstream w;
+  w << g_Player.GetMoney() << " $ " << g_Player.GetWorkers() << " workers " << g_Player.GetMaterials()
+    << " materials, blueprints";
+  for (int model = 0; model < CPlayer::kModelCount; ++model)
+    if (g_Player.HasBlueprint(model)) w << ' ' << model;
+  if (g_Player.GetDraftingTimer().IsActive()) w << ", drafting";
+  for (int i = 0; i < g_CityMap.GetPlotCount(); ++i)
+    if (g_CityMap.GetPlot(i)->Job.IsActive()) w << ", a job on plot " << i;
+  return w.str();
+}
+
+// One quick click (press and release within one frame, as a quick click of a real mouse reaches the game) on
+// each bar button that opens another menu in place: the construct families from the player's empty lot and
+// back, the next page of houses, the blueprint families and back, and Buy on a lot of the city's, whose own
+// menu follows. The new menu comes up under the pointer before the frame's update; the button there was not
+// under the press, so it neither answers nor acts: the worker says nothing (Services used to bring "We can't
+// build that service yet" for the Service Station, the houses' blueprints "We already have that blueprint,
+// boss." for the farmhouse), and nothing is built, bought or ordered. A press of its own on a grey button
+// there is still answered.
+TEST_F(PlayClicks, AQuickClickThatOpensAMenuInPlaceLeavesTheButtonUnderThePointerAlone) {
+  ASSERT_TRUE(StartMap(kLotsMap));
+  ASSERT_TRUE(Until("the player free to click", 400,
+                    [this] { return CurrentStateId() == kStatePlay && SubState() == kSubPlaying && idle >= 20; },
+                    [this] { Answer(); }));
+  const int lot = FirstEmptyPlayerPlot();
+  ASSERT_GE(lot, 0) << "casual map 1 gives the player no empty lot";
+  struct Step {
+    int command;
+    int menu;  // the menu the click opens
+  };
+  const Step kPlotSteps[] = {
+      {kPlotCmdConstructService, kBarMenuConstructService},   {kCmdConstructBack, kMenuPlot},
+      {kPlotCmdConstructHouse, kBarMenuConstructHouse},        {kCmdConstructHouseMore, kBarMenuConstructHouseMore},
+      {kCmdConstructBack, kMenuPlot},                          {kPlotCmdConstructBuilding, kBarMenuConstructBuilding},
+      {kCmdConstructBack, kMenuPlot},                          {kPlotCmdConstructLandmark, kBarMenuConstructPark},
+      {kCmdConstructBack, kMenuPlot},                          {kPlotCmdConstructHotel, kBarMenuConstructHotel},
+      {kCmdConstructBack, kMenuPlot},
+  };
+  const Step kBlueprintSteps[] = {
+      {kBarCmdBlueprintsHouses, kBarMenuBlueprintsHouses},       {kBarCmdBlueprintsBack, kBarMenuBlueprints},
+      {kBarCmdBlueprintsHotels, kBarMenuBlueprintsHotels},       {kBarCmdBlueprintsBack, kBarMenuBlueprints},
+      {kBarCmdBlueprintsServices, kBarMenuBlueprintsServices},   {kBarCmdBlueprintsBack, kBarMenuBlueprints},
+      {kBarCmdBlueprintsBuildings, kBarMenuBlueprintsAdvanced},  {kBarCmdBlueprintsBack, kBarMenuBlueprints},
+      {kBarCmdBlueprintsLandmarks, kBarMenuBlueprintsParks},     {kBarCmdBlueprintsBack, kBarMenuBlueprints},
+  };
+  int stepsMade = 0, greyUnderPointer = 0;
+  const auto walk = [&](const char* from, int first, const Step* steps, int count) {
+    int menu = first;
+    for (int i = 0; i < count; ++i) {
+      const Step& step = steps[i];
+      SCOPED_TRACE(std::string(from) + ": command " + std::to_string(step.command) + " of menu " +
+                   std::to_string(menu) + " to menu " + std::to_string(step.menu));
+      ASSERT_EQ(OpenMenu(), menu);
+      int x = 0, y = 0;
+      // A family the map does not offer yet shows no lit button: the walk goes on without it.
+      if (!Centre(step.command, &x, &y) || !Enabled(step.command)) continue;
+      MoveTo(x, y);
+      Frame();
+      g_Worker.StopTalking();
+      const std::string world = PlayerWorld();
+      QuickClick(x, y);
+      ASSERT_TRUE(Until("the menu the click opens", 4, [&] { return OpenMenu() == step.menu; }));
+      for (int f = 0; f < 3; ++f) Frame();
+      EXPECT_FALSE(g_Worker.IsTalking()) << "the worker said \"" << g_Worker.GetTopicName() << "\"";
+      EXPECT_EQ(PlayerWorld(), world);
+      EXPECT_EQ(OpenMenu(), step.menu);
+      ++stepsMade;
+      menu = step.menu;
+      // The player's own press on a grey button under the pointer is answered as ever.
+      CZekGuiMgr* gui = CBarMenu::GetPlayGui();
+      const CZekGuiCtrl* under = gui != nullptr ? gui->HitTest(x, y) : nullptr;
+      if (under != nullptr && (under->m_flags & kGuiDisabled) != 0) {
+        ++greyUnderPointer;
+        QuickClick(x, y);
+        Frame();
+        EXPECT_TRUE(g_Worker.IsTalking()) << "a press on the grey button " << under->m_id << " was not answered";
+        g_Worker.StopTalking();
+        EXPECT_EQ(PlayerWorld(), world);
+      }
+    }
+  };
+  ASSERT_TRUE(ClickPlot(lot));
+  ASSERT_TRUE(Until("the lot's menu", 40,
+                    [lot] { return OpenMenu() == kMenuPlot && g_CityMap.GetSelectedIndex() == lot; }));
+  walk("the lot", kMenuPlot, kPlotSteps, static_cast<int>(std::size(kPlotSteps)));
+  ClickTab(kBarTabBlueprints);
+  ASSERT_TRUE(Until("the blueprints menu", 40, [] { return OpenMenu() == kBarMenuBlueprints; }));
+  walk("the blueprints", kBarMenuBlueprints, kBlueprintSteps, static_cast<int>(std::size(kBlueprintSteps)));
+  // The house whose blueprint button lies under the Houses button drafted, as a player orders it: the quick
+  // click on Houses then brings up its grey button under the pointer.
+  int x = 0, y = 0;
+  ASSERT_TRUE(Centre(kBarCmdBlueprintsHouses, &x, &y));
+  Click(x, y);
+  ASSERT_TRUE(Until("the houses' blueprints", 40, [] { return OpenMenu() == kBarMenuBlueprintsHouses; }));
+  const CZekGuiCtrl* under = CBarMenu::GetPlayGui()->HitTest(x, y);
+  ASSERT_NE(under, nullptr);
+  const int model = under->m_id - kBarCmdBlueprintModelBase;
+  if (!g_Player.HasBlueprint(model)) {
+    Click(x, y);
+    ASSERT_TRUE(Until("the blueprint drafted", 2400, [model] {
+      return g_Player.HasBlueprint(model) && OpenMenu() == kBarMenuBlueprints;
+    }, [this] { Answer(); }));
+  } else {
+    ASSERT_TRUE(ClickControl(kBarCmdBlueprintsBack));
+    ASSERT_TRUE(Until("the blueprints menu", 40, [] { return OpenMenu() == kBarMenuBlueprints; }));
+  }
+  const int before = greyUnderPointer;
+  walk("the blueprints with the house drafted", kBarMenuBlueprints, kBlueprintSteps, 1);
+  EXPECT_EQ(greyUnderPointer, before + 1) << "the drafted house's button is not grey under the pointer";
+  // A lot the city puts up for sale bought by a quick click on Buy: the menu of the player's lot (Sell and the
+  // construct families) comes up under the pointer; the lot is the player's, not listed again, and nothing
+  // is started on it.
+  int cityLot = -1;
+  const auto lotForSale = [&cityLot] {
+    for (int i = 0; i < g_CityMap.GetPlotCount(); ++i) {
+      const CPlot& p = *Plot(i);
+      if (p.Property.Owner == kOwnerCity && p.Property.Model == kModelEmptyLot && p.State == kPlotForSale) {
+        cityLot = i;
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(Until("a lot of the city's for sale", 4800, lotForSale, [this] { Answer(); }));
+  ASSERT_TRUE(ClickPlot(cityLot));
+  ASSERT_TRUE(Until("the lot's menu", 40, [cityLot] {
+    return OpenMenu() == kMenuPlot && g_CityMap.GetSelectedIndex() == cityLot;
+  }));
+  ASSERT_TRUE(Enabled(kPlotCmdBuy)) << "the player cannot afford the lot";
+  ASSERT_TRUE(Centre(kPlotCmdBuy, &x, &y));
+  MoveTo(x, y);
+  Frame();
+  g_Worker.StopTalking();
+  QuickClick(x, y);
+  ASSERT_TRUE(Until("the lot bought", 4, [cityLot] { return Mine(*Plot(cityLot)) && OpenMenu() == kMenuPlot; }));
+  for (int f = 0; f < 3; ++f) Frame();
+  EXPECT_FALSE(g_Worker.IsTalking()) << "the worker said \"" << g_Worker.GetTopicName() << "\"";
+  EXPECT_EQ(Plot(cityLot)->State, kPlotNormal) << "the button under the pointer listed the lot for sale";
+  EXPECT_FALSE(Plot(cityLot)->Job.IsActive());
+  // Services with the Service Station under the pointer, the houses' blueprints with the farmhouse under it,
+  // at the least.
+  EXPECT_GE(stepsMade, 4);
+  EXPECT_GE(greyUnderPointer, 2);
   CloseWindow();
 }
 

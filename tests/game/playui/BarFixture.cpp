@@ -86,6 +86,13 @@ void BarFixture::TearDown() {
   GameStateFixture::TearDown();
 }
 
+void BarFixture::PressAt(int x, int y) {
+  g_nCursorX = x;
+  g_nCursorY = y;
+  g_bLButtonWentDown = 1;
+  gui->OnLButtonDown(MK_LBUTTON, x, y);
+}
+
 void BarFixture::MakeBarSets() {
   for (const char* tab : {"MONEY", "WORKERS", "MATERIALS", "BLUEPRINTS", "PLOT"}) {
     const std::string name = std::string("GAME_BAR_TABS_") + tab;

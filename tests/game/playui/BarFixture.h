@@ -44,6 +44,9 @@ struct BarFixture : GameStateFixture {
   // The bar's sounds written and filed as start-up files them ("GAME_BAR_TABCLICK", ...).
   void LoadBarSounds();
   bool Playing(const char* cue);
+  // A press of the left button at (x, y) as the play screen takes it from the window: the cursor there, the
+  // frame's went-down flag set, and the GUI manager's press, which a grey button takes without reacting.
+  void PressAt(int x, int y);
   // Posts taken from the queue and handed to the play state, as the message loop would.
   void PumpCommands();
   // The tab sprite of the kind.

@@ -474,9 +474,7 @@ TEST_F(BarMenuBuildingTest, AMenuThatOpenedByItselfTakesNoPressForAMoment) {
   EXPECT_TRUE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 704));
   EXPECT_FALSE(g_Bar.GetMenuMgr().HoldsPressAt(ButtonX(kCmdBuildingDemolish), 300)) << "off the buttons";
   Hush();
-  g_nCursorX = ButtonX(kCmdBuildingDemolish);
-  g_nCursorY = 704;
-  g_bLButtonWentDown = 1;
+  PressAt(ButtonX(kCmdBuildingDemolish), 704);
   Menu()->UpdateHover();
   g_bLButtonWentDown = 0;
   EXPECT_EQ(Said(), "");

@@ -117,9 +117,7 @@ TEST_F(MenuFollowsWorldTest, ATurnedDownLowOfferGreysThePurchaseButtons) {
   // A quick click on Lowball, pressed and let go within one frame, with the cursor still on it.
   const CZekGuiCtrl* lowball = gui->FindControl(kCmdHouseBuyLowball);
   ASSERT_NE(lowball, nullptr);
-  g_nCursorX = (lowball->m_rect.left + lowball->m_rect.right) / 2;
-  g_nCursorY = (lowball->m_rect.top + lowball->m_rect.bottom) / 2;
-  g_bLButtonWentDown = 1;
+  PressAt((lowball->m_rect.left + lowball->m_rect.right) / 2, (lowball->m_rect.top + lowball->m_rect.bottom) / 2);
   // No other house is for sale: the seller turns the low offer down and takes the house off the market.
   EXPECT_TRUE(Menus().OnCommand(kCmdHouseBuyLowball));
   ASSERT_EQ(house.State, kPlotNormal);
@@ -131,7 +129,7 @@ TEST_F(MenuFollowsWorldTest, ATurnedDownLowOfferGreysThePurchaseButtons) {
   // The press went to the lit button: nothing is refused for it.
   EXPECT_FALSE(g_Worker.IsTalking());
   // A later press on the grey button is refused as ever.
-  g_bLButtonWentDown = 1;
+  PressAt(g_nCursorX, g_nCursorY);
   Frame(16);
   g_bLButtonWentDown = 0;
   EXPECT_TRUE(g_Worker.IsTalking());

@@ -177,7 +177,7 @@ TEST_F(BarMenuPaintPlotTest, RepaintingTheSameColourIsExplainedExceptDuringTheTu
   g_nCurrentLevel = 5;
   g_TipMgr.SetTipsOn(false);
   Hover(3411);
-  g_bLButtonWentDown = 1;
+  PressAt(g_nCursorX, g_nCursorY);
   menu->UpdateHover();
   g_bLButtonWentDown = 0;
   EXPECT_EQ(TakeWorkerTopic(), "Worker_AlreadyPaintedThatColor");

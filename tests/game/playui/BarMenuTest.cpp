@@ -341,7 +341,8 @@ TEST_F(BarMenuTest, HoverFollowsTheBarAndRefusedClicksNeedPlayInsideTheBar) {
     menu->refusals.clear();
     g_nCursorX = r.x;
     g_nCursorY = r.y;
-    g_bLButtonWentDown = r.click ? 1 : 0;
+    g_bLButtonWentDown = 0;
+    if (r.click) PressAt(r.x, r.y);
     g_nPlayStateValue = r.phase;
     menu->UpdateHover();
     EXPECT_EQ(menu->GetHoveredId(), r.hovered);
@@ -371,12 +372,10 @@ TEST_F(BarMenuTest, AButtonTheTutorialGreysIsNeitherDescribedNorRefused) {
       {"greyed by the rules", 600, 3028, {3028}},
       {"greyed by the tutorial again", 500, 0, {}},
   };
-  g_nCursorY = 700;
-  g_bLButtonWentDown = 1;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     menu->refusals.clear();
-    g_nCursorX = r.x;
+    PressAt(r.x, 700);
     menu->UpdateHover();
     EXPECT_EQ(menu->GetHoveredId(), r.hovered);
     EXPECT_EQ(menu->refusals, r.refusals);

@@ -130,9 +130,7 @@ int PlotMenuFixture::Width(int id) {
 void PlotMenuFixture::ClickDisabled(int id) {
   CZekGuiCtrl* c = gui->FindControl(id);
   ASSERT_NE(c, nullptr);
-  g_nCursorX = c->m_centreX;
-  g_nCursorY = c->m_centreY;
-  g_bLButtonWentDown = 1;
+  PressAt(c->m_centreX, c->m_centreY);
   Menu()->UpdateHover();
   g_bLButtonWentDown = 0;
 }

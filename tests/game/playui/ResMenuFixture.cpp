@@ -144,9 +144,7 @@ void ResMenuFixture::Hover(int id) {
 void ResMenuFixture::ClickOn(int id) {
   const CZekGuiCtrl* c = Control(id);
   ASSERT_NE(c, nullptr) << id;
-  g_nCursorX = CentreX(c);
-  g_nCursorY = CentreY(c);
-  g_bLButtonWentDown = 1;
+  PressAt(CentreX(c), CentreY(c));
   g_Bar.Update();
   g_bLButtonWentDown = 0;
 }
