@@ -42,7 +42,9 @@ constexpr int kCasualLevels = 8;
 constexpr int kCmdOk = 42032;
 constexpr int kAboutBodySize = 12;
 constexpr int kAboutFrame = 2;
-constexpr int kAboutBodyFormat = 16;
+// The About text stands centred under the box's centred banner, line by line, as every other message box's
+// body does (format 17); with 16 each line started at the box's left edge.
+constexpr int kAboutBodyFormat = 17;
 constexpr const char* kVersionText = "v1.0";
 
 // The settings the start-up options edit, as read from and written to the settings file.

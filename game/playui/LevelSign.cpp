@@ -197,10 +197,13 @@ private:
     const CTalkLine* line = topic->GetNextLine();
     return line != nullptr ? line : topic->GetFirstLine();
   }
-  // The casual pass text: the mayor's line, an empty line and the time the map took.
+  // The casual pass text: the mayor's line, an empty line and the time the map took. The mayor wears the
+  // mood of that line, as every other sign's line sets it; left as it was, his face kept the mood of the
+  // last thing he said in play (often a worried line about a damaged house) over his pleased words.
   const char* CasualText() {
     static char text[2 * (kLocTextMax + 1) + kTalkLineBufferSize];
     const CTalkLine* line = NextLine("PassEndless");
+    if (const CTalkTopic* topic = g_TalkMgr.FindTopic("PassEndless")) g_Mayor.SetMood(topic->m_nMood);
     char duration[kLocTextMax + 1];
     FormatSignDuration(duration, static_cast<DWORD>(g_nLevelElapsedMs));
     char time[kLocTextMax + 1];

@@ -176,25 +176,38 @@ bool CTopBar::Init(int32_t layout) {
 // open level.
 int CTopBar::Level() { return g_LevelMgr.GetLevel(); }
 
+TopBarParts TopBarPartsShown(int32_t layout, int level) {
+  TopBarParts parts;
+  if (IsCareerLayout(layout)) {
+    parts.deadlineMeter = parts.careerEarnings = level >= kFirstMeterLevel;
+    parts.appeal = level >= kFirstAppealLevel;
+  } else {
+    parts.elapsedTime = true;
+    parts.appeal = true;
+  }
+  return parts;
+}
+
 bool CTopBar::CreateSprites() {
   if (MainList() == nullptr || !HasSet(kMainSet) || !HasSet(kIconSet)) return false;
-  const int level = Level();
-  const bool career = IsCareerLayout(m_nLayout);
-  if (career && level >= kFirstMeterLevel) {
+  const TopBarParts parts = TopBarPartsShown(m_nLayout, Level());
+  if (parts.deadlineMeter) {
     if (!HasSet(kMeterSet) || !CreateTopBarSprite(kSpriteTopBarMeter, kMeterX, kMeterY, kDepth, "TopBarDeadlineMeterLogic", 0))
       return false;
+  }
+  if (parts.careerEarnings) {
     CSpriteNum64* earnings = CreateSpriteNum64(kSpriteTopBarEarnings, 0, kNumberSet, 264, 23, kDepth, 10, 0,
                                                kNumPrefixP | kNumSeparators | kNumCentred);
     if (earnings == nullptr) return false;
     m_nEarningsSerial = earnings->m_serial;
   }
-  if (!career) {
+  if (parts.elapsedTime) {
     CSpriteTimeNum* elapsed = CreateSpriteTimeNum(kSpriteTopBarElapsed, 0, kNumberSet, 105, 23, kDepth, 10, 0,
                                                   kNumZeroFill);
     if (elapsed == nullptr) return false;
     m_nElapsedSerial = elapsed->m_serial;
   }
-  if (!career || level >= kFirstAppealLevel) {
+  if (parts.appeal) {
     CSpriteNum* appeal =
         CreateSpriteNum(kSpriteTopBarAppeal, 0, kNumberSet, 404, 23, kDepth, 4, 1, kNumSeparators | kNumCentred);
     if (appeal == nullptr ||

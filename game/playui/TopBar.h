@@ -34,6 +34,16 @@ enum TopBarLayout : int32_t {
   kTopBarCasual = 1,
 };
 
+// What the strip shows beside the level's goals, by layout and level: the parts whose sprites the top bar
+// makes and whose labels it draws. The help page on the top bar is held to it.
+struct TopBarParts {
+  bool deadlineMeter = false;
+  bool careerEarnings = false;
+  bool elapsedTime = false;
+  bool appeal = false;  // the number with its smiley
+};
+TopBarParts TopBarPartsShown(int32_t layout, int level);
+
 class CTopBar {
 public:
   static constexpr int kGoalBoxes = 4;

@@ -406,7 +406,7 @@ TEST_F(GameMgrTest, EveryCommandRowMakesItsCall) {
       {40002, 0, false, true, {}, WM_CLOSE, 0, 0},
       {40005, 0, true, true, {"Create 4", "Init 4"}, 0, 0, 0},
       {40007, 0, true, false,
-       {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT about the game 42032 0 0 0 1 12 1 2 16"}, 0, 0, 0},
+       {"Create 5", "Init 5", "Box 42064 GAME_MESSAGEBOXHEADERS_DEFAULT about the game 42032 0 0 0 1 12 1 2 17"}, 0, 0, 0},
       {40009, 0, true, false, {}, 0, 0, 0},  // refused on a logo screen
       {40011, 0, true, true, {}, 0, 0, 0},
       {40014, 0, true, false, {"Options 1"}, 0, 0, 0},

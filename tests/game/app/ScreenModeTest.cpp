@@ -546,7 +546,7 @@ TEST_F(ScreenModeTest, AltEnterAndCtrlAReachTheToggleAndTheAboutBoxThroughTheGam
   EXPECT_STREQ(g_MessageBoxRequest.header, "GAME_MESSAGEBOXHEADERS_DEFAULT");
   EXPECT_EQ(g_MessageBoxRequest.bodySize, 12);
   EXPECT_EQ(g_MessageBoxRequest.frame, 2);
-  EXPECT_EQ(g_MessageBoxRequest.bodyFormat, 16);
+  EXPECT_EQ(g_MessageBoxRequest.bodyFormat, 17);
   ASSERT_NE(g_GameStateMgr.GetCurrentState(), nullptr);
   EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStateMessageBox);
   EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), screen);

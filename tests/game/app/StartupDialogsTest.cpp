@@ -399,7 +399,7 @@ TEST_F(AboutBoxTest, FillsTheRequestAndOpensTheBox) {
   EXPECT_EQ(r.bodySize, 12);
   EXPECT_TRUE(r.dimBehind);
   EXPECT_EQ(r.frame, 2);
-  EXPECT_EQ(r.bodyFormat, 16);
+  EXPECT_EQ(r.bodyFormat, 17);
   ASSERT_NE(g_GameStateMgr.GetCurrentState(), nullptr);
   EXPECT_EQ(g_GameStateMgr.GetCurrentState()->GetId(), kStateMessageBox);
   EXPECT_EQ(g_GameStateMgr.GetSuspendedState(), screen);

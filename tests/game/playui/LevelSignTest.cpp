@@ -29,6 +29,7 @@
 #include "game/play/Person.h"
 #include "game/play/PlayState.h"
 #include "game/play/PlayStateFlags.h"
+#include "game/play/TalkTopic.h"
 #include "game/playui/Bar.h"
 #include "game/playui/LevelSign.h"
 #include "game/playui/LevelSignLogics.h"
@@ -47,7 +48,7 @@ const char kTexts[] =
 
 const char kTopics[] =
     "[Intro]\ntext1=Intro line.\n[IntroWinner]\ntext1=Winner line.\n[Pass]\ntext1=Pass line.\nMood=happy\n"
-    "[PassEndless]\ntext1=Endless line.\n[Fail]\ntext1=Fail line.\nMood=concerned\n[Gift]\ntext1=Gift line.\n"
+    "[PassEndless]\ntext1=Endless line.\nMood=happy\n[Fail]\ntext1=Fail line.\nMood=concerned\n[Gift]\ntext1=Gift line.\n"
     "[Rate]\ntext1=Rate line.\n[LevelPerfect]\ntext1=Perfect line.\n[EndCampaign]\ntext1=End line.\n"
     "[Expert]\ntext1=Expert line.\n";
 
@@ -531,6 +532,29 @@ TEST_F(LevelSignTest, CasualTimeText) {
   g_nLevelElapsedMs = 61000;
   ASSERT_TRUE(g_LevelSignMgr.ShowSign(kSignPassed, 0));
   EXPECT_EQ(TextsDrawn(), std::vector<std::string>{"Endless line.\n\nDone in 1 minute and 1 second."});
+}
+
+// The mayor on the passed sign wears the mood of the line the sign gives him, in the career ("Pass") and on
+// a casual map ("PassEndless") alike, whatever he said last in play: after a worried line he once kept his
+// worried face over "What a neighborhood!" on a casual map.
+TEST_F(LevelSignTest, ThePassedSignShowsTheMayorPleasedAfterAWorriedLine) {
+  for (DWORD mode : {0u, 1u}) {
+    SCOPED_TRACE(mode == 0 ? "career" : "casual");
+    g_nGameMode = mode;
+    ASSERT_TRUE(g_Mayor.Init(1, false));
+    ASSERT_TRUE(g_Mayor.SetMood(kTalkMoodConcerned));
+    ShowResting(kSignPassed);
+    EXPECT_TRUE(Drew(mode == 0 ? "Pass line." : "Endless line."));
+    const CZekSprite* speaker = list.FindSpriteById(kSignSpeakerSpriteId);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_NE(speaker->m_pImageSet, nullptr);
+    EXPECT_STREQ(speaker->m_pImageSet->GetName(), "GAME_PEOPLE_MAYOR01");
+    EXPECT_EQ(speaker->m_frameIndex, kTalkMoodHappy);
+    g_LevelSignMgr.CloseNow();
+    g_LevelSignMgr.Reset();
+    g_Mayor.Term();
+    texts.clear();
+  }
 }
 
 TEST_F(LevelSignTest, BadCityNumbersAndMissingPiecesDoNoHarm) {

@@ -4,10 +4,12 @@
 // glyph listener; the picture through the background image the dialog is composed on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "game/app/MessageBoxRequest.h"
 #include "game/app/SaveGame.h"
 #include "game/app/ScreenPainter.h"
+#include "game/app/StartupDialogs.h"
 #include "game/app/StateFactory.h"
 #include "game/screens/DialogLayer.h"
 #include "game/screens/GameButton.h"
@@ -548,6 +551,38 @@ TEST_F(MessageBoxStateTest, TextHeaderAndBodyColumns) {
     }
     Close(Box(), 42032);
   }
+}
+
+// The About box (Options, About) writes its text centred under its centred banner, each line on the middle
+// of the body's column whatever its width; its lines once all started at the column's left edge.
+TEST_F(MessageBoxStateTest, TheAboutBoxCentresEachLineUnderItsBanner) {
+  const std::string strings =
+      "[string]\nID=GAME_TITLE\nval=Tycorama Title\n[string]\nID=MSG_ABOUT\nval=Tycorama Framewick "
+      "Edition\\nVersion %s\\n\\nBuy lots, build houses and shops, and turn a quiet city into a thriving "
+      "neighborhood.\n";
+  g_GameInfo.Free();
+  ASSERT_TRUE(g_GameInfo.Load(strings.c_str(), static_cast<int32_t>(strings.size())));
+  runs_.Clear();
+  ASSERT_TRUE(ShowAboutBox());
+  ASSERT_NE(Box(), nullptr);
+  // The About box is frame 2 of the dialogs, 500 wide here; its body is one column.
+  constexpr int kAboutW = 500;
+  const int left = kWidth / 2 - kAboutW / 2;
+  const int middle = (left + 26 + left + 21 + (kAboutW - 52)) / 2;
+  std::vector<TextRun> lines;
+  for (const TextRun& run : runs_.runs)
+    if (run.colour == RGB(72, 130, 72)) lines.push_back(run);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "Tycorama Framewick Edition");
+  EXPECT_EQ(lines[1].text, "Version v1.0");
+  LONG narrowest = std::numeric_limits<LONG>::max(), widest = 0;
+  for (const TextRun& line : lines) {
+    EXPECT_NEAR((line.box.left + line.box.right) / 2, middle, 2) << line.text;
+    narrowest = std::min(narrowest, line.box.right - line.box.left);
+    widest = std::max(widest, line.box.right - line.box.left);
+  }
+  EXPECT_GT(widest - narrowest, 100);
+  Close(Box(), 42032);
 }
 
 // --- Fade ----------------------------------------------------------------------------------------------
