@@ -474,14 +474,22 @@ bool CTitleMap::RecomposePlot(const CTitlePlot& plot) {
                   Clamp(plot.XMap - kPlotRectLeft + kPlotRectWidth, 0, width),
                   Clamp(plot.YMap - kPlotRectTop + kPlotRectHeight, 0, height)};
   if (rect.left >= rect.right || rect.top >= rect.bottom) return false;
-  // The house is drawn on a copy of the rectangle, so nothing outside it changes.
+  // The houses are drawn on a copy of the rectangle, so nothing outside it changes.
   CZekFrameImage scratch;
   scratch.m_pScene = clean->m_pScene;
   if (!scratch.CreateBlank(rect.right - rect.left, rect.bottom - rect.top, false, true) ||
       scratch.m_pSurface->BltFast(0, 0, clean->m_pSurface, &rect, 0) != DD_OK)
     return false;
-  if (!JobHidesHouse(plot)) {
-    CTitlePlot shifted = plot;
+  // Rectangles of plots in neighbouring rows overlap: a neighbour's house that reaches into this one is
+  // drawn again, or the clean frame put back would cut it off (a narrowed yard's grass lost to the bare
+  // lot's kerb below it).
+  for (int i = 0; i < m_nPlotCount; ++i) {
+    const CTitlePlot& other = m_Plots[i];
+    const int left = other.XMap - kPlotRectLeft, top = other.YMap - kPlotRectTop;
+    const bool reaches = left < rect.right && left + kPlotRectWidth > rect.left && top < rect.bottom &&
+                         top + kPlotRectHeight > rect.top;
+    if (!other.IsUsed() || !reaches || JobHidesHouse(other)) continue;
+    CTitlePlot shifted = other;
     shifted.XMap -= rect.left;
     shifted.YMap -= rect.top;
     DrawHouse(&scratch, shifted);

@@ -167,7 +167,8 @@ public:
   // The clean frame into the composed one, then every plot's house.
   bool Compose();
   // The plot's 146 x 149 rectangle around its anchor (clipped to the screen) put back from the clean
-  // frame, the plot's house drawn into it, and the rectangle copied to the screen's background.
+  // frame, the houses drawn into it as Compose draws them (the plot's own and every other plot's that
+  // reaches into it, in plot order), and the rectangle copied to the screen's background.
   bool RecomposePlot(const CTitlePlot& plot);
   void RequestRecompose() { m_bRecompose = true; }
 

@@ -3,7 +3,8 @@
 // the screen with its anchor above the bar and a truck path that fits, shares appeal with a neighbour in
 // its row, and has its lot (the yard its map picture draws, where the game clicks an empty lot) apart from
 // the streets and every other plot's lot and click box, with every mark the game puts on it standing on
-// that lot; every layout places each plot exactly once and gives
+// that lot, and round a house whose yard is narrowed to its box the map's lawn meeting the house's picture
+// without a seam; every layout places each plot exactly once and gives
 // the level's goals and events what they need; the level files' goal rows and triggers are accepted by
 // the goal manager; every model a career level asks for can be had through its menus; a casual map starts
 // the player small, and a career level plays the built-in table's goals but for the departures its tip
@@ -749,6 +750,91 @@ TEST_F(Maps, MapPicturesShowNoStreetUnderALotOrAMark) {
                                               << " stands on a street";
       }
     }
+  }
+}
+
+// What a player sees where a house whose yard is narrowed to its box (HouseYardOf) stands: the map's
+// picture with the frame the plot shows over it, the frame's hot spot (its centre) on the plot's position.
+// Around the yard the rest of the lot and a pixel's ring outside it show the lawn's one green
+// (style::kGrass) and nothing else but the plot's drive below the yard: no kerb of the lot the map draws,
+// no trace of it in the lawn round the lot (a lossy map picture smears the kerb into the grass beside it),
+// in every frame the plot shows of the house (its looks, its building, demolition and restoration), on
+// every plot of every career level, casual map and the title town.
+TEST_F(Maps, NarrowedYardsMeetTheLawnWithoutASeam) {
+  const std::set<std::string> kPlotDrawn = {"house", "construct", "demolish", "restore"};
+  auto is = [](const uint8_t* p, ArtRgb c) { return p[0] == c.r && p[1] == c.g && p[2] == c.b; };
+  auto lawn = [&](const uint8_t* p) { return is(p, style::kGrass); };
+  auto clear = [&](const uint8_t* p) { return is(p, kTransparent); };
+  // The pixels round a model's yard, relative to the plot: the lot and a pixel round it, less the yard (up
+  // to its house, which rises above the lot) and the drive's columns below it.
+  auto around = [](const PlotBox& yard) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = kPlotLot.top - 1; y <= kPlotLot.bottom + 1; ++y)
+      for (int x = kPlotLot.left - 1; x <= kPlotLot.right + 1; ++x) {
+        const bool inYard = x >= yard.left && x <= yard.right && y <= yard.bottom;
+        const bool drive = x >= -kDriveHalf - 1 && x < kDriveHalf && y > yard.bottom;
+        if (!inYard && !drive) pixels.emplace_back(x, y);
+      }
+    return pixels;
+  };
+  // Each narrowed model's pixels round its yard that some frame leaves clear, where the map shows through.
+  std::map<int, std::vector<std::pair<int, int>>> seeThrough;
+  int frames = 0;
+  for (const ManifestEntry& e : ReadManifest()) {
+    const int model = HouseModelOfLabel(e.label.c_str());
+    if (e.tone || model < 0 || e.path.rfind("MAPS/HOUSES/", 0) != 0 || kPlotDrawn.count(e.kind) == 0 ||
+        !HouseYardNarrowed(HouseRowOf(model)))
+      continue;
+    const PlotBox yard = HouseYardOf(HouseRowOf(model));
+    std::set<std::pair<int, int>> shown;
+    auto& through = seeThrough[model];
+    shown.insert(through.begin(), through.end());
+    for (const std::string& path : e.Files()) {
+      RgbaPicture frame;
+      ASSERT_TRUE(DecodePng(ReadDataFile(path), &frame)) << path;
+      ++frames;
+      int stray = 0;
+      for (const auto& [x, y] : around(yard)) {
+        const int fx = frame.width / 2 + x, fy = frame.height / 2 + y;
+        const bool inside = fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height;
+        if (!inside || clear(frame.At(fx, fy))) {
+          shown.insert({x, y});
+        } else if (!lawn(frame.At(fx, fy)) && ++stray <= 3) {
+          const uint8_t* p = frame.At(fx, fy);
+          ADD_FAILURE() << path << " shows (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ") at (" << x
+                        << "," << y << ") round model " << model << "'s yard, not the lawn";
+        }
+      }
+    }
+    through.assign(shown.begin(), shown.end());
+  }
+  ASSERT_GE(seeThrough.size(), 8u) << "the narrowed models' frames";
+  EXPECT_GT(frames, 200);
+  for (const PlotsFile& file : AllPlotsFiles()) {
+    std::string label = file.play ? file.name : "TOWN";
+    for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string path;
+    for (const ManifestEntry& e : ReadManifest())
+      if (!e.tone && e.kind == "map" && e.label == label) path = e.Files().front();
+    ASSERT_FALSE(path.empty()) << file.what << " has no map picture in the manifest";
+    RgbaPicture picture;
+    ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
+    std::vector<PlotPaths> plots;
+    ASSERT_TRUE(ReadPlotPaths(file.name, &plots)) << file.what;
+    int seams = 0;
+    for (const auto& [model, pixels] : seeThrough)
+      for (size_t i = 0; i < plots.size(); ++i)
+        for (const auto& [dx, dy] : pixels) {
+          const int x = plots[i].x + dx, y = plots[i].y + dy;
+          if (x < 0 || y < 0 || x >= picture.width || y >= picture.height || lawn(picture.At(x, y))) continue;
+          const uint8_t* p = picture.At(x, y);
+          if (++seams <= 3)
+            ADD_FAILURE() << path << ": with model " << model << " on plot " << i + 1 << " the lawn at (" << x << ","
+                          << y << ") shows (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
+                          << "), the grass " << int(style::kGrass.r) << "," << int(style::kGrass.g) << ","
+                          << int(style::kGrass.b);
+        }
+    if (seams > 3) ADD_FAILURE() << path << " shows " << seams << " such pixels in all, over its plots and models";
   }
 }
 

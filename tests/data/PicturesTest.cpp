@@ -120,9 +120,10 @@ TEST(Pictures, EveryPictureDecodesAtItsListedSizeAndShowsSomething) {
   EXPECT_GT(count, 4000);
 }
 
-// Every career level's and casual map's background is there at screen size, as JPEG (LEVEL30 as JPEG
-// 2000), so both decoders run in the game.
-TEST(Pictures, MapBackgroundsAreJpegAtScreenSize) {
+// Every career level's and casual map's background is there at screen size, in a lossless form, as PNG
+// (LEVEL30 as JPEG 2000, so that decoder runs in the game): a house whose yard is narrowed lays the lawn's
+// green over the lot the map draws, and a lossy picture's lawn beside the lot would not match it.
+TEST(Pictures, MapBackgroundsAreLosslessAtScreenSize) {
   std::set<std::string> listed;
   for (const ManifestEntry& e : ReadManifest())
     if (!e.tone && e.path.rfind("MAPS/IMAGES/BKGNDS/", 0) == 0) {
@@ -132,7 +133,7 @@ TEST(Pictures, MapBackgroundsAreJpegAtScreenSize) {
     }
   for (int level : {1, 2, 10, 29, 30, 51, 55, 58}) {
     char name[64];
-    std::snprintf(name, sizeof(name), "MAPS/IMAGES/BKGNDS/LEVEL%02d.%s", level, level == 30 ? "JP2" : "JPG");
+    std::snprintf(name, sizeof(name), "MAPS/IMAGES/BKGNDS/LEVEL%02d.%s", level, level == 30 ? "JP2" : "PNG");
     EXPECT_EQ(listed.count(name), 1u) << name;
   }
   EXPECT_EQ(listed.size(), 38u);

@@ -1,7 +1,7 @@
 // artgen: draws the pictures of the game's data set, each KIND of data/manifest.txt by its recipe, in the
 // one style of tools/artgen/Style.h: 8-bit RGB PNG files keyed on (255, 0, 255), or 24-bit JPEG (OUT ending
-// in ".jpg") or JPEG 2000 (".jp2") for the pictures without clear pixels. The same arguments always give
-// the same bytes.
+// in ".jpg", lossy) or lossless JPEG 2000 (".jp2") for the pictures without clear pixels. The same arguments
+// always give the same bytes.
 //
 //   artgen [OPTIONS] frame KIND SIZE N LABEL OUT [NAME [FONT.ttf]]
 //                               frame N of an image set listed in data/manifest.txt (KIND, SIZE and LABEL
@@ -217,11 +217,13 @@ bool WriteJpeg2000(const std::string& path, int width, int height, const std::ve
     for (int c = 0; c < 3; ++c) image->comps[c].data[i] = rgb[i * 3 + c];
   opj_cparameters_t params;
   opj_set_default_encoder_parameters(&params);
-  // One lossy layer: a map background needs no more, and it keeps the file and the build small.
+  // One lossless layer (the reversible wavelet and colour transform, no rate): a house whose yard is
+  // narrowed lays the lawn's exact green over the lot the map draws, and a lossy map's lawn beside the lot,
+  // smeared by its kerb, would show the lot's outline round the yard.
   params.tcp_numlayers = 1;
-  params.tcp_rates[0] = 24;
+  params.tcp_rates[0] = 0;
   params.cp_disto_alloc = 1;
-  params.irreversible = 1;
+  params.irreversible = 0;
   params.tcp_mct = 1;
   opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
   opj_stream_t* stream = nullptr;

@@ -245,12 +245,13 @@ void CityMap(ArtCanvas& c, const std::vector<PlotPlace>& plots, const std::vecto
   std::vector<std::array<double, 4>> plain;
   if (titleTown)
     for (const ArtProbe& p : kTitleTownProbes) plain.push_back({p.x - 12.0, p.y - 12.0, p.x + 12.0, p.y + 12.0});
-  // The lawn keeps one green over the lots: a house whose yard is narrower than its lot lays that green
-  // over the rest of it.
+  // The lawn keeps one green over the lots and a pixel round them: a house whose yard is narrower than
+  // its lot lays that green over the rest of it, which then meets the same green. (The lot's pixels run
+  // from left to right + 1 in drawing coordinates, and the pixel round them one further either way.)
   std::vector<std::array<double, 4>> flat = plain;
   for (const PlotPlace& p : plots)
-    flat.push_back({p.at.x + kPlotLot.left - 1.0, p.at.y + kPlotLot.top - 1.0, p.at.x + kPlotLot.right + 1.0,
-                    p.at.y + kPlotLot.bottom + 1.0});
+    flat.push_back({p.at.x + kPlotLot.left - 1.0, p.at.y + kPlotLot.top - 1.0, p.at.x + kPlotLot.right + 2.0,
+                    p.at.y + kPlotLot.bottom + 2.0});
   Grass(c, seed, flat);
   Ground ground(static_cast<int>(w), static_cast<int>(h));
   for (const auto& p : plain) ground.Take(p[0] - 30, p[1] - 30, p[2] + 30, p[3] + 30);

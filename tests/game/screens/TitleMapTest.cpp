@@ -546,6 +546,29 @@ TEST_F(TitleMapPictureTest, RecomposingOnePlotTouchesOnlyItsRectangleClippedAtTh
   for (const Probe& p : probes) EXPECT_EQ(Pixel(1, p.x, p.y), p.colour) << p.x << ", " << p.y;
 }
 
+// The rectangles of plots in neighbouring rows overlap: redrawing one plot puts back, as Compose draws
+// them, the houses of the others that reach into its rectangle, not the bare picture under them.
+TEST_F(TitleMapPictureTest, RecomposingAPlotKeepsTheOtherHousesThatReachIntoItsRectangle) {
+  // Model 2's player frame: a column 121 pixels tall about its plot.
+  Write("MAPS/HOUSES/NORMAL/HOUSE2/1.PNG", Solid(3, 121, 0x00C8C8));
+  const std::string plots = "[Plots]\nNumPlots=2\n[Plot 1]\nxMap=40\nyMap=60\n[Plot 2]\nxMap=40\nyMap=180\n";
+  ASSERT_TRUE(LoadTown(plots, "[Player Plots]\nHouseModel1=2\n"));
+  CTitlePlot* above = Setup(0, 2, 1);
+  CTitlePlot* below = Setup(1, 1, 1);
+  ASSERT_TRUE(g_TitleMap.Compose());
+  // The house above reaches down to y 120; the rectangle below starts at y 180 - 74.
+  ASSERT_EQ(Pixel(1, 40, 115), 0x00C8C8u);
+  ASSERT_TRUE(g_TitleMap.RecomposePlot(*below));
+  EXPECT_EQ(Pixel(1, 40, 115), 0x00C8C8u) << "the foot of the house above";
+  EXPECT_EQ(Pixel(1, 40, 125), kPictureColour);
+  EXPECT_EQ(Pixel(1, 40, 180), 0x00C800u) << "the house below";
+  // A house its job hides stays off, as Compose leaves it.
+  above->Job.Kind = kJobConstruct;
+  ASSERT_TRUE(g_TitleMap.RecomposePlot(*below));
+  EXPECT_EQ(Pixel(1, 40, 115), kPictureColour);
+  EXPECT_EQ(Pixel(1, 40, 100), 0x00C8C8u) << "outside the rectangle nothing changes";
+}
+
 TEST_F(TitleMapPictureTest, RefreshPutsTheTitlePictureBackAfterAModeChange) {
   Town(1, "[Player Plots]\nHouseModel1=1\n");
   ASSERT_TRUE(g_TitleMap.Compose());
