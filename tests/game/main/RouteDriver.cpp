@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/graphics/ZekGuiCtrl.h"
@@ -313,6 +315,27 @@ struct WriterClock {
 WriterClock* g_writerClock = nullptr;
 const std::function<void()>* g_onShown = nullptr;
 
+// The writer thread held at the first step of each rewrite until the model lets it go: on its own it finished a
+// rewrite in a millisecond or took a second as the machine was loaded, so what the disk held at a given moment
+// of the game's time would depend on the machine.
+std::mutex g_holdLock;
+std::condition_variable g_holdChanged;
+bool g_held = false;
+
+bool HoldingRewriteSeam(int) {
+  std::unique_lock<std::mutex> lock(g_holdLock);
+  g_holdChanged.wait(lock, [] { return !g_held; });
+  return true;
+}
+
+void HoldRewrites(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(g_holdLock);
+    g_held = held;
+  }
+  g_holdChanged.notify_all();
+}
+
 void LookAtWriter() {
   WriterClock* w = g_writerClock;
   if (w == nullptr) return;
@@ -325,7 +348,9 @@ void LookAtWriter() {
     w->pending = true;
     w->since = now;
   } else if (now - w->since >= w->needMs) {
+    HoldRewrites(false);
     FlushPrivateProfileWrites(w->file.c_str());
+    HoldRewrites(true);
     w->pending = false;
     ++*w->made;
   }
@@ -344,6 +369,8 @@ void RouteDriver::PlayFor(uint32_t ms, std::vector<TimedInput> inputs) {
   WriterClock writer{.file = SettingsFile().string(), .needMs = kWriterMs, .made = &settingsWritesMade};
   g_writerClock = &writer;
   g_onShown = &onShown;
+  HoldRewrites(true);
+  PlatformSetProfileWriteSeam(HoldingRewriteSeam);
   PlatformDDrawSetPresentObserver(Shown);
   const DWORD start = timeGetTime();
   DWORD last = start;
@@ -370,6 +397,9 @@ void RouteDriver::PlayFor(uint32_t ms, std::vector<TimedInput> inputs) {
     SetUtc();
   }
   PlatformDDrawSetPresentObserver(nullptr);
+  // A rewrite held now goes on when it may: the game's time no longer runs.
+  HoldRewrites(false);
+  PlatformSetProfileWriteSeam(nullptr);
   g_onShown = nullptr;
   g_writerClock = nullptr;
   idle = 0;
