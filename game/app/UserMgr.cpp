@@ -280,11 +280,11 @@ uint64_t MixBits(uint64_t x) {
 }
 }  // namespace
 
-// Mended fault: the new Guid was drawn at random, and the saves moved to it at once, before any rewrite of the
-// settings file held it. A start killed before that rewrite, or a disk that refused it, left the file with the
-// old Guid: the next start drew another one and the saves stayed under a Guid no profile had. The Guid is now
-// made from the old one's exact spelling (a name-based Guid, in the form MakeGuidText writes), so every start
-// that reads the same file gives the profile the same Guid and finds the saves an earlier start moved there.
+// The saves move to the new Guid at once, before any rewrite of the settings file holds it: a start killed before
+// that rewrite, or a disk that refuses it, leaves the file with the old Guid. A Guid drawn at random would differ
+// at the next start and leave the saves under a Guid no profile has; one made from the old one's exact spelling
+// (a name-based Guid, in the form MakeGuidText writes) is the same at every start that reads the same file, which
+// then finds the saves an earlier start moved there.
 bool CUserMgr::DeriveFreeGuid(const CUser& user, char* out) const {
   for (uint64_t attempt = 0; attempt < 64; ++attempt) {
     uint64_t hash = 0xcbf29ce484222325ull ^ attempt;

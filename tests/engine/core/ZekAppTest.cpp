@@ -429,7 +429,9 @@ TEST_F(ZekAppTest, InputComingFasterThanItIsTakenLetsAFrameRunEveryHoldTimeButNo
   };
   for (const Case& c : {Case{0, true}, Case{3, false}}) {
     SCOPED_TRACE("a command every " + std::to_string(c.commandEvery) + " keys");
-    if (!app.GetWindow()) ASSERT_TRUE(CreateApp(0x115));
+    if (!app.GetWindow()) {
+      ASSERT_TRUE(CreateApp(0x115));
+    }
     PlatformFlushMessages();
     journal.calls.clear();
     journal.keys = 0;
