@@ -109,14 +109,16 @@ TEST_F(WebLinkTest, AcceptedAddressesReachTheOpenerAsOneArgument) {
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0][1], address);
   }
-  std::string longest = "https://example.com/" + std::string(1023 - 20, 'x');
+  std::string longest = "https://example.com/";
+  longest.append(1023 - 20, 'x');
   recorded.clear();
   EXPECT_TRUE(OpenUrl(longest.c_str()));
   EXPECT_EQ(recorded.size(), 1u);
 }
 
 TEST_F(WebLinkTest, OtherAddressesAreRefused) {
-  std::string tooLong = "https://example.com/" + std::string(1024 - 20, 'x');
+  std::string tooLong = "https://example.com/";
+  tooLong.append(1024 - 20, 'x');
   const std::string refused[] = {
       "-https://example.com",
       "--help",
