@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +64,9 @@ struct JobMessage {
 // process id), it answered (value: the status), its process ended (value: how, detail: the exit code or
 // the signal). A process that dies early skips the middle reports.
 enum : uint32_t { kReportStarted = 1, kReportAnswered = 2, kReportEnded = 3 };
+// How far past its limit of processor time a job's process may run before the system ends it: the parent's
+// own look normally ends it first.
+constexpr uint32_t kCpuTimerSlackMs = 20;
 enum : int32_t { kEndedExit = 0, kEndedSignal = 1, kEndedNotStarted = 2 };
 struct ReportMessage {
   uint32_t magic;
@@ -337,6 +341,22 @@ const char* OutcomeName(PlatformWorkerOutcome outcome) {
     if (cpu.rlim_max != RLIM_INFINITY) soft = std::min(soft, cpu.rlim_max);
     cpu.rlim_cur = soft;
     setrlimit(RLIMIT_CPU, &cpu);
+  }
+  // The job's own limit, kept by the system to the tick: the parent looks at the processor time only every few
+  // milliseconds, and on a busy machine its watching thread can wait a second for a processor while the job
+  // runs on. The signal is the one the limit above sends, so the parent reads the end alike.
+  if (message.cpuMs > 0) {
+    sigevent overrun = {};
+    overrun.sigev_notify = SIGEV_SIGNAL;
+    overrun.sigev_signo = SIGXCPU;
+    timer_t timer;
+    if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &overrun, &timer) == 0) {
+      const uint64_t ms = uint64_t{message.cpuMs} + kCpuTimerSlackMs;
+      itimerspec at = {};
+      at.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+      at.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+      timer_settime(timer, 0, &at, nullptr);
+    }
   }
 #ifndef ZEK_WORKER_SANITIZED
   const rlimit data = {2 * message.memoryBytes, 2 * message.memoryBytes};
