@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -185,15 +186,27 @@ void PlatformCancelFileWrites(const char* path) {
   if (path != nullptr) platform_writer::Cancel(KeyOf(path));
 }
 
+namespace {
+std::atomic<uint32_t> g_lastCloseMs{0};
+}  // namespace
+
 bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsaved) {
   std::vector<std::string> keys;
+  const bool closing = !platform_writer::Closed();
+  const auto start = std::chrono::steady_clock::now();
   const bool ok = platform_writer::Close(timeoutMs, &keys);
+  if (closing) {
+    g_lastCloseMs = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
   if (unsaved != nullptr) {
     unsaved->clear();
     for (const std::string& key : keys) unsaved->push_back(platform_writer::PathOfKey(key));
   }
   return ok;
 }
+
+uint32_t PlatformLastFileWritesCloseMs() { return g_lastCloseMs; }
 
 void PlatformReopenFileWrites() {
   if (!platform_writer::Closed()) return;

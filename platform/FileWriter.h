@@ -64,6 +64,9 @@ constexpr uint32_t kFileWritesCloseMs = 2500;
 // for them: that write failed, was left behind or never began. True when there are none; a later call
 // answers the same at once.
 bool PlatformCloseFileWrites(uint32_t timeoutMs, std::vector<std::string>* unsaved);
+// Test seam: how long the call of PlatformCloseFileWrites that closed the writer took, in milliseconds of the
+// clock (what an exit waited for the disk, apart from the work of the rest of the shut-down).
+uint32_t PlatformLastFileWritesCloseMs();
 // The writer taken up again after PlatformCloseFileWrites, for a process that starts its work anew (the
 // game started again in one process, as tests do); nothing while it is open. What the ended run queued for the
 // settings files and never wrote is dropped, and the files it could not read are judged afresh by their next

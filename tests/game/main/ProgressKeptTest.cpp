@@ -779,12 +779,19 @@ protected:
     return ChangeTheVolumeInOptions();
   }
   // The title's Exit, until the game has ended; the milliseconds it took.
+  // The title's Exit: the milliseconds the shut-down gave the writer. The whole exit (the sanitized shut-down's
+  // own work, which a loaded machine stretches to seconds) is held to a backstop that only a wait for the disk
+  // or for a box would pass.
   int64_t ExitFromTheTitle() {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(ClickControl(kCmdTitleExit));
     FinishRun();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const int64_t took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, kExitBackstopMs);
+    return PlatformLastFileWritesCloseMs();
   }
+  static constexpr int64_t kExitBackstopMs = 30000;
   // The system boxes shown that name what could not be saved.
   static std::vector<PlatformMessageBoxRecord> UnsavedBoxes() {
     std::vector<PlatformMessageBoxRecord> boxes;
