@@ -5,8 +5,19 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEK_HELD_BYTES_FROM_ASAN 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+#ifndef ZEK_HELD_BYTES_FROM_ASAN
+#include <malloc.h>
+#endif
 
 #include "DialogSceneFixture.h"
 #include "GameStateFixture.h"
@@ -34,6 +45,15 @@
 #include "platform/Win32Window.h"
 
 namespace {
+
+// The bytes the process holds in allocations it has not freed.
+size_t HeldBytes() {
+#ifdef ZEK_HELD_BYTES_FROM_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 // Where a control was centred: its rectangle holds the width from centre − width/2 on.
 int CentreX(const RECT& r) { return (r.left + r.right + 1) / 2; }
@@ -434,6 +454,40 @@ TEST_F(OptionsTest, AboutClosesFirstAndClearRecordsAsksTheGameManager) {
     EXPECT_EQ(scores.GetCount(), 0);
     scores.Term();
   }
+}
+
+// The dialog keeps nothing once closed: the options opened, the offline box clicked and OK pressed, round after
+// round, leave the bytes the process holds where the first rounds (which load the dialog's pictures) left them.
+TEST_F(OptionsTest, OkRoundAfterRoundKeepsNothing) {
+  // What the dialog posts is handed to the game manager as the main window would hand it.
+  const auto deliver = [] {
+    for (const auto& [id, parameter] : Posted()) g_GameMgr.OnCommand(0, id, parameter);
+  };
+  bool offline = g_GameOptions.noCommunication;
+  const auto round = [&] {
+    COptionsState* options = OpenOptions();
+    ASSERT_NE(options->GetOfflineBox(), nullptr);
+    const RECT box = options->GetOfflineBox()->m_rect;
+    options->OnLButtonDown(0, CentreX(box), CentreY(box));
+    options->OnLButtonUp(0, CentreX(box), CentreY(box));
+    // The box posts to the main window, which these tests do not have: its command is handed over here.
+    ASSERT_EQ(options->GetOfflineBox()->m_checked != 0, !offline);
+    EXPECT_TRUE(options->OnCommand(0, offline ? kCmdOptionsOfflineOff : kCmdOptionsOfflineOn, 0));
+    ASSERT_EQ(options->GetStayOffline(), !offline);
+    EXPECT_TRUE(options->OnKeyDown(VK_RETURN, 0));
+    deliver();
+    ASSERT_EQ(Current()->GetId(), kStatePlay);
+    offline = !offline;
+    ASSERT_EQ(g_GameOptions.noCommunication, offline);
+  };
+  for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(round());
+  const size_t before = HeldBytes();
+  constexpr int kRounds = 200;
+  for (int i = 0; i < kRounds; ++i) ASSERT_NO_FATAL_FAILURE(round());
+  const size_t after = HeldBytes();
+  // A few bytes a round would be a leak all the same; what the allocator keeps for itself is not counted.
+  EXPECT_LT(after, before + kRounds * 8) << "held " << before << " bytes after the first rounds, " << after
+                                          << " after " << kRounds << " more";
 }
 
 }  // namespace
