@@ -375,6 +375,17 @@ std::vector<PlotsFile> AllPlotsFiles() {
   return files;
 }
 
+// The path of the map picture the manifest draws around a plots file (its labels are the upper-case file
+// names); "" when there is none.
+std::string MapPicturePath(const PlotsFile& file) {
+  std::string label = file.play ? file.name : "TOWN";
+  for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string path;
+  for (const ManifestEntry& e : ReadManifest())
+    if (!e.tone && e.kind == "map" && e.label == label) path = e.Files().front();
+  return path;
+}
+
 // Every plot's lot, the yard whose kerb the map draws and inside whose sides and front its house's
 // pictures stay (kPlotLot), lies on the screen below the top bar with the pictures that rise above it, ends
 // above the bar's tabs, lies apart from every other lot, and clear of every street and every other plot's
@@ -725,12 +736,7 @@ TEST_F(Maps, MapPicturesShowNoStreetUnderALotOrAMark) {
     return n;
   };
   for (const PlotsFile& file : AllPlotsFiles()) {
-    // The manifest's map line drawn around this plots file (labels are the upper-case file names).
-    std::string label = file.play ? file.name : "TOWN";
-    for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string path;
-    for (const ManifestEntry& e : ReadManifest())
-      if (!e.tone && e.kind == "map" && e.label == label) path = e.Files().front();
+    const std::string path = MapPicturePath(file);
     ASSERT_FALSE(path.empty()) << file.what << " has no map picture in the manifest";
     RgbaPicture picture;
     ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
@@ -811,11 +817,7 @@ TEST_F(Maps, NarrowedYardsMeetTheLawnWithoutASeam) {
   ASSERT_GE(seeThrough.size(), 8u) << "the narrowed models' frames";
   EXPECT_GT(frames, 200);
   for (const PlotsFile& file : AllPlotsFiles()) {
-    std::string label = file.play ? file.name : "TOWN";
-    for (char& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::string path;
-    for (const ManifestEntry& e : ReadManifest())
-      if (!e.tone && e.kind == "map" && e.label == label) path = e.Files().front();
+    const std::string path = MapPicturePath(file);
     ASSERT_FALSE(path.empty()) << file.what << " has no map picture in the manifest";
     RgbaPicture picture;
     ASSERT_TRUE(DecodePicture(path, ReadDataFile(path), &picture)) << path;
